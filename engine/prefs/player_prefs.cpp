@@ -1,0 +1,279 @@
+#include "engine/prefs/player_prefs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+
+namespace eng {
+
+namespace {
+constexpr const char* kMagic = "SVPREFS";
+constexpr int kVersion = 1;
+
+struct Store {
+  std::map<std::string, std::string> s;
+  std::map<std::string, int> i;
+  std::map<std::string, float> f;
+  bool dirty = false;
+  std::optional<std::string> path;
+};
+Store& S() {
+  static Store st;
+  return st;
+}
+
+void EraseKey(Store& st, const std::string& k) {
+  st.s.erase(k);
+  st.i.erase(k);
+  st.f.erase(k);
+}
+
+std::string Serialize(const Store& st) {
+  nlohmann::json j;
+  j["s"] = nlohmann::json::object();
+  j["i"] = nlohmann::json::object();
+  j["f"] = nlohmann::json::object();
+  for (auto& [k, v] : st.s) j["s"][k] = v;
+  for (auto& [k, v] : st.i) j["i"][k] = v;
+  for (auto& [k, v] : st.f) j["f"][k] = v;
+  std::string body = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+  char head[64];
+  std::snprintf(head, sizeof head, "%s %d %08lx %zu\n", kMagic, kVersion, crc, body.size());
+  return head + body;
+}
+
+// Parses a whole file; false (with the reason) when it is damaged in any way.
+bool Parse(const std::string& data, Store& out, std::string& why) {
+  size_t nl = data.find('\n');
+  if (nl == std::string::npos) {
+    why = "no header";
+    return false;
+  }
+  char magic[16] = {};
+  int version = 0;
+  unsigned long crc = 0;
+  size_t len = 0;
+  std::string head = data.substr(0, nl);
+  if (std::sscanf(head.c_str(), "%15s %d %lx %zu", magic, &version, &crc, &len) != 4 ||
+      std::strcmp(magic, kMagic) != 0) {
+    why = "bad header";
+    return false;
+  }
+  if (version != kVersion) {
+    why = "unknown version " + std::to_string(version);
+    return false;
+  }
+  std::string body = data.substr(nl + 1);
+  if (body.size() != len) {
+    why = "truncated (" + std::to_string(body.size()) + " of " + std::to_string(len) + " bytes)";
+    return false;
+  }
+  if (crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())) != crc) {
+    why = "checksum mismatch";
+    return false;
+  }
+  nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    why = "not JSON";
+    return false;
+  }
+  Store st;
+  try {
+    if (j.contains("s"))
+      for (auto& [k, v] : j["s"].items()) st.s[k] = v.get<std::string>();
+    if (j.contains("i"))
+      for (auto& [k, v] : j["i"].items()) st.i[k] = v.get<int>();
+    if (j.contains("f"))
+      for (auto& [k, v] : j["f"].items()) st.f[k] = v.get<float>();
+  } catch (const std::exception& e) {
+    why = std::string("bad value: ") + e.what();
+    return false;
+  }
+  out.s = std::move(st.s);
+  out.i = std::move(st.i);
+  out.f = std::move(st.f);
+  return true;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t off = 0;
+  while (off < data.size()) {
+    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    off += size_t(n);
+  }
+  return true;
+}
+
+void SyncDir(const std::string& file) {
+  std::string dir = file.substr(0, file.find_last_of('/'));
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+}  // namespace
+
+std::string PlayerPrefs::FilePath() {
+  Store& st = S();
+  if (!st.path) st.path = Paths::UserData() + "/prefs.dat";
+  return *st.path;
+}
+
+void PlayerPrefs::SetFilePath(const std::string& path) { S().path = path; }
+
+void PlayerPrefs::SetString(const std::string& k, const std::string& v) {
+  Store& st = S();
+  EraseKey(st, k);
+  st.s[k] = v;
+  st.dirty = true;
+}
+std::string PlayerPrefs::GetString(const std::string& k, const std::string& def) {
+  auto it = S().s.find(k);
+  return it == S().s.end() ? def : it->second;
+}
+void PlayerPrefs::SetInt(const std::string& k, int v) {
+  Store& st = S();
+  EraseKey(st, k);
+  st.i[k] = v;
+  st.dirty = true;
+}
+int PlayerPrefs::GetInt(const std::string& k, int def) {
+  auto it = S().i.find(k);
+  return it == S().i.end() ? def : it->second;
+}
+void PlayerPrefs::SetFloat(const std::string& k, float v) {
+  Store& st = S();
+  EraseKey(st, k);
+  st.f[k] = v;
+  st.dirty = true;
+}
+float PlayerPrefs::GetFloat(const std::string& k, float def) {
+  auto it = S().f.find(k);
+  return it == S().f.end() ? def : it->second;
+}
+bool PlayerPrefs::HasKey(const std::string& k) {
+  Store& st = S();
+  return st.s.count(k) || st.i.count(k) || st.f.count(k);
+}
+void PlayerPrefs::DeleteKey(const std::string& k) {
+  Store& st = S();
+  if (!HasKey(k)) return;
+  EraseKey(st, k);
+  st.dirty = true;
+}
+void PlayerPrefs::DeleteAll() {
+  Store& st = S();
+  st.s.clear();
+  st.i.clear();
+  st.f.clear();
+  st.dirty = true;
+}
+size_t PlayerPrefs::Count() { return S().s.size() + S().i.size() + S().f.size(); }
+
+bool PlayerPrefs::Save(bool force) {
+  Store& st = S();
+  const std::string path = FilePath();
+  if (!st.dirty && !force && ::access(path.c_str(), F_OK) == 0) return true;
+  const std::string tmp = path + ".tmp", bak = path + ".bak", bakTmp = path + ".bak.tmp";
+  std::string data = Serialize(st);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    Log::Error("PlayerPrefs: cannot write " + tmp + ": " + std::strerror(errno));
+    return false;
+  }
+  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    Log::Error("PlayerPrefs: write failed for " + tmp + ": " + std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // Keep the current file as the backup; the current name never stops existing.
+  if (::access(path.c_str(), F_OK) == 0) {
+    ::unlink(bakTmp.c_str());
+    if (::link(path.c_str(), bakTmp.c_str()) == 0) {
+      ::rename(bakTmp.c_str(), bak.c_str());
+    } else {
+      std::string old;
+      if (ReadFile(path, old)) {
+        int bfd = ::open(bakTmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (bfd >= 0) {
+          bool bok = WriteAll(bfd, old) && ::fsync(bfd) == 0;
+          ::close(bfd);
+          if (bok) ::rename(bakTmp.c_str(), bak.c_str());
+        }
+      }
+    }
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    Log::Error("PlayerPrefs: cannot replace " + path + ": " + std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  SyncDir(path);
+  st.dirty = false;
+  return true;
+}
+
+void PlayerPrefs::Load() {
+  Store& st = S();
+  const std::string path = FilePath();
+  st.s.clear();
+  st.i.clear();
+  st.f.clear();
+  st.dirty = false;
+  std::string data, why;
+  if (!ReadFile(path, data)) {
+    std::string bak;
+    if (ReadFile(path + ".bak", bak) && Parse(bak, st, why)) {
+      Log::Warning("PlayerPrefs: " + path + " is missing; restored the backup");
+      st.dirty = true;
+    }
+    return;  // first start: nothing saved yet
+  }
+  if (Parse(data, st, why)) return;
+  Log::Error("PlayerPrefs: " + path + " is damaged (" + why + "); trying the backup");
+  std::string bak;
+  if (ReadFile(path + ".bak", bak) && Parse(bak, st, why)) {
+    Log::Warning("PlayerPrefs: restored the backup " + path + ".bak");
+    st.dirty = true;
+    return;
+  }
+  Log::Error("PlayerPrefs: no usable backup; starting with empty preferences");
+  st.s.clear();
+  st.i.clear();
+  st.f.clear();
+  st.dirty = true;
+}
+
+void PlayerPrefs::ResetForTests() {
+  Store& st = S();
+  st = Store();
+}
+
+}  // namespace eng

@@ -1,0 +1,167 @@
+#include "engine/render/graphics.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+Graphics* gGraphics = nullptr;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+bool SaveImage(const Image& img, const std::string& path, int jpegQuality) {
+  if (img.width <= 0 || img.height <= 0) {
+    Log::Error("SaveImage: empty image for " + path);
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.pixels.data()), img.width,
+                                                      img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    Log::Error(std::string("SaveImage: ") + SDL_GetError());
+    return false;
+  }
+  std::string ext = Lower(path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.')));
+  int rc;
+  if (ext == ".jpg" || ext == ".jpeg") {
+    rc = IMG_SaveJPG(s, path.c_str(), jpegQuality);
+  } else {
+    rc = IMG_SavePNG(s, path.c_str());
+  }
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    Log::Error("SaveImage: cannot write " + path + ": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+Graphics::Graphics() { gGraphics = this; }
+
+Graphics::~Graphics() {
+  if (frame_) SDL_DestroyTexture(frame_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (gGraphics == this) gGraphics = nullptr;
+}
+
+Graphics* Graphics::Current() { return gGraphics; }
+
+bool Graphics::Init(const GraphicsOptions& o) {
+  offscreen_ = o.offscreen;
+  width_ = o.width;
+  height_ = o.height;
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, o.software ? "software" : "opengles2");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  int ww = width_, wh = height_;
+  if (o.offscreen) {
+    flags |= SDL_WINDOW_HIDDEN;
+  } else {
+    flags |= SDL_WINDOW_RESIZABLE;
+    // Scale the portrait frame down to fit the desktop.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+      float s = std::min(1.0f, std::min(float(usable.w) / ww, float(usable.h - 40) / wh));
+      ww = std::max(1, int(ww * s));
+      wh = std::max(1, int(wh * s));
+    }
+  }
+  if (!o.software) flags |= SDL_WINDOW_OPENGL;
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+  if (!window_ && !o.software) {
+    Log::Warning(std::string("no GL window (") + SDL_GetError() + "), trying the software renderer");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    flags &= ~SDL_WINDOW_OPENGL;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+  }
+  if (!window_) {
+    Log::Error(std::string("cannot create window: ") + SDL_GetError());
+    return false;
+  }
+  Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, rflags | (o.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED));
+  if (!renderer_) {
+    Log::Warning(std::string("accelerated renderer unavailable (") + SDL_GetError() + "), using software");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!renderer_) {
+    Log::Error(std::string("cannot create renderer: ") + SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(renderer_, &info);
+  rendererName_ = info.name;
+  SetLogicalSize(width_, height_);
+  return true;
+}
+
+void Graphics::SetLogicalSize(int w, int h) {
+  width_ = w;
+  height_ = h;
+  if (!renderer_) return;
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_RenderSetLogicalSize(renderer_, w, h);
+}
+
+void Graphics::RenderFrame() {
+  if (!renderer_) return;
+  SDL_SetRenderTarget(renderer_, frame_);
+  Color32 c(clearColor);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+  for (auto& p : passes_) p.draw();
+  SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void Graphics::Present() {
+  if (!renderer_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+bool Graphics::ReadFrame(Image& out) {
+  if (!renderer_ || !frame_) return false;
+  SDL_Texture* prev = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, frame_);
+  out.width = width_;
+  out.height = height_;
+  out.pixels.assign(size_t(width_) * height_ * 4, 0);
+  SDL_Rect r{0, 0, width_, height_};
+  int rc = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), width_ * 4);
+  SDL_SetRenderTarget(renderer_, prev);
+  if (rc != 0) {
+    Log::Error(std::string("cannot read the frame: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool Graphics::SaveScreenshot(const std::string& path) {
+  Image img;
+  return ReadFrame(img) && SaveImage(img, path);
+}
+
+int Graphics::AddPass(int order, std::function<void()> draw) {
+  int id = nextPass_++;
+  passes_.push_back({id, order, std::move(draw)});
+  std::stable_sort(passes_.begin(), passes_.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
+  return id;
+}
+
+void Graphics::RemovePass(int id) {
+  std::erase_if(passes_, [id](const Pass& p) { return p.id == id; });
+}
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+// Test entry: every test binary gets private XDG data and cache folders, removed at exit,
+// so tests never write into the user's real folders.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv) {
+  char tmpl[] = "/tmp/sorvane-test-XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  std::string root = dir ? dir : "/tmp/sorvane-test";
+  std::filesystem::create_directories(root + "/data");
+  std::filesystem::create_directories(root + "/cache");
+  setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+  setenv("SORVANE_TEST_TMP", root.c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  int rc = RUN_ALL_TESTS();
+  std::error_code ec;
+  if (!getenv("SORVANE_KEEP_TEST_TMP")) std::filesystem::remove_all(root, ec);
+  return rc;
+}
