@@ -2,14 +2,30 @@
 
 namespace eng {
 
+void RegisterRenderTypes();
+void RegisterTextTypes();
+void RegisterAssetTypes();
+void RegisterPrefabTypes();
+void RegisterPhysicsTypes();
+void RegisterAudioTypes();
+void RegisterVideoTypes();
+void RegisterTweenTypes();
+
 // Every engine component and data-asset class that prefabs may name. Registration is explicit so
-// nothing can be created from an unknown name.
+// nothing can be created from an unknown name. Each module registers its own in register_<module>.cpp.
 void RegisterEngineTypes() {
   static bool done = false;
   if (done) return;
   done = true;
-  auto& r = TypeRegistry::Get();
-  r.RegisterComponent<Transform>("Transform");
+  TypeRegistry::Get().RegisterComponent<Transform>("Transform");
+  RegisterRenderTypes();
+  RegisterTextTypes();
+  RegisterAssetTypes();
+  RegisterPrefabTypes();
+  RegisterPhysicsTypes();
+  RegisterAudioTypes();
+  RegisterVideoTypes();
+  RegisterTweenTypes();
 }
 
 }  // namespace eng
