@@ -1,0 +1,1 @@
+// Component application framework.
