@@ -1,0 +1,56 @@
+// AudioClip: a sound decoded once into the mixer's own sample format, so it can be played on any
+// channel without conversion and its length is known even when no audio device is open.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset.h"
+
+namespace eng {
+
+class AudioClip : public Asset {
+ public:
+  /// The one sample format of every clip and of the mixer: 16-bit signed, interleaved stereo.
+  static constexpr int kFrequency = 44100;
+  static constexpr int kChannels = 2;
+  /// Longest clip accepted, in seconds (a guard against absurd files, ~100 MB of samples).
+  static constexpr float kMaxSeconds = 600.0f;
+
+  /// Decodes an encoded file (ogg, wav, mp3, ...). Null with a log line when the data is not a
+  /// readable sound. Touches no shared state, so it may run on a worker thread.
+  static std::shared_ptr<AudioClip> Decode(const void* data, size_t size, const std::string& nameForLog);
+  /// Reads and decodes a file from disk. Null with a log line when missing or unreadable.
+  static std::shared_ptr<AudioClip> DecodeFile(const std::string& fsPath, const std::string& nameForLog);
+  /// Builds a clip from interleaved float samples in [-1, 1] with 1 or 2 channels at any rate
+  /// (tones, generated effects). Null with a log line for bad arguments.
+  static std::shared_ptr<AudioClip> FromSamples(const std::string& name, const float* samples, size_t frames,
+                                                int channels, int frequency);
+
+  /// Registers the ".ogg", ".wav", ".mp3" loader with the asset registry. Idempotent.
+  static void RegisterLoader();
+
+  /// Length in seconds.
+  float length() const { return float(double(frames()) / kFrequency); }
+  /// Sample frames at kFrequency.
+  size_t frames() const { return pcm_.size() / kChannels; }
+  int frequency() const { return kFrequency; }
+  int channels() const { return kChannels; }
+  /// Channels and rate of the file it came from (informational).
+  int sourceChannels() const { return sourceChannels_; }
+  int sourceFrequency() const { return sourceFrequency_; }
+
+  /// Interleaved samples; valid while the clip lives.
+  const int16_t* data() const { return pcm_.data(); }
+  size_t byteSize() const { return pcm_.size() * sizeof(int16_t); }
+
+ private:
+  std::vector<int16_t> pcm_;
+  int sourceChannels_ = kChannels;
+  int sourceFrequency_ = kFrequency;
+};
+
+}  // namespace eng
