@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
 
 namespace eng {
 
 namespace {
 Graphics* gGraphics = nullptr;
+uint64_t gEpoch = 1;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -43,14 +46,21 @@ bool SaveImage(const Image& img, const std::string& path, int jpegQuality) {
   return true;
 }
 
-Graphics::Graphics() { gGraphics = this; }
+Graphics::Graphics() {
+  gGraphics = this;
+  ++gEpoch;
+}
 
 Graphics::~Graphics() {
+  // Textures still alive keep a pointer into this renderer; the epoch change tells them it is gone.
+  ++gEpoch;
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (gGraphics == this) gGraphics = nullptr;
 }
+
+uint64_t Graphics::DeviceEpoch() { return gEpoch; }
 
 Graphics* Graphics::Current() { return gGraphics; }
 
@@ -60,6 +70,8 @@ bool Graphics::Init(const GraphicsOptions& o) {
   height_ = o.height;
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, o.software ? "software" : "opengles2");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Naming a driver turns SDL's command batching off unless asked for; we want it.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   int ww = width_, wh = height_;
   if (o.offscreen) {
@@ -115,12 +127,50 @@ void Graphics::SetLogicalSize(int w, int h) {
 
 void Graphics::RenderFrame() {
   if (!renderer_) return;
+  stats_ = FrameStats();
   SDL_SetRenderTarget(renderer_, frame_);
   Color32 c(clearColor);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
+  cameraOrder_.clear();
+  for (Camera* cam : Camera::allCameras())
+    if (cam->isActiveAndEnabled()) cameraOrder_.push_back(cam);
+  std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (Camera* cam : cameraOrder_) cam->Render();
+  SDL_SetRenderTarget(renderer_, frame_);
   for (auto& p : passes_) p.draw();
   SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+bool Graphics::BindTarget(Texture* target) {
+  if (!renderer_) return false;
+  SDL_Texture* t = frame_;
+  if (target) {
+    t = target->GetSDLTexture();
+    if (!t) return false;
+  }
+  return SDL_SetRenderTarget(renderer_, t) == 0;
+}
+
+bool Graphics::ReadTarget(SDL_Texture* target, int w, int h, Image& out) {
+  if (!renderer_ || !target || w <= 0 || h <= 0) return false;
+  SDL_Texture* prev = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, target) != 0) {
+    Log::Error(std::string("cannot bind a render texture for reading: ") + SDL_GetError());
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(size_t(w) * h * 4);
+  SDL_Rect r{0, 0, w, h};
+  int rc = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), w * 4);
+  SDL_SetRenderTarget(renderer_, prev);
+  if (rc != 0) {
+    Log::Error(std::string("cannot read a render texture: ") + SDL_GetError());
+    return false;
+  }
+  return true;
 }
 
 void Graphics::Present() {
@@ -133,19 +183,7 @@ void Graphics::Present() {
 
 bool Graphics::ReadFrame(Image& out) {
   if (!renderer_ || !frame_) return false;
-  SDL_Texture* prev = SDL_GetRenderTarget(renderer_);
-  SDL_SetRenderTarget(renderer_, frame_);
-  out.width = width_;
-  out.height = height_;
-  out.pixels.assign(size_t(width_) * height_ * 4, 0);
-  SDL_Rect r{0, 0, width_, height_};
-  int rc = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), width_ * 4);
-  SDL_SetRenderTarget(renderer_, prev);
-  if (rc != 0) {
-    Log::Error(std::string("cannot read the frame: ") + SDL_GetError());
-    return false;
-  }
-  return true;
+  return ReadTarget(frame_, width_, height_, out);
 }
 
 bool Graphics::SaveScreenshot(const std::string& path) {

@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "engine/math/math.h"
+#include "engine/render/draw_list.h"
 
 namespace eng {
+
+class Camera;
+class Texture;
+class RenderTexture;
 
 struct GraphicsOptions {
   bool offscreen = true;  // SDL "offscreen" video driver + EGL; false = real window
@@ -32,6 +37,21 @@ struct Image {
 /// Writes PNG or JPEG by the file's extension (.png, .jpg, .jpeg). False with a log line on failure.
 bool SaveImage(const Image& img, const std::string& path, int jpegQuality = 90);
 
+/// The scene's one directional light and ambient term, used for per-face shading of meshes.
+struct Lighting {
+  Vector3 direction{0.35f, -0.55f, 0.75f};  // direction the light travels (world), normalised on use
+  Color color = Color::white();
+  float intensity = 0.75f;
+  Color ambient{0.38f, 0.38f, 0.42f, 1};
+};
+
+/// Counters of the frame being drawn (reset by RenderFrame) and of the last finished one.
+struct FrameStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int cameras = 0;
+};
+
 class Graphics {
  public:
   Graphics();
@@ -47,12 +67,15 @@ class Graphics {
   int height() const { return height_; }
   void SetLogicalSize(int w, int h);
 
-  /// Clears the back buffer and draws every camera and registered pass.
+  /// Clears the frame and draws every enabled camera by depth (each into its own target), then the
+  /// registered passes in order.
   void RenderFrame();
   void Present();
 
   /// Reads back the frame last rendered (call after RenderFrame, before Present).
   bool ReadFrame(Image& out);
+  /// Reads back a render target texture of the given size into out.
+  bool ReadTarget(SDL_Texture* target, int w, int h, Image& out);
   /// ReadFrame + SaveImage.
   bool SaveScreenshot(const std::string& path);
 
@@ -61,6 +84,29 @@ class Graphics {
   void RemovePass(int id);
 
   Color clearColor{0.1f, 0.1f, 0.12f, 1};
+  Lighting lighting;
+
+  /// The render target holding the logical frame (what passes draw into).
+  SDL_Texture* frameTexture() const { return frame_; }
+  /// Makes the texture the render target (null = the frame). Returns false when it cannot.
+  bool BindTarget(Texture* target);
+  /// Scratch list reused by cameras (valid during one camera's draw).
+  DrawList& cameraList() { return cameraList_; }
+
+  /// Bottom-left screen point to top-left target pixel for a target `targetHeight` pixels high.
+  static Vector2 ScreenToPixel(Vector2 screen, int targetHeight) { return {screen.x, float(targetHeight) - screen.y}; }
+
+  void CountDraws(int calls, int triangles) {
+    stats_.drawCalls += calls;
+    stats_.triangles += triangles;
+  }
+  void CountCamera() { ++stats_.cameras; }
+  /// Counters of the last RenderFrame (or of the current one while it runs).
+  const FrameStats& frameStats() const { return stats_; }
+
+  /// Changes whenever a renderer is created or destroyed; textures made for an older device are
+  /// recreated instead of being used or freed.
+  static uint64_t DeviceEpoch();
 
  private:
   SDL_Window* window_ = nullptr;
@@ -75,6 +121,9 @@ class Graphics {
   std::vector<Pass> passes_;
   int nextPass_ = 1;
   bool offscreen_ = true;
+  DrawList cameraList_;
+  FrameStats stats_;
+  std::vector<Camera*> cameraOrder_;
 };
 
 }  // namespace eng

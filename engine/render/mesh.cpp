@@ -1,0 +1,321 @@
+#include "engine/render/mesh.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <typeindex>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+void Mesh::set_subMeshCount(int n) {
+  subMeshes_.resize(size_t(std::max(1, n)));
+  ++version_;
+}
+
+void Mesh::SetTriangles(std::vector<int> tris, int sub) {
+  if (sub < 0) {
+    Log::Error("Mesh::SetTriangles: negative sub-mesh index");
+    return;
+  }
+  if (tris.size() % 3 != 0) {
+    Log::Error("Mesh::SetTriangles: index count is not a multiple of 3");
+    return;
+  }
+  for (int i : tris)
+    if (i < 0 || i >= int(vertices.size())) {
+      Log::Error("Mesh::SetTriangles: index " + std::to_string(i) + " out of range");
+      return;
+    }
+  if (sub >= int(subMeshes_.size())) subMeshes_.resize(size_t(sub) + 1);
+  subMeshes_[size_t(sub)] = std::move(tris);
+  ++version_;
+}
+
+const std::vector<int>& Mesh::GetTriangles(int sub) const {
+  static const std::vector<int> empty;
+  return (sub >= 0 && sub < int(subMeshes_.size())) ? subMeshes_[size_t(sub)] : empty;
+}
+
+std::vector<int> Mesh::triangles() const {
+  std::vector<int> all;
+  for (auto& s : subMeshes_) all.insert(all.end(), s.begin(), s.end());
+  return all;
+}
+
+int Mesh::triangleCount() const {
+  size_t n = 0;
+  for (auto& s : subMeshes_) n += s.size();
+  return int(n / 3);
+}
+
+void Mesh::SetUVs(int channel, std::vector<Vector2> uvs) {
+  if (channel < 0 || channel > 3) {
+    Log::Error("Mesh::SetUVs: channel must be 0..3");
+    return;
+  }
+  uv[channel] = std::move(uvs);
+  ++version_;
+}
+
+void Mesh::Clear() {
+  vertices.clear();
+  normals.clear();
+  colors.clear();
+  for (auto& u : uv) u.clear();
+  subMeshes_.assign(1, {});
+  bounds_ = {};
+  ++version_;
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices.empty()) {
+    bounds_ = {};
+    return;
+  }
+  Vector3 lo = vertices[0], hi = vertices[0];
+  for (auto& v : vertices) {
+    lo = Vector3::Min(lo, v);
+    hi = Vector3::Max(hi, v);
+  }
+  bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  ++version_;
+}
+
+void Mesh::RecalculateNormals() {
+  normals.assign(vertices.size(), Vector3::zero());
+  for (auto& s : subMeshes_)
+    for (size_t i = 0; i + 2 < s.size(); i += 3) {
+      Vector3 a = vertices[size_t(s[i])], b = vertices[size_t(s[i + 1])], c = vertices[size_t(s[i + 2])];
+      Vector3 n = Vector3::Cross(b - a, c - a);
+      for (int k = 0; k < 3; ++k) normals[size_t(s[i + k])] += n;
+    }
+  for (auto& n : normals) n = n.normalized();
+  ++version_;
+}
+
+std::shared_ptr<Mesh> Mesh::Clone() const {
+  auto m = std::make_shared<Mesh>();
+  m->vertices = vertices;
+  m->normals = normals;
+  m->colors = colors;
+  for (int i = 0; i < 4; ++i) m->uv[i] = uv[i];
+  m->subMeshes_ = subMeshes_;
+  m->bounds_ = bounds_;
+  m->set_name(name());
+  return m;
+}
+
+// ---- builders -----------------------------------------------------------------------------------
+
+namespace {
+
+struct Builder {
+  Mesh& m;
+  Color32 color;
+  std::vector<int> tris;
+  Vector2 uvMin{0, 0}, uvSize{1, 1};
+
+  void Vert(Vector3 p, Vector3 n) {
+    m.vertices.push_back(p);
+    m.normals.push_back(n);
+    m.colors.push_back(color);
+    m.uv[0].push_back({(p.x - uvMin.x) / uvSize.x, (p.y - uvMin.y) / uvSize.y});
+  }
+  // Orients the polygon so its winding faces `outward`.
+  void Tri(Vector3 a, Vector3 b, Vector3 c, Vector3 outward) {
+    Vector3 n = Vector3::Cross(b - a, c - a);
+    if (n.sqrMagnitude() < 1e-14f) return;
+    if (Vector3::Dot(n, outward) < 0) {
+      std::swap(b, c);
+      n = -n;
+    }
+    n = n.normalized();
+    int base = int(m.vertices.size());
+    Vert(a, n);
+    Vert(b, n);
+    Vert(c, n);
+    tris.insert(tris.end(), {base, base + 1, base + 2});
+  }
+  void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 outward) {
+    Vector3 n = Vector3::Cross(b - a, c - a);
+    if (n.sqrMagnitude() < 1e-14f) n = Vector3::Cross(c - a, d - a);
+    if (n.sqrMagnitude() < 1e-14f) return;
+    if (Vector3::Dot(n, outward) < 0) {
+      std::swap(b, d);
+      n = -n;
+    }
+    n = n.normalized();
+    int base = int(m.vertices.size());
+    Vert(a, n);
+    Vert(b, n);
+    Vert(c, n);
+    Vert(d, n);
+    tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::CreateBox(Vector3 size, Vector3 center, Color32 color) {
+  auto mesh = std::make_shared<Mesh>();
+  Builder b{*mesh, color, {}, {center.x - size.x * 0.5f, center.y - size.y * 0.5f}, {std::max(size.x, 1e-6f), std::max(size.y, 1e-6f)}};
+  Vector3 h = size * 0.5f;
+  auto P = [&](float sx, float sy, float sz) { return center + Vector3{sx * h.x, sy * h.y, sz * h.z}; };
+  b.Quad(P(-1, -1, -1), P(-1, 1, -1), P(1, 1, -1), P(1, -1, -1), {0, 0, -1});  // front (toward camera)
+  b.Quad(P(-1, -1, 1), P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1), {0, 0, 1});        // back
+  b.Quad(P(-1, -1, -1), P(-1, -1, 1), P(-1, 1, 1), P(-1, 1, -1), {-1, 0, 0});   // left
+  b.Quad(P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1), {1, 0, 0});        // right
+  b.Quad(P(-1, 1, -1), P(-1, 1, 1), P(1, 1, 1), P(1, 1, -1), {0, 1, 0});        // top
+  b.Quad(P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1), P(-1, -1, 1), {0, -1, 0});   // bottom
+  mesh->SetTriangles(std::move(b.tris), 0);
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::CreateExtrudedCells(const std::vector<Vector2Int>& cellList, const ExtrudeOptions& o) {
+  auto mesh = std::make_shared<Mesh>();
+  std::set<Vector2Int> cells(cellList.begin(), cellList.end());
+  if (cells.empty()) return mesh;
+  const float cs = o.cellSize > 0 ? o.cellSize : 1.0f;
+  const float depth = std::max(o.depth, 1e-4f);
+  float bevel = Mathf::Clamp(o.bevel, 0.0f, std::min(cs * 0.49f, depth));
+  const float bn = bevel / cs;  // bevel in cell units
+  const float F = o.frontZ, Bz = o.frontZ + bevel, Back = o.frontZ + depth;
+
+  Vector2Int lo = *cells.begin(), hi = lo;
+  for (auto c : cells) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  Builder b{*mesh, o.color, {}, {o.origin.x + lo.x * cs, o.origin.y + lo.y * cs},
+            {(hi.x - lo.x + 1) * cs, (hi.y - lo.y + 1) * cs}};
+
+  for (Vector2Int c : cells) {
+    auto has = [&](int dx, int dy) { return cells.count({c.x + dx, c.y + dy}) > 0; };
+    auto P = [&](float u, float v, float z) { return Vector3{o.origin.x + (c.x + u) * cs, o.origin.y + (c.y + v) * cs, z}; };
+    const Vector3 front{0, 0, -1};
+    bool L = has(-1, 0), R = has(1, 0), D = has(0, -1), U = has(0, 1);
+
+    if (bn <= 0) {
+      b.Quad(P(0, 0, F), P(0, 1, F), P(1, 1, F), P(1, 0, F), front);
+    } else {
+      const float i0 = bn, i1 = 1 - bn;
+      b.Quad(P(i0, i0, F), P(i0, i1, F), P(i1, i1, F), P(i1, i0, F), front);
+      // Edge regions: front where a neighbour continues the shape, a bevel strip where it ends.
+      if (L) b.Quad(P(0, i0, F), P(0, i1, F), P(i0, i1, F), P(i0, i0, F), front);
+      else b.Quad(P(0, i0, Bz), P(0, i1, Bz), P(i0, i1, F), P(i0, i0, F), {-1, 0, -1});
+      if (R) b.Quad(P(i1, i0, F), P(i1, i1, F), P(1, i1, F), P(1, i0, F), front);
+      else b.Quad(P(1, i0, Bz), P(1, i1, Bz), P(i1, i1, F), P(i1, i0, F), {1, 0, -1});
+      if (D) b.Quad(P(i0, 0, F), P(i0, i0, F), P(i1, i0, F), P(i1, 0, F), front);
+      else b.Quad(P(i0, 0, Bz), P(i1, 0, Bz), P(i1, i0, F), P(i0, i0, F), {0, -1, -1});
+      if (U) b.Quad(P(i0, i1, F), P(i0, 1, F), P(i1, 1, F), P(i1, i1, F), front);
+      else b.Quad(P(i0, 1, Bz), P(i1, 1, Bz), P(i1, i1, F), P(i0, i1, F), {0, 1, -1});
+      // Corner regions, mitred where two bevels meet (convex or concave corner).
+      for (int cu = 0; cu < 2; ++cu)
+        for (int cv = 0; cv < 2; ++cv) {
+          int dx = cu ? 1 : -1, dy = cv ? 1 : -1;
+          bool H = has(dx, 0), V = has(0, dy), Dg = has(dx, dy);
+          float kx = float(cu), ky = float(cv), ix = cu ? i1 : i0, iy = cv ? i1 : i0;
+          Vector3 nH{float(dx), 0, -1}, nV{0, float(dy), -1};
+          if (H && V && Dg) {
+            b.Quad(P(kx, ky, F), P(kx, iy, F), P(ix, iy, F), P(ix, ky, F), front);
+          } else if (!H && !V) {
+            b.Tri(P(kx, ky, Bz), P(kx, iy, Bz), P(ix, iy, F), nH);
+            b.Tri(P(kx, ky, Bz), P(ix, iy, F), P(ix, ky, Bz), nV);
+          } else if (!H && V) {
+            b.Quad(P(kx, ky, Bz), P(kx, iy, Bz), P(ix, iy, F), P(ix, ky, F), nH);
+          } else if (H && !V) {
+            b.Quad(P(kx, ky, Bz), P(ix, ky, Bz), P(ix, iy, F), P(kx, iy, F), nV);
+          } else {  // concave corner: only the diagonal cell is missing
+            b.Tri(P(kx, ky, Bz), P(kx, iy, F), P(ix, iy, F), nV);
+            b.Tri(P(kx, ky, Bz), P(ix, iy, F), P(ix, ky, F), nH);
+          }
+        }
+    }
+    // Side walls on the outline, from the bevel's back edge to the back.
+    if (!L) b.Quad(P(0, 0, Bz), P(0, 1, Bz), P(0, 1, Back), P(0, 0, Back), {-1, 0, 0});
+    if (!R) b.Quad(P(1, 0, Bz), P(1, 1, Bz), P(1, 1, Back), P(1, 0, Back), {1, 0, 0});
+    if (!D) b.Quad(P(0, 0, Bz), P(1, 0, Bz), P(1, 0, Back), P(0, 0, Back), {0, -1, 0});
+    if (!U) b.Quad(P(0, 1, Bz), P(1, 1, Bz), P(1, 1, Back), P(0, 1, Back), {0, 1, 0});
+    if (o.back) b.Quad(P(0, 0, Back), P(1, 0, Back), P(1, 1, Back), P(0, 1, Back), {0, 0, 1});
+  }
+  mesh->SetTriangles(std::move(b.tris), 0);
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::FromJson(const std::string& text, const std::string& logName) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("vertices") || !j["vertices"].is_array()) {
+    Log::Error("mesh '" + logName + "': expected an object with \"vertices\"");
+    return nullptr;
+  }
+  auto m = std::make_shared<Mesh>();
+  for (auto& v : j["vertices"]) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+      Log::Error("mesh '" + logName + "': a vertex is not [x,y,z]");
+      return nullptr;
+    }
+    m->vertices.push_back({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+  }
+  if (j.contains("colors") && j["colors"].is_array())
+    for (auto& c : j["colors"]) {
+      Color col = Color::white();
+      if (c.is_string()) TryParseHtmlColor(c.get<std::string>(), col);
+      m->colors.push_back(Color32(col));
+    }
+  if (m->colors.size() != m->vertices.size()) m->colors.clear();
+  if (j.contains("uv") && j["uv"].is_array())
+    for (auto& u : j["uv"])
+      if (u.is_array() && u.size() == 2 && u[0].is_number() && u[1].is_number())
+        m->uv[0].push_back({u[0].get<float>(), u[1].get<float>()});
+  if (m->uv[0].size() != m->vertices.size()) m->uv[0].clear();
+  auto readTris = [&](const nlohmann::json& t, std::vector<int>& out) {
+    if (!t.is_array()) return false;
+    for (auto& i : t) {
+      if (!i.is_number_integer()) return false;
+      out.push_back(i.get<int>());
+    }
+    return true;
+  };
+  if (j.contains("subMeshes") && j["subMeshes"].is_array()) {
+    int sub = 0;
+    for (auto& s : j["subMeshes"]) {
+      std::vector<int> t;
+      if (!readTris(s, t)) {
+        Log::Error("mesh '" + logName + "': bad sub-mesh");
+        return nullptr;
+      }
+      m->SetTriangles(std::move(t), sub++);
+    }
+  } else if (j.contains("triangles")) {
+    std::vector<int> t;
+    if (!readTris(j["triangles"], t)) {
+      Log::Error("mesh '" + logName + "': bad triangles");
+      return nullptr;
+    }
+    m->SetTriangles(std::move(t), 0);
+  }
+  m->RecalculateBounds();
+  return m;
+}
+
+void RegisterMeshLoader() {
+  Assets::RegisterLoader(std::type_index(typeid(Mesh)), {".mesh"},
+                         [](const std::string& fs, const std::string& assetPath) -> std::shared_ptr<Asset> {
+                           std::ifstream in(fs, std::ios::binary);
+                           if (!in) {
+                             Log::Error("mesh missing: " + assetPath);
+                             return nullptr;
+                           }
+                           std::stringstream ss;
+                           ss << in.rdbuf();
+                           return Mesh::FromJson(ss.str(), assetPath);
+                         });
+}
+
+}  // namespace eng

@@ -1,0 +1,411 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/runtime/time.h"
+#include "engine/scene/game_object.h"
+
+namespace eng {
+
+// ---- sorting layers -----------------------------------------------------------------------------
+
+namespace {
+struct LayerDef {
+  std::string name;
+  int order;
+};
+std::vector<LayerDef>& LayerDefs() {
+  static std::vector<LayerDef> v{{"Default", 0}};
+  return v;
+}
+std::vector<Renderer*>& RendererList() {
+  static std::vector<Renderer*> v;
+  return v;
+}
+}  // namespace
+
+int SortingLayers::Define(const std::string& name, int order) {
+  auto& v = LayerDefs();
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].name == name) {
+      v[i].order = order;
+      return int(i);
+    }
+  v.push_back({name, order});
+  return int(v.size() - 1);
+}
+
+int SortingLayers::IdOf(const std::string& name) {
+  auto& v = LayerDefs();
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].name == name) return int(i);
+  return 0;
+}
+
+const std::string& SortingLayers::NameOf(int id) {
+  auto& v = LayerDefs();
+  return (id >= 0 && id < int(v.size())) ? v[size_t(id)].name : v[0].name;
+}
+
+int SortingLayers::OrderOf(int id) {
+  auto& v = LayerDefs();
+  return (id >= 0 && id < int(v.size())) ? v[size_t(id)].order : 0;
+}
+
+// ---- render context -----------------------------------------------------------------------------
+
+Projector RenderContext::MakeProjector(const Matrix4x4& model) const {
+  Projector p;
+  p.mvp = viewProjection * model;
+  Matrix4x4 mv = view * model;
+  for (int c = 0; c < 4; ++c) {
+    p.viewX[c] = mv.at(0, c);
+    p.viewY[c] = mv.at(1, c);
+    p.viewZ[c] = mv.at(2, c);
+  }
+  p.orthographic = orthographic;
+  p.px = viewportPixels.x;
+  p.py = viewportPixels.y;
+  p.pw = viewportPixels.width;
+  p.ph = viewportPixels.height;
+  return p;
+}
+
+void RenderContext::Begin(Camera* cam, DrawList* list) {
+  camera = cam;
+  list_ = list;
+  items_.clear();
+  indices_.clear();
+}
+
+DrawVertex* RenderContext::AllocVertices(int n, int& base) { return list_->AllocVertices(n, base); }
+
+void RenderContext::AddItem(const SortKey& k, float depth, Texture* texture, BlendMode blend, const int* idx, int count) {
+  if (count <= 0) return;
+  int band = k.queue < RenderQueue::Geometry ? k.queue : (k.queue <= RenderQueue::Transparent ? RenderQueue::Geometry : k.queue);
+  uint64_t key = (uint64_t(uint16_t(std::clamp(band, 0, 65535))) << 48) |
+                 (uint64_t(uint16_t(std::clamp(SortingLayers::OrderOf(k.sortingLayer) + 32768, 0, 65535))) << 32) |
+                 (uint64_t(uint16_t(std::clamp(k.sortingOrder + 32768, 0, 65535))) << 16);
+  Item it;
+  it.key = key;
+  it.depth = depth;
+  it.seq = int(items_.size());
+  it.texture = texture;
+  it.blend = blend;
+  it.first = int(indices_.size());
+  it.count = count;
+  items_.push_back(it);
+  indices_.insert(indices_.end(), idx, idx + count);
+  order_.push_back(k.objectId);
+}
+
+void RenderContext::AddQuad(const SortKey& key, float depth, Texture* texture, BlendMode blend, const DrawVertex v[4]) {
+  int base;
+  DrawVertex* d = AllocVertices(4, base);
+  d[0] = v[0];
+  d[1] = v[1];
+  d[2] = v[2];
+  d[3] = v[3];
+  const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+  AddItem(key, depth, texture, blend, idx, 6);
+}
+
+void RenderContext::Finish() {
+  // order_ holds the object id of each item (by seq): it breaks ties at equal depth.
+  const std::vector<int>& ids = order_;
+  std::sort(items_.begin(), items_.end(), [&ids](const Item& a, const Item& b) {
+    if (a.key != b.key) return a.key < b.key;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    int ia = ids[size_t(a.seq)], ib = ids[size_t(b.seq)];
+    if (ia != ib) return ia < ib;
+    return a.seq < b.seq;
+  });
+  for (const Item& it : items_) list_->AddIndices(it.texture, it.blend, indices_.data() + it.first, it.count);
+  items_.clear();
+  order_.clear();
+  indices_.clear();
+}
+
+// ---- renderer -----------------------------------------------------------------------------------
+
+Renderer::~Renderer() {
+  if (registered_) std::erase(RendererList(), this);
+}
+
+const std::vector<Renderer*>& Renderer::all() { return RendererList(); }
+
+void Renderer::OnEnable() {
+  if (!registered_) {
+    RendererList().push_back(this);
+    registered_ = true;
+  }
+}
+
+void Renderer::OnDisable() {
+  if (registered_) {
+    std::erase(RendererList(), this);
+    registered_ = false;
+  }
+}
+
+void Renderer::set_sortingLayerName(const std::string& n) {
+  sortingLayerName_ = n;
+  sortingLayerID_ = SortingLayers::IdOf(n);
+}
+
+void Renderer::set_sortingLayerID(int id) {
+  sortingLayerID_ = id;
+  sortingLayerName_ = SortingLayers::NameOf(id);
+}
+
+std::shared_ptr<Material> Renderer::sharedMaterial() const {
+  return sharedMaterials.empty() ? nullptr : sharedMaterials.front();
+}
+
+void Renderer::set_sharedMaterial(std::shared_ptr<Material> m) {
+  if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
+  else sharedMaterials.front() = std::move(m);
+  ownMaterial_.reset();
+}
+
+Material* Renderer::material() {
+  auto shared = sharedMaterial();
+  if (ownMaterial_ && shared == ownMaterial_) return ownMaterial_.get();
+  ownMaterial_ = shared ? shared->Clone() : Material::Create(ShaderKind::Default, "Default (Instance)");
+  if (shared) ownMaterial_->set_name(shared->name() + " (Instance)");
+  if (sharedMaterials.empty()) sharedMaterials.push_back(ownMaterial_);
+  else sharedMaterials.front() = ownMaterial_;
+  return ownMaterial_.get();
+}
+
+void Renderer::AddMaterial(std::shared_ptr<Material> m) {
+  if (m) sharedMaterials.push_back(std::move(m));
+}
+
+bool Renderer::RemoveMaterial(const Material* m) {
+  for (auto it = sharedMaterials.begin(); it != sharedMaterials.end(); ++it)
+    if (it->get() == m) {
+      sharedMaterials.erase(it);
+      return true;
+    }
+  return false;
+}
+
+bool Renderer::isVisible() const { return visibleFrame_ >= Time::frameCount() - 1; }
+
+void Renderer::MarkVisible() { visibleFrame_ = Time::frameCount(); }
+
+RenderContext::SortKey Renderer::KeyFor(const Material* m) const {
+  RenderContext::SortKey k;
+  k.queue = m ? m->renderQueue() : RenderQueue::Transparent;
+  k.sortingLayer = sortingLayerID_;
+  k.sortingOrder = sortingOrder;
+  k.objectId = gameObject() ? gameObject()->GetInstanceID() : GetInstanceID();
+  return k;
+}
+
+Bounds TransformBounds(const Matrix4x4& m, const Bounds& b) {
+  Vector3 lo = b.min(), hi = b.max();
+  Bounds out;
+  bool first = true;
+  for (int i = 0; i < 8; ++i) {
+    Vector3 p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+    Vector3 w = m.MultiplyPoint3x4(p);
+    if (first) {
+      out = {w, {}};
+      first = false;
+    } else {
+      out.Encapsulate(w);
+    }
+  }
+  return out;
+}
+
+// ---- sprite renderer ----------------------------------------------------------------------------
+
+Bounds SpriteRenderer::bounds() const {
+  if (!sprite) return {transform()->position(), {}};
+  Bounds local = sprite->bounds();
+  if (drawMode == SpriteDrawMode::Sliced) {
+    Vector2 c{(0.5f - sprite->pivot.x) * size.x, (0.5f - sprite->pivot.y) * size.y};
+    local = {{c.x, c.y, 0}, {size.x * 0.5f, size.y * 0.5f, 0}};
+  }
+  return TransformBounds(transform()->localToWorldMatrix(), local);
+}
+
+void SpriteRenderer::Collect(RenderContext& ctx) {
+  if (!sprite || !sprite->texture) return;
+  const Material* mat = sharedMaterials.empty() || !sharedMaterials[0] ? Material::DefaultSprite().get()
+                                                                       : sharedMaterials[0].get();
+  Texture* tex = mat->Resolve(sprite->texture.get());
+  Color32 col(color * mat->tint());
+  if (col.a == 0) return;
+  const Matrix4x4& model = transform()->localToWorldMatrix();
+  Projector pj = ctx.MakeProjector(model);
+  float depth = pj.Depth({0, 0, 0});
+  if (depth < ctx.nearClip || depth > ctx.farClip) return;
+  MarkVisible();
+  RenderContext::SortKey key = KeyFor(mat);
+  const Sprite& s = *sprite;
+  const float ppu = s.pixelsPerUnit;
+  const float sx = flipX ? -1.0f : 1.0f, sy = flipY ? -1.0f : 1.0f;
+
+  if (drawMode == SpriteDrawMode::Simple) {
+    float w = s.rect.width / ppu, h = s.rect.height / ppu;
+    float x0 = -s.pivot.x * w, y0 = -s.pivot.y * h;
+    auto corner = [&](float lx, float ly, float px, float py) {
+      Vector3 p = pj.Apply({lx * sx, ly * sy, 0});
+      return DrawVertex{{p.x, p.y}, col, s.UV(px, py)};
+    };
+    DrawVertex v[4] = {corner(x0, y0 + h, 0, s.rect.height), corner(x0 + w, y0 + h, s.rect.width, s.rect.height),
+                       corner(x0 + w, y0, s.rect.width, 0), corner(x0, y0, 0, 0)};
+    ctx.AddQuad(key, depth, tex, mat->blend(), v);
+    return;
+  }
+
+  // Sliced: a 4x4 grid of vertices; corners keep their pixel size, edges and centre stretch.
+  float W = std::max(size.x, 0.0f), H = std::max(size.y, 0.0f);
+  float bl = s.border.x / ppu, bb = s.border.y / ppu, br = s.border.z / ppu, bt = s.border.w / ppu;
+  float kx = (bl + br) > W && (bl + br) > 0 ? W / (bl + br) : 1.0f;
+  float ky = (bb + bt) > H && (bb + bt) > 0 ? H / (bb + bt) : 1.0f;
+  float x0 = -s.pivot.x * W, y0 = -s.pivot.y * H;
+  const float xs[4] = {x0, x0 + bl * kx, x0 + W - br * kx, x0 + W};
+  const float ys[4] = {y0, y0 + bb * ky, y0 + H - bt * ky, y0 + H};
+  const float us[4] = {0, s.border.x, s.rect.width - s.border.z, s.rect.width};
+  const float vs[4] = {0, s.border.y, s.rect.height - s.border.w, s.rect.height};
+  int base;
+  DrawVertex* v = ctx.AllocVertices(16, base);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      Vector3 p = pj.Apply({xs[i] * sx, ys[j] * sy, 0});
+      v[j * 4 + i] = {{p.x, p.y}, col, s.UV(us[i], vs[j])};
+    }
+  int idx[54];
+  int n = 0;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      int a = base + (j + 1) * 4 + i, b = a + 1, c = base + j * 4 + i + 1, d = base + j * 4 + i;
+      idx[n++] = a;
+      idx[n++] = b;
+      idx[n++] = c;
+      idx[n++] = a;
+      idx[n++] = c;
+      idx[n++] = d;
+    }
+  ctx.AddItem(key, depth, tex, mat->blend(), idx, n);
+}
+
+// ---- mesh filter / renderer ---------------------------------------------------------------------
+
+Mesh* MeshFilter::mesh() {
+  if (!sharedMesh) {
+    sharedMesh = std::make_shared<Mesh>();
+    ownCopy_ = true;
+  } else if (!ownCopy_) {
+    sharedMesh = sharedMesh->Clone();
+    ownCopy_ = true;
+  }
+  return sharedMesh.get();
+}
+
+Bounds MeshRenderer::bounds() const {
+  auto* mf = GetComponent<MeshFilter>();
+  if (!mf || !mf->sharedMesh) return {transform()->position(), {}};
+  return TransformBounds(transform()->localToWorldMatrix(), mf->sharedMesh->bounds());
+}
+
+void MeshRenderer::Collect(RenderContext& ctx) {
+  auto* mf = GetComponent<MeshFilter>();
+  if (!mf || !mf->sharedMesh) return;
+  const Mesh& mesh = *mf->sharedMesh;
+  const int nv = mesh.vertexCount();
+  if (nv == 0) return;
+  const Matrix4x4& model = transform()->localToWorldMatrix();
+  Projector pj = ctx.MakeProjector(model);
+
+  // Project every vertex once.
+  std::vector<Vector3>& proj = ctx.scratch;
+  proj.resize(size_t(nv));
+  for (int i = 0; i < nv; ++i) proj[size_t(i)] = pj.Apply(mesh.vertices[size_t(i)]);
+
+  // Normals go to world space through the inverse transpose (non-uniform scale safe).
+  Matrix4x4 inv = model.inverse();
+  auto toWorldNormal = [&inv](Vector3 n) {
+    return Vector3{inv.at(0, 0) * n.x + inv.at(1, 0) * n.y + inv.at(2, 0) * n.z,
+                   inv.at(0, 1) * n.x + inv.at(1, 1) * n.y + inv.at(2, 1) * n.z,
+                   inv.at(0, 2) * n.x + inv.at(1, 2) * n.y + inv.at(2, 2) * n.z}
+        .normalized();
+  };
+  const Graphics* g = Graphics::Current();
+  Lighting light = g ? g->lighting : Lighting();
+  Vector3 toLight = -light.direction.normalized();
+  const bool hasNormals = int(mesh.normals.size()) == nv;
+  const bool hasColors = int(mesh.colors.size()) == nv;
+  const bool hasUV = int(mesh.uv[0].size()) == nv;
+  bool any = false;
+
+  for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
+    const std::vector<int>& tris = mesh.GetTriangles(sub);
+    if (tris.empty()) continue;
+    const Material* mat = nullptr;
+    if (!sharedMaterials.empty()) mat = sharedMaterials[size_t(std::min(sub, int(sharedMaterials.size()) - 1))].get();
+    if (!mat) mat = Material::DefaultMesh().get();
+    Color tint = mat->tint();
+    if (tint.a <= 0) continue;
+    Texture* tex = hasUV ? mat->Resolve(mat->mainTexture()) : nullptr;
+    const bool cull = mat->GetInt("_Cull", 2) != 0;
+    const bool unlit = mat->shader() == ShaderKind::Unlit || mat->shader() == ShaderKind::Additive;
+    const BlendMode blend = mat->blend();
+    RenderContext::SortKey key = KeyFor(mat);
+    const bool grey = mat->shader() == ShaderKind::Grey;
+
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      int ia = tris[t], ib = tris[t + 1], ic = tris[t + 2];
+      const Vector3 &a = proj[size_t(ia)], &b = proj[size_t(ib)], &c = proj[size_t(ic)];
+      if (a.z < ctx.nearClip || b.z < ctx.nearClip || c.z < ctx.nearClip) continue;
+      if (a.z > ctx.farClip && b.z > ctx.farClip && c.z > ctx.farClip) continue;
+      // Front faces are clockwise on a y-up screen, i.e. positive area in top-left pixels.
+      float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+      if (cull && area <= 0) continue;
+      if (area == 0) continue;
+
+      float shade = 1.0f;
+      Color lit = Color::white();
+      if (!unlit) {
+        Vector3 n;
+        if (hasNormals) n = mesh.normals[size_t(ia)] + mesh.normals[size_t(ib)] + mesh.normals[size_t(ic)];
+        else n = Vector3::Cross(mesh.vertices[size_t(ib)] - mesh.vertices[size_t(ia)], mesh.vertices[size_t(ic)] - mesh.vertices[size_t(ia)]);
+        n = toWorldNormal(n);
+        if (area < 0) n = -n;  // seen from behind (culling off): light the visible side
+        shade = std::max(0.0f, Vector3::Dot(n, toLight)) * light.intensity;
+        lit = light.ambient + light.color * shade;
+      }
+      int base;
+      DrawVertex* v = ctx.AllocVertices(3, base);
+      const int ids[3] = {ia, ib, ic};
+      const Vector3* ps[3] = {&a, &b, &c};
+      for (int k = 0; k < 3; ++k) {
+        Color vc = hasColors ? Color(mesh.colors[size_t(ids[k])]) : Color::white();
+        Color out{vc.r * tint.r * lit.r, vc.g * tint.g * lit.g, vc.b * tint.b * lit.b, vc.a * tint.a};
+        if (grey) {
+          float l = out.grayscale();
+          out = {l, l, l, out.a};
+        }
+        Vector2 uv = hasUV ? Vector2{mesh.uv[0][size_t(ids[k])].x, 1.0f - mesh.uv[0][size_t(ids[k])].y} : Vector2{};
+        v[k] = {{ps[k]->x, ps[k]->y}, Color32(out), uv};
+      }
+      const int idx[3] = {base, base + 1, base + 2};
+      ctx.AddItem(key, (a.z + b.z + c.z) * (1.0f / 3.0f), tex, blend, idx, 3);
+      any = true;
+    }
+  }
+  if (any) MarkVisible();
+}
+
+}  // namespace eng

@@ -1,0 +1,236 @@
+// Renderers and the per-camera collection pass that turns them into sorted, batched triangles.
+//
+// Draw order within a camera (painter's order; there is no depth buffer):
+//   1. queue band: queues below 2000 first (each its own band), then one main band for 2000..3000,
+//      then each queue above 3000 in ascending order (overlays such as 3002 "leaving" blocks);
+//   2. sorting layer order, then sorting order;
+//   3. depth, far to near (per triangle for meshes, per object for sprites and texts);
+//   4. creation order.
+// Consecutive triangles with the same texture and blend share one draw call.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/scene/component.h"
+
+namespace eng {
+
+class Camera;
+
+/// Named sorting layers. "Default" (id 0, order 0) always exists.
+class SortingLayers {
+ public:
+  /// Adds a layer (or changes its order); returns its id.
+  static int Define(const std::string& name, int order);
+  /// Id by name; 0 ("Default") when unknown.
+  static int IdOf(const std::string& name);
+  static const std::string& NameOf(int id);
+  static int OrderOf(int id);
+};
+
+/// Projects points of one object for the current camera: x, y in target pixels (top-left origin),
+/// z = depth in front of the camera (world units).
+struct Projector {
+  Matrix4x4 mvp;
+  float viewZ[4] = {0, 0, 0, 0};  // row of model-view giving the depth
+  float viewX[4] = {0, 0, 0, 0};
+  float viewY[4] = {0, 0, 0, 0};
+  bool orthographic = false;
+  float px = 0, py = 0, pw = 1, ph = 1;  // viewport in target pixels (top-left origin)
+  Vector3 Apply(Vector3 p) const {
+    const float* m = mvp.m;
+    float cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    float cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    float cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    float z = viewZ[0] * p.x + viewZ[1] * p.y + viewZ[2] * p.z + viewZ[3];
+    if (!orthographic) {
+      float w = std::fabs(cw) > 1e-6f ? cw : 1e-6f;
+      cx /= w;
+      cy /= w;
+    }
+    return {px + (cx + 1.0f) * 0.5f * pw, py + (1.0f - cy) * 0.5f * ph, z};
+  }
+  /// Depth only (cheaper than Apply).
+  float Depth(Vector3 p) const { return viewZ[0] * p.x + viewZ[1] * p.y + viewZ[2] * p.z + viewZ[3]; }
+};
+
+/// What a camera hands to each renderer while collecting: projection and the item sink.
+class RenderContext {
+ public:
+  struct SortKey {
+    int queue = 3000;
+    int sortingLayer = 0;  // id
+    int sortingOrder = 0;
+    int objectId = 0;      // tie-break (creation order)
+  };
+
+  Camera* camera = nullptr;
+  Matrix4x4 view, projection, viewProjection;
+  Vector3 cameraPosition, cameraForward;
+  float nearClip = 0.3f, farClip = 1000.0f;
+  bool orthographic = false;
+  int targetWidth = 0, targetHeight = 0;
+  /// Viewport in target pixels, top-left origin.
+  Rect viewportPixels;
+
+  Projector MakeProjector(const Matrix4x4& model) const;
+
+  /// Vertices for one item; filled by the caller. Pointer valid until the next allocation.
+  DrawVertex* AllocVertices(int n, int& base);
+  /// One sorted unit: indices (absolute, from AllocVertices) drawn together at `depth`.
+  void AddItem(const SortKey& key, float depth, Texture* texture, BlendMode blend, const int* indices, int count);
+  /// Convenience: a quad from 4 projected corners (top-left, top-right, bottom-right, bottom-left).
+  void AddQuad(const SortKey& key, float depth, Texture* texture, BlendMode blend, const DrawVertex v[4]);
+
+  // Used by Camera.
+  void Begin(Camera* cam, DrawList* list);
+  /// Sorts the items and writes their indices into the draw list in order.
+  void Finish();
+  int itemCount() const { return int(items_.size()); }
+
+  /// Scratch for renderers (projected vertices), reused across objects and frames.
+  std::vector<Vector3> scratch;
+
+ private:
+  struct Item {
+    uint64_t key;
+    float depth;
+    int seq;
+    Texture* texture;
+    BlendMode blend;
+    int first, count;
+  };
+  DrawList* list_ = nullptr;
+  std::vector<Item> items_;
+  std::vector<int> order_;
+  std::vector<int> indices_;
+};
+
+class Renderer : public Component {
+ public:
+  Renderer() = default;
+  ~Renderer() override;
+
+  std::vector<std::shared_ptr<Material>> sharedMaterials;
+  int sortingOrder = 0;
+
+  const std::string& sortingLayerName() const { return sortingLayerName_; }
+  void set_sortingLayerName(const std::string& n);
+  int sortingLayerID() const { return sortingLayerID_; }
+  void set_sortingLayerID(int id);
+
+  /// First shared material (null when none).
+  std::shared_ptr<Material> sharedMaterial() const;
+  void set_sharedMaterial(std::shared_ptr<Material> m);
+  /// This renderer's own copy of its first material, made on first use (changes affect only it).
+  Material* material();
+  void AddMaterial(std::shared_ptr<Material> m);
+  /// Removes the first occurrence; false when absent.
+  bool RemoveMaterial(const Material* m);
+
+  /// World-space bounds of what is drawn.
+  virtual Bounds bounds() const { return {}; }
+  /// True when some camera collected it in the last drawn frame.
+  bool isVisible() const;
+
+  /// Emits this renderer's geometry for the camera in ctx (called only when enabled and culled in).
+  virtual void Collect(RenderContext& ctx) = 0;
+
+  /// Every enabled renderer on an active object.
+  static const std::vector<Renderer*>& all();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+    b.Field("sharedMaterials", &Renderer::sharedMaterials);
+    b.Field("sortingOrder", &Renderer::sortingOrder);
+    b.template Property<std::string>(
+        "sortingLayerName", [](const Renderer& r) { return r.sortingLayerName(); },
+        [](Renderer& r, const std::string& v) { r.set_sortingLayerName(v); });
+  }
+
+ protected:
+  /// Sort key of this renderer for a material's queue.
+  RenderContext::SortKey KeyFor(const Material* m) const;
+  void MarkVisible();
+  std::string sortingLayerName_ = "Default";
+  int sortingLayerID_ = 0;
+
+ private:
+  bool registered_ = false;
+  int visibleFrame_ = -10;
+  std::shared_ptr<Material> ownMaterial_;
+};
+
+enum class SpriteDrawMode { Simple, Sliced };
+
+class SpriteRenderer : public Renderer {
+  ENG_COMPONENT(SpriteRenderer)
+ public:
+  std::shared_ptr<Sprite> sprite;
+  Color color = Color::white();
+  bool flipX = false, flipY = false;
+  SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+  /// Size in world units for Sliced mode.
+  Vector2 size{1, 1};
+
+  Bounds bounds() const override;
+  void Collect(RenderContext& ctx) override;
+
+  template <class B>
+  static void Reflect(B& b) {
+    Renderer::Reflect(b);
+    b.Field("sprite", &SpriteRenderer::sprite);
+    b.Field("color", &SpriteRenderer::color);
+    b.Field("flipX", &SpriteRenderer::flipX);
+    b.Field("flipY", &SpriteRenderer::flipY);
+    b.Field("drawMode", &SpriteRenderer::drawMode);
+    b.Field("size", &SpriteRenderer::size);
+  }
+};
+
+class MeshFilter : public Component {
+  ENG_COMPONENT(MeshFilter)
+ public:
+  std::shared_ptr<Mesh> sharedMesh;
+  /// This object's own copy of the mesh, made on first use.
+  Mesh* mesh();
+
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+    b.Field("sharedMesh", &MeshFilter::sharedMesh);
+  }
+
+ private:
+  bool ownCopy_ = false;
+};
+
+class MeshRenderer : public Renderer {
+  ENG_COMPONENT(MeshRenderer)
+ public:
+  Bounds bounds() const override;
+  void Collect(RenderContext& ctx) override;
+
+  template <class B>
+  static void Reflect(B& b) {
+    Renderer::Reflect(b);
+  }
+};
+
+/// World bounds of local bounds under a transform matrix.
+Bounds TransformBounds(const Matrix4x4& m, const Bounds& local);
+
+}  // namespace eng
+
+ENG_ENUM_NAMES(eng::SpriteDrawMode, {"Simple", 0}, {"Sliced", 1})

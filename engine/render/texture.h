@@ -1,0 +1,176 @@
+// Textures (CPU pixels plus a lazily made SDL texture), render textures, sprites and sprite atlases.
+//
+// Pixel coordinates of GetPixel/SetPixel and sprite rects have their origin at the bottom-left of
+// the texture, like texture coordinates; Image rows (image()) are stored top row first.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset.h"
+#include "engine/math/math.h"
+#include "engine/render/graphics.h"
+
+namespace eng {
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+
+class Texture : public Asset {
+ public:
+  Texture() = default;
+  /// Transparent black w x h pixels.
+  Texture(int w, int h);
+  ~Texture() override;
+
+  static std::shared_ptr<Texture> Create(int w, int h, Color32 fill = {0, 0, 0, 0});
+  static std::shared_ptr<Texture> FromImage(Image img);
+  /// Decodes PNG, JPEG or SVG bytes. SVG is rasterised at width x height when both are given (else
+  /// its own size); other formats are decoded at their own size and scaled when a size is given.
+  /// Null with a log line on bad data.
+  static std::shared_ptr<Texture> Decode(const std::string& bytes, int width = 0, int height = 0,
+                                         const std::string& nameForLog = "");
+  /// Reads and decodes a file of the file system.
+  static std::shared_ptr<Texture> LoadFile(const std::string& fsPath, int width = 0, int height = 0);
+  /// An "Assets/..." image at a requested size (not cached; SVG is rasterised at that size).
+  static std::shared_ptr<Texture> LoadSized(const std::string& assetPath, int width, int height);
+
+  /// Replaces the contents with decoded image bytes; false (and unchanged) on bad data.
+  bool LoadImage(const std::string& bytes);
+  /// New size; contents become transparent black.
+  void Reinitialize(int w, int h);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  FilterMode filterMode() const { return filter_; }
+  void set_filterMode(FilterMode f);
+  /// False after Apply(true) or UploadPixels: the CPU copy no longer matches what is drawn.
+  bool isReadable() const { return readable_; }
+
+  // CPU pixels (bottom-left origin). Changes show after Apply().
+  Color32 GetPixel(int x, int y) const;
+  /// Bilinear sample at texture coordinates (0,0 = bottom-left).
+  Color GetPixelBilinear(float u, float v) const;
+  void SetPixel(int x, int y, Color32 c);
+  /// All pixels, bottom row first.
+  std::vector<Color32> GetPixels32() const;
+  void SetPixels32(const std::vector<Color32>& pixels);
+  /// A block of w x h pixels at (x, y), bottom row first.
+  void SetPixels(int x, int y, int w, int h, const Color32* pixels);
+  const Image& image() const { return image_; }
+  /// Direct access to the rows (top row first); call Apply or MarkDirty after writing.
+  Image& mutableImage() { return image_; }
+
+  /// Sends CPU changes to the device copy at the next draw. makeNoLongerReadable frees the CPU copy.
+  void Apply(bool makeNoLongerReadable = false);
+  /// Marks a region (top-left pixel rectangle) for upload at the next draw.
+  void MarkDirty(const RectInt& topLeftRegion);
+  /// Copies RGBA rows straight into the device texture (video frames); the CPU copy is not kept.
+  void UploadPixels(const uint8_t* rgba, int pitch);
+
+  /// The device texture, made or refreshed on first use after a change; null without graphics.
+  virtual SDL_Texture* GetSDLTexture();
+
+  /// Greyscale copy for the grey material, made on the CPU and cached until the next change.
+  Texture* GetGreyVariant();
+
+  /// Encodes the CPU pixels. False with a log line on failure.
+  bool EncodeToPNG(std::string& out) const;
+  bool EncodeToJPG(std::string& out, int quality = 90) const;
+
+  /// Bumps on every change of contents (for caches of derived data).
+  uint32_t version() const { return version_; }
+
+ protected:
+  void ReleaseDevice();
+  bool DeviceValid() const;
+  Image image_;
+  int width_ = 0, height_ = 0;
+  SDL_Texture* sdl_ = nullptr;
+  uint64_t epoch_ = 0;
+  bool dirty_ = true;
+  bool fullDirty_ = true;
+  RectInt dirtyRect_;
+  bool readable_ = true;
+  FilterMode filter_ = FilterMode::Bilinear;
+  uint32_t version_ = 1;
+  std::unique_ptr<Texture> grey_;
+  uint32_t greyVersion_ = 0;
+};
+
+/// A texture cameras can draw into (SDL_TEXTUREACCESS_TARGET). Pixels are read back on request.
+class RenderTexture : public Texture {
+ public:
+  /// depth is accepted for compatibility (the renderer sorts instead of using a depth buffer).
+  RenderTexture(int w, int h, int depth = 0);
+  static std::shared_ptr<RenderTexture> Create(int w, int h, int depth = 0) {
+    return std::make_shared<RenderTexture>(w, h, depth);
+  }
+  int depth() const { return depth_; }
+  SDL_Texture* GetSDLTexture() override;
+  /// Copies the device pixels into the CPU image (image(), GetPixel). False without graphics.
+  bool ReadBack();
+  /// Same as ReadBack, into a separate image.
+  bool ReadPixels(Image& out);
+  /// Frees the device texture; it is made again (cleared) on next use.
+  void Release() { ReleaseDevice(); }
+  /// Fills the whole target with a colour.
+  void Clear(Color c);
+
+ private:
+  int depth_ = 0;
+};
+
+/// A rectangle of a texture with a pivot, a pixels-per-unit scale and a 9-slice border.
+class Sprite : public Asset {
+ public:
+  /// rect in texture pixels (bottom-left origin); pivot normalised within the rect; border is
+  /// left, bottom, right, top in pixels.
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+                                        float pixelsPerUnit = 100.0f, Vector4 border = {});
+  /// The whole texture, pivot at the centre.
+  static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100.0f);
+
+  std::shared_ptr<Texture> texture;
+  Rect rect;
+  Vector2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100.0f;
+  Vector4 border;
+
+  Rect textureRect() const { return rect; }
+  /// Size in world units (rect size / pixelsPerUnit).
+  Vector2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+  /// Local bounds in world units around the pivot.
+  Bounds bounds() const;
+  /// Texture coordinates (top-left origin, as the draw list uses) of a point given in pixels from
+  /// the rect's bottom-left corner.
+  Vector2 UV(float px, float py) const;
+};
+
+/// Named sprites of one sheet (a PNG/SVG plus a JSON of rects) or of a folder of images.
+class SpriteAtlas : public Asset {
+ public:
+  /// Null (and a warning) when absent.
+  std::shared_ptr<Sprite> GetSprite(const std::string& name) const;
+  bool HasSprite(const std::string& name) const { return sprites_.count(name) > 0; }
+  int spriteCount() const { return int(sprites_.size()); }
+  void GetSpriteNames(std::vector<std::string>& out) const;
+  void Add(const std::string& name, std::shared_ptr<Sprite> s);
+
+  /// Parses the sheet description; `baseDir` is the "Assets/..." folder that relative paths use.
+  static std::shared_ptr<SpriteAtlas> FromJson(const std::string& jsonText, const std::string& baseDir,
+                                               const std::string& nameForLog);
+  /// Every .png/.jpg/.jpeg/.svg file of a folder (file system path), named by file name without extension.
+  static std::shared_ptr<SpriteAtlas> FromFolder(const std::string& fsDir);
+
+ private:
+  std::map<std::string, std::shared_ptr<Sprite>> sprites_;
+};
+
+/// Registers the Texture, Sprite and SpriteAtlas loaders (called once by the module's registration).
+void RegisterTextureLoaders();
+
+}  // namespace eng
