@@ -1,0 +1,296 @@
+#include "devserver/dev_server.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/log.h"
+
+namespace dev {
+
+namespace fs = std::filesystem;
+
+std::string Request::Header(const std::string& name) const {
+  for (auto& [k, v] : headers)
+    if (k.size() == name.size() && std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return v;
+  return "";
+}
+
+struct DevServer::Impl {
+  Options options;
+  httplib::Server server;
+  std::thread thread;
+  std::atomic<int> port{0};
+  std::string canonicalRoot;
+
+  mutable std::mutex mutex;  // guards everything below
+  std::condition_variable wake;
+  bool stopping = false;
+  std::map<std::string, CommandHandler> commands;
+  CommandHandler defaultCommand;
+  std::map<std::string, Fault> faults;
+  std::vector<RequestRecord> log;
+
+  explicit Impl(Options o) : options(std::move(o)) {}
+
+  static std::string ContentType(const std::string& path) {
+    static const std::pair<const char*, const char*> kTypes[] = {
+        {".json", "application/json"}, {".txt", "text/plain; charset=utf-8"}, {".gz", "application/gzip"},
+        {".png", "image/png"},         {".jpg", "image/jpeg"},                {".jpeg", "image/jpeg"},
+        {".svg", "image/svg+xml"},     {".mp4", "video/mp4"},                 {".ogg", "audio/ogg"},
+        {".wav", "audio/wav"},         {".prefab", "application/json"}};
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (auto& [e, t] : kTypes)
+      if (ext == e) return t;
+    return "application/octet-stream";
+  }
+
+  static Request ToRequest(const httplib::Request& req) {
+    Request r;
+    r.method = req.method;
+    r.path = req.path;
+    r.body = req.body;
+    for (auto& [k, v] : req.headers) r.headers.emplace(k, v);
+    return r;
+  }
+
+  // Applies a fault registered for the path: waits, then answers or lets the request through.
+  httplib::Server::HandlerResponse PreRoute(const httplib::Request& req, httplib::Response& res) {
+    Fault f;
+    {
+      std::unique_lock lock(mutex);
+      auto it = faults.find(req.path);
+      if (it == faults.end() || it->second.times == 0) return httplib::Server::HandlerResponse::Unhandled;
+      f = it->second;
+      if (it->second.times > 0) --it->second.times;
+      if (f.delayMs > 0)
+        wake.wait_for(lock, std::chrono::milliseconds(f.delayMs), [&] { return stopping; });
+    }
+    if (f.status == 0) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = f.status;
+    res.set_content(f.body, "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+  }
+
+  void ServeFile(const httplib::Request& req, httplib::Response& res) {
+    res.status = 404;
+    if (canonicalRoot.empty()) return;
+    std::string rel = req.path;
+    while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
+    if (rel.empty() || rel.find('\\') != std::string::npos) return;
+    for (auto& seg : fs::path(rel))
+      if (seg == "..") return;
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(fs::path(canonicalRoot) / rel, ec);
+    if (ec) return;
+    std::string fullStr = full.string();
+    if (fullStr.rfind(canonicalRoot + "/", 0) != 0 || !fs::is_regular_file(full, ec)) return;
+    auto size = fs::file_size(full, ec);
+    if (ec) return;
+    std::shared_ptr<std::FILE> file(std::fopen(fullStr.c_str(), "rb"), [](std::FILE* f) {
+      if (f) std::fclose(f);
+    });
+    if (!file) return;
+    // Byte ranges are worked out here: this version of the HTTP library neither sets 206 nor
+    // checks bounds for streamed bodies, so its own range handling is switched off.
+    uint64_t begin = 0, count = size;
+    if (!req.ranges.empty()) {
+      bool single = req.ranges.size() == 1;
+      auto [first, last] = req.ranges.front();
+      const_cast<httplib::Request&>(req).ranges.clear();
+      if (single) {
+        if (first < 0) {  // "bytes=-N": the last N bytes
+          uint64_t n = std::min<uint64_t>(uint64_t(last), size);
+          begin = size - n;
+          count = n;
+        } else {
+          begin = uint64_t(first);
+          uint64_t end = last < 0 ? size : std::min<uint64_t>(uint64_t(last) + 1, size);
+          if (begin >= size || end <= begin) {
+            res.status = 416;
+            res.set_header("Content-Range", "bytes */" + std::to_string(size));
+            return;
+          }
+          count = end - begin;
+        }
+        if (count == 0) {
+          res.status = 416;
+          res.set_header("Content-Range", "bytes */" + std::to_string(size));
+          return;
+        }
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + std::to_string(begin) + "-" + std::to_string(begin + count - 1) +
+                                            "/" + std::to_string(size));
+      } else {
+        res.status = 200;  // several ranges: the whole file is a valid answer
+      }
+    } else {
+      res.status = 200;
+    }
+    res.set_header("Accept-Ranges", "bytes");
+    if (count == 0) {
+      res.set_content("", ContentType(fullStr));
+      return;
+    }
+    res.set_content_provider(size_t(count), ContentType(fullStr),
+                             [file, begin](size_t offset, size_t length, httplib::DataSink& sink) {
+                               char buf[64 * 1024];
+                               if (std::fseek(file.get(), long(begin + offset), SEEK_SET) != 0) return false;
+                               while (length > 0) {
+                                 size_t want = std::min(length, sizeof buf);
+                                 size_t got = std::fread(buf, 1, want, file.get());
+                                 if (got == 0) return false;
+                                 if (!sink.write(buf, got)) return false;
+                                 length -= got;
+                               }
+                               return true;
+                             });
+  }
+
+  void ServeCommand(const httplib::Request& req, httplib::Response& res) {
+    const std::string& base = options.commandBase;
+    const std::string suffix = ".action";
+    std::string command;
+    if (req.path.size() > base.size() + suffix.size() && req.path.rfind(base, 0) == 0 &&
+        req.path.compare(req.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+      command = req.path.substr(base.size(), req.path.size() - base.size() - suffix.size());
+    if (command.empty() || command.find('/') != std::string::npos) {
+      res.status = 404;
+      return;
+    }
+    CommandHandler h;
+    {
+      std::lock_guard lock(mutex);
+      auto it = commands.find(command);
+      h = it != commands.end() ? it->second : defaultCommand;
+    }
+    if (!h) {
+      res.status = 404;
+      res.set_content("unknown command " + command, "text/plain");
+      return;
+    }
+    Reply r = h(command, ToRequest(req));
+    res.status = r.status;
+    for (auto& [k, v] : r.headers) res.set_header(k, v);
+    res.set_content(r.body, r.contentType);
+  }
+
+  bool Bind() {
+    std::error_code ec;
+    if (!options.root.empty()) {
+      canonicalRoot = fs::weakly_canonical(options.root, ec).string();
+      if (ec || !fs::is_directory(canonicalRoot, ec)) {
+        eng::Log::Error("devserver: no root folder " + options.root);
+        return false;
+      }
+      while (canonicalRoot.size() > 1 && canonicalRoot.back() == '/') canonicalRoot.pop_back();
+    }
+    if (options.commandBase.empty() || options.commandBase.front() != '/') options.commandBase.insert(0, "/");
+    if (options.commandBase.back() != '/') options.commandBase += '/';
+
+    server.set_keep_alive_timeout(1);
+    server.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& s) { return PreRoute(q, s); });
+    server.Get(R"(/.*)", [this](const httplib::Request& q, httplib::Response& s) { ServeFile(q, s); });
+    server.Post(R"(/.*)", [this](const httplib::Request& q, httplib::Response& s) { ServeCommand(q, s); });
+    server.set_logger([this](const httplib::Request& q, const httplib::Response& s) {
+      std::lock_guard lock(mutex);
+      log.push_back({q.method, q.path, q.get_header_value("Range"), s.status});
+    });
+    // Loopback only: the server must never be reachable from another machine.
+    int p = options.port;
+    if (p == 0) {
+      p = server.bind_to_any_port("127.0.0.1");
+      if (p <= 0) {
+        eng::Log::Error("devserver: cannot bind 127.0.0.1");
+        return false;
+      }
+    } else if (!server.bind_to_port("127.0.0.1", p)) {
+      eng::Log::Error("devserver: cannot bind 127.0.0.1:" + std::to_string(p));
+      return false;
+    }
+    port = p;
+    return true;
+  }
+};
+
+DevServer::DevServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+DevServer::~DevServer() { Stop(); }
+
+bool DevServer::Start() {
+  if (running() || impl_->thread.joinable()) return running();
+  if (!impl_->Bind()) return false;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = false;
+  }
+  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  return true;
+}
+
+bool DevServer::Run() {
+  if (!impl_->Bind()) return false;
+  return impl_->server.listen_after_bind();
+}
+
+void DevServer::Stop() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->wake.notify_all();
+  impl_->server.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+bool DevServer::running() const { return impl_->server.is_running(); }
+int DevServer::port() const { return impl_->port; }
+std::string DevServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
+const std::string& DevServer::root() const { return impl_->options.root; }
+
+void DevServer::SetCommandHandler(const std::string& command, CommandHandler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->commands[command] = std::move(handler);
+}
+
+void DevServer::SetDefaultCommandHandler(CommandHandler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->defaultCommand = std::move(handler);
+}
+
+void DevServer::SetFault(const std::string& path, Fault fault) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults[path] = std::move(fault);
+}
+
+void DevServer::ClearFaults() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults.clear();
+}
+
+std::vector<RequestRecord> DevServer::Requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->log;
+}
+
+int DevServer::RequestCount(const std::string& path) const {
+  std::lock_guard lock(impl_->mutex);
+  return int(std::count_if(impl_->log.begin(), impl_->log.end(), [&](auto& r) { return r.path == path; }));
+}
+
+void DevServer::ClearRequests() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->log.clear();
+}
+
+}  // namespace dev

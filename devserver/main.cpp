@@ -1,0 +1,88 @@
+// devserver --root DIR [--port N] [--command-base /path/]
+//   Serves DIR on 127.0.0.1 until interrupted.
+// devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]
+//   Builds the update folder of one resource version and prints its version-file members.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "devserver/dev_server.h"
+#include "devserver/package_builder.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: devserver --root DIR [--port N] [--command-base /path/]\n"
+               "       devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]\n");
+  return 2;
+}
+
+int MkPackage(int argc, char** argv) {
+  dev::PackageOptions o;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return Usage();
+    std::string v = argv[++i];
+    if (a == "--content")
+      o.contentDir = v;
+    else if (a == "--out")
+      o.outDir = v;
+    else if (a == "--version")
+      o.internalResourceVersion = std::atoi(v.c_str());
+    else if (a == "--game-version")
+      o.gameVersion = v;
+    else
+      return Usage();
+  }
+  if (o.contentDir.empty() || o.outDir.empty()) return Usage();
+  dev::PackageResult r = dev::BuildPackage(o);
+  if (!r.ok) {
+    std::fprintf(stderr, "mkpackage: %s\n", r.error.c_str());
+    return 1;
+  }
+  std::printf(
+      "{\"InternalResourceVersion\":%d,\"VersionListLength\":%d,\"VersionListHashCode\":%d,"
+      "\"VersionListZipLength\":%d,\"VersionListZipHashCode\":%d,\"files\":%zu}\n",
+      o.internalResourceVersion, r.stamp.length, r.stamp.hashCode, r.stamp.zipLength, r.stamp.zipHashCode,
+      r.list.files.size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "mkpackage") return MkPackage(argc, argv);
+  dev::DevServer::Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return Usage();
+    std::string v = argv[++i];
+    if (a == "--root")
+      o.root = v;
+    else if (a == "--port")
+      o.port = std::atoi(v.c_str());
+    else if (a == "--command-base")
+      o.commandBase = v;
+    else
+      return Usage();
+  }
+  if (o.root.empty()) return Usage();
+
+  // Signals are taken by sigwait below, so the server threads must not receive them.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+
+  dev::DevServer server(o);
+  if (!server.Start()) return 1;
+  std::printf("devserver: serving %s at %s\n", o.root.c_str(), server.BaseUrl().c_str());
+  std::fflush(stdout);
+  int sig = 0;
+  sigwait(&set, &sig);
+  server.Stop();
+  return 0;
+}

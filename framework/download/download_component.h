@@ -1,0 +1,122 @@
+// DownloadComponent: downloads files into the game's own folders, with progress, on a worker thread.
+//
+// A download writes "<path>.download" and renames it to <path> only once the whole body arrived
+// (and, when asked, its length and SHA-256 match), so <path> is never half a file. When a
+// "<path>.download" is already there the download resumes from its end with an HTTP range; a
+// server that refuses the range gets a fresh download from zero. A failed transfer keeps the
+// partial file for the next attempt; a failed check deletes it.
+//
+// Each download reports, on the main thread and never in the frame it was added: start (bytes
+// already on disk), updates (at most one per frame while bytes arrive), then exactly one success
+// (final length) or failure (error message). Reports go to the download's own callbacks, the
+// module's listeners and the event module (DownloadStartEventArgs, ...). Removing a download or
+// shutting the module down ends it silently.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/base/framework_component.h"
+#include "framework/base/user_data.h"
+
+namespace fw {
+
+namespace net {
+class HttpWorker;
+class Transfer;
+struct TransferProgress;
+}  // namespace net
+
+/// Start, update and success: `length` is the bytes on disk. Strings valid during the call only.
+using DownloadProgressCallback = std::function<void(int serialId, const std::string& path, const std::string& uri,
+                                                    int64_t length, const UserData& userData)>;
+using DownloadFailureCallback = std::function<void(int serialId, const std::string& path, const std::string& uri,
+                                                   const std::string& error, const UserData& userData)>;
+
+struct DownloadCallbacks {
+  DownloadProgressCallback onStart, onUpdate, onSuccess;
+  DownloadFailureCallback onFailure;
+};
+
+struct DownloadInfo {
+  std::string path;  ///< target file; must lie in the user data or cache folder
+  std::string uri;
+  UserData userData;
+  int priority = 0;  ///< higher starts first when downloads wait for a free slot
+  /// Checked before the rename when set; a mismatch fails the download and deletes the temp file.
+  int64_t expectedLength = -1;
+  std::string expectedSha256;  ///< lower-case hex
+  /// Replaces the final rename: runs on the worker thread with the finished temp file and the
+  /// target path, must leave the result at `path` (or not) and return "" or an error message.
+  /// It must not touch game state.
+  std::function<std::string(const std::string& tempPath, const std::string& path)> finish;
+  DownloadCallbacks callbacks;
+};
+
+class DownloadComponent : public FrameworkComponent {
+  ENG_COMPONENT(DownloadComponent)
+ public:
+  DownloadComponent();
+  ~DownloadComponent() override;
+
+  int Priority() const override { return ModulePriority::Download; }
+
+  /// Returns the serial id (positive), or -1 after shutdown. Bad paths fail in the next frame.
+  int AddDownload(const std::string& path, const std::string& uri, UserData userData = {}, int priority = 0);
+  int AddDownload(DownloadInfo info);
+  /// Cancels and forgets a download (nothing more is reported). The partial file stays.
+  bool RemoveDownload(int serialId);
+  void RemoveAllDownloads();
+  bool HasDownload(int serialId) const { return pending_.count(serialId) != 0; }
+  int pendingCount() const { return int(pending_.size()); }
+
+  /// Seconds without any received byte after which a download fails (default 30).
+  float timeout() const { return timeout_; }
+  void set_timeout(float seconds);
+  /// Downloads transferred at once (default 3).
+  int maxConcurrent() const { return maxConcurrent_; }
+  void set_maxConcurrent(int n);
+
+  int AddListener(DownloadCallbacks callbacks);
+  void RemoveListener(int id);
+
+  /// The temporary name a download of `path` writes to.
+  static std::string TempPath(const std::string& path) { return path + ".download"; }
+
+  void OnFrameworkUpdate(float elapsed, float realElapsed) override;
+  void OnFrameworkShutdown() override;
+
+ private:
+  struct Pending {
+    std::string path, uri;
+    UserData userData;
+    DownloadCallbacks callbacks;
+    int addedFrame = 0;
+    bool started = false;
+    bool restarted = false;  // already retried from zero after a refused range
+    int64_t reported = -1;   // length of the last start/update report
+    std::string earlyError;
+    std::shared_ptr<net::TransferProgress> progress;  // shared with the worker
+  };
+  enum class Kind { Start, Update, Success };
+  net::HttpWorker& Worker();
+  void Report(int serial, Pending& p, Kind kind, int64_t length);
+  void Fail(int serial, Pending& p, const std::string& error);
+
+  std::unique_ptr<net::HttpWorker> worker_;
+  std::map<int, Pending> pending_;
+  std::vector<std::unique_ptr<net::Transfer>> finished_;
+  std::vector<std::unique_ptr<net::Transfer>> deferred_;
+  std::vector<int> early_;
+  std::vector<std::pair<int, DownloadCallbacks>> listeners_;
+  int nextSerial_ = 1;
+  int nextListener_ = 1;
+  float timeout_ = 30.0f;
+  int maxConcurrent_ = 3;
+};
+
+}  // namespace fw

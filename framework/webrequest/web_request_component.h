@@ -1,0 +1,113 @@
+// WebRequestComponent: HTTP GET and form POST requests whose answers come back on the main thread.
+//
+// Each request gets a serial id and ends with exactly one success (serial, uri, body bytes, user
+// data) or one failure (serial, uri, error message, user data), always in a later frame than the
+// one that added it, unless it is removed first or the module shuts down (then nothing is called).
+// Results reach the request's own callbacks, then the module's listeners, then the event module
+// (WebRequestSuccessEventArgs / WebRequestFailureEventArgs).
+//
+// Transfers run on a libcurl worker thread. HTTP statuses of 400 and above are failures ("HTTP
+// 500"); a time-out is a failure "timed out". Redirects are not followed: only the configured
+// address is contacted. A POST body is sent percent-encoded as a form unless the request says
+// otherwise, and a user data that is JSON text with a member "lib-encoding" adds that header.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/base/framework_component.h"
+#include "framework/base/user_data.h"
+
+namespace fw {
+
+namespace net {
+class HttpWorker;
+class Transfer;
+}  // namespace net
+
+/// `bytes` and the strings are valid only during the call.
+using WebRequestSuccessCallback =
+    std::function<void(int serialId, const std::string& uri, const std::string& bytes, const UserData& userData)>;
+using WebRequestFailureCallback =
+    std::function<void(int serialId, const std::string& uri, const std::string& error, const UserData& userData)>;
+
+struct WebRequestInfo {
+  std::string uri;
+  std::optional<std::string> postData;  ///< POST when set, GET otherwise
+  /// Percent-encode postData as form data (content type application/x-www-form-urlencoded).
+  /// When false the bytes go as they are with `contentType`.
+  bool formEncode = true;
+  std::string contentType = "application/octet-stream";
+  std::vector<std::pair<std::string, std::string>> headers;
+  UserData userData;
+  int priority = 0;       ///< higher starts first when requests wait for a free slot
+  float timeout = -1.0f;  ///< seconds; negative uses the module's time-out
+  WebRequestSuccessCallback onSuccess;
+  WebRequestFailureCallback onFailure;
+};
+
+class WebRequestComponent : public FrameworkComponent {
+  ENG_COMPONENT(WebRequestComponent)
+ public:
+  WebRequestComponent();
+  ~WebRequestComponent() override;
+
+  int Priority() const override { return ModulePriority::WebRequest; }
+
+  /// Adds a GET (no postData) or form POST. Returns the serial id (positive), or -1 after shutdown.
+  int AddWebRequest(const std::string& uri, std::optional<std::string> postData = std::nullopt,
+                    UserData userData = {}, int priority = 0);
+  int AddWebRequest(WebRequestInfo info);
+  /// Forgets a request: it is cancelled and never reported. False when unknown or already reported.
+  bool RemoveWebRequest(int serialId);
+  void RemoveAllWebRequests();
+  bool HasWebRequest(int serialId) const;
+  /// Requests added and not yet reported.
+  int pendingCount() const { return int(pending_.size()); }
+
+  /// Seconds a request may take in all (default 30). Applies to requests added afterwards.
+  float timeout() const { return timeout_; }
+  void set_timeout(float seconds);
+  /// Requests transferred at once (default 8).
+  int maxConcurrent() const { return maxConcurrent_; }
+  void set_maxConcurrent(int n);
+
+  /// Module-wide listeners, called for every request after its own callbacks. Returns an id.
+  int AddSuccessListener(WebRequestSuccessCallback cb);
+  int AddFailureListener(WebRequestFailureCallback cb);
+  void RemoveListener(int id);
+
+  void OnFrameworkUpdate(float elapsed, float realElapsed) override;
+  void OnFrameworkShutdown() override;
+
+ private:
+  struct Pending {
+    std::string uri;
+    UserData userData;
+    WebRequestSuccessCallback onSuccess;
+    WebRequestFailureCallback onFailure;
+    int addedFrame = 0;
+    std::string earlyError;  ///< refused before sending; reported next frame
+  };
+  net::HttpWorker& Worker();
+  void Deliver(int serial, Pending& p, bool ok, const std::string& bytesOrError);
+
+  std::unique_ptr<net::HttpWorker> worker_;
+  std::map<int, Pending> pending_;
+  std::vector<std::unique_ptr<net::Transfer>> finished_;  // reused every frame
+  std::vector<std::unique_ptr<net::Transfer>> deferred_;  // finished in the frame they were added
+  std::vector<int> early_;                                // serials refused before sending
+  std::vector<std::pair<int, WebRequestSuccessCallback>> successListeners_;
+  std::vector<std::pair<int, WebRequestFailureCallback>> failureListeners_;
+  int nextSerial_ = 1;
+  int nextListener_ = 1;
+  float timeout_ = 30.0f;
+  int maxConcurrent_ = 8;
+};
+
+}  // namespace fw
