@@ -1,35 +1,96 @@
 #include "engine/assets/asset.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/time.h"
 #include "engine/scene/reflect.h"
 
 namespace eng {
 
 namespace {
+
 struct LoaderEntry {
   std::type_index type;
-  std::vector<std::string> extensions;
-  Assets::Loader loader;
+  std::vector<std::string> extensions;  // empty: any
+  Assets::Loader fileLoader;
+  Assets::BytesLoader bytesLoader;
 };
+
+// A file read handed to the worker thread. Shared so a dropped request cannot free it mid-read.
+struct ReadJob {
+  std::string fsPath;
+  std::string bytes;
+  bool ok = false;
+  bool done = false;  // guarded by the worker mutex
+};
+
+struct Waiter {
+  int id;
+  int frame;  // frame of the request: the callback must come in a later one
+  Assets::LoadCallback done;
+};
+
+// One load in flight for a (type, path); later requests for the same asset join it.
+struct AsyncOp {
+  std::type_index type;
+  std::string path;
+  std::shared_ptr<ReadJob> job;  // null: the loader reads the file itself, on the main thread
+  std::vector<Waiter> waiters;
+  int frame;
+};
+
+// A finished result waiting for a later frame.
+struct Ready {
+  Waiter waiter;
+  std::shared_ptr<Asset> asset;
+  std::string error;
+};
+
+using TypeCache = std::unordered_map<std::string, std::shared_ptr<Asset>>;
+
 struct DB {
   std::vector<std::string> overrides;
   std::vector<LoaderEntry> loaders;
-  std::unordered_map<std::string, std::weak_ptr<Asset>> cache;  // key: type + path
+  std::unordered_map<std::type_index, TypeCache> cache;
+  std::vector<AsyncOp> ops;
+  std::vector<Ready> ready;
+  int nextId = 0;
 };
-DB& D() {
-  static DB* d = new DB();
-  return *d;
+
+DB& D();
+
+thread_local std::string tLoadError;
+
+std::string PrettyType(std::type_index t) {
+  int status = 0;
+  char* dm = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string s = (status == 0 && dm) ? dm : t.name();
+  std::free(dm);
+  if (s.rfind("eng::", 0) == 0) s = s.substr(5);
+  return s;
 }
 
-std::string Ext(const std::string& p) {
+// Path without its "#part".
+std::string FilePart(const std::string& p) {
+  auto hash = p.find('#');
+  return hash == std::string::npos ? p : p.substr(0, hash);
+}
+
+std::string Ext(const std::string& path) {
+  std::string p = FilePart(path);
   auto slash = p.find_last_of('/');
   auto dot = p.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
@@ -41,17 +102,247 @@ std::string Ext(const std::string& p) {
 bool ReadFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+  in.seekg(0, std::ios::end);
+  auto size = in.tellg();
+  if (size < 0) return false;
+  out.resize(size_t(size));
+  in.seekg(0, std::ios::beg);
+  in.read(out.data(), size);
+  return bool(in) || in.eof();
 }
+
+// An extension-specific loader wins over a catch-all one.
+const LoaderEntry* FindLoader(std::type_index type, const std::string& ext) {
+  const LoaderEntry* any = nullptr;
+  for (auto& l : D().loaders) {
+    if (l.type != type) continue;
+    if (l.extensions.empty()) {
+      if (!any) any = &l;
+    } else if (std::find(l.extensions.begin(), l.extensions.end(), ext) != l.extensions.end()) {
+      return &l;
+    }
+  }
+  return any;
+}
+
+void AddLoader(LoaderEntry e) {
+  auto& ls = D().loaders;
+  std::erase_if(ls, [&](const LoaderEntry& o) { return o.type == e.type && o.extensions == e.extensions; });
+  ls.push_back(std::move(e));
+}
+
+// Runs a loader, turning exceptions and silent failures into an error text.
+std::shared_ptr<Asset> RunLoader(const LoaderEntry& l, const std::string& fs, const std::string& assetPath,
+                                 std::string* bytes, std::string& error) {
+  tLoadError.clear();
+  std::shared_ptr<Asset> a;
+  try {
+    if (l.bytesLoader) {
+      std::string own;
+      if (!bytes) {
+        if (!ReadFile(fs, own)) {
+          error = "cannot read " + fs;
+          return nullptr;
+        }
+        bytes = &own;
+      }
+      a = l.bytesLoader(*bytes, assetPath);
+    } else {
+      a = l.fileLoader(fs, assetPath);
+    }
+  } catch (const std::exception& e) {
+    tLoadError = e.what();
+    a = nullptr;
+  }
+  if (!a) error = tLoadError.empty() ? std::string("the loader could not read it") : tLoadError;
+  tLoadError.clear();
+  return a;
+}
+
+// ---- background loading --------------------------------------------------------------------
+
+class AssetSystem;
+AssetSystem* gSystem = nullptr;
+
+class AssetSystem : public EngineSystem {
+ public:
+  AssetSystem() { gSystem = this; }
+  ~AssetSystem() override {
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    DB& d = D();
+    size_t dropped = d.ready.size();
+    for (auto& op : d.ops) dropped += op.waiters.size();
+    if (dropped) Log::Info("Assets: " + std::to_string(dropped) + " background loads dropped at shutdown");
+    d.ops.clear();
+    d.ready.clear();
+    if (gSystem == this) gSystem = nullptr;
+    // Engine objects (textures, sounds) must not outlive the engine that made them.
+    Assets::ReleaseCache();
+  }
+  // Last, so adding it while the frame loop walks its systems never moves another one.
+  int order() const override { return 1000000; }
+
+  void Enqueue(const std::shared_ptr<ReadJob>& job) {
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      queue_.push_back(job);
+      if (!worker_.joinable()) worker_ = std::thread([this] { WorkerMain(); });
+    }
+    cv_.notify_all();
+  }
+
+  bool IsDone(const ReadJob& job) {
+    std::lock_guard<std::mutex> lk(mu_);
+    return job.done;
+  }
+  void WaitFor(const ReadJob& job) {
+    std::unique_lock<std::mutex> lk(mu_);
+    doneCv_.wait(lk, [&] { return job.done; });
+  }
+
+  void EarlyUpdate() override {
+    DB& d = D();
+    if (d.ops.empty() && d.ready.empty()) return;
+    const int frame = Time::frameCount();
+    const bool deterministic = Engine::Current() && Engine::Current()->options().deterministic;
+
+    std::vector<Ready> deliver;
+    for (auto it = d.ready.begin(); it != d.ready.end();) {
+      if (it->waiter.frame < frame) {
+        deliver.push_back(std::move(*it));
+        it = d.ready.erase(it);
+      } else {
+        ++it;
+      }
+    }
+
+    std::vector<AsyncOp> finished;
+    for (auto it = d.ops.begin(); it != d.ops.end();) {
+      bool due = it->frame < frame;
+      if (due && it->job && !IsDone(*it->job)) {
+        // Deterministic runs complete every load in the next frame, so tests and replays match.
+        if (deterministic) WaitFor(*it->job);
+        else due = false;
+      }
+      if (due) {
+        finished.push_back(std::move(*it));
+        it = d.ops.erase(it);
+      } else {
+        ++it;
+      }
+    }
+
+    for (auto& op : finished) {
+      std::string error;
+      std::shared_ptr<Asset> a = Complete(op, error);
+      for (auto& w : op.waiters) {
+        if (w.frame < frame) deliver.push_back({std::move(w), a, error});
+        else d.ready.push_back({std::move(w), a, error});
+      }
+    }
+    for (auto& r : deliver) {
+      if (!r.waiter.done) continue;
+      try {
+        r.waiter.done(r.asset, r.error);
+      } catch (const std::exception& e) {
+        Log::Exception("Assets: callback of '" + (r.asset ? r.asset->path() : std::string("?")) +
+                       "' threw: " + e.what());
+      }
+    }
+  }
+
+ private:
+  // Decodes on the main thread and caches; same log lines as a synchronous load.
+  std::shared_ptr<Asset> Complete(AsyncOp& op, std::string& error) {
+    DB& d = D();
+    auto& tc = d.cache[op.type];
+    if (auto it = tc.find(op.path); it != tc.end()) return it->second;  // loaded meanwhile
+    std::string fs = Assets::Resolve(op.path);
+    const LoaderEntry* l = FindLoader(op.type, Ext(op.path));
+    if (!l) {
+      error = "no loader for " + PrettyType(op.type);
+      Log::Error("Assets: cannot load '" + op.path + "': " + error);
+      return nullptr;
+    }
+    if (op.job && !op.job->ok) {
+      error = "file not found (" + fs + ")";
+      Log::Error("Assets: cannot load '" + op.path + "' as " + PrettyType(op.type) + ": " + error);
+      return nullptr;
+    }
+    std::shared_ptr<Asset> a = RunLoader(*l, fs, op.path, op.job ? &op.job->bytes : nullptr, error);
+    if (op.job) std::string().swap(op.job->bytes);
+    if (!a) {
+      Log::Error("Assets: cannot load '" + op.path + "' as " + PrettyType(op.type) + ": " + error);
+      return nullptr;
+    }
+    a->set_path(op.path);
+    d.cache[op.type][op.path] = a;
+    return a;
+  }
+
+  void WorkerMain() {
+    for (;;) {
+      std::shared_ptr<ReadJob> job;
+      {
+        std::unique_lock<std::mutex> lk(mu_);
+        cv_.wait(lk, [&] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      std::string bytes;
+      bool ok = ReadFile(job->fsPath, bytes);
+      {
+        std::lock_guard<std::mutex> lk(mu_);
+        job->bytes = std::move(bytes);
+        job->ok = ok;
+        job->done = true;
+      }
+      doneCv_.notify_all();
+    }
+  }
+
+  std::mutex mu_;
+  std::condition_variable cv_, doneCv_;
+  std::deque<std::shared_ptr<ReadJob>> queue_;
+  std::thread worker_;
+  bool stop_ = false;
+};
+
+AssetSystem* EnsureSystem() {
+  if (gSystem) return gSystem;
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  e->AddSystem(std::make_unique<AssetSystem>());
+  return gSystem;
+}
+
+DB& D() {
+  static DB* d = [] {
+    auto* db = new DB();
+    // Any file reads as a TextAsset.
+    db->loaders.push_back({std::type_index(typeid(TextAsset)), {}, nullptr,
+                           [](std::string& bytes, const std::string&) -> std::shared_ptr<Asset> {
+                             auto t = std::make_shared<TextAsset>();
+                             t->bytes = std::move(bytes);
+                             return t;
+                           }});
+    return db;
+  }();
+  return *d;
+}
+
 }  // namespace
 
 namespace Assets {
 
 std::string Resolve(const std::string& assetPath) {
-  std::string p = assetPath;
+  std::string p = FilePart(assetPath);
   std::replace(p.begin(), p.end(), '\\', '/');
   if (p.rfind("Assets/", 0) != 0) return "";
   std::string rel = p.substr(7);
@@ -60,7 +351,7 @@ std::string Resolve(const std::string& assetPath) {
   const auto& ov = D().overrides;
   for (auto it = ov.rbegin(); it != ov.rend(); ++it) {
     std::string f = *it + "/" + rel;
-    if (std::filesystem::is_regular_file(f, ec)) return f;
+    if (std::filesystem::exists(f, ec)) return f;
   }
   return Paths::AssetsRoot() + "/" + rel;
 }
@@ -75,49 +366,113 @@ void AddOverrideRoot(const std::string& dir) { D().overrides.push_back(dir); }
 void ClearOverrideRoots() { D().overrides.clear(); }
 
 void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
-  auto& ls = D().loaders;
-  std::erase_if(ls, [&](const LoaderEntry& e) { return e.type == type && e.extensions == extensions; });
-  ls.push_back({type, std::move(extensions), std::move(loader)});
+  AddLoader({type, std::move(extensions), std::move(loader), nullptr});
 }
+
+void RegisterBytesLoader(std::type_index type, std::vector<std::string> extensions, BytesLoader loader) {
+  AddLoader({type, std::move(extensions), nullptr, std::move(loader)});
+}
+
+void SetLoadError(const std::string& message) { tLoadError = message; }
 
 std::shared_ptr<Asset> LoadAny(const std::string& assetPath, std::type_index type) {
   DB& d = D();
-  std::string key = std::string(type.name()) + "|" + assetPath;
-  auto it = d.cache.find(key);
-  if (it != d.cache.end())
-    if (auto sp = it->second.lock()) return sp;
+  auto& tc = d.cache[type];
+  if (auto it = tc.find(assetPath); it != tc.end()) return it->second;
   std::string fs = Resolve(assetPath);
   if (fs.empty()) {
-    Log::Error("asset path outside Assets/: '" + assetPath + "'");
+    Log::Error("Assets: cannot load '" + assetPath + "': not a path under Assets/");
     return nullptr;
   }
-  std::string ext = Ext(assetPath);
-  std::shared_ptr<Asset> a;
-  bool found = false;
-  for (auto& l : d.loaders) {
-    if (l.type != type) continue;
-    if (!l.extensions.empty() && std::find(l.extensions.begin(), l.extensions.end(), ext) == l.extensions.end())
-      continue;
-    found = true;
-    a = l.loader(fs, assetPath);
-    if (a) break;
-  }
-  if (!found && type == std::type_index(typeid(TextAsset))) {
-    auto t = std::make_shared<TextAsset>();
-    if (ReadFile(fs, t->bytes)) a = t;
-    found = true;
-  }
-  if (!found) {
-    Log::Error("no loader for '" + assetPath + "' as " + type.name());
+  const LoaderEntry* l = FindLoader(type, Ext(assetPath));
+  if (!l) {
+    Log::Error("Assets: cannot load '" + assetPath + "': no loader for " + PrettyType(type));
     return nullptr;
   }
+  std::error_code ec;
+  if (!std::filesystem::exists(fs, ec)) {
+    Log::Error("Assets: cannot load '" + assetPath + "' as " + PrettyType(type) + ": file not found (" + fs + ")");
+    return nullptr;
+  }
+  std::string error;
+  std::shared_ptr<Asset> a = RunLoader(*l, fs, assetPath, nullptr, error);
   if (!a) {
-    Log::Error("cannot load asset '" + assetPath + "'");
+    Log::Error("Assets: cannot load '" + assetPath + "' as " + PrettyType(type) + ": " + error);
     return nullptr;
   }
   a->set_path(assetPath);
-  d.cache[key] = a;
+  d.cache[type][assetPath] = a;  // the loader may have loaded others: look the map up again
+  EnsureSystem();
   return a;
+}
+
+int LoadAsync(const std::string& assetPath, std::type_index type, LoadCallback done) {
+  AssetSystem* sys = EnsureSystem();
+  if (!sys) {
+    Log::Error("Assets: LoadAsync('" + assetPath + "') needs a running Engine");
+    return 0;
+  }
+  DB& d = D();
+  const int id = ++d.nextId;
+  const int frame = Time::frameCount();
+  Waiter w{id, frame, std::move(done)};
+
+  auto& tc = d.cache[type];
+  if (auto it = tc.find(assetPath); it != tc.end()) {
+    d.ready.push_back({std::move(w), it->second, ""});
+    return id;
+  }
+  for (auto& op : d.ops)
+    if (op.type == type && op.path == assetPath) {
+      op.waiters.push_back(std::move(w));
+      return id;
+    }
+
+  std::string fs = Resolve(assetPath);
+  std::string error;
+  const LoaderEntry* l = nullptr;
+  if (fs.empty()) error = "not a path under Assets/";
+  else if (!(l = FindLoader(type, Ext(assetPath)))) error = "no loader for " + PrettyType(type);
+  if (!error.empty()) {
+    Log::Error("Assets: cannot load '" + assetPath + "': " + error);
+    d.ready.push_back({std::move(w), nullptr, error});
+    return id;
+  }
+  AsyncOp op{type, assetPath, nullptr, {}, frame};
+  if (l->bytesLoader) {
+    op.job = std::make_shared<ReadJob>();
+    op.job->fsPath = fs;
+    sys->Enqueue(op.job);
+  }
+  op.waiters.push_back(std::move(w));
+  d.ops.push_back(std::move(op));
+  return id;
+}
+
+bool CancelLoad(int id) {
+  if (id <= 0) return false;
+  DB& d = D();
+  for (auto& r : d.ready)
+    if (r.waiter.id == id && r.waiter.done) {
+      r.waiter.done = nullptr;
+      return true;
+    }
+  for (auto& op : d.ops)
+    for (auto& w : op.waiters)
+      if (w.id == id && w.done) {
+        w.done = nullptr;  // the load itself goes on: others may share it and the cache keeps it
+        return true;
+      }
+  return false;
+}
+
+size_t PendingLoads() {
+  DB& d = D();
+  size_t n = 0;
+  for (auto& r : d.ready) n += r.waiter.done ? 1 : 0;
+  for (auto& op : d.ops)
+    for (auto& w : op.waiters) n += w.done ? 1 : 0;
+  return n;
 }
 
 bool ReadBytes(const std::string& assetPath, std::string& out) {
@@ -125,14 +480,31 @@ bool ReadBytes(const std::string& assetPath, std::string& out) {
   return !fs.empty() && ReadFile(fs, out);
 }
 
-void CollectUnused() {
-  std::erase_if(D().cache, [](auto& kv) { return kv.second.expired(); });
+size_t CollectUnused() {
+  size_t freed = 0;
+  for (;;) {
+    // Freed outside the walk: a destructor may use the cache.
+    std::vector<std::shared_ptr<Asset>> drop;
+    for (auto& [type, tc] : D().cache)
+      std::erase_if(tc, [&](auto& kv) {
+        if (kv.second.use_count() != 1) return false;
+        drop.push_back(std::move(kv.second));
+        return true;
+      });
+    if (drop.empty()) break;
+    freed += drop.size();
+  }
+  return freed;
+}
+
+void ReleaseCache() {
+  std::unordered_map<std::type_index, TypeCache> old;
+  old.swap(D().cache);
 }
 
 size_t CachedCount() {
   size_t n = 0;
-  for (auto& [k, w] : D().cache)
-    if (!w.expired()) ++n;
+  for (auto& [type, tc] : D().cache) n += tc.size();
   return n;
 }
 
