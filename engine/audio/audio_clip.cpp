@@ -202,6 +202,12 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, cons
   if (!convertOk) return fail("sample conversion failed");
   if (pcm.empty()) return fail(badPackets ? "no decodable audio (corrupt data)" : "no audio samples");
   if (badPackets) Log::Warning("audio: '" + name + "' has " + std::to_string(badPackets) + " damaged packets");
+  // Codecs decode whole blocks; the container's duration says where the sound really ends.
+  if (st->duration > 0 && st->duration != AV_NOPTS_VALUE && st->time_base.den > 0) {
+    double secs = double(st->duration) * av_q2d(st->time_base);
+    size_t want = size_t(std::llround(secs * kFrequency)) * size_t(outChannels);
+    if (want > 0 && want < pcm.size()) pcm.resize(want);
+  }
 
   auto clip = std::make_shared<AudioClip>();
   clip->sourceChannels_ = inChannels;

@@ -128,8 +128,8 @@ TEST_F(ClipFiles, OggDecodes) {
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->sourceChannels(), 1);
   EXPECT_EQ(clip->sourceFrequency(), 22050);
-  EXPECT_NEAR(clip->length(), 0.5f, 0.01f);
-  EXPECT_GT(PeakOfChannel(*clip, 0), 20000);  // the fixture is a near full-scale sine
+  EXPECT_NEAR(clip->length(), 0.5f, 0.002f);
+  EXPECT_NEAR(PeakOfChannel(*clip, 0), 4096, 300);  // the fixture is a sine at 1/8 of full scale
   EXPECT_EQ(PeakOfChannel(*clip, 0), PeakOfChannel(*clip, 1));
 }
 
