@@ -1,0 +1,356 @@
+#include "engine/text/font.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <typeindex>
+
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+
+namespace eng {
+
+char32_t DecodeUtf8(const std::string& s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
+  int n = (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : -1;
+  if (n < 0 || i + size_t(n) >= s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = c & (n == 1 ? 0x1F : n == 2 ? 0x0F : 0x07);
+  for (int k = 1; k <= n; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
+    if ((cc & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  i += size_t(n) + 1;
+  if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0xFFFD;
+  return cp;
+}
+
+bool IsCjk(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) ||   // Hangul Jamo
+         (c >= 0x2E80 && c <= 0x2FDF) ||   // radicals
+         (c >= 0x3000 && c <= 0x303F) ||   // CJK punctuation
+         (c >= 0x3040 && c <= 0x30FF) ||   // kana
+         (c >= 0x3130 && c <= 0x318F) ||   // Hangul compatibility Jamo
+         (c >= 0x3400 && c <= 0x4DBF) ||   // extension A
+         (c >= 0x4E00 && c <= 0x9FFF) ||   // unified ideographs
+         (c >= 0xAC00 && c <= 0xD7AF) ||   // Hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
+         (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width forms
+         (c >= 0x20000 && c <= 0x3FFFF);   // supplementary ideographs
+}
+
+// ---- FontFace -----------------------------------------------------------------------------------
+
+FontFace::FontFace(TTF_Font* font, int size, FontStyle style) : font_(font), size_(size), style_(style) {
+  ascent_ = float(TTF_FontAscent(font));
+  descent_ = float(TTF_FontDescent(font));
+  lineHeight_ = float(TTF_FontLineSkip(font));
+  pageSize_ = size <= 24 ? 256 : size <= 48 ? 512 : size <= 120 ? 1024 : 2048;
+}
+
+FontFace::~FontFace() {
+  if (font_ && TTF_WasInit()) TTF_CloseFont(font_);
+}
+
+bool FontFace::HasCharacter(char32_t cp) { return TTF_GlyphIsProvided32(font_, Uint32(cp)) != 0; }
+
+float FontFace::Advance(char32_t cp) {
+  auto g = glyphs_.find(cp);
+  if (g != glyphs_.end()) return g->second.advance;
+  auto it = advances_.find(cp);
+  if (it != advances_.end()) return it->second;
+  int minx, maxx, miny, maxy, adv = 0;
+  if (TTF_GlyphMetrics32(font_, Uint32(cp), &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+  advances_[cp] = float(adv);
+  return float(adv);
+}
+
+bool FontFace::Place(int w, int h, int& page, int& x, int& y) {
+  if (w > pageSize_ || h > pageSize_) return false;
+  for (Shelf& s : shelves_)
+    if (h <= s.height && h * 4 >= s.height * 3 - 4 && s.x + w <= pageSize_) {
+      page = s.page;
+      x = s.x;
+      y = s.y;
+      s.x += w;
+      return true;
+    }
+  // New shelf on the last page, or a new page.
+  if (pages_.empty() || pageFill_.back() + h > pageSize_) {
+    pages_.push_back(std::make_unique<Texture>(pageSize_, pageSize_));
+    // White ink: the colour comes from the vertices.
+    auto& px = pages_.back()->mutableImage().pixels;
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+    pages_.back()->Apply();
+    pageFill_.push_back(0);
+  }
+  int p = int(pages_.size()) - 1;
+  shelves_.push_back({p, pageFill_.back(), h, w});
+  pageFill_.back() += h;
+  page = p;
+  x = 0;
+  y = shelves_.back().y;
+  return true;
+}
+
+const GlyphInfo& FontFace::Glyph(char32_t cp) {
+  auto it = glyphs_.find(cp);
+  if (it != glyphs_.end()) return it->second;
+  GlyphInfo g;
+  g.codepoint = cp;
+  g.provided = TTF_GlyphIsProvided32(font_, Uint32(cp)) != 0;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+  if (TTF_GlyphMetrics32(font_, Uint32(cp), &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = float(adv);
+  if (maxx > minx && maxy > miny) {
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, Uint32(cp), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* conv = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (s) SDL_FreeSurface(s);
+    if (conv) {
+      SDL_LockSurface(conv);
+      // Crop to the ink so pages hold only what is drawn.
+      int bx0 = conv->w, by0 = conv->h, bx1 = -1, by1 = -1;
+      for (int y = 0; y < conv->h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + size_t(y) * conv->pitch);
+        for (int x = 0; x < conv->w; ++x)
+          if ((row[x] >> 24) != 0) {
+            bx0 = std::min(bx0, x);
+            bx1 = std::max(bx1, x);
+            by0 = std::min(by0, y);
+            by1 = std::max(by1, y);
+          }
+      }
+      int page, px, py;
+      if (bx1 >= bx0 && Place(bx1 - bx0 + 3, by1 - by0 + 3, page, px, py)) {
+        int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1;
+        Texture* tex = pages_[size_t(page)].get();
+        Image& img = tex->mutableImage();
+        for (int y = 0; y < bh; ++y) {
+          const uint32_t* row =
+              reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + size_t(by0 + y) * conv->pitch);
+          uint8_t* dst = &img.pixels[(size_t(py + 1 + y) * img.width + size_t(px + 1)) * 4];
+          for (int x = 0; x < bw; ++x) dst[size_t(x) * 4 + 3] = uint8_t(row[bx0 + x] >> 24);
+        }
+        tex->MarkDirty({px, py, bw + 2, bh + 2});
+        float left = float(std::min(0, minx) + bx0);
+        float top = ascent_ - float(by0);
+        g.x0 = left;
+        g.x1 = left + float(bw);
+        g.y1 = top;
+        g.y0 = top - float(bh);
+        g.page = tex;
+        float inv = 1.0f / float(pageSize_);
+        g.uvTopLeft = {float(px + 1) * inv, float(py + 1) * inv};
+        g.uvBottomRight = {float(px + 1 + bw) * inv, float(py + 1 + bh) * inv};
+      }
+      SDL_UnlockSurface(conv);
+      SDL_FreeSurface(conv);
+    }
+  }
+  return glyphs_.emplace(cp, g).first->second;
+}
+
+// ---- Font ---------------------------------------------------------------------------------------
+
+namespace {
+bool EnsureTtf() {
+  if (TTF_WasInit()) return true;
+  if (TTF_Init() != 0) {
+    Log::Error(std::string("cannot start the font renderer: ") + TTF_GetError());
+    return false;
+  }
+  return true;
+}
+
+std::map<std::string, std::shared_ptr<Font>>& FamilyCache() {
+  static auto* m = new std::map<std::string, std::shared_ptr<Font>>();
+  return *m;
+}
+}  // namespace
+
+bool Font::Locate(const std::string& family, bool bold, std::string& file, int& index, bool* exact) {
+  if (!FcInit()) return false;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  FcPatternDestroy(pat);
+  if (!match) return false;
+  FcChar8* f = nullptr;
+  int idx = 0;
+  bool ok = FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f;
+  if (ok) {
+    file = reinterpret_cast<const char*>(f);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &idx) != FcResultMatch) idx = 0;
+    index = idx;
+    if (exact) {
+      *exact = false;
+      FcChar8* fam = nullptr;
+      for (int k = 0; FcPatternGetString(match, FC_FAMILY, k, &fam) == FcResultMatch; ++k)
+        if (fam && family == reinterpret_cast<const char*>(fam)) *exact = true;
+      if (*exact && bold) {
+        int w = 0;
+        if (FcPatternGetInteger(match, FC_WEIGHT, 0, &w) == FcResultMatch && w < FC_WEIGHT_DEMIBOLD) *exact = false;
+      }
+    }
+  }
+  FcPatternDestroy(match);
+  return ok;
+}
+
+std::shared_ptr<Font> Font::FromFile(const std::string& file, int faceIndex) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    Log::Error("font file missing: " + file);
+    return nullptr;
+  }
+  if (!EnsureTtf()) return nullptr;
+  TTF_Font* probe = TTF_OpenFontIndex(file.c_str(), 16, faceIndex);
+  if (!probe) {
+    Log::Error("cannot open font " + file + " face " + std::to_string(faceIndex) + ": " + TTF_GetError());
+    return nullptr;
+  }
+  auto f = std::make_shared<Font>();
+  const char* fam = TTF_FontFaceFamilyName(probe);
+  f->family_ = fam ? fam : "";
+  f->file_ = file;
+  f->index_ = faceIndex;
+  f->set_name(f->family_);
+  TTF_CloseFont(probe);
+  return f;
+}
+
+std::shared_ptr<Font> Font::FromFamily(const std::string& family) {
+  auto& cache = FamilyCache();
+  auto it = cache.find(family);
+  if (it != cache.end()) return it->second;
+  std::string file;
+  int index = 0;
+  bool exact = false;
+  std::shared_ptr<Font> f;
+  if (Locate(family, false, file, index, &exact)) {
+    if (!exact && family != kDefaultFamily) {
+      Log::Warning("font family '" + family + "' is not installed, using " + kDefaultFamily);
+      f = Default();
+    } else {
+      if (!exact) Log::Warning(std::string("font family '") + family + "' not found, using " + file);
+      f = FromFile(file, index);
+      if (f) {
+        std::string bf;
+        int bi = 0;
+        bool bexact = false;
+        if (Locate(family, true, bf, bi, &bexact) && bexact && (bf != file || bi != index)) {
+          f->boldFile_ = bf;
+          f->boldIndex_ = bi;
+        }
+      }
+    }
+  } else {
+    Log::Error("fontconfig found no font for '" + family + "'");
+  }
+  if (f) cache[family] = f;
+  return f;
+}
+
+std::shared_ptr<Font> Font::Default() { return FromFamily(kDefaultFamily); }
+
+std::shared_ptr<Font> Font::Copy() const {
+  auto f = std::make_shared<Font>();
+  f->family_ = family_;
+  f->file_ = file_;
+  f->index_ = index_;
+  f->boldFile_ = boldFile_;
+  f->boldIndex_ = boldIndex_;
+  f->set_name(name());
+  return f;
+}
+
+FontFace* Font::GetFace(int pixelSize, FontStyle style) {
+  pixelSize = Mathf::Clamp(pixelSize, 1, 400);
+  int key = pixelSize * 4 + int(style);
+  auto it = faces_.find(key);
+  if (it != faces_.end()) return it->second.get();
+  if (!EnsureTtf()) return nullptr;
+  bool bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
+  bool italic = style == FontStyle::Italic || style == FontStyle::BoldAndItalic;
+  bool realBold = bold && boldIndex_ >= 0;
+  const std::string& path = realBold ? boldFile_ : file_;
+  TTF_Font* tf = TTF_OpenFontIndex(path.c_str(), pixelSize, realBold ? boldIndex_ : index_);
+  if (!tf) {
+    Log::Error("cannot open font " + path + " at " + std::to_string(pixelSize) + "px: " + TTF_GetError());
+    if (style != FontStyle::Normal) return GetFace(pixelSize, FontStyle::Normal);
+    return nullptr;
+  }
+  int ttfStyle = (bold && !realBold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
+  TTF_SetFontStyle(tf, ttfStyle);
+  TTF_SetFontHinting(tf, TTF_HINTING_LIGHT);
+  auto face = std::make_unique<FontFace>(tf, pixelSize, style);
+  FontFace* raw = face.get();
+  faces_.emplace(key, std::move(face));
+  return raw;
+}
+
+void Font::RequestCharactersInTexture(const std::string& utf8, int pixelSize, FontStyle style) {
+  FontFace* f = GetFace(pixelSize, style);
+  if (!f) return;
+  for (size_t i = 0; i < utf8.size();) f->Glyph(DecodeUtf8(utf8, i));
+}
+
+bool Font::GetCharacterInfo(char32_t cp, GlyphInfo& out, int pixelSize, FontStyle style) {
+  FontFace* f = GetFace(pixelSize, style);
+  if (!f) return false;
+  out = f->Glyph(cp);
+  return out.provided;
+}
+
+void RegisterFontLoader() {
+  // Font files open directly; a ".font" JSON names a family ({"family": "..."}). A missing file
+  // falls back to the default family so text still shows.
+  Assets::RegisterLoader(std::type_index(typeid(Font)), {".ttf", ".otf", ".ttc", ".font"},
+                         [](const std::string& fs, const std::string& assetPath) -> std::shared_ptr<Asset> {
+                           std::error_code ec;
+                           std::shared_ptr<Font> base;
+                           std::string ext = assetPath.substr(assetPath.find_last_of('.'));
+                           if (ext == ".font") {
+                             std::ifstream in(fs);
+                             std::stringstream ss;
+                             ss << in.rdbuf();
+                             auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+                             std::string fam = Font::kDefaultFamily;
+                             if (!j.is_discarded() && j.is_object() && j.contains("family") && j["family"].is_string())
+                               fam = j["family"].get<std::string>();
+                             else
+                               Log::Warning("font '" + assetPath + "': no \"family\", using the default");
+                             base = Font::FromFamily(fam);
+                           } else if (std::filesystem::is_regular_file(fs, ec)) {
+                             return Font::FromFile(fs, 0);
+                           } else {
+                             Log::Warning("font '" + assetPath + "' missing, using " + Font::kDefaultFamily);
+                             base = Font::Default();
+                           }
+                           if (!base) return nullptr;
+                           // A separate object for this path (the cache names it), same typeface.
+                           return base->Copy();
+                         });
+}
+
+}  // namespace eng
