@@ -1,0 +1,273 @@
+// Headless frames through the real loop: what lands where in the picture, batching, render textures,
+// materials and screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/text/font.h"
+#include "engine/text/text_renderer.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EngineOptions o;
+    o.video = VideoMode::Offscreen;
+    o.deterministic = true;
+    o.loadPrefs = false;
+    o.width = kW;
+    o.height = kH;
+    engine_ = std::make_unique<Engine>(o);
+    if (!engine_->graphics()) GTEST_SKIP() << "no offscreen renderer on this machine";
+    auto* go = GameObject::Create("Main Camera");
+    go->set_tag("MainCamera");
+    go->transform()->set_position({0, 0, -10});
+    cam_ = go->AddComponent<Camera>();
+    cam_->backgroundColor = Color::black();
+  }
+  void TearDown() override { engine_.reset(); }
+
+  Image Frame() {
+    engine_->Tick();
+    Image img;
+    EXPECT_TRUE(engine_->graphics()->ReadFrame(img));
+    return img;
+  }
+  // Screen point (bottom-left origin) of a world point, as image column/row.
+  std::pair<int, int> Pixel(Vector3 world) const {
+    Vector3 s = cam_->WorldToScreenPoint(world);
+    return {int(s.x), kH - 1 - int(s.y)};
+  }
+  static int CountBright(const Image& img, int x0, int y0, int x1, int y1, int threshold = 128) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
+        Color32 c = img.At(x, y);
+        if (c.r > threshold && c.g > threshold && c.b > threshold) ++n;
+      }
+    return n;
+  }
+  SpriteRenderer* AddSprite(const std::shared_ptr<Texture>& tex, Vector3 pos) {
+    auto* go = GameObject::Create("Sprite");
+    go->transform()->set_position(pos);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::FromTexture(tex);
+    return sr;
+  }
+
+  std::unique_ptr<Engine> engine_;
+  Camera* cam_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FrameTest, SpriteMeshAndCjkTextLandWhereTheCameraPutsThem) {
+  auto red = Texture::Create(64, 64, {255, 0, 0, 255});
+  AddSprite(red, {-1.5f, 2, 0});
+
+  auto* block = GameObject::Create("Block");
+  block->transform()->set_position({1.2f, 2, 0});
+  block->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateBox({1, 1, 1});
+  auto* mr = block->AddComponent<MeshRenderer>();
+  auto green = Material::Create(ShaderKind::Default, "Green");
+  green->set_color({0.1f, 0.9f, 0.2f, 1});
+  mr->set_sharedMaterial(green);
+
+  std::shared_ptr<Font> font = Font::Default();
+  ASSERT_TRUE(font);
+  for (char32_t c : {U'中', U'文', U'한', U'국'}) EXPECT_TRUE(font->HasCharacter(c)) << int(c);
+  auto addText = [&](const char* s, Vector3 pos) {
+    auto* go = GameObject::Create("Label");
+    go->transform()->set_position(pos);
+    auto* tr = go->AddComponent<TextRenderer>();
+    tr->text = s;
+    tr->fontSize = 64;
+    tr->characterSize = 0.01f;
+    tr->rectSize = {4, 1};
+    return tr;
+  };
+  TextRenderer* zh = addText("中文", {0, -1, 0});
+  TextRenderer* ko = addText("한국어", {0, -3, 0});
+
+  Image img = Frame();
+  ASSERT_EQ(img.width, kW);
+
+  // Sprite: centre red, and it covers 0.64 units around its centre.
+  auto [sx, sy] = Pixel({-1.5f, 2, 0});
+  Color32 c = img.At(sx, sy);
+  EXPECT_GT(c.r, 200);
+  EXPECT_LT(c.g, 40);
+  auto [ox, oy] = Pixel({-1.5f + 0.5f, 2, 0});  // outside the 0.64-wide sprite
+  EXPECT_LT(img.At(ox, oy).r, 40);
+
+  // Block: its front face is lit green; beside it the background stays black.
+  auto [bx, by] = Pixel({1.2f, 2, -0.5f});
+  Color32 g = img.At(bx, by);
+  EXPECT_GT(g.g, 80);
+  EXPECT_GT(g.g, g.r * 2);
+  EXPECT_GT(g.g, g.b * 2);
+  auto [nx, ny] = Pixel({1.2f + 1.2f, 2, 0});
+  EXPECT_LT(img.At(nx, ny).g, 20);
+
+  // Texts: ink inside each label's box, none between them.
+  for (TextRenderer* t : {zh, ko}) {
+    Bounds b = t->bounds();
+    ASSERT_GT(b.extents.x, 0.3f) << t->text;
+    auto [x0, y1] = Pixel(b.min());
+    auto [x1, y0] = Pixel(b.max());
+    int ink = CountBright(img, x0, y0, x1 + 1, y1 + 1);
+    EXPECT_GT(ink, 150) << t->text;
+    // Centred on the object's x.
+    auto [cx, cy] = Pixel(t->transform()->position());
+    EXPECT_NEAR((x0 + x1) * 0.5f, float(cx), 6.0f) << t->text;
+    (void)cy;
+  }
+  auto [gx0, gy0] = Pixel({-2, -1.7f, 0});
+  auto [gx1, gy1] = Pixel({2, -2.3f, 0});
+  EXPECT_EQ(CountBright(img, gx0, gy0, gx1, gy1), 0) << "nothing drawn between the two labels";
+
+  // The same frame written as PNG reads back with the same pixels.
+  std::string dir = std::getenv("SORVANE_TEST_TMP") ? std::getenv("SORVANE_TEST_TMP") : "/tmp";
+  std::string file = dir + "/render_frame.png";
+  ASSERT_TRUE(engine_->graphics()->SaveScreenshot(file));
+  auto back = Texture::LoadFile(file);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width(), kW);
+  Color32 again = back->GetPixel(sx, kH - 1 - sy);  // GetPixel counts rows from the bottom
+  EXPECT_EQ(again, c);
+}
+
+TEST_F(FrameTest, SameTextureSpritesShareOneDrawCall) {
+  auto tex = Texture::Create(16, 16, {255, 255, 255, 255});
+  for (int i = 0; i < 40; ++i) AddSprite(tex, {float(i % 8) * 0.5f - 2, float(i / 8) * 0.5f - 1, float(i % 3)});
+  Frame();
+  EXPECT_EQ(engine_->graphics()->frameStats().drawCalls, 1);
+  EXPECT_EQ(engine_->graphics()->frameStats().triangles, 80);
+
+  // A second texture interleaved in depth splits the batch around it.
+  auto other = Texture::Create(16, 16, {0, 255, 0, 255});
+  AddSprite(other, {0, 0, 1.5f});
+  Frame();
+  EXPECT_EQ(engine_->graphics()->frameStats().drawCalls, 3);
+}
+
+TEST_F(FrameTest, LaterCameraDrawsOnTopAndCullingMaskFilters) {
+  auto tex = Texture::Create(8, 8, {255, 255, 255, 255});
+  SpriteRenderer* s = AddSprite(tex, {0, 0, 0});
+  s->transform()->set_localScale({20, 20, 1});
+  s->gameObject()->set_layer(8);
+  cam_->cullingMask = ~(1u << 8);
+  Image img = Frame();
+  EXPECT_LT(img.At(kW / 2, kH / 2).r, 10) << "layer 8 is culled by the main camera";
+
+  auto* go = GameObject::Create("Overlay");
+  go->transform()->set_position({0, 0, -10});
+  auto* top = go->AddComponent<Camera>();
+  top->depth = 1;
+  top->clearFlags = CameraClearFlags::Nothing;
+  top->cullingMask = 1u << 8;
+  img = Frame();
+  EXPECT_GT(img.At(kW / 2, kH / 2).r, 245);
+  EXPECT_EQ(engine_->graphics()->frameStats().cameras, 2);
+}
+
+TEST_F(FrameTest, CameraCapturesIntoARenderTextureOnce) {
+  AddSprite(Texture::Create(64, 64, {0, 0, 255, 255}), {0, 0, 0});
+  auto rt = RenderTexture::Create(128, 256);
+  cam_->RenderInto(rt);
+  ASSERT_TRUE(rt->ReadBack());
+  EXPECT_EQ(rt->width(), 128);
+  Color32 mid = rt->GetPixel(64, 128);
+  EXPECT_GT(mid.b, 200);
+  EXPECT_LT(mid.r, 30);
+  EXPECT_EQ(rt->GetPixel(2, 2).b, 0);
+  EXPECT_EQ(cam_->targetTexture, nullptr) << "a one-off capture leaves the camera drawing to the frame";
+
+  // A camera aimed at a render texture leaves the frame alone.
+  cam_->targetTexture = rt;
+  cam_->backgroundColor = Color::red();
+  Image img = Frame();
+  EXPECT_NE(img.At(kW / 2, kH / 2).r, 255);
+  ASSERT_TRUE(rt->ReadBack());
+  EXPECT_GT(rt->GetPixel(2, 2).r, 245);
+}
+
+TEST_F(FrameTest, MaterialsChangeHowSpritesDraw) {
+  auto tex = Texture::Create(32, 32, {200, 40, 40, 255});
+  SpriteRenderer* s = AddSprite(tex, {0, 0, 0});
+  s->transform()->set_localScale({10, 10, 1});
+  struct Case {
+    const char* name;
+    std::shared_ptr<Material> mat;
+    Color bg;
+    bool grey;
+    int minR, maxR;
+  };
+  auto grey = Material::Create(ShaderKind::Grey);
+  auto half = Material::Create(ShaderKind::Opacity);
+  half->SetFloat("_Opacity", 0.5f);
+  auto add = Material::Create(ShaderKind::Additive);
+  const Case cases[] = {
+      {"default", nullptr, Color::black(), false, 195, 205},
+      {"grey", grey, Color::black(), true, 70, 90},
+      {"opacity 0.5 over black", half, Color::black(), false, 95, 105},
+      {"additive over blue", add, Color::blue(), false, 195, 205},
+  };
+  for (const Case& c : cases) {
+    s->sharedMaterials.clear();
+    if (c.mat) s->sharedMaterials.push_back(c.mat);
+    cam_->backgroundColor = c.bg;
+    Image img = Frame();
+    Color32 p = img.At(kW / 2, kH / 2);
+    EXPECT_GE(p.r, c.minR) << c.name;
+    EXPECT_LE(p.r, c.maxR) << c.name;
+    if (c.grey) {
+      EXPECT_EQ(p.r, p.g) << c.name;
+      EXPECT_EQ(p.g, p.b) << c.name;
+    }
+    if (c.bg == Color::blue()) {
+      EXPECT_GT(p.b, 245) << c.name;
+    }
+  }
+}
+
+TEST_F(FrameTest, MeshBackFacesAreCulledAndFacesShadedByTheLight) {
+  auto* go = GameObject::Create("Box");
+  go->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateBox({2, 2, 2});
+  go->AddComponent<MeshRenderer>();
+  go->transform()->set_rotation(Quaternion::Euler(25, 35, 0));
+  Frame();
+  // A box shows at most three faces: 6 triangles of 12.
+  EXPECT_LE(engine_->graphics()->frameStats().triangles, 6);
+  EXPECT_GE(engine_->graphics()->frameStats().triangles, 4);
+
+  // Faces turned differently to the light get different brightness.
+  go->transform()->set_rotation(Quaternion::identity());
+  Image img = Frame();
+  auto [fx, fy] = Pixel({0, 0, -1});
+  int front = img.At(fx, fy).r;
+  engine_->graphics()->lighting.direction = {0, 0, 1};  // straight at the front face
+  img = Frame();
+  int lit = img.At(fx, fy).r;
+  EXPECT_GT(lit, front);
+  engine_->graphics()->lighting.direction = {0, 0, -1};  // from behind: ambient only
+  img = Frame();
+  int dark = img.At(fx, fy).r;
+  EXPECT_LT(dark, front);
+  EXPECT_NEAR(dark, int(engine_->graphics()->lighting.ambient.r * 255), 3);
+}
