@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 #include <unordered_map>
@@ -329,6 +330,31 @@ class Compiler {
       if (o.component.empty()) Warn(where, "override \"fields\" need a \"component\"");
       else Values(*it, o.fields, n, where);
     }
+    // Entries for one component merge (later values win), so no field is read twice: a second read
+    // of a list of references would free the slots the first one queued for resolving.
+    if (!o.component.empty())
+      for (auto& prev : n.overrides)
+        if (prev.path == o.path && prev.component == o.component && prev.index == o.index) {
+          for (auto& v : o.fields.values) {
+            auto same = std::find_if(prev.fields.values.begin(), prev.fields.values.end(),
+                                     [&](auto& p) { return p.first == v.first; });
+            if (same == prev.fields.values.end()) {
+              prev.fields.values.push_back(v);
+            } else if (same->second->is_object() && v.second->is_object()) {
+              auto merged = std::make_unique<Json>(*same->second);
+              merged->update(*v.second, true);
+              same->second = merged.get();
+              n.owned.push_back(std::move(merged));
+            } else {
+              same->second = v.second;
+            }
+          }
+          if (o.active) prev.active = o.active;
+          if (o.layer) prev.layer = o.layer;
+          if (o.tag) prev.tag = o.tag;
+          if (o.name) prev.name = o.name;
+          return;
+        }
     n.overrides.push_back(std::move(o));
   }
 

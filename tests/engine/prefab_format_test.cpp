@@ -289,3 +289,14 @@ TEST_F(PrefabFixture, SavedFileIsReadableAndLoadsBack) {
   GameObject* back = Instantiate(p);
   EXPECT_TRUE(JsonNear(SavePrefab(back), SavePrefab(root)));
 }
+
+TEST_F(PrefabFixture, OverridesOfOneComponentMerge) {
+  GameObject* root = Load("Assets/Nested/Twice.prefab");
+  ASSERT_NE(root, nullptr);
+  auto* body = root->Find("Block/Body")->GetComponent<Everything>();
+  ASSERT_EQ(body->targets.size(), 2u) << "the later list wins";
+  EXPECT_EQ(body->targets[0].get(), root->Find("Block/Lid"));
+  EXPECT_EQ(body->targets[1].get(), root);
+  EXPECT_EQ(body->stats.hp, 1) << "members of a struct from both entries are kept";
+  EXPECT_EQ(body->stats.label, "two");
+}
