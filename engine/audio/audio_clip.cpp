@@ -137,6 +137,7 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, cons
   d.codec = avcodec_alloc_context3(codec);
   if (!d.codec) return fail("out of memory");
   if (avcodec_parameters_to_context(d.codec, st->codecpar) < 0) return fail("bad stream parameters");
+  d.codec->pkt_timebase = st->time_base;  // lets the decoder drop priming samples without a warning
   if (int r = avcodec_open2(d.codec, codec, nullptr); r < 0) return fail("cannot open decoder (" + AvError(r) + ")");
   int inChannels = d.codec->ch_layout.nb_channels;
   int inRate = d.codec->sample_rate;

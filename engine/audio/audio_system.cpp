@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -54,7 +57,10 @@ struct Voice {
 }  // namespace
 
 struct AudioSystem::Impl {
-  bool open = false;
+  bool open = false;  // main thread's view; true only after the opener finished
+  std::thread opener;
+  std::atomic<int> openState{0};  // 0 opening, 1 open, 2 failed
+  std::string openError;          // written by the opener before openState
   bool allPaused = false;
   float master = 1.0f;
   uint64_t serial = 0;
@@ -160,6 +166,23 @@ struct AudioSystem::Impl {
     v.clip.reset();
   }
 
+  // Takes the opener's result on the main thread; voices already running join the mixer.
+  void TakeOpenResult(bool wait) {
+    if (!opener.joinable()) return;
+    if (!wait && openState.load(std::memory_order_acquire) == 0) return;
+    opener.join();
+    if (openState.load(std::memory_order_acquire) != 1) {
+      if (!gOpenFailureLogged) {
+        gOpenFailureLogged = true;
+        Log::Warning("audio: no audio device (" + openError + "); sound is off");
+      }
+      return;
+    }
+    open = true;
+    for (int i = 0; i < kVoices; ++i)
+      if (voices[size_t(i)].active) StartOnMixer(voices[size_t(i)], i);
+  }
+
   int PickSlot(int priority) {
     for (int i = 0; i < kVoices; ++i)
       if (!voices[size_t(i)].active && voices[size_t(i)].drain < 0) return i;
@@ -185,29 +208,31 @@ AudioSystem::AudioSystem() : impl_(std::make_unique<Impl>()) {
   if (gSystem) Log::Error("audio: a second AudioSystem was created");
   gSystem = this;
   if (Engine* e = Engine::Current()) impl_->allPaused = e->paused();
-
-  std::string why;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    why = SDL_GetError();
-  } else if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kBufferFrames, nullptr,
-                                 0) != 0) {
+  Impl* m = impl_.get();
+  m->opener = std::thread([m] {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      m->openError = SDL_GetError();
+      m->openState.store(2, std::memory_order_release);
+      return;
+    }
     // No format changes allowed: SDL converts, so clips never need to.
-    why = Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  } else {
-    impl_->open = true;
+    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kBufferFrames, nullptr, 0) !=
+        0) {
+      m->openError = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      m->openState.store(2, std::memory_order_release);
+      return;
+    }
     Mix_AllocateChannels(kVoices);
     Mix_Volume(-1, MIX_MAX_VOLUME);
-  }
-  if (!impl_->open && !gOpenFailureLogged) {
-    gOpenFailureLogged = true;
-    Log::Warning("audio: no audio device (" + why + "); sound is off");
-  }
+    m->openState.store(1, std::memory_order_release);
+  });
 }
 
 AudioSystem::~AudioSystem() {
+  if (impl_->opener.joinable()) impl_->opener.join();
   for (int i = 0; i < kVoices; ++i) impl_->Release(impl_->voices[size_t(i)], i);
-  if (impl_->open) {
+  if (impl_->openState.load() == 1) {
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -228,6 +253,11 @@ AudioSystem* AudioSystem::Get() {
 AudioSystem* AudioSystem::Find() { return gSystem; }
 
 bool AudioSystem::deviceOpen() const { return impl_->open; }
+
+bool AudioSystem::WaitForDevice() {
+  impl_->TakeOpenResult(true);
+  return impl_->open;
+}
 
 VoiceId AudioSystem::Play(const std::shared_ptr<AudioClip>& clip, const VoiceParams& p) {
   if (!clip || clip->frames() == 0) return 0;
@@ -397,6 +427,7 @@ void AudioSystem::ApplicationPause(bool paused) { PauseAll(paused); }
 
 void AudioSystem::EarlyUpdate() {
   Impl& m = *impl_;
+  m.TakeOpenResult(false);
   const float dt = Time::unscaledDeltaTime();
   const int frame = Time::frameCount();
   for (int i = 0; i < kVoices; ++i) {

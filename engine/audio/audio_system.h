@@ -1,8 +1,10 @@
 // AudioSystem: the mixer device and its voices (one voice = one mixer channel).
 //
-// Opened lazily on first use. Without an audio device (or with SDL_AUDIODRIVER=dummy) it keeps the
-// same state (play position, fades, pauses), so game logic behaves alike with and without sound;
-// the only difference is that nothing is heard. Failing to open logs one line per process.
+// Created on first use; the device opens on a worker thread (it can take 100 ms), and sounds
+// started before it is ready join in at their current position once it is. Without an audio
+// device it keeps the same state (play position, fades, pauses), so game logic behaves alike with
+// and without sound; the only difference is that nothing is heard. Failing to open logs one line
+// per process. SDL_AUDIODRIVER=dummy gives a device that discards what it plays (tests).
 //
 // Every voice keeps its own play clock in unscaled seconds (frozen while paused, and while the
 // application is paused). The clock, not the device, decides when a sound has ended, so headless
@@ -55,8 +57,10 @@ class AudioSystem : public EngineSystem {
   /// The system if it was created already (never creates one).
   static AudioSystem* Find();
 
-  /// True when a real mixer device is open (false: silent, state still kept).
+  /// True when a mixer device is open (false: still opening, or silent with state still kept).
   bool deviceOpen() const;
+  /// Blocks until the device has opened or failed to; returns deviceOpen().
+  bool WaitForDevice();
 
   /// Starts a voice. Returns 0 when the clip is null or empty, or every voice is busy with more
   /// important sounds.
