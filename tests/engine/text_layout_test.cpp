@@ -1,0 +1,287 @@
+// Text layout against measurements taken from the font itself: wrapping (words and CJK), alignment,
+// truncation, best fit, rich tags and the per-character records.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/texture.h"
+#include "engine/text/font.h"
+#include "engine/text/text_layout.h"
+
+using namespace eng;
+
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    font_ = Font::Default();
+    ASSERT_TRUE(font_) << "the default font family must be installed";
+    face_ = font_->GetFace(kSize);
+  }
+  float Adv(const std::u32string& s) {
+    float w = 0;
+    for (char32_t c : s) w += face_->Advance(c);
+    return w;
+  }
+  TextSettings Settings(float w, float h) {
+    TextSettings s;
+    s.font = font_.get();
+    s.fontSize = kSize;
+    s.rect = {0, 0, w, h};
+    return s;
+  }
+  // The text of each line, as code points.
+  static std::vector<std::u32string> Lines(const TextLayout& l) {
+    std::vector<std::u32string> out;
+    const auto& ch = l.characters();
+    for (size_t i = 0; i < l.lines().size(); ++i) {
+      int a = l.lines()[i].startCharIdx;
+      int b = i + 1 < l.lines().size() ? l.lines()[i + 1].startCharIdx : int(ch.size());
+      std::u32string s;
+      for (int k = a; k < b; ++k)
+        if (ch[size_t(k)].visible) s += ch[size_t(k)].codepoint;
+      out.push_back(s);
+    }
+    return out;
+  }
+  static constexpr int kSize = 32;
+  std::shared_ptr<Font> font_;
+  FontFace* face_ = nullptr;
+  TextLayout layout_;
+};
+
+}  // namespace
+
+TEST_F(TextLayoutTest, WrapsAtSpacesAndBetweenCjkCharacters) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::u32string widthOf;  // the rect is this wide (+1 px)
+    std::vector<std::u32string> lines;
+  };
+  const Case cases[] = {
+      {"latin words", "aaa bbb ccc", U"aaa bbb", {U"aaa bbb ", U"ccc"}},
+      {"long word is cut", "abcdefgh", U"abcd", {U"abcd", U"efgh"}},
+      {"chinese breaks anywhere", "中文中文中文", U"中文中", {U"中文中", U"文中文"}},
+      {"closing mark never starts a line", "中文中。文", U"中文中", {U"中文", U"中。文"}},
+      {"korean breaks between syllables too", "한국어 텍스트", U"한국어 텍", {U"한국어 텍", U"스트"}},
+      {"space before a break point hangs", "한국어 텍스트", U"한국어", {U"한국어 ", U"텍스트"}},
+      {"explicit newline", "ab\ncd", U"abcdefgh", {U"ab\n", U"cd"}},
+      {"mixed latin and cjk", "OK中文", U"OK中", {U"OK中", U"文"}},
+  };
+  for (const Case& c : cases) {
+    TextSettings s = Settings(Adv(c.widthOf) + 1, 1000);
+    layout_.Build(c.text, s);
+    EXPECT_EQ(Lines(layout_), c.lines) << c.name;
+  }
+}
+
+TEST_F(TextLayoutTest, OverflowKeepsOneLineAndPreferredSizesAreMeasured) {
+  TextSettings s = Settings(50, 1000);
+  s.horizontalOverflow = HorizontalWrapMode::Overflow;
+  layout_.Build("hello world 你好", s);
+  EXPECT_EQ(layout_.lineCount(), 1);
+  EXPECT_NEAR(layout_.preferredWidth(), Adv(U"hello world 你好"), 0.01f);
+  EXPECT_NEAR(layout_.preferredHeight(), face_->lineHeight(), 0.01f);
+
+  s.horizontalOverflow = HorizontalWrapMode::Wrap;
+  s.rect.width = Adv(U"world ") + 1;
+  s.lineSpacing = 1.5f;
+  layout_.Build("hello world 你好", s);
+  EXPECT_EQ(layout_.lineCount(), 3);
+  EXPECT_NEAR(layout_.preferredWidth(), Adv(U"hello world 你好"), 0.01f) << "preferred width ignores wrapping";
+  EXPECT_NEAR(layout_.preferredHeight(), 3 * face_->lineHeight() * 1.5f, 0.01f);
+  EXPECT_NEAR(layout_.lines()[1].topY - layout_.lines()[2].topY, face_->lineHeight() * 1.5f, 0.01f);
+}
+
+TEST_F(TextLayoutTest, AlignmentPlacesTheLineInTheRect) {
+  const float W = 400, H = 300;
+  const float w = Adv(U"Ab中"), h = face_->lineHeight();
+  struct Case {
+    TextAnchor a;
+    float x, top;
+  };
+  const Case cases[] = {
+      {TextAnchor::UpperLeft, 0, H},
+      {TextAnchor::UpperCenter, std::round((W - w) / 2), H},
+      {TextAnchor::UpperRight, W - w, H},
+      {TextAnchor::MiddleLeft, 0, H - std::round((H - h) / 2)},
+      {TextAnchor::MiddleCenter, std::round((W - w) / 2), H - std::round((H - h) / 2)},
+      {TextAnchor::LowerRight, W - w, h},
+  };
+  for (const Case& c : cases) {
+    TextSettings s = Settings(W, H);
+    s.rect = {-100, -50, W, H};  // offset rect: positions are in its local space
+    s.alignment = c.a;
+    layout_.Build("Ab中", s);
+    ASSERT_EQ(layout_.characterCount(), 3);
+    EXPECT_NEAR(layout_.characters()[0].cursorPos.x, -100 + c.x, 0.51f) << int(c.a);
+    EXPECT_NEAR(layout_.lines()[0].topY, -50 + c.top, 0.51f) << int(c.a);
+    EXPECT_NEAR(layout_.characters()[1].cursorPos.x - layout_.characters()[0].cursorPos.x, face_->Advance('A'), 0.01f);
+  }
+}
+
+TEST_F(TextLayoutTest, TruncateDropsLinesThatDoNotFit) {
+  TextSettings s = Settings(Adv(U"aaa") + 1, face_->lineHeight() * 2 + 2);
+  layout_.Build("aaa aaa ccc", s);
+  EXPECT_EQ(layout_.lineCount(), 2);
+  const auto& ch = layout_.characters();
+  EXPECT_TRUE(ch[4].visible);   // second word
+  EXPECT_FALSE(ch[8].visible);  // 'c' on the dropped third line
+  EXPECT_EQ(layout_.visibleCharacterCount(), 8);
+  EXPECT_NEAR(layout_.preferredHeight(), face_->lineHeight() * 3, 0.01f) << "preferred height counts every line";
+
+  s.verticalOverflow = VerticalWrapMode::Overflow;
+  layout_.Build("aaa aaa ccc", s);
+  EXPECT_EQ(layout_.lineCount(), 3);
+  EXPECT_TRUE(layout_.characters()[8].visible);
+}
+
+TEST_F(TextLayoutTest, BestFitPicksTheLargestSizeThatFits) {
+  const std::string text = "这是一个需要自动缩放的长文本，用来测试最佳尺寸。";
+  TextSettings s = Settings(300, 120);
+  s.resizeTextForBestFit = true;
+  s.resizeTextMinSize = 8;
+  s.resizeTextMaxSize = 60;
+  layout_.Build(text, s);
+  int used = layout_.fontSizeUsed();
+  EXPECT_GT(used, 8);
+  EXPECT_LT(used, 60);
+  EXPECT_LE(layout_.preferredHeight(), 120.01f);
+  EXPECT_EQ(layout_.visibleCharacterCount(), int(std::u32string(U"这是一个需要自动缩放的长文本，用来测试最佳尺寸。").size()));
+
+  // One pixel larger would not fit.
+  TextSettings bigger = s;
+  bigger.resizeTextForBestFit = false;
+  bigger.fontSize = used + 1;
+  TextLayout probe;
+  probe.Build(text, bigger);
+  EXPECT_GT(probe.preferredHeight(), 120.0f);
+
+  // A short text grows to the maximum.
+  layout_.Build("短", s);
+  EXPECT_EQ(layout_.fontSizeUsed(), 60);
+}
+
+TEST_F(TextLayoutTest, RichTagsColourAndSizeWithoutTakingSpace) {
+  TextSettings s = Settings(1000, 500);
+  s.color = {1, 1, 1, 0.5f};
+  layout_.Build("a<color=#FF0000>b</color><size=64>c</size><b>d</b>", s);
+  const auto& ch = layout_.characters();
+  ASSERT_EQ(ch.size(), std::string("a<color=#FF0000>b</color><size=64>c</size><b>d</b>").size());
+  auto at = [&](char32_t cp) {
+    for (size_t i = 0; i < ch.size(); ++i)
+      if (ch[i].codepoint == cp && ch[i].visible) return int(i);
+    return -1;
+  };
+  int a = at('a'), b = at('b'), c = at('c'), d = at('d');
+  ASSERT_GE(a, 0);
+  ASSERT_GE(d, 0);
+  EXPECT_EQ(layout_.visibleCharacterCount(), 4);
+  EXPECT_TRUE(ch[1].isTag);
+  EXPECT_EQ(ch[1].charWidth, 0);
+  EXPECT_EQ(ch[size_t(b)].vertexIndex, 4 * b);
+  const auto& v = layout_.vertices();
+  EXPECT_EQ(v.size(), ch.size() * 4);
+  EXPECT_EQ(v[size_t(a) * 4].color, (Color32{255, 255, 255, 128}));
+  EXPECT_EQ(v[size_t(b) * 4].color, (Color32{255, 0, 0, 128})) << "tag colour keeps the text's alpha";
+  EXPECT_EQ(v[size_t(c) * 4].color.g, 255) << "colour ends at </color>";
+  // Tags take no room: b starts where a ends.
+  EXPECT_NEAR(ch[size_t(b)].cursorPos.x - ch[size_t(a)].cursorPos.x, face_->Advance('a'), 0.01f);
+  EXPECT_NEAR(ch[size_t(c)].charWidth, font_->GetFace(64)->Advance('c'), 0.01f);
+  EXPECT_GE(ch[size_t(d)].charWidth, font_->GetFace(kSize, FontStyle::Bold)->Advance('d') - 0.01f);
+  // Unknown or broken tags are plain text.
+  layout_.Build("<u>x</u> <color=nope>y", s);
+  EXPECT_EQ(layout_.visibleCharacterCount(), int(std::string("<u>x</u> <color=nope>y").size()));
+
+  s.richText = false;
+  layout_.Build("<b>x</b>", s);
+  EXPECT_EQ(layout_.visibleCharacterCount(), 8);
+}
+
+TEST_F(TextLayoutTest, QuadTagReservesAPlaceholderBox) {
+  TextSettings s = Settings(1000, 500);
+  layout_.Build("a<quad name=coin size=40 width=1.5 />b", s);
+  const auto& ch = layout_.characters();
+  ASSERT_TRUE(ch[1].isQuad);
+  EXPECT_TRUE(ch[1].visible);
+  EXPECT_NEAR(ch[1].charWidth, 60, 0.01f);
+  const DrawVertex* q = &layout_.vertices()[4];
+  EXPECT_NEAR(q[1].position.x - q[0].position.x, 60, 0.01f);
+  EXPECT_NEAR(q[0].position.y - q[3].position.y, 40, 0.01f);
+  EXPECT_EQ(q[0].color.a, 0) << "the owner draws the image, not the text";
+  size_t b = ch.size() - 1;
+  EXPECT_NEAR(ch[b].cursorPos.x - ch[0].cursorPos.x, face_->Advance('a') + 60, 0.01f);
+}
+
+TEST_F(TextLayoutTest, GlyphQuadsPointIntoTheAtlas) {
+  TextSettings s = Settings(1000, 500);
+  layout_.Build("中A", s);
+  const auto& pages = layout_.pages();
+  ASSERT_NE(pages[0], nullptr);
+  EXPECT_EQ(pages[0], pages[1]) << "glyphs of one face share a page";
+  const DrawVertex* v = layout_.vertices().data();
+  // The quad's pixel size matches its uv span on the page.
+  float qw = v[1].position.x - v[0].position.x, uw = (v[1].uv.x - v[0].uv.x) * float(pages[0]->width());
+  EXPECT_NEAR(qw, uw, 0.01f);
+  // The page holds ink where the glyph's uv centre is.
+  Vector2 mid = (v[0].uv + v[2].uv) * 0.5f;
+  int ink = 0;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx)
+      ink += pages[0]->GetPixel(int(mid.x * pages[0]->width()) + dx, pages[0]->height() - 1 - int(mid.y * pages[0]->height()) + dy).a > 128;
+  EXPECT_GT(ink, 0);
+}
+
+TEST_F(TextLayoutTest, ManyGlyphsOpenMorePages) {
+  FontFace* f = font_->GetFace(100);
+  std::string text;
+  for (char32_t c = 0x4E00; c < 0x4E00 + 200; ++c) {
+    char buf[4] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F)), 0};
+    text += buf;
+  }
+  font_->RequestCharactersInTexture(text, 100);
+  EXPECT_GE(f->pages().size(), 2u);
+  GlyphInfo first, last;
+  ASSERT_TRUE(font_->GetCharacterInfo(0x4E00, first, 100));
+  ASSERT_TRUE(font_->GetCharacterInfo(0x4E00 + 199, last, 100));
+  EXPECT_NE(first.page, last.page);
+}
+
+TEST(TextUtf8, MalformedBytesBecomeReplacementCharacters) {
+  struct Case {
+    std::string bytes;
+    std::u32string cps;
+  };
+  const Case cases[] = {
+      {"a\xE4\xB8\xAD", U"a中"},
+      {"\xFF" "b", U"\uFFFDb"},
+      {"\xE4\xB8", U"\uFFFD\uFFFD"},       // truncated sequence
+      {"\xC0\x80", U"\uFFFD\uFFFD"},       // overlong
+      {"\xED\xA0\x80", U"\uFFFD"},         // surrogate
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    std::u32string got;
+    for (size_t i = 0; i < c.bytes.size();) got += DecodeUtf8(c.bytes, i);
+    EXPECT_EQ(got, c.cps);
+  }
+}
+
+TEST(TextFonts, FamiliesResolveThroughFontconfig) {
+  std::string file;
+  int index = -1;
+  bool exact = false;
+  ASSERT_TRUE(Font::Locate(Font::kDefaultFamily, false, file, index, &exact));
+  EXPECT_TRUE(exact);
+  EXPECT_NE(file.find(".ttc"), std::string::npos);
+  EXPECT_GE(index, 0);
+  auto f = Font::FromFamily("Noto Sans CJK KR");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->family(), "Noto Sans CJK KR");
+  // An unknown family falls back to the default instead of failing.
+  auto missing = Font::FromFamily("No Such Family 123");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->family(), Font::kDefaultFamily);
+}
