@@ -1,0 +1,69 @@
+#include "framework/setting/setting_component.h"
+
+#include <limits>
+
+#include "engine/prefs/player_prefs.h"
+
+namespace fw {
+
+using eng::PlayerPrefs;
+
+bool SettingComponent::Save() { return PlayerPrefs::Save(); }
+
+void SettingComponent::Load() { PlayerPrefs::Load(); }
+
+bool SettingComponent::HasSetting(const std::string& key) const { return PlayerPrefs::HasKey(key); }
+
+void SettingComponent::RemoveSetting(const std::string& key) { PlayerPrefs::DeleteKey(key); }
+
+void SettingComponent::RemoveAllSettings() { PlayerPrefs::DeleteAll(); }
+
+int SettingComponent::Count() const { return int(PlayerPrefs::Count()); }
+
+bool SettingComponent::GetBool(const std::string& key, bool def) const {
+  if (!PlayerPrefs::HasKey(key)) return def;
+  // Also accept a value written as text or as a float by another writer.
+  const int sentinel = std::numeric_limits<int>::min();
+  int i = PlayerPrefs::GetInt(key, sentinel);
+  if (i != sentinel) return i != 0;
+  std::string s = PlayerPrefs::GetString(key, "");
+  if (s == "true" || s == "True" || s == "1") return true;
+  if (s == "false" || s == "False" || s == "0") return false;
+  float f = PlayerPrefs::GetFloat(key, 0.0f);
+  return f != 0.0f;
+}
+
+void SettingComponent::SetBool(const std::string& key, bool value) { PlayerPrefs::SetInt(key, value ? 1 : 0); }
+
+int SettingComponent::GetInt(const std::string& key, int def) const { return PlayerPrefs::GetInt(key, def); }
+
+void SettingComponent::SetInt(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
+
+float SettingComponent::GetFloat(const std::string& key, float def) const { return PlayerPrefs::GetFloat(key, def); }
+
+void SettingComponent::SetFloat(const std::string& key, float value) { PlayerPrefs::SetFloat(key, value); }
+
+std::string SettingComponent::GetString(const std::string& key, const std::string& def) const {
+  return PlayerPrefs::GetString(key, def);
+}
+
+void SettingComponent::SetString(const std::string& key, const std::string& value) {
+  PlayerPrefs::SetString(key, value);
+}
+
+nlohmann::json SettingComponent::GetObjectJson(const std::string& key) const {
+  std::string text = PlayerPrefs::GetString(key, "");
+  if (text.empty()) return nullptr;
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    eng::Log::Warning("Setting '" + key + "' is not valid JSON; using defaults");
+    return nullptr;
+  }
+  return j;
+}
+
+void SettingComponent::SetObjectJson(const std::string& key, const nlohmann::json& value) {
+  PlayerPrefs::SetString(key, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace fw
