@@ -1,4 +1,5 @@
 #include "engine/scene/game_object.h"
+#include "engine/ui/rect_transform.h"
 
 namespace eng {
 
@@ -18,6 +19,7 @@ void RegisterEngineTypes() {
   if (done) return;
   done = true;
   TypeRegistry::Get().RegisterComponent<Transform>("Transform");
+  TypeRegistry::Get().RegisterComponent<RectTransform>("RectTransform");
   RegisterRenderTypes();
   RegisterTextTypes();
   RegisterAssetTypes();

@@ -54,6 +54,8 @@ class Component : public Object {
   virtual void OnApplicationQuit() {}
   /// Called on every component of an object whose parent changed.
   virtual void OnTransformParentChanged() {}
+  /// Called on the components of a UI object whose rect size changed.
+  virtual void OnRectTransformDimensionsChange() {}
 
   /// Starts a routine owned by this component. The routine runs at once up to its first wait and is
   /// stopped when this component is destroyed or its object becomes inactive.

@@ -192,6 +192,7 @@ void GameObject::ReplaceTransform(Transform* t) {
   components_[0] = t;
   transform_ = t;
   delete old;
+  t->OnReplacedTransform();
 }
 
 void GameObject::RemoveComponent(Component* c) {
@@ -250,7 +251,7 @@ void GameObject::SetParent(GameObject* np, bool worldPositionStays) {
   }
   transform_->worldDirty_ = false;
   transform_->MarkDirty();
-  transform_->OnLocalChanged();
+  transform_->OnParentChanged(worldPositionStays);
   std::vector<Ref<Component>> comps(components_.begin(), components_.end());
   for (auto& c : comps)
     if (c) c->OnTransformParentChanged();

@@ -84,14 +84,20 @@ class Transform : public Component {
   void MarkDirty();
 
  protected:
-  /// Hook for subclasses (RectTransform) whose local placement derives from other values.
+  /// Hook for subclasses (RectTransform): the local position was set directly.
   virtual void OnLocalChanged() {}
+  /// Hook for subclasses: the parent changed (local values already adjusted when the world
+  /// placement stays).
+  virtual void OnParentChanged(bool /*worldPositionStays*/) {}
+  /// Hook for subclasses: this transform replaced a plain Transform of the same object.
+  virtual void OnReplacedTransform() {}
 
- private:
   friend class GameObject;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
+
+ private:
   mutable Matrix4x4 world_;
   mutable bool worldDirty_ = true;
 };
