@@ -1,0 +1,458 @@
+#include "engine/video/video_player.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/assets/asset.h"
+#include "engine/core/log.h"
+#include "engine/runtime/time.h"
+#include "engine/scene/game_object.h"
+
+namespace eng {
+
+namespace {
+std::atomic<int> gDecoderThreads{2};
+std::atomic<int> gActiveWorkers{0};
+constexpr double kEpsilon = 1e-6;
+}  // namespace
+
+// State shared by one player and its worker thread. Everything below `m` is guarded by it; the
+// configuration at the top is written before the thread starts and only read afterwards.
+struct VideoPlayer::Worker {
+  std::string path;
+  int outW = 0, outH = 0;
+  VideoAspectRatio aspect = VideoAspectRatio::Stretch;
+  int capacity = 2;
+  int threads = 2;
+
+  std::thread thread;
+  std::atomic<bool> cancel{false};
+  std::mutex m;
+  std::condition_variable cv;
+
+  // main -> worker
+  bool quit = false;
+  int seekGen = 0;
+  double seekTime = 0;
+  int64_t seekFrame = -1;
+  bool loop = false;
+
+  // worker -> main
+  bool opened = false;
+  VideoInfo info;
+  int pictureW = 0, pictureH = 0;
+  bool failed = false;
+  std::string error;
+
+  // Decoded pictures in presentation order. Slots keep their pixel buffers when popped, and
+  // buffers only change hands by swapping, so a warmed-up player allocates nothing per frame.
+  struct Item {
+    std::vector<uint8_t> pixels;
+    double pts = 0;
+    int64_t index = 0;
+    int gen = 0;
+    bool end = false;      // marker: the clip ends at `pts`
+    bool wrapped = false;  // marker: the worker went on from the start (looping)
+  };
+  std::vector<Item> ring;
+  int head = 0, count = 0;
+
+  Item& Front() { return ring[size_t(head)]; }
+  void Pop() {
+    head = (head + 1) % int(ring.size());
+    --count;
+  }
+  Item& PushSlot() { return ring[size_t((head + count++) % int(ring.size()))]; }
+  void Clear() {
+    head = 0;
+    count = 0;
+  }
+  void Fail(std::string message) {
+    std::lock_guard<std::mutex> lock(m);
+    failed = true;
+    error = std::move(message);
+  }
+
+  void Run();
+};
+
+void VideoPlayer::Worker::Run() {
+  gActiveWorkers.fetch_add(1);
+  VideoDecoder dec;
+  std::string err;
+  if (!dec.Open(path, err, &cancel, threads)) {
+    if (!cancel.load()) Fail(err);
+    gActiveWorkers.fetch_sub(1);
+    return;
+  }
+  dec.SetOutput(outW, outH, aspect);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    opened = true;
+    info = dec.info();
+    pictureW = dec.outputWidth();
+    pictureH = dec.outputHeight();
+  }
+  std::vector<uint8_t> work;
+  int gen = 0;
+  bool atEnd = false;
+  for (;;) {
+    bool seek = false;
+    double seekTo = 0;
+    {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait(lock, [&] { return quit || seekGen != gen || (!atEnd && count < capacity); });
+      if (quit) break;
+      if (seekGen != gen) {
+        gen = seekGen;
+        seek = true;
+        seekTo = seekFrame >= 0 ? double(seekFrame) * dec.frameDuration() : seekTime;
+      }
+    }
+    if (seek) {
+      atEnd = false;
+      if (!dec.Seek(seekTo, err)) {
+        Fail(err);
+        break;
+      }
+      continue;
+    }
+    work.resize(dec.outputBytes());  // a no-op once every buffer in circulation has its size
+    double pts = 0;
+    int64_t index = 0;
+    VideoDecoder::Result r = dec.Next(work.data(), pts, index, err);
+    if (r == VideoDecoder::Result::Error) {
+      if (!cancel.load()) Fail(err);
+      break;
+    }
+    if (r == VideoDecoder::Result::End && dec.framesDecoded() == 0) {
+      Fail("no picture could be decoded from '" + path + "'");
+      break;
+    }
+    bool restart = false;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      if (quit) break;
+      if (seekGen != gen) continue;  // a seek came in while decoding: this picture is stale
+      Item& it = PushSlot();
+      it.gen = gen;
+      if (r == VideoDecoder::Result::Frame) {
+        it.pixels.swap(work);
+        it.pts = pts;
+        it.index = index;
+        it.end = false;
+        it.wrapped = false;
+      } else {
+        it.pts = std::max(0.0, dec.lastDecodedPts()) + dec.frameDuration();
+        it.index = int64_t(dec.framesDecoded());
+        it.end = true;
+        it.wrapped = loop;
+        restart = loop;
+        atEnd = !loop;
+      }
+    }
+    if (restart && !dec.Seek(0, err)) {
+      Fail(err);
+      break;
+    }
+  }
+  gActiveWorkers.fetch_sub(1);
+}
+
+// ---- VideoPlayer ----------------------------------------------------------------------------------
+
+VideoPlayer::VideoPlayer() = default;
+
+VideoPlayer::~VideoPlayer() { JoinWorker(); }
+
+void VideoPlayer::SetDecoderThreads(int n) { gDecoderThreads.store(std::clamp(n, 1, 16)); }
+
+int VideoPlayer::ActiveWorkers() { return gActiveWorkers.load(); }
+
+void VideoPlayer::set_url(const std::string& url) {
+  if (url == url_) return;
+  if (worker_) Stop();
+  url_ = url;
+}
+
+void VideoPlayer::set_targetSize(int width, int height) {
+  targetW_ = std::max(0, width);
+  targetH_ = std::max(0, height);
+}
+
+void VideoPlayer::set_frameQueueSize(int n) { queueSize_ = std::clamp(n, 1, 8); }
+
+void VideoPlayer::set_isLooping(bool b) {
+  looping_ = b;
+  if (worker_) {
+    std::lock_guard<std::mutex> lock(worker_->m);
+    worker_->loop = b;
+  }
+}
+
+std::string VideoPlayer::ResolvePath() const {
+  std::string p = url_;
+  if (p.rfind("file://", 0) == 0) p = p.substr(7);
+  if (p.rfind("Assets/", 0) == 0) return Assets::Resolve(p);
+  return p;
+}
+
+void VideoPlayer::StartWorker() {
+  auto w = std::make_shared<Worker>();
+  w->aspect = aspect_;
+  w->outW = targetW_ > 0 ? targetW_ : (target_ ? target_->width() : 0);
+  w->outH = targetH_ > 0 ? targetH_ : (target_ ? target_->height() : 0);
+  w->capacity = std::clamp(queueSize_, 1, 8);
+  w->threads = gDecoderThreads.load();
+  w->loop = looping_;
+  w->ring.resize(size_t(w->capacity));
+  opened_ = prepared_ = playing_ = atEnd_ = startedPending_ = false;
+  awaitFirst_ = true;
+  gen_ = 0;
+  if (startFrame_ >= 0 || startAt_ > 0) {
+    w->seekGen = gen_ = 1;
+    w->seekTime = startAt_;
+    w->seekFrame = startFrame_;
+  }
+  clock_ = startAt_;
+  worker_ = w;
+  std::string path = ResolvePath();
+  if (url_.empty()) {
+    w->failed = true;
+    w->error = "no video url set";
+  } else if (path.empty() || path.find("://") != std::string::npos) {
+    w->failed = true;
+    w->error = "unsupported video url '" + url_ + "' (local files only)";
+  } else {
+    w->path = path;
+    w->thread = std::thread([w] { w->Run(); });
+  }
+}
+
+void VideoPlayer::JoinWorker() {
+  if (!worker_) return;
+  std::shared_ptr<Worker> w = std::move(worker_);
+  worker_.reset();
+  {
+    std::lock_guard<std::mutex> lock(w->m);
+    w->quit = true;
+  }
+  w->cancel.store(true);
+  w->cv.notify_all();
+  if (w->thread.joinable()) w->thread.join();
+}
+
+void VideoPlayer::Prepare() {
+  if (worker_) return;
+  StartWorker();
+}
+
+void VideoPlayer::Play() {
+  wantPlay_ = true;
+  if (!worker_) {
+    StartWorker();
+    return;
+  }
+  if (!prepared_) return;
+  if (atEnd_) {
+    atEnd_ = false;
+    RequestSeek(0, -1);
+  }
+  if (!playing_) {
+    playing_ = true;
+    startedPending_ = true;
+  }
+}
+
+void VideoPlayer::Pause() {
+  wantPlay_ = false;
+  playing_ = false;
+  if (!worker_) StartWorker();
+}
+
+void VideoPlayer::Stop() {
+  JoinWorker();
+  opened_ = prepared_ = playing_ = wantPlay_ = atEnd_ = awaitFirst_ = startedPending_ = false;
+  clock_ = 0;
+  startAt_ = 0;
+  startFrame_ = -1;
+  shownIndex_ = -1;
+  shownPts_ = 0;
+}
+
+double VideoPlayer::time() const {
+  double t = std::max(0.0, clock_);
+  return info_.length > 0 ? std::min(t, info_.length) : t;
+}
+
+void VideoPlayer::set_time(double seconds) {
+  seconds = std::max(0.0, seconds);
+  if (!worker_) {
+    startAt_ = seconds;
+    startFrame_ = -1;
+    clock_ = seconds;
+    return;
+  }
+  RequestSeek(seconds, -1);
+}
+
+void VideoPlayer::set_frame(int64_t index) {
+  index = std::max<int64_t>(0, index);
+  if (!worker_) {
+    startFrame_ = index;
+    startAt_ = info_.frameRate > 0 ? double(index) / info_.frameRate : 0;
+    clock_ = startAt_;
+    return;
+  }
+  RequestSeek(0, index);
+}
+
+void VideoPlayer::RequestSeek(double seconds, int64_t frame) {
+  Worker& w = *worker_;
+  {
+    std::lock_guard<std::mutex> lock(w.m);
+    w.seekGen = ++gen_;
+    w.seekTime = seconds;
+    w.seekFrame = frame;
+    w.Clear();
+  }
+  w.cv.notify_all();
+  awaitFirst_ = true;
+  atEnd_ = false;
+  double dur = info_.frameRate > 0 ? 1.0 / info_.frameRate : 0;
+  clock_ = frame >= 0 ? double(frame) * dur : seconds;
+}
+
+void VideoPlayer::UploadToTarget() {
+  if (!target_ || image_.pixels.empty()) return;
+  if (target_->width() != image_.width || target_->height() != image_.height) {
+    Log::Info("VideoPlayer: target texture resized to " + std::to_string(image_.width) + "x" +
+                  std::to_string(image_.height),
+              gameObject());
+    target_->Reinitialize(image_.width, image_.height);
+  }
+  target_->UploadPixels(image_.pixels.data(), image_.width * 4);
+}
+
+void VideoPlayer::OnEnable() {
+  if (playOnAwake_ && !url_.empty()) Play();
+}
+
+void VideoPlayer::OnDisable() { Stop(); }
+
+void VideoPlayer::OnDestroy() { Stop(); }
+
+void VideoPlayer::Update() {
+  if (!worker_) return;
+  std::shared_ptr<Worker> keep = worker_;
+  Worker& w = *keep;
+  const double dt = double(timeMode_ == VideoTimeUpdateMode::GameTime ? Time::deltaTime() : Time::unscaledDeltaTime());
+  bool tookPicture = false, becamePrepared = false, reachedEnd = false, restartFromZero = false;
+  bool failed = false, popped = false;
+  std::string error;
+  {
+    std::lock_guard<std::mutex> lock(w.m);
+    const int countBefore = w.count;
+    if (w.failed) {
+      failed = true;
+      error = w.error;
+    } else {
+      if (!opened_ && w.opened) {
+        opened_ = true;
+        info_ = w.info;
+      }
+      if (prepared_ && playing_ && !awaitFirst_) clock_ += dt * double(speed_);
+      const double frameDur = info_.frameRate > 0 ? 1.0 / info_.frameRate : 1.0 / 30.0;
+      while (w.count > 0) {
+        Worker::Item& it = w.Front();
+        if (it.gen != gen_) {
+          w.Pop();
+          continue;
+        }
+        if (it.end) {
+          if (awaitFirst_) {  // sought to (or past) the end: nothing left to show
+            awaitFirst_ = false;
+            clock_ = it.pts;
+          }
+          if (!prepared_ && !awaitFirst_) break;  // becomes prepared below; the end is handled next frame
+          if (!playing_ || clock_ + kEpsilon < it.pts) break;
+          reachedEnd = true;
+          w.Pop();
+          if (looping_) {
+            clock_ = std::max(0.0, clock_ - it.pts);
+            shownPts_ = -frameDur;  // the clock waits at 0 for the first picture of the next round
+            restartFromZero = !it.wrapped;
+          } else {
+            playing_ = false;
+            atEnd_ = true;
+            clock_ = it.pts;
+          }
+          break;  // at most one end per frame
+        }
+        if (!awaitFirst_ && !(playing_ && it.pts <= clock_ + kEpsilon)) break;
+        // Pictures that are already due replace each other here, so a long frame catches up.
+        image_.pixels.swap(it.pixels);
+        image_.width = w.pictureW;
+        image_.height = w.pictureH;
+        shownPts_ = it.pts;
+        shownIndex_ = it.index;
+        tookPicture = true;
+        if (awaitFirst_) {
+          awaitFirst_ = false;
+          clock_ = std::max(clock_, it.pts);
+        }
+        w.Pop();
+      }
+      // The decoder is behind: hold the clock at the next picture's time rather than skip it.
+      if (playing_ && prepared_ && w.count == 0 && !awaitFirst_)
+        clock_ = std::min(clock_, shownPts_ + frameDur);
+      popped = w.count < countBefore;
+      if (opened_ && !prepared_ && !awaitFirst_) {
+        prepared_ = true;
+        becamePrepared = true;
+        if (wantPlay_) {
+          playing_ = true;
+          startedPending_ = true;
+        }
+      }
+    }
+  }
+
+  if (popped) w.cv.notify_all();  // room in the queue: the worker may decode on
+  if (failed) {
+    JoinWorker();
+    opened_ = prepared_ = playing_ = wantPlay_ = atEnd_ = awaitFirst_ = startedPending_ = false;
+    Log::Warning("VideoPlayer: " + error, gameObject());
+    errorReceived.Invoke(this, error);
+    return;
+  }
+  if (tookPicture) {
+    ++serial_;
+    UploadToTarget();
+  }
+  // Handlers may stop, restart or destroy this player; stop as soon as that happens.
+  Ref<VideoPlayer> self(this);
+  auto same = [&] { return self && worker_ == keep; };
+  if (tookPicture) {
+    frameReady.Invoke(this);
+    if (!same()) return;
+  }
+  if (becamePrepared) {
+    prepareCompleted.Invoke(this);
+    if (!same()) return;
+  }
+  if (startedPending_ && prepared_ && playing_) {
+    startedPending_ = false;
+    started.Invoke(this);
+    if (!same()) return;
+  }
+  if (reachedEnd) {
+    if (restartFromZero) RequestSeek(0, -1);
+    loopPointReached.Invoke(this);
+  }
+}
+
+}  // namespace eng
