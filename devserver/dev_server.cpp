@@ -204,7 +204,9 @@ struct DevServer::Impl {
     server.Post(R"(/.*)", [this](const httplib::Request& q, httplib::Response& s) { ServeCommand(q, s); });
     server.set_logger([this](const httplib::Request& q, const httplib::Response& s) {
       std::lock_guard lock(mutex);
-      log.push_back({q.method, q.path, q.get_header_value("Range"), s.status});
+      RequestRecord r{q.method, q.path, q.get_header_value("Range"), s.status, {}};
+      for (auto& [k, v] : q.headers) r.headers.emplace(k, v);
+      log.push_back(std::move(r));
     });
     // Loopback only: the server must never be reachable from another machine.
     int p = options.port;
@@ -235,7 +237,10 @@ bool DevServer::Start() {
     impl_->stopping = false;
   }
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-  return true;
+  // Stop() only takes effect once the accept loop runs, so do not return before it does.
+  for (int i = 0; i < 2000 && !impl_->server.is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return impl_->server.is_running();
 }
 
 bool DevServer::Run() {

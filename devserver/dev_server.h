@@ -43,6 +43,7 @@ struct Fault {
 struct RequestRecord {
   std::string method, path, range;
   int status = 0;
+  std::multimap<std::string, std::string> headers;
 };
 
 class DevServer {

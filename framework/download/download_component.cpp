@@ -152,7 +152,7 @@ int DownloadComponent::AddDownload(DownloadInfo info) {
     p.earlyError = "download path outside the game's folders: '" + info.path + "'";
   else
     for (auto& [s, other] : pending_)
-      if (s != serial && other.path == info.path) p.earlyError = "already downloading to '" + info.path + "'";
+      if (s != serial && !other.removed && other.path == info.path) p.earlyError = "already downloading to '" + info.path + "'";
   if (!p.earlyError.empty()) {
     eng::Log::Error("Download refused: " + p.earlyError);
     early_.push_back(serial);
@@ -172,24 +172,40 @@ int DownloadComponent::AddDownload(DownloadInfo info) {
   t->stallTimeoutMs = long(std::lround(double(timeout_) * 1000.0));
   t->resumeFrom = std::max<int64_t>(0, res::FileLength(t->temp));
   p.progress = t->progress;
+  p.startLength = t->resumeFrom;
   Worker().Submit(std::move(t));
   return serial;
 }
 
 bool DownloadComponent::RemoveDownload(int serialId) {
   auto it = pending_.find(serialId);
-  if (it == pending_.end()) return false;
-  pending_.erase(it);
+  if (it == pending_.end() || it->second.removed) return false;
+  if (updating_)
+    it->second.removed = true;  // a report may be using the record right now
+  else
+    pending_.erase(it);
   std::erase(early_, serialId);
   if (worker_) worker_->Cancel(serialId);
   return true;
 }
 
 void DownloadComponent::RemoveAllDownloads() {
-  pending_.clear();
+  if (updating_)
+    for (auto& [s, p] : pending_) p.removed = true;
+  else
+    pending_.clear();
   early_.clear();
   deferred_.clear();
   if (worker_) worker_->CancelAll();
+}
+
+bool DownloadComponent::HasDownload(int serialId) const {
+  auto it = pending_.find(serialId);
+  return it != pending_.end() && !it->second.removed;
+}
+
+int DownloadComponent::pendingCount() const {
+  return int(std::count_if(pending_.begin(), pending_.end(), [](auto& kv) { return !kv.second.removed; }));
 }
 
 void DownloadComponent::set_timeout(float seconds) {
@@ -253,6 +269,13 @@ void DownloadComponent::Fail(int serial, Pending& p, const std::string& error) {
 }
 
 void DownloadComponent::OnFrameworkUpdate(float, float) {
+  updating_ = true;
+  Update();
+  updating_ = false;
+  std::erase_if(pending_, [](auto& kv) { return kv.second.removed; });
+}
+
+void DownloadComponent::Update() {
   const int frame = Framework::FrameCount();
   if (!early_.empty()) {
     std::vector<int> due;
@@ -265,7 +288,7 @@ void DownloadComponent::OnFrameworkUpdate(float, float) {
     });
     for (int s : due) {
       auto it = pending_.find(s);
-      if (it == pending_.end()) continue;
+      if (it == pending_.end() || it->second.removed) continue;
       Pending p = std::move(it->second);
       pending_.erase(it);
       Fail(s, p, p.earlyError);
@@ -280,16 +303,21 @@ void DownloadComponent::OnFrameworkUpdate(float, float) {
     if (p.progress && p.addedFrame < frame) serials.push_back(s);
   for (int s : serials) {
     auto it = pending_.find(s);
-    if (it == pending_.end() || !it->second.progress->started) continue;
+    if (it == pending_.end() || it->second.removed || !it->second.progress->started) continue;
     Pending& p = it->second;
     int64_t bytes = p.progress->bytes.load(std::memory_order_relaxed);
     if (!p.started) {
       p.started = true;
-      p.reported = bytes;
-      Report(s, p, Kind::Start, bytes);
-    } else if (bytes != p.reported) {
-      p.reported = bytes;
-      Report(s, p, Kind::Update, bytes);
+      p.reported = p.startLength;
+      Report(s, p, Kind::Start, p.startLength);
+      if (isShutdown()) return;
+      it = pending_.find(s);
+      if (it == pending_.end() || it->second.removed) continue;
+    }
+    if (bytes != it->second.reported) {
+      Pending& q = it->second;
+      q.reported = bytes;
+      Report(s, q, Kind::Update, bytes);
     }
     if (isShutdown()) return;
   }
@@ -301,7 +329,7 @@ void DownloadComponent::OnFrameworkUpdate(float, float) {
   for (auto& t : finished_) {
     if (!t) continue;
     auto it = pending_.find(t->serial);
-    if (it == pending_.end() || t->cancelled) continue;
+    if (it == pending_.end() || it->second.removed || t->cancelled) continue;
     if (it->second.addedFrame >= frame) {
       deferred_.push_back(std::move(t));
       continue;
@@ -315,6 +343,7 @@ void DownloadComponent::OnFrameworkUpdate(float, float) {
       std::error_code ec;
       fs::remove(ft->temp, ec);
       p.restarted = true;
+      if (!p.started) p.startLength = 0;
       ft->resumeFrom = 0;
       ft->progress->bytes = 0;
       worker_->Submit(std::move(t));
@@ -324,7 +353,8 @@ void DownloadComponent::OnFrameworkUpdate(float, float) {
     pending_.erase(it);
     if (!done.started) {
       done.started = true;
-      Report(ft->serial, done, Kind::Start, ft->resumeFrom);
+      done.reported = done.startLength;
+      Report(ft->serial, done, Kind::Start, done.startLength);
     }
     if (ft->ok) {
       int64_t got = ft->progress->bytes.load();

@@ -71,8 +71,8 @@ class DownloadComponent : public FrameworkComponent {
   /// Cancels and forgets a download (nothing more is reported). The partial file stays.
   bool RemoveDownload(int serialId);
   void RemoveAllDownloads();
-  bool HasDownload(int serialId) const { return pending_.count(serialId) != 0; }
-  int pendingCount() const { return int(pending_.size()); }
+  bool HasDownload(int serialId) const;
+  int pendingCount() const;
 
   /// Seconds without any received byte after which a download fails (default 30).
   float timeout() const { return timeout_; }
@@ -98,12 +98,15 @@ class DownloadComponent : public FrameworkComponent {
     int addedFrame = 0;
     bool started = false;
     bool restarted = false;  // already retried from zero after a refused range
+    bool removed = false;    // removed while the module was reporting; erased afterwards
     int64_t reported = -1;   // length of the last start/update report
+    int64_t startLength = 0; // bytes on disk when the transfer began
     std::string earlyError;
     std::shared_ptr<net::TransferProgress> progress;  // shared with the worker
   };
   enum class Kind { Start, Update, Success };
   net::HttpWorker& Worker();
+  void Update();
   void Report(int serial, Pending& p, Kind kind, int64_t length);
   void Fail(int serial, Pending& p, const std::string& error);
 
@@ -117,6 +120,7 @@ class DownloadComponent : public FrameworkComponent {
   int nextListener_ = 1;
   float timeout_ = 30.0f;
   int maxConcurrent_ = 3;
+  bool updating_ = false;  // callbacks are running: removals only mark
 };
 
 }  // namespace fw

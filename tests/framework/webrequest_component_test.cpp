@@ -1,0 +1,288 @@
+// Web requests against the in-process development server: answers, HTTP errors, time-outs, form
+// posts and their headers, one report per request, and cancellation.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "engine/runtime/time.h"
+#include "framework/event/framework_events.h"
+#include "framework/webrequest/http_worker.h"
+#include "framework/webrequest/web_request_component.h"
+#include "tests/framework/webrequest_test_support.h"
+
+using namespace fwtest;
+
+namespace {
+
+// Runs a function once from its Update, i.e. in the middle of a frame.
+struct RunOnce : eng::Component {
+  std::function<void()> f;
+  void Update() override {
+    if (f) f();
+    f = nullptr;
+  }
+};
+
+struct Outcome {
+  int serial = 0;
+  bool ok = false;
+  std::string uri, bytes, error;
+  fw::UserData userData;
+  int frame = 0;
+};
+
+struct WebRequestTest : NetFixture {
+  fw::WebRequestComponent* web = nullptr;
+  std::vector<Outcome> outcomes;
+
+  void SetUp() override {
+    NetFixture::SetUp();
+    web = frameworkObject->AddComponent<fw::WebRequestComponent>();
+    web->AddSuccessListener([this](int s, const std::string& u, const std::string& b, const fw::UserData& ud) {
+      outcomes.push_back({s, true, u, b, "", ud, eng::Time::frameCount()});
+    });
+    web->AddFailureListener([this](int s, const std::string& u, const std::string& e, const fw::UserData& ud) {
+      outcomes.push_back({s, false, u, "", e, ud, eng::Time::frameCount()});
+    });
+  }
+  const Outcome* Find(int serial) const {
+    for (auto& o : outcomes)
+      if (o.serial == serial) return &o;
+    return nullptr;
+  }
+  bool WaitFor(int serial, double seconds = 10) {
+    return RunUntil([&] { return Find(serial) != nullptr; }, seconds);
+  }
+};
+
+TEST_F(WebRequestTest, GetDeliversBodyAndUserDataInALaterFrame) {
+  WriteText(serverRoot + "/version.txt", "{\"GameVersion\":\"1.0.0\"}");
+  int added = eng::Time::frameCount();
+  int serial = web->AddWebRequest(Url("version.txt"), std::nullopt, std::string("CheckVersionUrl"), 1);
+  ASSERT_GT(serial, 0);
+  EXPECT_TRUE(web->HasWebRequest(serial));
+  ASSERT_TRUE(WaitFor(serial));
+  const Outcome* o = Find(serial);
+  EXPECT_TRUE(o->ok) << o->error;
+  EXPECT_EQ(o->bytes, "{\"GameVersion\":\"1.0.0\"}");
+  EXPECT_EQ(o->uri, Url("version.txt"));
+  ASSERT_NE(o->userData.Get<std::string>(), nullptr);
+  EXPECT_EQ(*o->userData.Get<std::string>(), "CheckVersionUrl");
+  EXPECT_GT(o->frame, added);
+  EXPECT_FALSE(web->HasWebRequest(serial));
+  EXPECT_EQ(web->pendingCount(), 0);
+}
+
+TEST_F(WebRequestTest, AnswerThatArrivesAtOnceStillWaitsForTheNextFrame) {
+  WriteText(serverRoot + "/a.txt", "x");
+  // Add from inside a frame and give the worker time to finish before the module's update runs.
+  int serial = 0, addedFrame = 0;
+  auto* adder = frameworkObject->AddComponent<RunOnce>();
+  adder->f = [&] {
+    serial = web->AddWebRequest(Url("a.txt"));
+    addedFrame = eng::Time::frameCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  engine->Tick();
+  ASSERT_GT(serial, 0);
+  EXPECT_EQ(Find(serial), nullptr);
+  ASSERT_TRUE(WaitFor(serial));
+  EXPECT_EQ(Find(serial)->frame, addedFrame + 1);
+}
+
+TEST_F(WebRequestTest, HttpErrorsAndTransportErrorsAreFailures) {
+  server->SetFault("/broken", {500, 0, "server exploded", -1});
+  WriteText(serverRoot + "/empty.txt", "");
+  struct Case {
+    std::string uri;
+    bool ok;
+    std::string error;  // expected substring
+  };
+  std::vector<Case> cases = {
+      {Url("broken"), false, "HTTP 500"},
+      {Url("missing.txt"), false, "HTTP 404"},
+      {Url("empty.txt"), true, ""},  // an empty body is still a success
+      {"http://127.0.0.1:1/nothing", false, ""},
+      {"gopher://127.0.0.1/x", false, ""},
+      {"", false, "empty URI"},
+  };
+  std::vector<int> serials;
+  for (auto& c : cases) serials.push_back(web->AddWebRequest(c.uri));
+  ASSERT_TRUE(RunUntil([&] { return outcomes.size() >= cases.size(); }));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].uri);
+    const Outcome* o = Find(serials[i]);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->ok, cases[i].ok) << o->error;
+    if (!cases[i].ok) {
+      EXPECT_FALSE(o->error.empty());
+      EXPECT_NE(o->error.find(cases[i].error), std::string::npos) << o->error;
+    }
+  }
+}
+
+TEST_F(WebRequestTest, SlowServerTimesOut) {
+  server->SetFault("/slow", {0, 5000, "", -1});
+  web->set_timeout(0.3f);
+  EXPECT_FLOAT_EQ(web->timeout(), 0.3f);
+  auto start = std::chrono::steady_clock::now();
+  int serial = web->AddWebRequest(Url("slow"));
+  ASSERT_TRUE(WaitFor(serial, 4));
+  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const Outcome* o = Find(serial);
+  EXPECT_FALSE(o->ok);
+  EXPECT_EQ(o->error, "timed out");
+  EXPECT_LT(took, 2.0);
+}
+
+TEST_F(WebRequestTest, DefaultTimeOutIsThirtySeconds) { EXPECT_FLOAT_EQ(web->timeout(), 30.0f); }
+
+TEST_F(WebRequestTest, FormPostIsPercentEncodedAndCarriesLibEncodingHeader) {
+  std::string body, contentType, libEncoding;
+  bool sawLibEncoding = false;
+  server->SetCommandHandler("properties", [&](const std::string&, const dev::Request& r) {
+    body = r.body;
+    contentType = r.Header("Content-Type");
+    libEncoding = r.Header("lib-encoding");
+    sawLibEncoding = r.headers.count("lib-encoding") > 0;
+    return dev::Reply{200, "reply-bytes", "text/plain", {}};
+  });
+  std::string tag =
+      "{\"mCommand\":\"properties\",\"mTimestamp\":\"1\",\"lib-encoding\":\"libTarnikZip\", \"ThirdPartyUrl\":\"False\"}";
+  int serial = web->AddWebRequest(Url("properties.action"), std::string("requestMsg=H4s+/A=="), tag, 0);
+  ASSERT_TRUE(WaitFor(serial));
+  const Outcome* o = Find(serial);
+  ASSERT_TRUE(o->ok) << o->error;
+  EXPECT_EQ(o->bytes, "reply-bytes");
+  EXPECT_EQ(body, "requestMsg%3dH4s%2b%2fA%3d%3d");
+  EXPECT_EQ(contentType, "application/x-www-form-urlencoded");
+  EXPECT_TRUE(sawLibEncoding);
+  EXPECT_EQ(libEncoding, "libTarnikZip");
+  ASSERT_NE(o->userData.Get<std::string>(), nullptr);
+  EXPECT_EQ(*o->userData.Get<std::string>(), tag);
+
+  // A GET with the same tag (an outside address) sends no such header.
+  WriteText(serverRoot + "/probe.html", "ok");
+  server->ClearRequests();
+  int get = web->AddWebRequest(Url("probe.html"), std::nullopt, tag);
+  ASSERT_TRUE(WaitFor(get));
+  EXPECT_TRUE(Find(get)->ok);
+  auto reqs = server->Requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].method, "GET");
+  EXPECT_EQ(reqs[0].headers.count("lib-encoding"), 0u);
+}
+
+TEST_F(WebRequestTest, RawPostAndExtraHeaders) {
+  std::string body, contentType, custom;
+  server->SetCommandHandler("echo", [&](const std::string&, const dev::Request& r) {
+    body = r.body;
+    contentType = r.Header("Content-Type");
+    custom = r.Header("X-Test");
+    return dev::Reply{200, r.body, "application/octet-stream", {}};
+  });
+  fw::WebRequestInfo info;
+  info.uri = Url("echo.action");
+  info.postData = std::string("a=b&c", 5) + std::string(1, '\0') + "\xff";
+  info.formEncode = false;
+  info.contentType = "application/json";
+  info.headers = {{"X-Test", "yes"}};
+  int serial = web->AddWebRequest(info);
+  ASSERT_TRUE(WaitFor(serial));
+  EXPECT_TRUE(Find(serial)->ok);
+  EXPECT_EQ(body, *info.postData);
+  EXPECT_EQ(Find(serial)->bytes, *info.postData);
+  EXPECT_EQ(contentType, "application/json");
+  EXPECT_EQ(custom, "yes");
+
+  info.headers = {{"Bad\r\nName", "x"}};
+  int bad = web->AddWebRequest(info);
+  ASSERT_TRUE(WaitFor(bad));
+  EXPECT_FALSE(Find(bad)->ok);
+}
+
+TEST_F(WebRequestTest, EveryRequestIsReportedExactlyOnceThroughEveryChannel) {
+  WriteText(serverRoot + "/ok.txt", "fine");
+  server->SetFault("/err", {503, 0, "", -1});
+  std::map<int, int> ownCalls, eventCalls;
+  auto onEvent = fw::EventHandler::Lambda(this, [&](const void*, const fw::GameEventArgs& e) {
+    ++eventCalls[static_cast<const fw::WebRequestEventArgs&>(e).serialId];
+  });
+  events->Subscribe(fw::WebRequestSuccessEventArgs::EventId, onEvent);
+  events->Subscribe(fw::WebRequestFailureEventArgs::EventId, onEvent);
+  std::vector<int> serials;
+  for (int i = 0; i < 30; ++i) {
+    fw::WebRequestInfo info;
+    info.uri = Url(i % 3 == 0 ? "err" : i % 3 == 1 ? "ok.txt" : "missing");
+    info.priority = i % 4;
+    info.onSuccess = [&](int s, auto&, auto&, auto&) { ++ownCalls[s]; };
+    info.onFailure = [&](int s, auto&, auto&, auto&) { ++ownCalls[s]; };
+    serials.push_back(web->AddWebRequest(info));
+  }
+  ASSERT_TRUE(RunUntil([&] { return eventCalls.size() == serials.size(); }));
+  RunFrames(10);  // nothing more may arrive
+  EXPECT_EQ(outcomes.size(), serials.size());
+  for (int s : serials) {
+    EXPECT_EQ(ownCalls[s], 1) << s;
+    EXPECT_EQ(eventCalls[s], 1) << s;
+    ASSERT_NE(Find(s), nullptr);
+    EXPECT_EQ(Find(s)->ok, (s - serials[0]) % 3 == 1) << s;
+  }
+}
+
+TEST_F(WebRequestTest, HigherPriorityStartsFirstWhenSlotsAreFull) {
+  web->set_maxConcurrent(1);
+  server->SetFault("/block", {0, 300, "", 1});
+  WriteText(serverRoot + "/low", "l");
+  WriteText(serverRoot + "/high", "h");
+  WriteText(serverRoot + "/block", "b");
+  web->AddWebRequest(Url("block"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the blocker holds the only slot
+  web->AddWebRequest(Url("low"), std::nullopt, {}, 0);
+  web->AddWebRequest(Url("high"), std::nullopt, {}, 5);
+  ASSERT_TRUE(RunUntil([&] { return outcomes.size() == 3; }));
+  auto reqs = server->Requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[0].path, "/block");
+  EXPECT_EQ(reqs[1].path, "/high");
+  EXPECT_EQ(reqs[2].path, "/low");
+}
+
+TEST_F(WebRequestTest, RemovedAndShutDownRequestsAreNeverReported) {
+  server->SetFault("/slow", {0, 2000, "", -1});
+  int removed = web->AddWebRequest(Url("slow"));
+  int kept = web->AddWebRequest(Url("slow"));
+  EXPECT_TRUE(web->RemoveWebRequest(removed));
+  EXPECT_FALSE(web->RemoveWebRequest(removed));
+  RunFrames(3);
+  EXPECT_TRUE(web->HasWebRequest(kept));
+  fw::Framework::Shutdown(fw::ShutdownType::None);
+  EXPECT_EQ(web->pendingCount(), 0);
+  RunFrames(3);
+  EXPECT_TRUE(outcomes.empty());
+  EXPECT_EQ(web->AddWebRequest(Url("slow")), -1);
+}
+
+TEST(FormEncodeTest, EncodesTheFormCharacterSetWithLowerCaseHex) {
+  struct Case {
+    std::string in, out;
+  };
+  std::vector<Case> cases = {
+      {"requestMsg=abc", "requestMsg%3dabc"},
+      {"a+b/c=", "a%2bb%2fc%3d"},
+      {"x y", "x%20y"},
+      {"!\"#$%&'", "%21%22%23%24%25%26%27"},
+      {",:;<>?@[\\]^`{|}", "%2c%3a%3b%3c%3e%3f%40%5b%5c%5d%5e%60%7b%7c%7d"},
+      {"-._~()*", "-._~()*"},
+      {std::string("\x01\x7f\xc3\xa9", 4), "%01%7f%c3%a9"},
+      {"", ""},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(fw::net::FormEncode(c.in), c.out) << c.in;
+    EXPECT_EQ(fw::net::FormDecode(c.out), c.in) << c.out;
+  }
+  EXPECT_EQ(fw::net::FormDecode("a+b%zz%4"), "a b%zz%4");
+}
+
+}  // namespace
