@@ -19,6 +19,7 @@
 
 class b2Body;
 class b2Fixture;
+class b2Joint;
 
 namespace eng {
 
@@ -254,6 +255,7 @@ class Rigidbody2D : public Component {
   // World state (owned by PhysicsWorld2D).
   PhysicsWorld2D* world_ = nullptr;
   b2Body* body_ = nullptr;
+  b2Joint* lock_ = nullptr;  // holds frozen position axes (to the world's ground body)
   int index_ = -1;
   std::vector<Collider2D*> colliders_;
   float lastTf_[4] = {0, 0, 0, 0};    // transform pose last seen: x, y, x-axis (cos, sin) unnormalised
@@ -360,7 +362,7 @@ class Collider2D : public Component {
   Affine2D lastMap_;           // shape-to-body map the fixtures were built with
   float lastTf_[4] = {0, 0, 0, 0};  // own static body: transform pose last seen
   int lastLayer_ = 0;
-  bool needsBuild_ = true;
+  bool needsBuild_ = false;  // queued in the world's dirty list
   bool warnedDegenerate_ = false;
 };
 

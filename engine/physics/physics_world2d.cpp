@@ -90,6 +90,14 @@ inline float AngleOf(const float pose[4]) {
 }
 inline bool FinitePose(const float p[4]) { return Finite(p[0]) && Finite(p[1]) && Finite(p[2]) && Finite(p[3]); }
 
+// Destroyed or about to be: the component or any object up its hierarchy is being destroyed.
+bool Doomed(const Component* c) {
+  if (c->IsDestroying()) return true;
+  for (const GameObject* g = c->gameObject(); g; g = g->parent())
+    if (g->IsDestroying()) return true;
+  return false;
+}
+
 void WarnOnce(bool& flag, const std::string& msg, const Object* ctx) {
   if (flag) return;
   flag = true;
@@ -122,6 +130,8 @@ PhysicsWorld2D::PhysicsWorld2D() {
   world_ = std::make_unique<b2World>(b2Vec2(0.0f, -9.81f));
   filter_ = std::make_unique<Filter>(this);
   world_->SetContactFilter(filter_.get());
+  b2BodyDef groundDef;
+  ground_ = world_->CreateBody(&groundDef);
   for (auto& m : collides_) m = 0xFFFFFFFFu;
   if (!gCurrent) gCurrent = this;
 }
@@ -130,6 +140,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
   // Components outlive the world only when the system is removed early: cut their links.
   for (Rigidbody2D* rb : bodies_) {
     rb->body_ = nullptr;
+    rb->lock_ = nullptr;
     rb->world_ = nullptr;
     rb->index_ = -1;
     rb->colliders_.clear();
@@ -309,6 +320,30 @@ void PhysicsWorld2D::CreateBody(Rigidbody2D* rb) {
   rb->frameSin_ = std::sin(def.angle);
   rb->hasMove_ = rb->hasMoveRotation_ = false;
   rb->massDirty_ = true;
+  UpdateLock(rb);
+}
+
+void PhysicsWorld2D::UpdateLock(Rigidbody2D* rb) {
+  if (rb->lock_) {
+    world_->DestroyJoint(rb->lock_);
+    rb->lock_ = nullptr;
+  }
+  bool fx = HasFlag(rb->constraints_, RigidbodyConstraints2D::FreezePositionX);
+  bool fy = HasFlag(rb->constraints_, RigidbodyConstraints2D::FreezePositionY);
+  if (!rb->body_ || rb->type_ != RigidbodyType2D::Dynamic || (!fx && !fy)) return;
+  // The solver must know the axis is held, or contacts push the body along it; a wheel joint keeps
+  // one axis and the turn free, a revolute joint only the turn. The step also restores the exact
+  // coordinate afterwards, so joint softness never shows.
+  b2Vec2 at = rb->body_->GetPosition();
+  if (fx && fy) {
+    b2RevoluteJointDef def;
+    def.Initialize(ground_, rb->body_, at);
+    rb->lock_ = world_->CreateJoint(&def);
+  } else {
+    b2WheelJointDef def;
+    def.Initialize(ground_, rb->body_, at, fx ? b2Vec2(0, 1) : b2Vec2(1, 0));
+    rb->lock_ = world_->CreateJoint(&def);
+  }
 }
 
 void PhysicsWorld2D::DestroyBody(Rigidbody2D* rb) {
@@ -321,6 +356,8 @@ void PhysicsWorld2D::DestroyBody(Rigidbody2D* rb) {
     MarkColliderDirty(c);
   }
   rb->colliders_.clear();
+  if (rb->lock_) world_->DestroyJoint(rb->lock_);
+  rb->lock_ = nullptr;
   world_->DestroyBody(rb->body_);
   rb->body_ = nullptr;
 }
@@ -516,6 +553,7 @@ bool PhysicsWorld2D::SyncBody(Rigidbody2D* rb) {
   float ang = AngleOf(pose);
   rb->body_->SetTransform(b2Vec2(pose[0], pose[1]), ang);
   if (rb->type_ != RigidbodyType2D::Static) rb->body_->SetAwake(true);
+  if (rb->lock_) UpdateLock(rb);
   std::copy(pose, pose + 4, rb->lastTf_);
   rb->lastBody_[0] = pose[0];
   rb->lastBody_[1] = pose[1];
@@ -887,7 +925,7 @@ void PhysicsWorld2D::DispatchSide(const Event& e, bool sideA) {
   auto alive = [&p, sideA](Collider2D*& self, Collider2D*& other) {
     self = sideA ? p.a.get() : p.b.get();
     other = sideA ? p.b.get() : p.a.get();
-    return self && other && !self->IsDestroying() && !other->IsDestroying();
+    return self && other && !Doomed(self) && !Doomed(other);
   };
   Collider2D *self, *other;
   if (!alive(self, other)) return;
@@ -896,14 +934,14 @@ void PhysicsWorld2D::DispatchSide(const Event& e, bool sideA) {
   // Snapshot the listeners of both objects first: callbacks may add, remove or destroy anything.
   listenerScratch_.clear();
   for (GameObject* g : targets) {
-    if (!g || !g->activeInHierarchy() || g->IsDestroying()) continue;
+    if (!g || !g->activeInHierarchy()) continue;
     for (Component* comp : g->components())
-      if (!comp->IsDestroying() && dynamic_cast<ContactListener2D*>(comp)) listenerScratch_.emplace_back(comp);
+      if (dynamic_cast<ContactListener2D*>(comp) && !Doomed(comp)) listenerScratch_.emplace_back(comp);
   }
   size_t count = listenerScratch_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* comp = listenerScratch_[i].get();
-    if (!comp || comp->IsDestroying() || !comp->gameObject()->activeInHierarchy()) continue;
+    if (!comp || Doomed(comp) || !comp->gameObject()->activeInHierarchy()) continue;
     if (!alive(self, other)) return;
     auto* l = dynamic_cast<ContactListener2D*>(comp);
     switch (e.kind) {
@@ -936,7 +974,7 @@ void PhysicsWorld2D::DispatchSide(const Event& e, bool sideA) {
 
 namespace {
 bool QueryAccepts(const Collider2D* c, const QueryOptions2D& o) {
-  if (!c || c->IsDestroying()) return false;
+  if (!c || Doomed(c)) return false;
   if (c->isTrigger() && !o.hitTriggers) return false;
   int layer = c->gameObject()->layer();
   return (o.layerMask >> (layer & 31)) & 1u;

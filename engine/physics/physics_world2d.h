@@ -86,6 +86,8 @@ class PhysicsWorld2D : public EngineSystem {
   void MarkColliderDirty(Collider2D* c);
   /// Pushes the body's transform to it now if it moved; true when it did.
   bool SyncBody(Rigidbody2D* rb);
+  /// Rebuilds the joint that holds a dynamic body's frozen position axes where it stands now.
+  void UpdateLock(Rigidbody2D* rb);
 
  private:
   struct Pair {
@@ -130,6 +132,7 @@ class PhysicsWorld2D : public EngineSystem {
   int OverlapShape(const b2Shape& shape, const b2Transform& xf, const QueryOptions2D& o, std::vector<Collider2D*>& out);
 
   std::unique_ptr<b2World> world_;
+  b2Body* ground_ = nullptr;  // anchor of axis locks
   std::unique_ptr<Filter> filter_;
   uint32_t collides_[32];
   std::vector<Rigidbody2D*> bodies_;

@@ -68,6 +68,7 @@ void Rigidbody2D::set_bodyType(RigidbodyType2D t) {
   if (body_) {
     body_->SetType(ToB2(t));
     ApplyMass();
+    world_->UpdateLock(this);
   }
 }
 
@@ -107,11 +108,13 @@ void Rigidbody2D::set_angularDrag(float d) {
 void Rigidbody2D::set_constraints(RigidbodyConstraints2D c) {
   c = c & RigidbodyConstraints2D::FreezeAll;
   bool rotChanged = HasFlag(c, RigidbodyConstraints2D::FreezeRotation) != freezeRotation();
+  bool posChanged = (c & RigidbodyConstraints2D::FreezePosition) != (constraints_ & RigidbodyConstraints2D::FreezePosition);
   constraints_ = c;
   if (body_ && rotChanged) {
     body_->SetFixedRotation(freezeRotation());
     ApplyMass();
   }
+  if (body_ && posChanged) world_->UpdateLock(this);
 }
 
 void Rigidbody2D::set_freezeRotation(bool f) {
