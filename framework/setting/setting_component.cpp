@@ -51,10 +51,10 @@ void SettingComponent::SetString(const std::string& key, const std::string& valu
   PlayerPrefs::SetString(key, value);
 }
 
-nlohmann::json SettingComponent::GetObjectJson(const std::string& key) const {
+nlohmann::ordered_json SettingComponent::GetObjectJson(const std::string& key) const {
   std::string text = PlayerPrefs::GetString(key, "");
   if (text.empty()) return nullptr;
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     eng::Log::Warning("Setting '" + key + "' is not valid JSON; using defaults");
     return nullptr;
@@ -62,8 +62,8 @@ nlohmann::json SettingComponent::GetObjectJson(const std::string& key) const {
   return j;
 }
 
-void SettingComponent::SetObjectJson(const std::string& key, const nlohmann::json& value) {
-  PlayerPrefs::SetString(key, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+void SettingComponent::SetObjectJson(const std::string& key, const nlohmann::ordered_json& value) {
+  PlayerPrefs::SetString(key, value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 }  // namespace fw

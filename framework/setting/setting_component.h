@@ -44,25 +44,37 @@ class SettingComponent : public FrameworkComponent {
   /// JSON text stored under the key ("" when absent).
   std::string GetObjectText(const std::string& key) const { return GetString(key); }
   /// The stored JSON, or null when absent or unreadable.
-  nlohmann::json GetObjectJson(const std::string& key) const;
-  void SetObjectJson(const std::string& key, const nlohmann::json& value);
+  nlohmann::ordered_json GetObjectJson(const std::string& key) const;
+  void SetObjectJson(const std::string& key, const nlohmann::ordered_json& value);
 
-  /// Reads a record with nlohmann's from_json for T; a default T when absent or bad.
+  /// Stores JSON text as it is (records written by the game's own serializer).
+  void SetObjectText(const std::string& key, const std::string& json) { SetString(key, json); }
+
+  /// Reads a record with from_json for T (ordered_json when T supports it, else json); a default
+  /// T when absent or bad.
   template <class T>
   T GetObject(const std::string& key) const {
-    nlohmann::json j = GetObjectJson(key);
+    nlohmann::ordered_json j = GetObjectJson(key);
     if (j.is_null()) return T{};
     try {
-      return j.get<T>();
+      if constexpr (requires(const nlohmann::ordered_json& o) { o.template get<T>(); }) {
+        return j.template get<T>();
+      } else {
+        return nlohmann::json::parse(j.dump()).template get<T>();
+      }
     } catch (const std::exception& e) {
       eng::Log::Warning("Setting '" + key + "' does not hold a valid record (" + e.what() + "); using defaults");
       return T{};
     }
   }
-  /// Stores a record with nlohmann's to_json for T.
+  /// Stores a record with to_json for T. With an ordered_json to_json the fields keep their order.
   template <class T>
   void SetObject(const std::string& key, const T& value) {
-    SetObjectJson(key, nlohmann::json(value));
+    if constexpr (std::is_constructible_v<nlohmann::ordered_json, const T&>) {
+      SetObjectJson(key, nlohmann::ordered_json(value));
+    } else {
+      SetObjectText(key, nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
   }
 };
 

@@ -59,7 +59,7 @@ std::string Shortest(double v, bool isFloat) {
     if (c != '.') digits.push_back(c);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::string out = neg ? "-" : "";
-  if (e >= 15 || e < -5) {
+  if (e >= 15 || e < -4) {
     out += digits.substr(0, 1);
     if (digits.size() > 1) out += "." + digits.substr(1);
     out += "E" + Exponent(e, 2, true);
