@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/prefab/prefab_internal.h"
@@ -97,7 +98,7 @@ std::string FileStem(const std::string& path) {
 
 class Compiler {
  public:
-  explicit Compiler(std::string source) : source_(std::move(source)) {}
+  Compiler(std::string source, const Prefab* self) : source_(std::move(source)), self_(self) {}
 
   void Warn(const std::string& where, const std::string& msg) const {
     Log::Warning(source_ + ": " + (where.empty() ? std::string("root") : "'" + where + "'") + ": " + msg);
@@ -292,6 +293,15 @@ class Compiler {
       if (!n.prefab) Warn(where, "nested prefab '" + n.prefabPath + "' is missing (an empty object stands in)");
     }
     n.name = n.prefab ? n.prefab->rootName() : FileStem(n.prefabPath);
+    // A prefab that contains itself cannot be built; holding it would also keep both alive forever.
+    if (n.prefab && self_) {
+      std::unordered_set<const Prefab*> seen;
+      if (n.prefab.get() == self_ || Reaches(*n.prefab, self_, seen)) {
+        Log::Error(source_ + ": '" + where + "': nested prefab cycle through '" + n.prefabPath +
+                   "' (an empty object stands in)");
+        n.prefab.reset();
+      }
+    }
     if (auto it = j.find("name"); it != j.end() && it->is_string()) {
       n.name = it->get<std::string>();
       n.hasName = true;
@@ -358,7 +368,26 @@ class Compiler {
     n.overrides.push_back(std::move(o));
   }
 
+  // Whether `from` nests `target`, directly or through other prefabs.
+  static bool Reaches(const Prefab& from, const Prefab* target, std::unordered_set<const Prefab*>& seen) {
+    if (!seen.insert(&from).second) return false;
+    std::vector<const Json*> stack{&from.json()};
+    while (!stack.empty()) {
+      const Json* j = stack.back();
+      stack.pop_back();
+      if (!j->is_object()) continue;
+      if (auto it = j->find("prefab"); it != j->end() && it->is_string()) {
+        auto p = Assets::Load<Prefab>(it->get<std::string>());
+        if (p && (p.get() == target || Reaches(*p, target, seen))) return true;
+      }
+      if (auto it = j->find("children"); it != j->end() && it->is_array())
+        for (auto& c : *it) stack.push_back(&c);
+    }
+    return false;
+  }
+
   std::string source_;
+  const Prefab* self_;
 };
 
 // ---- building ---------------------------------------------------------------------------------
@@ -482,7 +511,7 @@ struct PrefabBuilder {
   static const detail::PrefabNode& Compiled(const Prefab& p) {
     if (!p.compiled_) {
       auto n = std::make_unique<detail::PrefabNode>();
-      detail::Compiler c(p.path().empty() ? std::string("prefab") : p.path());
+      detail::Compiler c(p.path().empty() ? std::string("prefab") : p.path(), &p);
       if (!c.Node(p.json_, *n, "")) *n = detail::PrefabNode();
       p.compiled_ = std::move(n);
     }

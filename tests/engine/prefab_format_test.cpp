@@ -208,9 +208,12 @@ TEST_F(PrefabFixture, NestedCycleIsCutWithALogLine) {
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(log.Has("nested prefab cycle"));
   GameObject* b = a->Find("B");
-  ASSERT_NE(b, nullptr);
-  ASSERT_EQ(b->childCount(), 1) << "the cut branch is an empty stand-in";
-  EXPECT_EQ(b->GetChild(0)->childCount(), 0);
+  ASSERT_NE(b, nullptr) << "the cut branch is an empty stand-in with the nested root's name";
+  EXPECT_EQ(b->childCount(), 0);
+  // Neither prefab keeps the other alive: both can be freed.
+  a = nullptr;
+  Assets::CollectUnused();
+  EXPECT_EQ(Assets::CachedCount(), 0u);
 }
 
 // load -> save -> load gives the same tree and fields; saving that again gives the same JSON.
