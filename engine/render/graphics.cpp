@@ -129,14 +129,25 @@ void Graphics::RenderFrame() {
   if (!renderer_) return;
   stats_ = FrameStats();
   SDL_SetRenderTarget(renderer_, frame_);
-  Color32 c(clearColor);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer_);
   cameraOrder_.clear();
   for (Camera* cam : Camera::allCameras())
     if (cam->isActiveAndEnabled()) cameraOrder_.push_back(cam);
   std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Skip our clear when the first camera clears the whole frame anyway (a full-frame fill is not free).
+  bool covered = false;
+  for (Camera* cam : cameraOrder_) {
+    if (cam->targetTexture) continue;
+    Rect r = cam->rect;
+    covered = (cam->clearFlags == CameraClearFlags::SolidColor || cam->clearFlags == CameraClearFlags::Skybox) &&
+              r.x <= 0 && r.y <= 0 && r.xMax() >= 1 && r.yMax() >= 1;
+    break;
+  }
+  if (!covered) {
+    Color32 c(clearColor);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+  }
   for (Camera* cam : cameraOrder_) cam->Render();
   SDL_SetRenderTarget(renderer_, frame_);
   for (auto& p : passes_) p.draw();
@@ -175,6 +186,11 @@ bool Graphics::ReadTarget(SDL_Texture* target, int w, int h, Image& out) {
 
 void Graphics::Present() {
   if (!renderer_) return;
+  if (offscreen_) {
+    // Nobody sees a hidden window: skip the full-frame copy and swap, just submit the frame.
+    SDL_RenderFlush(renderer_);
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
