@@ -361,6 +361,7 @@ class Collider2D : public Component {
   std::vector<b2Fixture*> fixtures_;
   Affine2D lastMap_;           // shape-to-body map the fixtures were built with
   float lastTf_[4] = {0, 0, 0, 0};  // own static body: transform pose last seen
+  float frameCos_ = 1, frameSin_ = 0;  // own static body: its turn
   int lastLayer_ = 0;
   bool needsBuild_ = false;  // queued in the world's dirty list
   bool warnedDegenerate_ = false;

@@ -388,6 +388,8 @@ void PhysicsWorld2D::Attach(Collider2D* c, Rigidbody2D* rb) {
     def.type = b2_staticBody;
     def.position.Set(pose[0], pose[1]);
     def.angle = AngleOf(pose);
+    c->frameCos_ = std::cos(def.angle);
+    c->frameSin_ = std::sin(def.angle);
     c->ownBody_ = world_->CreateBody(&def);
   }
   MarkColliderDirty(c);
@@ -437,11 +439,10 @@ Affine2D PhysicsWorld2D::ShapeMap(const Collider2D* c) const {
     cs = rb->frameCos_;
     sn = rb->frameSin_;
   } else {
-    float ang = AngleOf(c->lastTf_);
     px = c->lastTf_[0];
     py = c->lastTf_[1];
-    cs = std::cos(ang);
-    sn = std::sin(ang);
+    cs = c->frameCos_;
+    sn = c->frameSin_;
   }
   Affine2D m;
   m.a = cs * w.a + sn * w.b;
@@ -574,7 +575,12 @@ void PhysicsWorld2D::SyncCollider(Collider2D* c) {
       float pose[4];
       ReadPose(m, pose);
       std::copy(pose, pose + 4, c->lastTf_);
-      if (FinitePose(pose)) c->ownBody_->SetTransform(b2Vec2(pose[0], pose[1]), AngleOf(pose));
+      if (FinitePose(pose)) {
+        float ang = AngleOf(pose);
+        c->frameCos_ = std::cos(ang);
+        c->frameSin_ = std::sin(ang);
+        c->ownBody_->SetTransform(b2Vec2(pose[0], pose[1]), ang);
+      }
     }
   }
   Affine2D map = ShapeMap(c);
