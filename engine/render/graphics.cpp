@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -202,9 +203,36 @@ bool Graphics::ReadFrame(Image& out) {
   return ReadTarget(frame_, width_, height_, out);
 }
 
-bool Graphics::SaveScreenshot(const std::string& path) {
+bool Graphics::SaveScreenshot(const std::string& path, int superSize) {
   Image img;
-  return ReadFrame(img) && SaveImage(img, path);
+  if (!ReadFrame(img)) return false;
+  if (superSize > 1) img = ResizeImage(img, img.width * std::min(superSize, 8), img.height * std::min(superSize, 8));
+  return SaveImage(img, path);
+}
+
+Image ResizeImage(const Image& src, int w, int h) {
+  Image dst;
+  if (src.width <= 0 || src.height <= 0 || w <= 0 || h <= 0) return dst;
+  dst.width = w;
+  dst.height = h;
+  dst.pixels.resize(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    float sy = (y + 0.5f) * src.height / h - 0.5f;
+    int y0 = std::clamp(int(std::floor(sy)), 0, src.height - 1), y1 = std::min(y0 + 1, src.height - 1);
+    float fy = std::clamp(sy - float(y0), 0.0f, 1.0f);
+    for (int x = 0; x < w; ++x) {
+      float sx = (x + 0.5f) * src.width / w - 0.5f;
+      int x0 = std::clamp(int(std::floor(sx)), 0, src.width - 1), x1 = std::min(x0 + 1, src.width - 1);
+      float fx = std::clamp(sx - float(x0), 0.0f, 1.0f);
+      for (int c = 0; c < 4; ++c) {
+        auto at = [&](int xx, int yy) { return float(src.pixels[(size_t(yy) * src.width + xx) * 4 + c]); };
+        float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
+        float bot = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
+        dst.pixels[(size_t(y) * w + x) * 4 + c] = uint8_t(std::lround(top + (bot - top) * fy));
+      }
+    }
+  }
+  return dst;
 }
 
 int Graphics::AddPass(int order, std::function<void()> draw) {

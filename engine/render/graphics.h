@@ -36,6 +36,8 @@ struct Image {
 
 /// Writes PNG or JPEG by the file's extension (.png, .jpg, .jpeg). False with a log line on failure.
 bool SaveImage(const Image& img, const std::string& path, int jpegQuality = 90);
+/// Bilinear resize to w x h.
+Image ResizeImage(const Image& src, int w, int h);
 
 /// The scene's one directional light and ambient term, used for per-face shading of meshes.
 struct Lighting {
@@ -76,8 +78,8 @@ class Graphics {
   bool ReadFrame(Image& out);
   /// Reads back a render target texture of the given size into out.
   bool ReadTarget(SDL_Texture* target, int w, int h, Image& out);
-  /// ReadFrame + SaveImage.
-  bool SaveScreenshot(const std::string& path);
+  /// ReadFrame + SaveImage; superSize > 1 writes the frame enlarged by that factor.
+  bool SaveScreenshot(const std::string& path, int superSize = 1);
 
   /// Extra full-frame passes drawn after the cameras in ascending order (UI canvases, overlays).
   int AddPass(int order, std::function<void()> draw);

@@ -56,30 +56,6 @@ bool SurfaceToImage(SDL_Surface* s, Image& out) {
   return true;
 }
 
-Image ScaleImage(const Image& src, int w, int h) {
-  Image dst;
-  dst.width = w;
-  dst.height = h;
-  dst.pixels.resize(size_t(w) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    float sy = (y + 0.5f) * src.height / h - 0.5f;
-    int y0 = Mathf::Clamp(int(std::floor(sy)), 0, src.height - 1), y1 = std::min(y0 + 1, src.height - 1);
-    float fy = Mathf::Clamp01(sy - y0);
-    for (int x = 0; x < w; ++x) {
-      float sx = (x + 0.5f) * src.width / w - 0.5f;
-      int x0 = Mathf::Clamp(int(std::floor(sx)), 0, src.width - 1), x1 = std::min(x0 + 1, src.width - 1);
-      float fx = Mathf::Clamp01(sx - x0);
-      for (int c = 0; c < 4; ++c) {
-        auto at = [&](int xx, int yy) { return float(src.pixels[(size_t(yy) * src.width + xx) * 4 + c]); };
-        float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
-        float bot = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
-        dst.pixels[(size_t(y) * w + x) * 4 + c] = uint8_t(std::lround(top + (bot - top) * fy));
-      }
-    }
-  }
-  return dst;
-}
-
 bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& name, Image& out) {
   if (bytes.empty()) {
     Log::Error("texture '" + name + "': no data");
@@ -102,7 +78,7 @@ bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& na
     Log::Error("texture '" + name + "': cannot convert pixels");
     return false;
   }
-  if (w > 0 && h > 0 && (out.width != w || out.height != h)) out = ScaleImage(out, w, h);
+  if (w > 0 && h > 0 && (out.width != w || out.height != h)) out = ResizeImage(out, w, h);
   return true;
 }
 
@@ -387,6 +363,29 @@ Texture* Texture::GetGreyVariant() {
   grey_->Apply();
   greyVersion_ = version_;
   return grey_.get();
+}
+
+bool Texture::ReadPixels(RenderTexture* source, RectInt r, int dx, int dy) {
+  Graphics* g = Graphics::Current();
+  if (!g || !g->renderer()) {
+    Log::Error("ReadPixels: no graphics");
+    return false;
+  }
+  if (image_.pixels.empty()) {
+    Log::Error("ReadPixels: texture has no CPU pixels");
+    return false;
+  }
+  Image src;
+  bool ok = source ? source->ReadPixels(src) : g->ReadFrame(src);
+  if (!ok) return false;
+  // Clip the block to both images.
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) {
+      int sx = r.x + x, sy = r.y + y;  // bottom-left origin
+      if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height) continue;
+      SetPixel(dx + x, dy + y, src.At(sx, src.height - 1 - sy));
+    }
+  return true;
 }
 
 bool Texture::EncodeToPNG(std::string& out) const {

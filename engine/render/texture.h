@@ -19,6 +19,8 @@ namespace eng {
 
 enum class FilterMode { Point, Bilinear, Trilinear };
 
+class RenderTexture;
+
 class Texture : public Asset {
  public:
   Texture() = default;
@@ -76,6 +78,10 @@ class Texture : public Asset {
 
   /// Greyscale copy for the grey material, made on the CPU and cached until the next change.
   Texture* GetGreyVariant();
+
+  /// Copies a block of the last drawn frame (source = null) or of a render texture into the CPU
+  /// pixels at (destX, destY). `source` is in pixels with a bottom-left origin. Call Apply to draw.
+  bool ReadPixels(RenderTexture* source, RectInt sourceRect, int destX, int destY);
 
   /// Encodes the CPU pixels. False with a log line on failure.
   bool EncodeToPNG(std::string& out) const;

@@ -271,3 +271,24 @@ TEST_F(FrameTest, MeshBackFacesAreCulledAndFacesShadedByTheLight) {
   EXPECT_LT(dark, front);
   EXPECT_NEAR(dark, int(engine_->graphics()->lighting.ambient.r * 255), 3);
 }
+
+TEST_F(FrameTest, FramePixelsReadIntoATextureAndEnlargedScreenshots) {
+  SpriteRenderer* s = AddSprite(Texture::Create(8, 8, {255, 255, 0, 255}), {0, 0, 0});
+  s->transform()->set_localScale({10, 10, 1});
+  Frame();
+  auto t = Texture::Create(16, 16);
+  // A block around the frame's centre (bottom-left origin) lands at (4, 4) in the texture.
+  ASSERT_TRUE(t->ReadPixels(nullptr, {kW / 2 - 2, kH / 2 - 2, 4, 4}, 4, 4));
+  EXPECT_EQ(t->GetPixel(5, 5), (Color32{255, 255, 0, 255}));
+  EXPECT_EQ(t->GetPixel(0, 0).a, 0) << "outside the copied block stays as it was";
+
+  std::string dir = std::getenv("SORVANE_TEST_TMP") ? std::getenv("SORVANE_TEST_TMP") : "/tmp";
+  ASSERT_TRUE(engine_->graphics()->SaveScreenshot(dir + "/big.jpg", 2));
+  auto big = Texture::LoadFile(dir + "/big.jpg");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->width(), kW * 2);
+  EXPECT_EQ(big->height(), kH * 2);
+  Color32 c = big->GetPixel(kW, kH);
+  EXPECT_GT(c.r, 230);
+  EXPECT_LT(c.b, 40);
+}
