@@ -244,6 +244,13 @@ void TweenCore::MarkKilled() {
   Fire(onKill);
 }
 
+void TweenCore::SetLinkObject(GameObject* go, LinkBehaviour behaviour) {
+  link = go;
+  hasLink = go != nullptr;
+  linkBehaviour = behaviour;
+  linkActive = true;  // an object already inactive gets its disable behaviour at the next update
+}
+
 bool TweenCore::CheckLink() {
   GameObject* go = link.get();
   if (!go) {

@@ -139,6 +139,7 @@ class TweenCore {
   void Kill(bool complete);
   /// Applies the link behaviour; false when the tween died or must not advance this frame.
   bool CheckLink();
+  void SetLinkObject(GameObject* go, LinkBehaviour behaviour);
   bool IsRoot() const { return parent == nullptr; }
   TweenCore* Root();
   bool CanSetTiming(const char* what) const;
@@ -744,12 +745,7 @@ Self TweenHandle<Self>::SetTarget(const void* t) const {
 
 template <class Self>
 Self TweenHandle<Self>::SetLink(GameObject* go, LinkBehaviour behaviour) const {
-  if (IsActive()) {
-    core_->link = go;
-    core_->hasLink = go != nullptr;
-    core_->linkBehaviour = behaviour;
-    core_->linkActive = true;
-  }
+  if (IsActive()) core_->SetLinkObject(go, behaviour);
   return self();
 }
 
