@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -58,9 +57,11 @@ struct Voice {
 
 struct AudioSystem::Impl {
   bool open = false;  // main thread's view; true only after the opener finished
-  std::thread opener;
+  // An SDL thread rather than std::thread: SDL frees its per-thread error text only for its own.
+  SDL_Thread* opener = nullptr;
   std::atomic<int> openState{0};  // 0 opening, 1 open, 2 failed
   std::string openError;          // written by the opener before openState
+  bool resultTaken = false;
   bool allPaused = false;
   float master = 1.0f;
   uint64_t serial = 0;
@@ -166,11 +167,34 @@ struct AudioSystem::Impl {
     v.clip.reset();
   }
 
+  static int SDLCALL Open(void* data) {
+    auto* m = static_cast<Impl*>(data);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      m->openError = SDL_GetError();
+      m->openState.store(2, std::memory_order_release);
+      return 0;
+    }
+    // No format changes allowed: SDL converts, so clips never need to.
+    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kBufferFrames, nullptr, 0) !=
+        0) {
+      m->openError = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      m->openState.store(2, std::memory_order_release);
+      return 0;
+    }
+    Mix_AllocateChannels(kVoices);
+    Mix_Volume(-1, MIX_MAX_VOLUME);
+    m->openState.store(1, std::memory_order_release);
+    return 0;
+  }
+
   // Takes the opener's result on the main thread; voices already running join the mixer.
   void TakeOpenResult(bool wait) {
-    if (!opener.joinable()) return;
+    if (resultTaken) return;
     if (!wait && openState.load(std::memory_order_acquire) == 0) return;
-    opener.join();
+    if (opener) SDL_WaitThread(opener, nullptr);
+    opener = nullptr;
+    resultTaken = true;
     if (openState.load(std::memory_order_acquire) != 1) {
       if (!gOpenFailureLogged) {
         gOpenFailureLogged = true;
@@ -209,28 +233,12 @@ AudioSystem::AudioSystem() : impl_(std::make_unique<Impl>()) {
   gSystem = this;
   if (Engine* e = Engine::Current()) impl_->allPaused = e->paused();
   Impl* m = impl_.get();
-  m->opener = std::thread([m] {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      m->openError = SDL_GetError();
-      m->openState.store(2, std::memory_order_release);
-      return;
-    }
-    // No format changes allowed: SDL converts, so clips never need to.
-    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kBufferFrames, nullptr, 0) !=
-        0) {
-      m->openError = Mix_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      m->openState.store(2, std::memory_order_release);
-      return;
-    }
-    Mix_AllocateChannels(kVoices);
-    Mix_Volume(-1, MIX_MAX_VOLUME);
-    m->openState.store(1, std::memory_order_release);
-  });
+  m->opener = SDL_CreateThread(&Impl::Open, "audio-open", m);
+  if (!m->opener) Impl::Open(m);  // no threads: open here
 }
 
 AudioSystem::~AudioSystem() {
-  if (impl_->opener.joinable()) impl_->opener.join();
+  if (impl_->opener) SDL_WaitThread(impl_->opener, nullptr);
   for (int i = 0; i < kVoices; ++i) impl_->Release(impl_->voices[size_t(i)], i);
   if (impl_->openState.load() == 1) {
     Mix_HaltChannel(-1);
