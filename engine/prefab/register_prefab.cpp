@@ -1,10 +1,16 @@
 #include "engine/prefab/prefab.h"
+#include "engine/prefab/prefab_internal.h"
 #include "engine/scene/reflect.h"
+#include "engine/ui/rect_transform.h"
 
 namespace eng {
 
 // Components and data classes of this module that prefabs may name, and the ".prefab" loader.
 void RegisterPrefabTypes() {
+  // Transform subclasses that a "transform" block may name and that clones recreate.
+  detail::RegisterTransformAdder("RectTransform", [](GameObject* go) -> Transform* {
+    return go->AddComponent<RectTransform>();
+  });
   Assets::RegisterBytesLoader(typeid(Prefab), {".prefab"},
                               [](std::string& bytes, const std::string& assetPath) -> std::shared_ptr<Asset> {
                                 Json j = Json::parse(bytes, nullptr, false);

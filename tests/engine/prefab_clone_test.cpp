@@ -1,6 +1,7 @@
 // Instantiate: deep clones with references remapped, placement, and the lifecycle of a new tree.
 #include <gtest/gtest.h>
 
+#include "engine/ui/rect_transform.h"
 #include "tests/engine/prefab_test_types.h"
 
 using namespace eng;
@@ -221,4 +222,31 @@ TEST_F(PrefabFixture, ClonesOfNestedInstancesKeepTheirLinks) {
   b["name"] = a["name"];
   EXPECT_EQ(a, b);
   EXPECT_EQ(b["children"][0]["prefab"], "Assets/Nested/Block.prefab");
+}
+
+TEST_F(PrefabFixture, RectTransformsLoadCloneAndSave) {
+  Json j = Json::parse(R"({
+    "name": "Form",
+    "transform": {"type": "RectTransform", "sizeDelta": [1080, 1920]},
+    "children": [{"name": "Button", "transform": {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
+                  "pivot": [0.5, 0], "sizeDelta": [300, 120], "anchoredPosition": [0, 80]}}]
+  })");
+  GameObject* form = Instantiate(Prefab::FromJson(j, "form"));
+  ASSERT_NE(form, nullptr);
+  auto* button = dynamic_cast<RectTransform*>(form->Find("Button")->transform());
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->sizeDelta(), Vector2(300, 120));
+  EXPECT_EQ(button->anchoredPosition(), Vector2(0, 80));
+  EXPECT_EQ(button->pivot(), Vector2(0.5f, 0));
+
+  GameObject* copy = Instantiate(form);
+  auto* cb = dynamic_cast<RectTransform*>(copy->Find("Button")->transform());
+  ASSERT_NE(cb, nullptr);
+  EXPECT_EQ(cb->sizeDelta(), button->sizeDelta());
+  EXPECT_EQ(cb->anchoredPosition(), button->anchoredPosition());
+  EXPECT_EQ(cb->anchorMin(), Vector2(0.5f, 0));
+
+  Json saved = SavePrefab(form);
+  EXPECT_EQ(saved["children"][0]["transform"]["type"], "RectTransform");
+  EXPECT_TRUE(JsonNear(SavePrefab(Instantiate(Prefab::FromJson(saved, "saved"))), saved));
 }
