@@ -269,3 +269,28 @@ TEST_F(PhysicsFixture, ColliderBoundsFollowTurnScaleAndOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, CirclesTakePartLikeBoxes) {
+  GameObject* ball = GameObject::Create("Ball");
+  ball->transform()->set_position({10, 0, 0});
+  ball->transform()->set_localScale({2, 2, 1});
+  auto* circle = ball->AddComponent<CircleCollider2D>();
+  circle->set_radius(0.5f);  // 1 in the world
+  auto* sensor = Box("Sensor", {12.5f, 0}, {1, 1}, false, RigidbodyType2D::Static, true);
+  auto* log = sensor->AddComponent<ContactLog>();
+  auto* rb = ball->AddComponent<Rigidbody2D>();
+  rb->set_bodyType(RigidbodyType2D::Kinematic);
+  RaycastHit2D h = Physics2D::Raycast({0, 0}, {1, 0});
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h.collider, circle);
+  EXPECT_NEAR(h.distance, 9.0f, 1e-4f);
+  Frames(1);
+  EXPECT_EQ(log->enter, 0) << "a radius of 1 in the world ends 1 short of the sensor";
+  ball->transform()->set_position({11.2f, 0, 0});
+  Frames(1);
+  EXPECT_EQ(log->enter, 1);
+}
+
+}  // namespace
