@@ -128,7 +128,7 @@ class ObjectPool : public ObjectPoolBase {
     Touch(*raw);
     if (spawned) {
       raw->spawnCount_++;
-      raw->OnSpawn();
+      Base(raw)->OnSpawn();
     }
     if (count() > capacity_) Release();
     return raw;
@@ -141,7 +141,7 @@ class ObjectPool : public ObjectPoolBase {
     if (!o) return nullptr;
     o->spawnCount_++;
     Touch(*o);
-    o->OnSpawn();
+    Base(o)->OnSpawn();
     return o;
   }
   void Unspawn(T* obj) {
@@ -155,7 +155,7 @@ class ObjectPool : public ObjectPoolBase {
     }
     Touch(*obj);
     obj->spawnCount_--;
-    obj->OnUnspawn();
+    Base(obj)->OnUnspawn();
   }
   void UnspawnTarget(const void* target) { Unspawn(FindByTarget(target)); }
 
@@ -217,7 +217,7 @@ class ObjectPool : public ObjectPoolBase {
     while (!objects_.empty()) {
       std::unique_ptr<T> o = std::move(objects_.back());
       objects_.pop_back();
-      o->Release(true);
+      Base(o.get())->Release(true);
     }
   }
   std::vector<T*> GetAllObjects() const {
@@ -227,6 +227,8 @@ class ObjectPool : public ObjectPoolBase {
   }
 
  private:
+  // Hooks are protected in subclasses; ObjectBase befriends the pool.
+  static ObjectBase* Base(T* o) { return o; }
   static bool CanRelease(const ObjectBase& o) { return !o.isInUse() && !o.locked() && o.customCanReleaseFlag(); }
   static bool Before(const ObjectBase& a, const ObjectBase& b) {
     if (a.priority() != b.priority()) return a.priority() < b.priority();
@@ -246,7 +248,7 @@ class ObjectPool : public ObjectPoolBase {
   void ReleaseAt(size_t i) {
     std::unique_ptr<T> o = std::move(objects_[i]);
     objects_.erase(objects_.begin() + long(i));
-    o->Release(false);
+    Base(o.get())->Release(false);
   }
 
   std::vector<std::unique_ptr<T>> objects_;

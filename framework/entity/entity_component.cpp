@@ -1,0 +1,490 @@
+#include "framework/entity/entity_component.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/prefab/prefab.h"
+#include "engine/runtime/time.h"
+#include "framework/base/asset_loader.h"
+#include "framework/event/event_component.h"
+#include "framework/event/framework_events.h"
+#include "framework/ui/ui_component.h"
+
+namespace fw {
+
+class EntityComponent::InstanceObject : public ObjectBase {
+ public:
+  InstanceObject(IEntityHelper* helper, std::shared_ptr<eng::Asset> asset, eng::GameObject* instance)
+      : helper_(helper), asset_(std::move(asset)), instance_(instance) {}
+  eng::GameObject* instance() const { return instance_.get(); }
+
+ protected:
+  void Release(bool) override {
+    helper_->ReleaseEntity(asset_, instance_.get());
+    asset_.reset();
+  }
+
+ private:
+  IEntityHelper* helper_;
+  std::shared_ptr<eng::Asset> asset_;
+  eng::Ref<eng::GameObject> instance_;
+};
+
+struct EntityComponent::Group {
+  std::unique_ptr<EntityGroup> group;
+  std::unique_ptr<ObjectPool<InstanceObject>> pool;
+  int instancePriority = 0;
+};
+
+// ---- default helper -------------------------------------------------------------------------------
+
+eng::GameObject* DefaultEntityHelper::InstantiateEntity(const std::shared_ptr<eng::Asset>& asset,
+                                                        const std::string& assetName, eng::Transform* parent) {
+  auto prefab = std::dynamic_pointer_cast<eng::Prefab>(asset);
+  if (!prefab) {
+    eng::Log::Error("Entity asset '" + assetName + "' is not a prefab");
+    return nullptr;
+  }
+  eng::GameObject* go = eng::Instantiate(prefab.get(), parent);
+  if (go) go->set_name(AssetFileStem(assetName) + "(Clone)");
+  return go;
+}
+
+Entity* DefaultEntityHelper::CreateEntity(eng::GameObject* instance, EntityGroup& group, const UserData&) {
+  if (!instance) return nullptr;
+  if (group.root()) instance->SetParent(group.root(), false);
+  return instance->GetOrAddComponent<Entity>();
+}
+
+void DefaultEntityHelper::ReleaseEntity(const std::shared_ptr<eng::Asset>& asset, eng::GameObject* instance) {
+  AssetLoader().UnloadAsset(asset);
+  if (instance) eng::Destroy(instance);
+}
+
+// ---- component ---------------------------------------------------------------------------------------
+
+EntityComponent::EntityComponent() : helper_(std::make_unique<DefaultEntityHelper>()) {}
+
+EntityComponent::~EntityComponent() {
+  for (auto& g : groups_) g->pool->Shutdown();
+}
+
+eng::GameObject* EntityComponent::instanceRoot() {
+  if (!instanceRoot_)
+    instanceRoot_.reset(eng::GameObject::Create("Entity Instances", gameObject() ? gameObject()->transform() : nullptr));
+  return instanceRoot_.get();
+}
+
+void EntityComponent::set_instanceRoot(eng::GameObject* root) { instanceRoot_.reset(root); }
+
+void EntityComponent::SetEntityHelper(std::unique_ptr<IEntityHelper> helper) {
+  if (!helper) {
+    eng::Log::Error("Entity helper is invalid");
+    return;
+  }
+  for (auto& g : groups_)
+    if (g->pool->count() > 0) {
+      eng::Log::Error("The entity helper can not change while instances exist");
+      return;
+    }
+  helper_ = std::move(helper);
+}
+
+bool EntityComponent::AddEntityGroup(const std::string& name, float interval, int capacity, float expire, int priority) {
+  if (name.empty()) {
+    eng::Log::Error("Entity group name is invalid.");
+    return false;
+  }
+  if (HasEntityGroup(name)) {
+    eng::Log::Warning("Entity group '" + name + "' already exists.");
+    return false;
+  }
+  auto g = std::make_unique<Group>();
+  eng::GameObject* root = eng::GameObject::Create("Entity Group - " + name, instanceRoot()->transform());
+  g->group = std::make_unique<EntityGroup>(name, root);
+  g->pool = std::make_unique<ObjectPool<InstanceObject>>("Entity Instance Pool (" + name + ")", false, interval,
+                                                         capacity, expire, priority);
+  g->instancePriority = priority;
+  groups_.push_back(std::move(g));
+  return true;
+}
+
+EntityComponent::Group* EntityComponent::FindGroup(const std::string& name) const {
+  for (auto& g : groups_)
+    if (g->group->name() == name) return g.get();
+  return nullptr;
+}
+
+EntityGroup* EntityComponent::GetEntityGroup(const std::string& name) const {
+  Group* g = FindGroup(name);
+  return g ? g->group.get() : nullptr;
+}
+
+std::vector<EntityGroup*> EntityComponent::GetAllEntityGroups() const {
+  std::vector<EntityGroup*> v;
+  for (auto& g : groups_) v.push_back(g->group.get());
+  return v;
+}
+
+int EntityComponent::InstanceCount(const std::string& groupName) const {
+  Group* g = FindGroup(groupName);
+  return g ? g->pool->count() : 0;
+}
+
+void EntityComponent::ReleaseUnusedInstances(const std::string& groupName) {
+  if (Group* g = FindGroup(groupName)) g->pool->ReleaseAllUnused();
+  else eng::Log::Warning("Entity group '" + groupName + "' is invalid.");
+}
+
+void EntityComponent::SetInstanceLocked(Entity* e, bool locked) {
+  if (!e || !e->entityGroup()) return;
+  if (Group* g = FindGroup(e->entityGroup()->name())) g->pool->SetLocked(e->gameObject(), locked);
+}
+
+void EntityComponent::SetInstancePriority(Entity* e, int priority) {
+  if (!e || !e->entityGroup()) return;
+  if (Group* g = FindGroup(e->entityGroup()->name())) g->pool->SetPriority(e->gameObject(), priority);
+}
+
+EntityComponent::Info* EntityComponent::FindInfo(int id) {
+  auto it = infos_.find(id);
+  return it == infos_.end() ? nullptr : &it->second;
+}
+const EntityComponent::Info* EntityComponent::FindInfo(int id) const {
+  auto it = infos_.find(id);
+  return it == infos_.end() ? nullptr : &it->second;
+}
+
+void EntityComponent::FireFailure(const Loading& req, const std::string& error) {
+  eng::Log::Warning("Show entity failure, entity id '" + std::to_string(req.entityId) + "', asset name '" +
+                    req.assetName + "', error message '" + error + "'.");
+  auto* e = ReferencePool::Acquire<ShowEntityFailureEventArgs>();
+  e->entityId = req.entityId;
+  e->entityAssetName = req.assetName;
+  e->entityGroupName = req.groupName;
+  e->errorMessage = error;
+  e->userData = req.userData;
+  FireEvent(this, e);
+}
+
+void EntityComponent::ShowEntity(int entityId, const std::type_info& logicType, EntityLogicFactory factory,
+                                 const std::string& assetName, const std::string& groupName, int priority,
+                                 const UserData& userData) {
+  Loading req{entityId, &logicType, std::move(factory), assetName, groupName, userData,
+              eng::Time::realtimeSinceStartupAsDouble()};
+  if (isShutdown()) return;
+  if (assetName.empty()) return FireFailure(req, "Entity asset name is invalid.");
+  Group* g = FindGroup(groupName);
+  if (!g) return FireFailure(req, "Entity group '" + groupName + "' is not exist.");
+  if (HasEntity(entityId)) return FireFailure(req, "Entity id '" + std::to_string(entityId) + "' is already exist.");
+  if (IsLoadingEntity(entityId))
+    return FireFailure(req, "Entity '" + std::to_string(entityId) + "' is already being loaded.");
+  if (InstanceObject* inst = g->pool->Spawn(assetName)) {
+    pooledShows_.push_back(PooledShow{std::move(req), inst, eng::Time::frameCount()});
+    return;
+  }
+  loading_.push_back(req);
+  eng::Ref<EntityComponent> self(this);
+  LoadAssetCallbacks cb;
+  cb.success = [self, entityId](const std::string&, const std::shared_ptr<eng::Asset>& a, float duration, const UserData&) {
+    if (self) self->OnAssetLoaded(entityId, a, duration);
+    else AssetLoader().UnloadAsset(a);
+  };
+  cb.failure = [self, entityId](const std::string&, LoadResourceStatus status, const std::string& error, const UserData&) {
+    if (self) self->OnAssetFailed(entityId, std::string(LoadResourceStatusName(status)) + ": " + error);
+  };
+  AssetLoader().LoadAsset(assetName, std::type_index(typeid(eng::Prefab)), priority, cb, userData);
+}
+
+void EntityComponent::OnAssetLoaded(int entityId, const std::shared_ptr<eng::Asset>& asset, float duration) {
+  auto cancelled = std::find(releaseOnLoad_.begin(), releaseOnLoad_.end(), entityId);
+  auto it = std::find_if(loading_.begin(), loading_.end(), [&](const Loading& l) { return l.entityId == entityId; });
+  if (cancelled != releaseOnLoad_.end() || it == loading_.end() || isShutdown()) {
+    if (cancelled != releaseOnLoad_.end()) releaseOnLoad_.erase(cancelled);
+    if (it != loading_.end()) loading_.erase(it);
+    AssetLoader().UnloadAsset(asset);
+    return;
+  }
+  Loading req = std::move(*it);
+  loading_.erase(it);
+  Group* g = FindGroup(req.groupName);
+  eng::GameObject* go = g ? helper_->InstantiateEntity(asset, req.assetName, g->group->root() ? g->group->root()->transform() : nullptr) : nullptr;
+  if (!go) {
+    AssetLoader().UnloadAsset(asset);
+    FireFailure(req, g ? "Can not instantiate entity." : "Entity group '" + req.groupName + "' is not exist.");
+    return;
+  }
+  auto obj = std::make_unique<InstanceObject>(helper_.get(), asset, go);
+  obj->Initialize(req.assetName, go, false, g->instancePriority);
+  InstanceObject* inst = g->pool->Register(std::move(obj), true);
+  InternalShow(req, inst, true, duration);
+}
+
+void EntityComponent::OnAssetFailed(int entityId, const std::string& error) {
+  auto cancelled = std::find(releaseOnLoad_.begin(), releaseOnLoad_.end(), entityId);
+  auto it = std::find_if(loading_.begin(), loading_.end(), [&](const Loading& l) { return l.entityId == entityId; });
+  if (cancelled != releaseOnLoad_.end()) {
+    releaseOnLoad_.erase(cancelled);
+    if (it != loading_.end()) loading_.erase(it);
+    return;
+  }
+  if (it == loading_.end()) return;
+  Loading req = std::move(*it);
+  loading_.erase(it);
+  if (!isShutdown()) FireFailure(req, error);
+}
+
+void EntityComponent::InternalShow(const Loading& req, InstanceObject* inst, bool isNew, float duration) {
+  Group* g = FindGroup(req.groupName);
+  eng::GameObject* go = inst ? inst->instance() : nullptr;
+  Entity* e = (g && go) ? helper_->CreateEntity(go, *g->group, req.userData) : nullptr;
+  if (!e || !e->OnInit(req.entityId, req.assetName, g->group.get(), isNew, *req.logicType, req.factory, req.userData)) {
+    if (g && inst) {
+      g->pool->Unspawn(inst);
+      if (!go) g->pool->ReleaseObject(inst->target());
+    }
+    FireFailure(req, "Can not create entity in entity helper.");
+    return;
+  }
+  Info info;
+  info.entity = e;
+  infos_[req.entityId] = std::move(info);
+  g->group->AddEntity(e);
+  e->OnShow(req.userData);
+  auto* ev = ReferencePool::Acquire<ShowEntitySuccessEventArgs>();
+  ev->entity = e;
+  ev->entityId = req.entityId;
+  ev->entityAssetName = req.assetName;
+  ev->entityGroupName = req.groupName;
+  ev->duration = duration;
+  ev->userData = req.userData;
+  FireEvent(this, ev);
+}
+
+bool EntityComponent::IsLoadingEntity(int entityId) const {
+  for (const Loading& l : loading_)
+    if (l.entityId == entityId && std::find(releaseOnLoad_.begin(), releaseOnLoad_.end(), entityId) == releaseOnLoad_.end())
+      return true;
+  for (const PooledShow& p : pooledShows_)
+    if (p.request.entityId == entityId) return true;
+  return false;
+}
+
+std::vector<int> EntityComponent::GetAllLoadingEntityIds() const {
+  std::vector<int> v;
+  for (const Loading& l : loading_)
+    if (IsLoadingEntity(l.entityId)) v.push_back(l.entityId);
+  for (const PooledShow& p : pooledShows_) v.push_back(p.request.entityId);
+  return v;
+}
+
+Entity* EntityComponent::GetEntity(int entityId) const {
+  const Info* i = FindInfo(entityId);
+  return i ? i->entity : nullptr;
+}
+
+Entity* EntityComponent::GetEntity(const std::string& assetName) const {
+  for (auto& g : groups_)
+    if (Entity* e = g->group->GetEntity(assetName)) return e;
+  return nullptr;
+}
+
+std::vector<Entity*> EntityComponent::GetEntities(const std::string& assetName) const {
+  std::vector<Entity*> v;
+  for (auto& g : groups_)
+    for (Entity* e : g->group->GetEntities(assetName)) v.push_back(e);
+  return v;
+}
+
+std::vector<Entity*> EntityComponent::GetAllLoadedEntities() const {
+  std::vector<Entity*> v;
+  for (auto& g : groups_)
+    for (Entity* e : g->group->GetAllEntities()) v.push_back(e);
+  return v;
+}
+
+bool EntityComponent::IsValidEntity(const Entity* e) const {
+  if (!e) return false;
+  const Info* i = FindInfo(e->id());
+  return i && i->entity == e;
+}
+
+void EntityComponent::HideEntity(int entityId, const UserData& userData) {
+  if (IsLoadingEntity(entityId)) {
+    for (size_t i = 0; i < pooledShows_.size(); ++i)
+      if (pooledShows_[i].request.entityId == entityId) {
+        if (Group* g = FindGroup(pooledShows_[i].request.groupName)) g->pool->Unspawn(pooledShows_[i].instance);
+        pooledShows_.erase(pooledShows_.begin() + long(i));
+        return;
+      }
+    releaseOnLoad_.push_back(entityId);
+    return;
+  }
+  Entity* e = GetEntity(entityId);
+  if (!e) {
+    eng::Log::Warning("Can not find entity '" + std::to_string(entityId) + "'.");
+    return;
+  }
+  InternalHide(e, false, userData);
+}
+
+void EntityComponent::HideEntity(Entity* entity, const UserData& userData) {
+  if (!IsValidEntity(entity)) {
+    eng::Log::Warning("Entity is invalid (not shown).");
+    return;
+  }
+  InternalHide(entity, false, userData);
+}
+
+void EntityComponent::InternalHide(Entity* e, bool isShutdown, const UserData& userData) {
+  Info* info = FindInfo(e->id());
+  if (!info || info->hiding) return;
+  info->hiding = true;
+  // Children first, then away from the parent.
+  std::vector<Entity*> children = info->children;
+  for (Entity* c : children)
+    if (IsValidEntity(c)) InternalHide(c, isShutdown, userData);
+  info = FindInfo(e->id());
+  if (!info) return;
+  if (info->parent) Detach(*info, userData);
+  int id = e->id();
+  std::string asset = e->entityAssetName();
+  EntityGroup* group = e->entityGroup();
+  e->OnHide(isShutdown, userData);
+  if (group) group->RemoveEntity(e);
+  infos_.erase(id);
+  if (!isShutdown) {
+    auto* ev = ReferencePool::Acquire<HideEntityCompleteEventArgs>();
+    ev->entityId = id;
+    ev->entityAssetName = asset;
+    ev->entityGroupName = group ? group->name() : "";
+    ev->userData = userData;
+    FireEvent(this, ev);
+  }
+  recycleQueue_.emplace_back(e);
+}
+
+void EntityComponent::HideAllLoadedEntities(const UserData& userData) {
+  for (Entity* e : GetAllLoadedEntities())
+    if (IsValidEntity(e)) InternalHide(e, false, userData);
+}
+
+void EntityComponent::HideAllLoadingEntities() {
+  for (const Loading& l : loading_) releaseOnLoad_.push_back(l.entityId);
+  for (PooledShow& p : pooledShows_)
+    if (Group* g = FindGroup(p.request.groupName)) g->pool->Unspawn(p.instance);
+  pooledShows_.clear();
+}
+
+Entity* EntityComponent::GetParentEntity(int childId) const {
+  const Info* i = FindInfo(childId);
+  return i ? i->parent : nullptr;
+}
+
+std::vector<Entity*> EntityComponent::GetChildEntities(int parentId) const {
+  const Info* i = FindInfo(parentId);
+  return i ? i->children : std::vector<Entity*>();
+}
+
+bool EntityComponent::AttachEntity(int childId, int parentId, const std::string& path, const UserData& userData) {
+  Entity* child = GetEntity(childId);
+  Entity* parent = GetEntity(parentId);
+  if (!child || !parent) {
+    eng::Log::Warning("Can not attach entity '" + std::to_string(childId) + "' to '" + std::to_string(parentId) +
+                      "': not shown.");
+    return false;
+  }
+  eng::Transform* t = parent->transform();
+  if (!path.empty()) {
+    if (eng::GameObject* found = parent->gameObject()->Find(path)) t = found->transform();
+    else eng::Log::Warning("Can not find '" + path + "' on entity '" + std::to_string(parentId) + "'; attaching to its root.");
+  }
+  return AttachEntity(child, parent, t, userData);
+}
+
+bool EntityComponent::AttachEntity(Entity* child, Entity* parent, eng::Transform* parentTransform,
+                                   const UserData& userData) {
+  if (!IsValidEntity(child) || !IsValidEntity(parent) || child == parent) {
+    eng::Log::Warning("Can not attach entity: invalid child or parent.");
+    return false;
+  }
+  for (Entity* p = parent; p; p = GetParentEntity(p->id()))
+    if (p == child) {
+      eng::Log::Warning("Can not attach entity '" + std::to_string(child->id()) + "' under its own descendant.");
+      return false;
+    }
+  Info* ci = FindInfo(child->id());
+  if (ci->parent) Detach(*ci, userData);
+  ci = FindInfo(child->id());
+  Info* pi = FindInfo(parent->id());
+  ci->parent = parent;
+  pi->children.push_back(child);
+  if (!parentTransform) parentTransform = parent->transform();
+  child->OnAttachTo(parent, parentTransform, userData);
+  parent->OnAttached(child, parentTransform, userData);
+  return true;
+}
+
+void EntityComponent::Detach(Info& ci, const UserData& userData) {
+  Entity* parent = ci.parent;
+  Entity* child = ci.entity;
+  ci.parent = nullptr;
+  if (Info* pi = FindInfo(parent->id())) std::erase(pi->children, child);
+  child->OnDetachFrom(parent, userData);
+  parent->OnDetached(child, userData);
+}
+
+bool EntityComponent::DetachEntity(int childId, const UserData& userData) {
+  Info* ci = FindInfo(childId);
+  if (!ci || !ci->parent) return false;
+  Detach(*ci, userData);
+  return true;
+}
+
+void EntityComponent::DetachChildEntities(int parentId, const UserData& userData) {
+  for (Entity* c : GetChildEntities(parentId)) DetachEntity(c->id(), userData);
+}
+
+void EntityComponent::OnFrameworkUpdate(float elapsed, float realElapsed) {
+  if (!recycleQueue_.empty()) {
+    std::vector<eng::Ref<Entity>> queue;
+    queue.swap(recycleQueue_);
+    for (auto& ref : queue) {
+      Entity* e = ref.get();
+      if (!e) continue;
+      EntityGroup* group = e->entityGroup();
+      e->OnRecycle();
+      if (Group* g = group ? FindGroup(group->name()) : nullptr)
+        if (InstanceObject* inst = g->pool->FindByTarget(e->gameObject())) g->pool->Unspawn(inst);
+    }
+  }
+  if (!pooledShows_.empty()) {
+    int now = eng::Time::frameCount();
+    for (size_t i = 0; i < pooledShows_.size();) {
+      if (pooledShows_[i].frame >= now) {
+        ++i;
+        continue;
+      }
+      PooledShow p = std::move(pooledShows_[i]);
+      pooledShows_.erase(pooledShows_.begin() + long(i));
+      InternalShow(p.request, p.instance, false, float(eng::Time::realtimeSinceStartupAsDouble() - p.request.startTime));
+    }
+  }
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    groups_[i]->pool->Update(elapsed, realElapsed);
+    groups_[i]->group->Update(elapsed, realElapsed);
+  }
+}
+
+void EntityComponent::OnFrameworkShutdown() {
+  for (Entity* e : GetAllLoadedEntities())
+    if (IsValidEntity(e)) InternalHide(e, true, UserData());
+  for (auto& ref : recycleQueue_)
+    if (Entity* e = ref.get()) e->OnRecycle();
+  recycleQueue_.clear();
+  for (const Loading& l : loading_) releaseOnLoad_.push_back(l.entityId);
+  pooledShows_.clear();
+  for (auto& g : groups_) g->pool->Shutdown();
+}
+
+}  // namespace fw

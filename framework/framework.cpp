@@ -1,1 +1,0 @@
-// Component application framework.
