@@ -401,7 +401,11 @@ void MeshRenderer::Collect(RenderContext& ctx) {
         v[k] = {{ps[k]->x, ps[k]->y}, Color32(out), uv};
       }
       const int idx[3] = {base, base + 1, base + 2};
-      ctx.AddItem(key, (a.z + b.z + c.z) * (1.0f / 3.0f), tex, blend, idx, 3);
+      // Fully opaque, untextured faces skip blending (the rasteriser then never reads the target).
+      BlendMode bm = blend;
+      if (bm == BlendMode::Alpha && !tex && v[0].color.a == 255 && v[1].color.a == 255 && v[2].color.a == 255)
+        bm = BlendMode::Opaque;
+      ctx.AddItem(key, (a.z + b.z + c.z) * (1.0f / 3.0f), tex, bm, idx, 3);
       any = true;
     }
   }
