@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -267,6 +268,18 @@ bool ReplaceFile(const std::string& from, const std::string& to, std::string* er
     return false;
   }
   return true;
+}
+
+void RemoveEmptyFolders(const std::string& dir) {
+  std::error_code ec;
+  std::vector<fs::path> dirs;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_directory(ec)) dirs.push_back(it->path());
+  // Deepest first, so a folder whose only children were empty folders goes too.
+  std::sort(dirs.begin(), dirs.end(), [](auto& a, auto& b) { return a.native().size() > b.native().size(); });
+  for (auto& d : dirs)
+    if (fs::is_empty(d, ec)) fs::remove(d, ec);
 }
 
 int64_t FileLength(const std::string& path) {

@@ -35,6 +35,8 @@ bool ReadFile(const std::string& path, std::string& out);
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 /// Renames over an existing file (parents created). False with a log-free reason on failure.
 bool ReplaceFile(const std::string& from, const std::string& to, std::string* error = nullptr);
+/// Removes the empty folders below `dir` (deepest first); `dir` itself stays.
+void RemoveEmptyFolders(const std::string& dir);
 /// Size of a regular file, or -1.
 int64_t FileLength(const std::string& path);
 
