@@ -239,9 +239,10 @@ void EntityComponent::InternalShow(const Loading& req, InstanceObject* inst, boo
   eng::GameObject* go = inst ? inst->instance() : nullptr;
   Entity* e = (g && go) ? helper_->CreateEntity(go, *g->group, req.userData) : nullptr;
   if (!e || !e->OnInit(req.entityId, req.assetName, g->group.get(), isNew, *req.logicType, req.factory, req.userData)) {
-    if (g && inst) {
+    if (g && inst) {  // an instance that can not show is given back at once
+      void* target = inst->target();
       g->pool->Unspawn(inst);
-      if (!go) g->pool->ReleaseObject(inst->target());
+      g->pool->ReleaseObject(target);
     }
     FireFailure(req, "Can not create entity in entity helper.");
     return;

@@ -234,17 +234,21 @@ void UIComponent::InternalOpen(const Loading& req, InstanceObject* inst, bool is
   UIGroup* group = GetUIGroup(req.groupName);
   eng::GameObject* go = inst ? inst->instance() : nullptr;
   UIForm* form = (group && go) ? helper_->CreateUIForm(go, *group, req.userData) : nullptr;
+  auto drop = [&] {
+    // An instance that can not open is not worth keeping: give it (and its asset) back now.
+    if (!inst) return;
+    void* target = inst->target();
+    pool_->Unspawn(inst);
+    pool_->ReleaseObject(target);
+  };
   if (!form) {
-    if (inst) {
-      pool_->Unspawn(inst);
-      if (!go) pool_->ReleaseObject(inst->target());  // its object is gone: drop it
-    }
+    drop();
     FireFailure(req, group ? "Can not create UI form in UI form helper." : "UI group '" + req.groupName + "' is not exist.");
     return;
   }
   form->OnInit(req.serialId, req.assetName, group, req.pauseCovered, isNew, req.userData);
   if (!form->logic()) {
-    pool_->Unspawn(inst);
+    drop();
     FireFailure(req, "UI form has no form logic.");
     return;
   }
