@@ -5,15 +5,19 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/prefab/prefab.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 
@@ -315,6 +319,47 @@ TEST_F(AudioFixture, StaleVoiceIdsAreIgnored) {
   EXPECT_TRUE(sys->IsActive(b));
   EXPECT_FALSE(sys->IsPaused(b));
   EXPECT_EQ(sys->PlayOneShot(nullptr), 0u);
+}
+
+TEST_F(AudioFixture, PrefabSourceLoadsItsClipAndPlaysOnAwake) {
+  // A 0.5 s mono WAV of silence under an override root, named by its asset path in the prefab.
+  std::string dir = std::string(std::getenv("SORVANE_TEST_TMP")) + "/audio-prefab";
+  std::filesystem::create_directories(dir + "/Sounds");
+  {
+    std::ofstream f(dir + "/Sounds/hum.wav", std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f << "RIFF";
+    u32(36 + 22050);
+    f << "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(22050), u32(44100), u16(2), u16(16);
+    f << "data";
+    u32(22050);
+    f << std::string(22050, '\0');
+  }
+  Assets::AddOverrideRoot(dir);
+  auto prefab = Prefab::Parse(R"({"name": "Hum", "components": [{"type": "AudioSource",
+      "clip": "Assets/Sounds/hum.wav", "volume": 0.25, "loop": true, "priority": 40}]})", "hum");
+  ASSERT_TRUE(prefab);
+  GameObject* go = Instantiate(prefab);
+  Assets::ClearOverrideRoots();
+  ASSERT_TRUE(go);
+  auto* s = go->GetComponent<AudioSource>();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(s->clip);
+  EXPECT_NEAR(s->clip->length(), 0.5f, 1e-3);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->loop);
+  EXPECT_EQ(s->priority, 40);
+  engine->Tick();
+  EXPECT_FLOAT_EQ(s->effectiveVolume(), 0.25f);
+  // A clone copies the fields and plays on its own.
+  auto* copy = Instantiate(s);
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(copy->isPlaying());
+  EXPECT_EQ(AudioSystem::Get()->activeVoiceCount(), 2);
+  s->Stop();
+  EXPECT_TRUE(copy->isPlaying());
 }
 
 // Without a device everything behaves the same, silently, after one log line.
