@@ -90,6 +90,13 @@ TEST_F(TweenTiming, DefaultEaseIsOutQuadAndCanBeChanged) {
   DoMoveX(third, 1, 1).SetEase(Ease::OutBack, 2.0f);
   Step(5);
   EXPECT_NEAR(third->position().x, Easing::Evaluate(Ease::OutBack, 0.5f, 2.0f), 1e-5f);
+  // A custom curve.
+  Transform* fourth = GameObject::Create("Fourth")->transform();
+  DoMoveX(fourth, 1, 1).SetEase([](float t) { return t < 0.5f ? 0.0f : 1.0f; });
+  Step(4);
+  EXPECT_EQ(fourth->position().x, 0.0f);
+  Step(2);
+  EXPECT_EQ(fourth->position().x, 1.0f);
 }
 
 TEST_F(TweenTiming, TimeScaleZeroStopsScaledTweensButNotUnscaledOnes) {
