@@ -483,16 +483,22 @@ bool ReadBytes(const std::string& assetPath, std::string& out) {
 size_t CollectUnused() {
   size_t freed = 0;
   for (;;) {
+    // One asset may be cached under several types (a data asset as its class and as DataAsset):
+    // it is unused when the cache's entries are all that hold it.
+    std::unordered_map<const Asset*, long> held;
+    for (auto& [type, tc] : D().cache)
+      for (auto& [path, a] : tc) ++held[a.get()];
     // Freed outside the walk: a destructor may use the cache.
     std::vector<std::shared_ptr<Asset>> drop;
     for (auto& [type, tc] : D().cache)
       std::erase_if(tc, [&](auto& kv) {
-        if (kv.second.use_count() != 1) return false;
+        if (kv.second.use_count() != held[kv.second.get()]) return false;
         drop.push_back(std::move(kv.second));
         return true;
       });
     if (drop.empty()) break;
-    freed += drop.size();
+    std::sort(drop.begin(), drop.end());
+    freed += size_t(std::unique(drop.begin(), drop.end()) - drop.begin());
   }
   return freed;
 }

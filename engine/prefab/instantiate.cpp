@@ -38,7 +38,10 @@ Component* CreateLike(const Component* c, const GameObject* where) {
   return n;
 }
 
-void CloneNode(const GameObject* src, GameObject* dst, CloneContext& map, std::vector<Pair>& pairs) {
+// `cloneRoot` is skipped: cloning an object under its own descendant puts the clone in the tree
+// being copied.
+void CloneNode(const GameObject* src, GameObject* dst, const GameObject* cloneRoot, CloneContext& map,
+               std::vector<Pair>& pairs) {
   map.map[src] = dst;
   dst->set_layer(src->layer());
   if (src->tag() != dst->tag()) dst->set_tag(src->tag());
@@ -67,10 +70,10 @@ void CloneNode(const GameObject* src, GameObject* dst, CloneContext& map, std::v
     pairs.push_back({c, n, &c->Type()});
   }
   for (const GameObject* ch : src->children()) {
-    if (ch->IsDestroying()) continue;
+    if (ch->IsDestroying() || ch == cloneRoot) continue;
     GameObject* d = GameObject::Create(ch->name(), dt);
     if (!ch->activeSelf()) d->SetActive(false);
-    CloneNode(ch, d, map, pairs);
+    CloneNode(ch, d, cloneRoot, map, pairs);
   }
 }
 
@@ -95,7 +98,7 @@ GameObject* InstantiateTree(GameObject* original, Transform* parent, bool worldP
 
   GameObject* root = GameObject::Create(original->name() + "(Clone)", parent);
   root->SetActive(false);  // nothing wakes until the whole tree is wired
-  CloneNode(original, root, map, pairs);
+  CloneNode(original, root, root, map, pairs);
 
   for (auto& p : pairs) {
     // The plain-Transform fallback reads and writes through the Transform part of the objects.

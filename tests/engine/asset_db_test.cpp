@@ -237,6 +237,10 @@ TEST_F(AssetFixture, DataAssetsReadIntoRegisteredClasses) {
   auto back = DataAssets::FromJson(j, "saved");
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(DataAssets::ToJson(*back), j);
+  std::weak_ptr<Palette> weak = p;
+  p.reset();
+  Assets::CollectUnused();
+  EXPECT_TRUE(weak.expired()) << "an asset cached under two types is still freed";
 
   struct Case {
     const char* path;

@@ -250,3 +250,12 @@ TEST_F(PrefabFixture, RectTransformsLoadCloneAndSave) {
   EXPECT_EQ(saved["children"][0]["transform"]["type"], "RectTransform");
   EXPECT_TRUE(JsonNear(SavePrefab(Instantiate(Prefab::FromJson(saved, "saved"))), saved));
 }
+
+TEST_F(CloneFixture, CloneUnderItsOwnDescendantCopiesTheTreeAsItWas) {
+  GameObject* clone = Instantiate(root, grandchild->transform());
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->parent(), grandchild);
+  ASSERT_NE(clone->Find("Child/Grandchild"), nullptr);
+  EXPECT_EQ(clone->Find("Child/Grandchild")->childCount(), 0) << "the clone does not contain itself";
+  EXPECT_EQ(clone->GetComponent<Everything>()->target.get(), clone->Find("Child/Grandchild"));
+}
