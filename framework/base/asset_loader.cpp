@@ -27,6 +27,7 @@ BuiltinAssetLoader& BuiltinAssetLoader::Instance() {
 
 void BuiltinAssetLoader::LoadAsset(const std::string& assetName, std::type_index assetType, int priority,
                                    const LoadAssetCallbacks& callbacks, const UserData& userData) {
+  Framework::EnsureTicking();
   pending_.push_back(Request{assetName, assetType, priority, Framework::FrameCount(), nextOrder_++,
                              eng::Time::realtimeSinceStartupAsDouble(), callbacks, userData});
 }

@@ -29,11 +29,12 @@ class FrameworkSystem : public eng::EngineSystem {
   void Update() override { Framework::Update(eng::Time::deltaTime(), eng::Time::unscaledDeltaTime()); }
 };
 
-void EnsureSystem() {
+}  // namespace
+
+void Framework::EnsureTicking() {
   eng::Engine* e = eng::Engine::Current();
   if (e && !e->GetSystem<FrameworkSystem>()) e->AddSystem(std::make_unique<FrameworkSystem>());
 }
-}  // namespace
 
 FrameworkComponent::FrameworkComponent() { Framework::Register(this); }
 
@@ -66,7 +67,7 @@ void Framework::Register(FrameworkComponent* c) {
   if (std::find(l.begin(), l.end(), c) != l.end()) return;
   l.push_back(c);
   gUnsorted = true;
-  EnsureSystem();
+  EnsureTicking();
 }
 
 void Framework::Unregister(FrameworkComponent* c) { std::erase(List(), c); }

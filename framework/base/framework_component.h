@@ -91,6 +91,8 @@ class Framework {
 
   /// Frame number of the engine (0 without an engine).
   static int FrameCount();
+  /// Makes sure the running engine ticks the framework (done on the first module or load request).
+  static void EnsureTicking();
 
  private:
   friend class FrameworkComponent;
