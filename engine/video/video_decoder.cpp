@@ -181,6 +181,16 @@ void VideoDecoder::SetOutput(int width, int height, VideoAspectRatio aspect) {
   aspect_ = aspect;
 }
 
+void VideoDecoder::SizePicture(std::vector<uint8_t>& v) const {
+  const size_t n = outputBytes();
+  if (v.capacity() < n + kOutputSlack) {
+    std::vector<uint8_t> fresh;
+    fresh.reserve(n + kOutputSlack);
+    v.swap(fresh);
+  }
+  v.resize(n);
+}
+
 int VideoDecoder::ReceiveFrame(std::string& error) {
   for (;;) {
     int r = avcodec_receive_frame(codec_, frame_);

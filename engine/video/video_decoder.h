@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -56,8 +57,14 @@ class VideoDecoder {
   int outputHeight() const { return outH_; }
   /// Bytes of one output picture (outputWidth * outputHeight * 4).
   size_t outputBytes() const { return size_t(outW_) * size_t(outH_) * 4; }
+  /// The converter's vector code stores whole blocks and may write this far past the last pixel.
+  static constexpr size_t kOutputSlack = 128;
+  /// Sizes `v` to outputBytes() with kOutputSlack bytes of spare capacity behind the end, which
+  /// Next needs. Allocates only when the capacity is too small.
+  void SizePicture(std::vector<uint8_t>& v) const;
 
-  /// Decodes the next frame into `rgba` (outputBytes() bytes, rows top to bottom) and gives its
+  /// Decodes the next frame into `rgba` (outputBytes() bytes plus kOutputSlack writable bytes
+  /// behind them, see SizePicture; rows top to bottom) and gives its
   /// presentation time in seconds from the clip's start and its frame index. End once the stream
   /// is exhausted; Error with a message when nothing more can be decoded from a broken stream.
   Result Next(uint8_t* rgba, double& pts, int64_t& index, std::string& error);

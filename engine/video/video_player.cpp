@@ -120,7 +120,7 @@ void VideoPlayer::Worker::Run() {
       }
       continue;
     }
-    work.resize(dec.outputBytes());  // a no-op once every buffer in circulation has its size
+    dec.SizePicture(work);  // a no-op once every buffer in circulation has its size
     double pts = 0;
     int64_t index = 0;
     VideoDecoder::Result r = dec.Next(work.data(), pts, index, err);

@@ -89,7 +89,9 @@ TEST(ImageBlur, ImpulseSpreadsSymmetricallyAndFallsOffFromTheCentre) {
         ASSERT_EQ(v, dst.At(c + dx, c - dy).r) << dx << "," << dy;
         ASSERT_NEAR(v, dst.At(c + dy, c + dx).r, 1) << dx << "," << dy;  // both axes alike, to rounding
         ASSERT_EQ(dst.At(c + dx, c + dy).a, 255);
-        if (dx > 0) ASSERT_LE(v, dst.At(c + dx - 1, c + dy).r) << "falls off along x at " << dx;
+        if (dx > 0) {
+          ASSERT_LE(v, dst.At(c + dx - 1, c + dy).r) << "falls off along x at " << dx;
+        }
       }
     // Energy is kept (to rounding): the sum of the blurred impulse matches the original.
     double sum = 0;

@@ -406,8 +406,11 @@ TEST_F(VideoFixture, OutputSizeAndAspect) {
       for (int x : {0, 100, 199}) {
         Color32 px = img.At(x, y);
         EXPECT_EQ(px.a, 255);
-        if (inBar) EXPECT_TRUE(px.r == 0 && px.g == 0 && px.b == 0) << x << "," << y;
-        else EXPECT_GT(px.r, 230) << x << "," << y;
+        if (inBar) {
+          EXPECT_TRUE(px.r == 0 && px.g == 0 && px.b == 0) << x << "," << y;
+        } else {
+          EXPECT_GT(px.r, 230) << x << "," << y;
+        }
       }
     }
     Destroy(p->gameObject());
