@@ -198,6 +198,12 @@ struct DevServer::Impl {
     if (options.commandBase.empty() || options.commandBase.front() != '/') options.commandBase.insert(0, "/");
     if (options.commandBase.back() != '/') options.commandBase += '/';
 
+    // Address reuse so a restart can take the port at once, but no port sharing: a second server
+    // on a taken port must fail instead of splitting the traffic.
+    server.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_keep_alive_timeout(1);
     server.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& s) { return PreRoute(q, s); });
     server.Get(R"(/.*)", [this](const httplib::Request& q, httplib::Response& s) { ServeFile(q, s); });

@@ -298,10 +298,11 @@ void DownloadComponent::Update() {
 
   // Progress of running downloads. Serial order; a callback may add or remove downloads, so
   // look each one up again.
-  std::vector<int> serials;
+  serials_.clear();
   for (auto& [s, p] : pending_)
-    if (p.progress && p.addedFrame < frame) serials.push_back(s);
-  for (int s : serials) {
+    if (p.progress && p.addedFrame < frame) serials_.push_back(s);
+  for (size_t i = 0; i < serials_.size(); ++i) {
+    int s = serials_[i];
     auto it = pending_.find(s);
     if (it == pending_.end() || it->second.removed || !it->second.progress->started) continue;
     Pending& p = it->second;

@@ -115,6 +115,7 @@ class DownloadComponent : public FrameworkComponent {
   std::vector<std::unique_ptr<net::Transfer>> finished_;
   std::vector<std::unique_ptr<net::Transfer>> deferred_;
   std::vector<int> early_;
+  std::vector<int> serials_;  // reused every frame
   std::vector<std::pair<int, DownloadCallbacks>> listeners_;
   int nextSerial_ = 1;
   int nextListener_ = 1;
