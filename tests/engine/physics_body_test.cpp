@@ -83,6 +83,28 @@ TEST_F(PhysicsFixture, FrozenAxesAndRotationHoldUnderMovesAndContacts) {
   EXPECT_FLOAT_EQ(block->transform()->position().x, 0.0f);
 }
 
+TEST_F(PhysicsFixture, AxisLockHoldsWhereTheBlockWasPutNotWhereItStarted) {
+  // Drag, release (kinematic), snap sideways by transform, drag again: the lock must hold the new
+  // column, not pull the block back to the first one.
+  GameObject* block = Box("Block", {0, 0}, {2, 2}, true, RigidbodyType2D::Dynamic);
+  auto* rb = block->GetComponent<Rigidbody2D>();
+  rb->set_constraints(RigidbodyConstraints2D::FreezePositionX | RigidbodyConstraints2D::FreezeRotation);
+  auto* follow = block->AddComponent<Follow>();
+  follow->target = {5, 4};
+  Frames(40);
+  EXPECT_FLOAT_EQ(rb->position().x, 0.0f);
+  rb->set_bodyType(RigidbodyType2D::Kinematic);
+  follow->active = false;
+  block->transform()->set_position({2, 4, 0});
+  Frames(2);
+  rb->set_bodyType(RigidbodyType2D::Dynamic);
+  follow->active = true;
+  follow->target = {-5, -4};
+  Frames(40);
+  EXPECT_FLOAT_EQ(rb->position().x, 2.0f);
+  EXPECT_NEAR(rb->position().y, -4.0f, 0.01f);
+}
+
 TEST_F(PhysicsFixture, BodyTypeSwitchesAtRunTime) {
   Physics2D::set_gravity({0, -10});
   GameObject* go = Box("Block", {0, 0}, {1, 1}, true, RigidbodyType2D::Kinematic);
