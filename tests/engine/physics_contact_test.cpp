@@ -1,5 +1,6 @@
 // Contact callbacks: trigger enter/stay/exit for every body pairing the board uses, collision
 // callbacks, the layer collision matrix, and objects destroyed from inside a callback.
+#include "engine/tween/tween.h"
 #include "physics_test_util.h"
 
 using namespace eng;
@@ -95,6 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"NoTriggerNoKinematicContact", Kind::Kinematic, false, Kind::NoBody, false, How::SetTransform,
                     false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsFixture, ReleasedBlockSnappedByATweenReachesTheDoor) {
+  // After a release the block is kinematic and a 0.2 s tween carries it; the door must hear it.
+  GameObject* door = Box("Door", {0, 6}, {2, 1}, false, RigidbodyType2D::Static, true);
+  auto* log = door->AddComponent<ContactLog>();
+  GameObject* block = Box("Block", {0, 2.5f}, {2, 2}, true, RigidbodyType2D::Kinematic);
+  DoMove(block->transform(), {0, 5, 0}, 0.2f);
+  Frames(6);
+  EXPECT_EQ(log->enter, 0);
+  Frames(10);
+  EXPECT_EQ(log->enter, 1);
+  EXPECT_GE(log->stay, 1);
+  EXPECT_NEAR(block->GetComponent<Rigidbody2D>()->position().y, 5.0f, 1e-4f);
+}
 
 TEST_F(PhysicsFixture, TouchingCountsAsOverlapping) {
   GameObject* door = Box("Door", {0, 0}, {2, 2}, false, RigidbodyType2D::Static, true);
