@@ -93,7 +93,8 @@ BENCHMARK(BM_DecodeFrame)
     ->Iterations(240);
 
 // Game frames with players playing the clip: the main-thread cost per frame (picking up decoded
-// pictures, events), not the decoding, which runs on the workers. Arg: number of players.
+// pictures, events), not the decoding, which runs on the workers. Args: players, codec threads
+// per player, decoded pictures queued per player.
 void BM_PlayingFrame(benchmark::State& state) {
   if (Clip().empty()) {
     state.SkipWithError("ffmpeg could not make the clip");
@@ -103,6 +104,7 @@ void BM_PlayingFrame(benchmark::State& state) {
   o.deterministic = true;
   o.loadPrefs = false;
   Engine engine(o);
+  VideoPlayer::SetDecoderThreads(int(state.range(1)));
   std::vector<VideoPlayer*> players;
   for (int i = 0; i < state.range(0); ++i) {
     auto* p = GameObject::Create("Video")->AddComponent<VideoPlayer>();
@@ -110,6 +112,7 @@ void BM_PlayingFrame(benchmark::State& state) {
     p->set_isLooping(true);
     p->set_url("file://" + Clip());
     p->set_targetSize(1080, 1620);
+    p->set_frameQueueSize(int(state.range(2)));
     p->Play();
     players.push_back(p);
   }
@@ -139,7 +142,14 @@ void BM_PlayingFrame(benchmark::State& state) {
   state.counters["pictures_per_frame"] = double(pictures) / double(ms.size());
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
-BENCHMARK(BM_PlayingFrame)->ArgName("players")->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(180);
+BENCHMARK(BM_PlayingFrame)
+    ->ArgNames({"players", "threads", "queue"})
+    ->Args({1, 1, 2})
+    ->Args({1, 2, 2})
+    ->Args({6, 1, 2})
+    ->Args({6, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(180);
 
 // The blurred background of a 1080 x 1620 picture at the game's settings.
 void BM_BlurPicture(benchmark::State& state) {

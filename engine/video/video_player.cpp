@@ -14,7 +14,7 @@
 namespace eng {
 
 namespace {
-std::atomic<int> gDecoderThreads{2};
+std::atomic<int> gDecoderThreads{1};
 std::atomic<int> gActiveWorkers{0};
 constexpr double kEpsilon = 1e-6;
 }  // namespace
@@ -337,8 +337,15 @@ void VideoPlayer::UploadToTarget() {
   target_->UploadPixels(image_.pixels.data(), image_.width * 4);
 }
 
+// Play on awake waits for Start the first time, so fields set right after the component was added
+// (prefab loading, code) are in place; after that every re-enable plays again.
 void VideoPlayer::OnEnable() {
-  if (playOnAwake_ && !url_.empty()) Play();
+  if (startRan_ && playOnAwake_ && !url_.empty()) Play();
+}
+
+void VideoPlayer::Start() {
+  startRan_ = true;
+  if (playOnAwake_ && !url_.empty() && !worker_) Play();
 }
 
 void VideoPlayer::OnDisable() { Stop(); }

@@ -95,7 +95,8 @@ class VideoPlayer : public Component {
   int targetHeight() const { return targetH_; }
   VideoAspectRatio aspectRatio() const { return aspect_; }
   void set_aspectRatio(VideoAspectRatio a) { aspect_ = a; }
-  /// Start playing when enabled (if a url is set). Default true.
+  /// Start playing when the object starts and each time it is enabled again (if a url is set).
+  /// Default true.
   bool playOnAwake() const { return playOnAwake_; }
   void set_playOnAwake(bool b) { playOnAwake_ = b; }
   /// Jump back to the start at the end instead of stopping there. Default false: the game's video
@@ -159,6 +160,7 @@ class VideoPlayer : public Component {
   VideoEvent<VideoPlayer*, const std::string&> errorReceived;
 
   void OnEnable() override;
+  void Start() override;
   void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -178,7 +180,8 @@ class VideoPlayer : public Component {
     b.Field("targetTexture", &VideoPlayer::target_);
   }
 
-  /// Codec threads per player (default 2). Applies to players prepared afterwards.
+  /// Codec threads per player (default 1: each player already decodes on its own thread, and one
+  /// thread decodes a 1080 x 1620 frame in about 5 ms). Applies to players prepared afterwards.
   static void SetDecoderThreads(int n);
   /// Players with a live worker right now (all threads of all engines).
   static int ActiveWorkers();
@@ -219,6 +222,7 @@ class VideoPlayer : public Component {
   bool awaitFirst_ = false;   // show the next picture at once (after prepare or seek)
   bool atEnd_ = false;        // stopped at the end of a non-looping clip
   bool startedPending_ = false;
+  bool startRan_ = false;
 };
 
 }  // namespace eng

@@ -343,19 +343,32 @@ TEST_F(VideoFixture, DestroyingAPlayingObjectJoinsItsWorker) {
   EXPECT_EQ(VideoPlayer::ActiveWorkers(), 0);
 }
 
-TEST_F(VideoFixture, HidingTheObjectStopsPlayback) {
+TEST_F(VideoFixture, PlayOnAwakeStartsOnStartAndOnEachReEnable) {
   std::string clip = TestClip();
   REQUIRE_CLIP(clip);
   Recorder rec;
-  VideoPlayer* p = NewPlayer(clip, &rec);
-  p->set_playOnAwake(true);
-  p->gameObject()->SetActive(false);
-  p->gameObject()->SetActive(true);  // play on awake starts it once enabled with a url
+  auto* go = GameObject::Create("Video");
+  auto* p = go->AddComponent<VideoPlayer>();  // play on awake is on by default
+  p->set_url("file://" + clip);               // set after adding, as a prefab load does
+  rec.Attach(p);
   ASSERT_TRUE(TickUntil([&] { return p->frame() >= 5; }));
-  p->gameObject()->SetActive(false);
+  EXPECT_EQ(rec.Joined(), "prepared started");
+
+  go->SetActive(false);  // hiding stops playback and releases the worker
   EXPECT_EQ(VideoPlayer::ActiveWorkers(), 0);
   EXPECT_FALSE(p->isPrepared());
   EXPECT_EQ(rec.Count("end"), 0);
+
+  rec.frames.clear();
+  go->SetActive(true);
+  ASSERT_TRUE(TickUntil([&] { return rec.frames.size() >= 2; }));
+  EXPECT_EQ(rec.frames.front(), 0);
+  EXPECT_EQ(rec.Joined(), "prepared started prepared started");
+
+  VideoPlayer* q = NewPlayer(clip);  // play on awake off: nothing starts
+  Ticks(30);
+  EXPECT_FALSE(q->isPrepared());
+  EXPECT_EQ(VideoPlayer::ActiveWorkers(), 1);
 }
 
 TEST_F(VideoFixture, HandlersMayStopOrDestroyThePlayer) {
