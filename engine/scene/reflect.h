@@ -319,7 +319,9 @@ struct FieldTraits<Quaternion> {
       if (detail::ReadFloats(j["euler"], v, 3)) d = Quaternion::Euler(v[0], v[1], v[2]);
       else ctx.Warn("expected euler angles");
     } else if (detail::ReadFloats(j, v, 4)) {
-      d = Quaternion(v[0], v[1], v[2], v[3]).normalized();
+      Quaternion q(v[0], v[1], v[2], v[3]);
+      float n = Quaternion::Dot(q, q);
+      d = std::fabs(n - 1.0f) > 2e-6f ? q.normalized() : q;  // keep unit values bit-exact
     } else {
       ctx.Warn("expected a quaternion");
     }

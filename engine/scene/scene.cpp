@@ -166,6 +166,11 @@ void GameObject::SetLayerRecursively(int l) {
 }
 
 Component* GameObject::AddComponentInstance(Component* c) {
+  if (auto* t = dynamic_cast<Transform*>(c)) {
+    // A transform subclass (RectTransform) replaces the object's transform.
+    ReplaceTransform(t);
+    return t;
+  }
   c->gameObject_ = this;
   components_.push_back(c);
   if (activeInHierarchy_ && World::HasCurrent()) {
