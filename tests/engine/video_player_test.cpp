@@ -531,3 +531,40 @@ TEST(VideoPlayerType, IsRegisteredWithItsFields) {
   EXPECT_EQ(p->targetWidth(), 1080);
   EXPECT_EQ(p->targetHeight(), 1620);
 }
+
+// With a real (offscreen) renderer the pictures reach the device copy of a render texture.
+TEST(VideoPlayerRender, PicturesLandInARenderTexture) {
+  std::string clip = TestClip();
+  REQUIRE_CLIP(clip);
+  EngineOptions o;
+  o.video = VideoMode::Offscreen;
+  o.deterministic = true;
+  o.loadPrefs = false;
+  o.width = 270;
+  o.height = 480;
+  Engine engine(o);
+  if (!engine.graphics()) GTEST_SKIP() << "no offscreen renderer on this machine";
+  auto rt = RenderTexture::Create(108, 162);
+  auto* p = GameObject::Create("Video")->AddComponent<VideoPlayer>();
+  p->set_playOnAwake(false);
+  p->set_url(clip);
+  p->set_targetTexture(rt);
+  p->Pause();
+  for (int i = 0; i < 20000 && !p->isPrepared(); ++i) {
+    engine.Tick();
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  ASSERT_TRUE(p->isPrepared());
+  Image back;
+  ASSERT_TRUE(rt->ReadPixels(back));
+  ASSERT_EQ(back.width, 108);
+  ASSERT_EQ(back.height, 162);
+  const Image& shown = p->frameImage();
+  for (int y : {0, 40, 81, 120, 161})
+    for (int x : {0, 30, 54, 90, 107}) {
+      Color32 a = shown.At(x, y), b = back.At(x, y);
+      EXPECT_NEAR(a.r, b.r, 2) << x << "," << y;
+      EXPECT_NEAR(a.g, b.g, 2) << x << "," << y;
+      EXPECT_NEAR(a.b, b.b, 2) << x << "," << y;
+    }
+}
