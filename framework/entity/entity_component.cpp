@@ -136,6 +136,14 @@ void EntityComponent::ReleaseUnusedInstances(const std::string& groupName) {
   else eng::Log::Warning("Entity group '" + groupName + "' is invalid.");
 }
 
+void EntityComponent::SetInstanceCapacity(const std::string& groupName, int capacity) {
+  if (Group* g = FindGroup(groupName)) g->pool->set_capacity(capacity);
+}
+
+void EntityComponent::SetInstanceExpireTime(const std::string& groupName, float seconds) {
+  if (Group* g = FindGroup(groupName)) g->pool->set_expireTime(seconds);
+}
+
 void EntityComponent::SetInstanceLocked(Entity* e, bool locked) {
   if (!e || !e->entityGroup()) return;
   if (Group* g = FindGroup(e->entityGroup()->name())) g->pool->SetLocked(e->gameObject(), locked);

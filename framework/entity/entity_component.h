@@ -69,6 +69,9 @@ class EntityComponent : public FrameworkComponent {
   int InstanceCount(const std::string& groupName) const;
   /// Releases the unused instances of a group now.
   void ReleaseUnusedInstances(const std::string& groupName);
+  /// Pool settings of a group; capacity 0 keeps no unused instance (every show builds afresh).
+  void SetInstanceCapacity(const std::string& groupName, int capacity);
+  void SetInstanceExpireTime(const std::string& groupName, float seconds);
   void SetInstanceLocked(Entity* entity, bool locked);
   void SetInstancePriority(Entity* entity, int priority);
 

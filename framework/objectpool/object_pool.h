@@ -156,6 +156,8 @@ class ObjectPool : public ObjectPoolBase {
     Touch(*obj);
     obj->spawnCount_--;
     Base(obj)->OnUnspawn();
+    // A pool over its capacity (capacity 0: keep nothing) drops what is unused at once.
+    if (count() > capacity_) Release();
   }
   void UnspawnTarget(const void* target) { Unspawn(FindByTarget(target)); }
 

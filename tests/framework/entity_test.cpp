@@ -188,3 +188,20 @@ TEST_F(EntityFixture, ShutdownHidesEverything) {
                                               "e1.hide(shutdown)", "e2.recycle", "e1.recycle"}));
   EXPECT_EQ(BuiltinAssetLoader::Instance().LoadedAssetCount(), 0);
 }
+
+TEST_F(EntityFixture, CapacityZeroGroupBuildsEachShowAfresh) {
+  entities->SetInstanceCapacity("Game", 0);
+  entities->ShowEntity<Piece>(1, board, "Game");
+  Frames(3);
+  eng::Ref<eng::GameObject> first(entities->GetEntity(1)->gameObject());
+  first->FindChild("Slots")->SetActive(false);  // state a replay must not inherit
+  entities->HideEntity(1);
+  Frames(1);
+  EXPECT_EQ(entities->InstanceCount("Game"), 0);
+  EXPECT_EQ(Refs(board), 0);
+  entities->ShowEntity<Piece>(1, board, "Game");
+  Frames(3);
+  ASSERT_TRUE(entities->HasEntity(1));
+  EXPECT_NE(entities->GetEntity(1)->gameObject(), first.get());
+  EXPECT_TRUE(entities->GetEntity(1)->gameObject()->FindChild("Slots")->activeSelf());
+}

@@ -1,0 +1,15 @@
+// GameFrameworkException: the error a framework await or helper reports with the framework's
+// message (for example a failed load reaching an awaiting routine).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace fw {
+
+class GameFrameworkException : public std::runtime_error {
+ public:
+  explicit GameFrameworkException(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace fw
