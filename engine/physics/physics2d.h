@@ -111,6 +111,7 @@ struct RaycastHit2D {
   float distance = 0;  ///< from the ray origin, in world units
   float fraction = 0;  ///< distance / the query's distance (0 for unbounded rays)
   Rigidbody2D* rigidbody() const;
+  /// The body's transform when the collider is part of one, else the collider's.
   Transform* transform() const;
   explicit operator bool() const { return collider != nullptr; }
 };
@@ -136,8 +137,8 @@ class Rigidbody2D : public Component {
   ~Rigidbody2D() override;
 
   RigidbodyType2D bodyType() const { return type_; }
-  /// Switchable at run time; contacts are kept, mass is re-applied. Leaving Dynamic keeps velocity
-  /// for Kinematic and clears it for Static.
+  /// Switchable at run time; touching pairs carry on (no exit and enter for the switch) and mass
+  /// is re-applied. Leaving Dynamic keeps velocity for Kinematic and clears it for Static.
   void set_bodyType(RigidbodyType2D t);
   bool isKinematic() const { return type_ == RigidbodyType2D::Kinematic; }
   /// true: Kinematic; false: Dynamic.
@@ -439,7 +440,8 @@ class PolygonCollider2D : public Collider2D {
 
 // ---- Physics2D: settings and queries ------------------------------------------------------------
 
-/// Static access to the world of the current engine (created on first use).
+/// Static access to the world of the current engine (created on first use). Queries skip colliders
+/// whose object is being destroyed; results are valid until the next change to the world.
 class Physics2D {
  public:
   static constexpr uint32_t AllLayers = 0xFFFFFFFFu;
