@@ -1,9 +1,9 @@
 #include "framework/localization/localization_component.h"
 
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/device/device.h"
 #include "framework/base/asset_loader.h"
 #include "framework/base/base_component.h"
 #include "framework/event/event_component.h"
@@ -12,45 +12,8 @@
 namespace fw {
 
 Language ILocalizationHelper::SystemLanguage() const {
-  // The POSIX locale names the device language on desktop ("zh_TW.UTF-8", "en_US", "ko_KR").
-  const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-  std::string loc;
-  for (const char* v : vars)
-    if (const char* s = std::getenv(v); s && *s) {
-      loc = s;
-      break;
-    }
-  if (loc.empty() || loc == "C" || loc == "POSIX") return Language::English;
-  std::string lang = loc.substr(0, loc.find_first_of("_.@"));
-  std::string region = loc.find('_') != std::string::npos ? loc.substr(loc.find('_') + 1, 2) : "";
-  struct Code {
-    const char* code;
-    Language language;
-  };
-  static constexpr Code kCodes[] = {
-      {"af", Language::Afrikaans}, {"sq", Language::Albanian}, {"ar", Language::Arabic},
-      {"eu", Language::Basque},    {"be", Language::Belarusian}, {"bg", Language::Bulgarian},
-      {"ca", Language::Catalan},   {"hr", Language::Croatian}, {"cs", Language::Czech},
-      {"da", Language::Danish},    {"nl", Language::Dutch},    {"en", Language::English},
-      {"et", Language::Estonian},  {"fo", Language::Faroese},  {"fi", Language::Finnish},
-      {"fr", Language::French},    {"ka", Language::Georgian}, {"de", Language::German},
-      {"el", Language::Greek},     {"he", Language::Hebrew},   {"hu", Language::Hungarian},
-      {"is", Language::Icelandic}, {"id", Language::Indonesian}, {"it", Language::Italian},
-      {"ja", Language::Japanese},  {"ko", Language::Korean},   {"lv", Language::Latvian},
-      {"lt", Language::Lithuanian}, {"mk", Language::Macedonian}, {"ml", Language::Malayalam},
-      {"nb", Language::Norwegian}, {"nn", Language::Norwegian}, {"no", Language::Norwegian},
-      {"fa", Language::Persian},   {"pl", Language::Polish},   {"ro", Language::Romanian},
-      {"ru", Language::Russian},   {"sk", Language::Slovak},   {"sl", Language::Slovenian},
-      {"es", Language::Spanish},   {"sv", Language::Swedish},  {"th", Language::Thai},
-      {"tr", Language::Turkish},   {"uk", Language::Ukrainian}, {"vi", Language::Vietnamese}};
-  if (lang == "zh")
-    return (region == "TW" || region == "HK" || region == "MO") ? Language::ChineseTraditional
-                                                                : Language::ChineseSimplified;
-  if (lang == "pt") return region == "BR" ? Language::PortugueseBrazil : Language::PortuguesePortugal;
-  if (lang == "sr") return loc.find("latin") != std::string::npos ? Language::SerbianLatin : Language::SerbianCyrillic;
-  for (const Code& c : kCodes)
-    if (lang == c.code) return c.language;
-  return Language::English;
+  // The device profile names the language as the platform does ("ChineseTraditional").
+  return LanguageFromSystemName(eng::Device::systemLanguage());
 }
 
 bool DefaultLocalizationHelper::ParseData(LocalizationComponent& loc, const std::string& text, const UserData&) {

@@ -1,4 +1,4 @@
-// GameFrameworkException: the error a framework await or helper reports with the framework's
+// FrameworkException: the error a framework await or helper reports with the framework's
 // message (for example a failed load reaching an awaiting routine).
 #pragma once
 
@@ -7,9 +7,9 @@
 
 namespace fw {
 
-class GameFrameworkException : public std::runtime_error {
+class FrameworkException : public std::runtime_error {
  public:
-  explicit GameFrameworkException(const std::string& message) : std::runtime_error(message) {}
+  explicit FrameworkException(const std::string& message) : std::runtime_error(message) {}
 };
 
 }  // namespace fw

@@ -339,29 +339,29 @@ bool TryFormat(std::string_view fmt, std::span<const FormatArg> args, std::strin
       if (neg) align = -align;
       while (j < n && fmt[j] == ' ') ++j;
     }
-    std::string spec;
+    std::string itemFormat;
     if (j < n && fmt[j] == ':') {
       ++j;
       while (j < n) {
         if (fmt[j] == '}' && j + 1 < n && fmt[j + 1] == '}') {
-          spec.push_back('}');
+          itemFormat.push_back('}');
           j += 2;
         } else if (fmt[j] == '{' && j + 1 < n && fmt[j + 1] == '{') {
-          spec.push_back('{');
+          itemFormat.push_back('{');
           j += 2;
         } else if (fmt[j] == '}') {
           break;
         } else if (fmt[j] == '{') {
           return fail("'{' inside a format item at " + std::to_string(i));
         } else {
-          spec.push_back(fmt[j++]);
+          itemFormat.push_back(fmt[j++]);
         }
       }
     }
     if (j >= n || fmt[j] != '}') return fail("unclosed format item at " + std::to_string(i));
     if (index < 0 || size_t(index) >= args.size())
       return fail("index " + std::to_string(index) + " is out of range (" + std::to_string(args.size()) + " arguments)");
-    std::string s = args[size_t(index)].ToString(spec);
+    std::string s = args[size_t(index)].ToString(itemFormat);
     int pad = std::abs(align) - int(s.size());  // bytes, which is what fixed-width layouts need
     if (pad > 0 && align > 0) out.append(size_t(pad), ' ');
     out += s;

@@ -7,7 +7,7 @@
 
 #include "engine/scene/reflect.h"
 #include "framework/base/base_component.h"
-#include "framework/base/game_framework.h"
+#include "framework/base/framework_object.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/procedure/procedure.h"

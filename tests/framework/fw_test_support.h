@@ -29,7 +29,7 @@ struct EngineFixture : ::testing::Test {
     o.deterministic = true;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
-    fwObject = eng::GameObject::Create("GameFramework");
+    fwObject = eng::GameObject::Create("Framework");
   }
   void TearDown() override {
     engine.reset();

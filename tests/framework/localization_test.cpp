@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/device.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/localization/localization_component.h"
@@ -127,4 +128,22 @@ TEST_F(LocFixture, ParserFollowsTheCurrentLanguage) {
   loc->set_language(Language::Unspecified);
   EXPECT_EQ(loc->language(), Language::Korean) << "Unspecified is refused";
   EXPECT_TRUE(loc->ParseData("[]")) << "an empty dictionary is fine";
+}
+
+TEST_F(LocFixture, StartsInTheDeviceLanguage) {
+  struct Case {
+    const char* device;
+    Language expected;
+  };
+  const Case cases[] = {{"ChineseTraditional", Language::ChineseTraditional},
+                        {"Korean", Language::Korean},
+                        {"Unknown", Language::English}};  // unspecified falls back to English
+  for (const Case& c : cases) {
+    eng::DeviceProfile p = eng::Device::profile();
+    p.language = c.device;
+    eng::Device::Use(p);
+    auto* fresh = eng::GameObject::Create("Other")->AddComponent<LocalizationComponent>();
+    EXPECT_EQ(fresh->language(), c.expected) << c.device;
+  }
+  eng::Device::ResetForTests();
 }

@@ -10,10 +10,10 @@ namespace fw {
 /// names ("BaseComponent", "UIComponent", "UIGroupHelperBase", ...). Idempotent.
 void RegisterFrameworkTypes();
 
-/// Makes "GameFramework" (kept across scene loads) with all modules, in tick order: Base, Event,
+/// Makes "Framework" (kept across scene loads) with all modules, in tick order: Base, Event,
 /// Resource, WebRequest, Download, DataTable, Localization, Config, Scene, Sound, ObjectPool,
 /// Entity, UI, Fsm, Procedure, DataNode, Setting, Network, Debugger. The game then adds its UI
 /// groups, entity groups, procedures and helpers before the first frame.
-eng::GameObject* CreateFrameworkObject(const char* name = "GameFramework");
+eng::GameObject* CreateFrameworkObject(const char* name = "Framework");
 
 }  // namespace fw

@@ -1,4 +1,4 @@
-#include "framework/base/game_framework.h"
+#include "framework/base/framework_object.h"
 
 #include "engine/scene/reflect.h"
 #include "framework/base/base_component.h"
