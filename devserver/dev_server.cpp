@@ -1,6 +1,8 @@
 #include "devserver/dev_server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -200,9 +202,12 @@ struct DevServer::Impl {
 
     // Address reuse so a restart can take the port at once, but no port sharing: a second server
     // on a taken port must fail instead of splitting the traffic.
+    // No Nagle delay: headers and body go out in separate writes, and on a kept-alive connection
+    // that would cost a delayed-ACK round (about 40 ms) per answer.
     server.set_socket_options([](socket_t sock) {
       int yes = 1;
       setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
     server.set_keep_alive_timeout(1);
     server.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& s) { return PreRoute(q, s); });

@@ -150,9 +150,8 @@ int DownloadComponent::AddDownload(DownloadInfo info) {
     p.earlyError = "empty URI";
   else if (!InsideGameFolders(info.path))
     p.earlyError = "download path outside the game's folders: '" + info.path + "'";
-  else
-    for (auto& [s, other] : pending_)
-      if (s != serial && !other.removed && other.path == info.path) p.earlyError = "already downloading to '" + info.path + "'";
+  else if (targets_.count(info.path))
+    p.earlyError = "already downloading to '" + info.path + "'";
   if (!p.earlyError.empty()) {
     eng::Log::Error("Download refused: " + p.earlyError);
     early_.push_back(serial);
@@ -173,6 +172,8 @@ int DownloadComponent::AddDownload(DownloadInfo info) {
   t->resumeFrom = std::max<int64_t>(0, res::FileLength(t->temp));
   p.progress = t->progress;
   p.startLength = t->resumeFrom;
+  // The target stays taken until the worker hands the transfer back, even after a removal.
+  targets_[info.path] = serial;
   Worker().Submit(std::move(t));
   return serial;
 }
@@ -195,8 +196,14 @@ void DownloadComponent::RemoveAllDownloads() {
   else
     pending_.clear();
   early_.clear();
+  for (auto& t : deferred_) Release(*t);
   deferred_.clear();
   if (worker_) worker_->CancelAll();
+}
+
+void DownloadComponent::Release(const net::Transfer& t) {
+  auto it = targets_.find(static_cast<const FileTransfer&>(t).path);
+  if (it != targets_.end() && it->second == t.serial) targets_.erase(it);
 }
 
 bool DownloadComponent::HasDownload(int serialId) const {
@@ -330,7 +337,10 @@ void DownloadComponent::Update() {
   for (auto& t : finished_) {
     if (!t) continue;
     auto it = pending_.find(t->serial);
-    if (it == pending_.end() || it->second.removed || t->cancelled) continue;
+    if (it == pending_.end() || it->second.removed || t->cancelled) {
+      Release(*t);
+      continue;
+    }
     if (it->second.addedFrame >= frame) {
       deferred_.push_back(std::move(t));
       continue;
@@ -350,6 +360,7 @@ void DownloadComponent::Update() {
       worker_->Submit(std::move(t));
       continue;
     }
+    Release(*t);
     Pending done = std::move(p);
     pending_.erase(it);
     if (!done.started) {
@@ -371,6 +382,7 @@ void DownloadComponent::Update() {
 
 void DownloadComponent::OnFrameworkShutdown() {
   pending_.clear();
+  targets_.clear();
   early_.clear();
   deferred_.clear();
   finished_.clear();

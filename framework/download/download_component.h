@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/base/framework_component.h"
@@ -107,6 +108,7 @@ class DownloadComponent : public FrameworkComponent {
   enum class Kind { Start, Update, Success };
   net::HttpWorker& Worker();
   void Update();
+  void Release(const net::Transfer& t);
   void Report(int serial, Pending& p, Kind kind, int64_t length);
   void Fail(int serial, Pending& p, const std::string& error);
 
@@ -116,6 +118,7 @@ class DownloadComponent : public FrameworkComponent {
   std::vector<std::unique_ptr<net::Transfer>> deferred_;
   std::vector<int> early_;
   std::vector<int> serials_;  // reused every frame
+  std::unordered_map<std::string, int> targets_;  // paths being written, by serial
   std::vector<std::pair<int, DownloadCallbacks>> listeners_;
   int nextSerial_ = 1;
   int nextListener_ = 1;

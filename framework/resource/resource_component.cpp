@@ -20,6 +20,9 @@ constexpr const char* kVersionListFile = "versionlist.json";
 constexpr const char* kLocalListFile = "locallist.json";
 constexpr const char* kReadOnlyListFile = "resourcelist.json";
 constexpr const char* kStagingFolder = ".download";
+// Checked downloads are recorded in memory at once and written out at most this often (seconds);
+// files that arrive in between are found again by CheckResources should the game stop first.
+constexpr double kLocalListSaveDelay = 1.0;
 
 // "Assets/GameMain/a.png#part" -> "GameMain/a.png".
 std::string PackagePathOf(const std::string& assetName) {
@@ -98,7 +101,13 @@ bool ResourceComponent::LoadLocalList() {
   return true;
 }
 
+void ResourceComponent::MarkLocalListDirty() {
+  if (!localListDirty_) nextLocalListSave_ = eng::Time::realtimeSinceStartupAsDouble() + kLocalListSaveDelay;
+  localListDirty_ = true;
+}
+
 bool ResourceComponent::SaveLocalList() {
+  localListDirty_ = false;
   VersionList list;
   list.internalResourceVersion = versionList_.internalResourceVersion;
   for (auto& [p, f] : localList_) list.files.push_back(f);
@@ -218,10 +227,11 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
     eng::Log::Error("CheckResources without a version list");
     return report(0, 0, 0, 0, 0);
   }
+  if (localListDirty_) SaveLocalList();  // the reload below must not lose recent downloads
   LoadReadOnlyList();
   LoadLocalList();
   std::error_code ec;
-  int moved = 0, removed = 0, count = 0;
+  int moved = 0, removed = 0, count = 0, dropped = 0;
   int64_t len = 0, zipLen = 0;
 
   // Files no longer listed, or served by the read-only folder now, go.
@@ -249,6 +259,7 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
         eng::Log::Warning("Resource '" + f.path + "' changed on disk; it will be downloaded again");
         fs::remove(local, ec);
         localList_.erase(it);
+        ++dropped;
         onDisk = -1;
       } else if (it->second.hash == f.hash && it->second.length == f.length) {
         continue;
@@ -268,7 +279,8 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
     len += f.length;
     zipLen += f.zipLength;
   }
-  SaveLocalList();
+  if (moved || removed || dropped || localListDirty_ || !fs::exists(readWritePath() + "/" + kLocalListFile, ec))
+    SaveLocalList();
   EnsureOverrideRoot();
   checked_ = true;
   report(moved, removed, count, len, zipLen);
@@ -455,7 +467,7 @@ void ResourceComponent::StartTask(Task& t) {
     Task* t = task();
     if (!t) return;
     self->localList_[path] = t->file;
-    self->SaveLocalList();
+    self->MarkLocalListDirty();
     self->FireUpdate('k', *t, t->file.zipLength, "");
     self->OnTaskFinished(path, true);
   };
@@ -490,6 +502,8 @@ void ResourceComponent::OnTaskFinished(const std::string& path, bool ok) {
     }
     ++it;
   }
+  // A finished group is on disk for good: its files survive a crash without a second check.
+  if (!done.empty() && localListDirty_) SaveLocalList();
   for (auto& g : done) {
     if (g->failed)
       eng::Log::Warning("Update of resource group '" + g->name + "' completed with errors");
@@ -651,6 +665,7 @@ void ResourceComponent::OnFrameworkUpdate(float, float) {
     readyNow_.clear();
   }
   double now = eng::Time::realtimeSinceStartupAsDouble();
+  if (localListDirty_ && now >= nextLocalListSave_) SaveLocalList();
   if (nextReleaseTime_ < 0) nextReleaseTime_ = now + autoReleaseInterval_;
   if (now >= nextReleaseTime_) {
     ForceUnloadUnusedAssets();
@@ -668,6 +683,7 @@ void ResourceComponent::OnFrameworkShutdown() {
     for (auto& [p, t] : tasks_) dl->RemoveDownload(t.downloadSerial);
   tasks_.clear();
   groups_.clear();
+  if (localListDirty_) SaveLocalList();
   pool_.Clear();
   if (overrideRootAdded_) {
     eng::Assets::ClearOverrideRoots();

@@ -206,6 +206,7 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   bool LoadVersionListFile();
   bool LoadLocalList();
   bool SaveLocalList();
+  void MarkLocalListDirty();
   void LoadReadOnlyList();
   bool IsAvailable(const ResourceFileInfo& f) const;
   void StartTask(Task& t);
@@ -226,6 +227,8 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   std::map<std::string, ResourceFileInfo> localList_;  // checked files in the read-write folder
   bool checked_ = false;
   bool overrideRootAdded_ = false;
+  bool localListDirty_ = false;
+  double nextLocalListSave_ = 0;
 
   std::map<std::string, Task> tasks_;  // by path
   std::vector<std::unique_ptr<GroupRequest>> groups_;
