@@ -11,6 +11,7 @@ void RegisterPhysicsTypes();
 void RegisterAudioTypes();
 void RegisterVideoTypes();
 void RegisterTweenTypes();
+void RegisterUiEventTypes();
 
 // Every engine component and data-asset class that prefabs may name. Registration is explicit so
 // nothing can be created from an unknown name. Each module registers its own in register_<module>.cpp.
@@ -28,6 +29,7 @@ void RegisterEngineTypes() {
   RegisterAudioTypes();
   RegisterVideoTypes();
   RegisterTweenTypes();
+  RegisterUiEventTypes();
 }
 
 }  // namespace eng
