@@ -126,35 +126,48 @@ void Entity::OnUpdate(float elapsed, float realElapsed) {
 EntityGroup::EntityGroup(std::string name, eng::GameObject* root) : name_(std::move(name)), root_(root) {}
 
 Entity* EntityGroup::GetEntity(int entityId) const {
-  for (Entity* e : entities_)
-    if (e->id() == entityId) return e;
+  for (auto& e : entities_)
+    if (e && e->id() == entityId) return e.get();
   return nullptr;
 }
 
 Entity* EntityGroup::GetEntity(const std::string& assetName) const {
-  for (Entity* e : entities_)
-    if (e->entityAssetName() == assetName) return e;
+  for (auto& e : entities_)
+    if (e && e->entityAssetName() == assetName) return e.get();
   return nullptr;
 }
 
 std::vector<Entity*> EntityGroup::GetEntities(const std::string& assetName) const {
   std::vector<Entity*> v;
-  for (Entity* e : entities_)
-    if (e->entityAssetName() == assetName) v.push_back(e);
+  for (auto& e : entities_)
+    if (e && e->entityAssetName() == assetName) v.push_back(e.get());
+  return v;
+}
+
+std::vector<Entity*> EntityGroup::GetAllEntities() const {
+  std::vector<Entity*> v;
+  for (auto& e : entities_)
+    if (e) v.push_back(e.get());
   return v;
 }
 
 bool EntityGroup::RemoveEntity(Entity* e) {
-  auto it = std::find(entities_.begin(), entities_.end(), e);
+  auto it = std::find_if(entities_.begin(), entities_.end(), [&](auto& r) { return r.get() == e && e; });
   if (it == entities_.end()) return false;
   entities_.erase(it);
   return true;
 }
 
 void EntityGroup::Update(float elapsed, float realElapsed) {
-  scratch_.assign(entities_.begin(), entities_.end());
-  for (Entity* e : scratch_)
-    if (std::find(entities_.begin(), entities_.end(), e) != entities_.end()) e->OnUpdate(elapsed, realElapsed);
+  std::erase_if(entities_, [](auto& r) { return !r; });
+  scratch_.clear();
+  for (auto& e : entities_) scratch_.push_back(e.get());
+  for (Entity* e : scratch_) {
+    bool live = false;
+    for (auto& r : entities_)
+      if (r.get() == e) live = true;
+    if (live) e->OnUpdate(elapsed, realElapsed);
+  }
 }
 
 }  // namespace fw

@@ -256,7 +256,7 @@ void EntityComponent::InternalShow(const Loading& req, InstanceObject* inst, boo
     return;
   }
   Info info;
-  info.entity = e;
+  info.entity.reset(e);
   infos_[req.entityId] = std::move(info);
   g->group->AddEntity(e);
   e->OnShow(req.userData);
@@ -289,7 +289,7 @@ std::vector<int> EntityComponent::GetAllLoadingEntityIds() const {
 
 Entity* EntityComponent::GetEntity(int entityId) const {
   const Info* i = FindInfo(entityId);
-  return i ? i->entity : nullptr;
+  return i ? i->entity.get() : nullptr;
 }
 
 Entity* EntityComponent::GetEntity(const std::string& assetName) const {
@@ -315,7 +315,7 @@ std::vector<Entity*> EntityComponent::GetAllLoadedEntities() const {
 bool EntityComponent::IsValidEntity(const Entity* e) const {
   if (!e) return false;
   const Info* i = FindInfo(e->id());
-  return i && i->entity == e;
+  return i && i->entity.get() == e;
 }
 
 void EntityComponent::HideEntity(int entityId, const UserData& userData) {
@@ -350,9 +350,9 @@ void EntityComponent::InternalHide(Entity* e, bool isShutdown, const UserData& u
   if (!info || info->hiding) return;
   info->hiding = true;
   // Children first, then away from the parent.
-  std::vector<Entity*> children = info->children;
-  for (Entity* c : children)
-    if (IsValidEntity(c)) InternalHide(c, isShutdown, userData);
+  std::vector<eng::Ref<Entity>> children = info->children;
+  for (auto& c : children)
+    if (IsValidEntity(c.get())) InternalHide(c.get(), isShutdown, userData);
   info = FindInfo(e->id());
   if (!info) return;
   if (info->parent) Detach(*info, userData);
@@ -387,12 +387,15 @@ void EntityComponent::HideAllLoadingEntities() {
 
 Entity* EntityComponent::GetParentEntity(int childId) const {
   const Info* i = FindInfo(childId);
-  return i ? i->parent : nullptr;
+  return i ? i->parent.get() : nullptr;
 }
 
 std::vector<Entity*> EntityComponent::GetChildEntities(int parentId) const {
-  const Info* i = FindInfo(parentId);
-  return i ? i->children : std::vector<Entity*>();
+  std::vector<Entity*> v;
+  if (const Info* i = FindInfo(parentId))
+    for (auto& c : i->children)
+      if (c) v.push_back(c.get());
+  return v;
 }
 
 bool EntityComponent::AttachEntity(int childId, int parentId, const std::string& path, const UserData& userData) {
@@ -426,8 +429,8 @@ bool EntityComponent::AttachEntity(Entity* child, Entity* parent, eng::Transform
   if (ci->parent) Detach(*ci, userData);
   ci = FindInfo(child->id());
   Info* pi = FindInfo(parent->id());
-  ci->parent = parent;
-  pi->children.push_back(child);
+  ci->parent.reset(parent);
+  pi->children.emplace_back(child);
   if (!parentTransform) parentTransform = parent->transform();
   child->OnAttachTo(parent, parentTransform, userData);
   parent->OnAttached(child, parentTransform, userData);
@@ -435,10 +438,12 @@ bool EntityComponent::AttachEntity(Entity* child, Entity* parent, eng::Transform
 }
 
 void EntityComponent::Detach(Info& ci, const UserData& userData) {
-  Entity* parent = ci.parent;
-  Entity* child = ci.entity;
-  ci.parent = nullptr;
-  if (Info* pi = FindInfo(parent->id())) std::erase(pi->children, child);
+  Entity* parent = ci.parent.get();
+  Entity* child = ci.entity.get();
+  ci.parent.reset();
+  if (!parent || !child) return;
+  if (Info* pi = FindInfo(parent->id()))
+    std::erase_if(pi->children, [&](auto& c) { return !c || c.get() == child; });
   child->OnDetachFrom(parent, userData);
   parent->OnDetached(child, userData);
 }

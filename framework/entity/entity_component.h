@@ -130,9 +130,8 @@ class EntityComponent : public FrameworkComponent {
     int frame;
   };
   struct Info {
-    Entity* entity = nullptr;
-    Entity* parent = nullptr;
-    std::vector<Entity*> children;
+    eng::Ref<Entity> entity, parent;  // null once an object is destroyed behind our back
+    std::vector<eng::Ref<Entity>> children;
     bool hiding = false;
   };
   Group* FindGroup(const std::string& name) const;

@@ -8,6 +8,7 @@
 
 #include "engine/core/object.h"
 #include "engine/scene/game_object.h"
+#include "framework/entity/entity.h"
 
 namespace fw {
 
@@ -26,17 +27,18 @@ class EntityGroup {
   Entity* GetEntity(int entityId) const;
   Entity* GetEntity(const std::string& assetName) const;
   std::vector<Entity*> GetEntities(const std::string& assetName) const;
-  const std::vector<Entity*>& GetAllEntities() const { return entities_; }
+  /// Live entities in show order.
+  std::vector<Entity*> GetAllEntities() const;
 
   // Used by the entity module.
-  void AddEntity(Entity* e) { entities_.push_back(e); }
+  void AddEntity(Entity* e) { entities_.emplace_back(e); }
   bool RemoveEntity(Entity* e);
   void Update(float elapsed, float realElapsed);
 
  private:
   std::string name_;
   eng::Ref<eng::GameObject> root_;
-  std::vector<Entity*> entities_;
+  std::vector<eng::Ref<Entity>> entities_;  // null once an object is destroyed behind our back
   std::vector<Entity*> scratch_;
 };
 

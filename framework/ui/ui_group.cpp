@@ -24,40 +24,53 @@ void UIGroup::set_pause(bool p) {
   Refresh();
 }
 
-UIForm* UIGroup::currentUIForm() const { return forms_.empty() ? nullptr : forms_.front().form; }
+UIForm* UIGroup::currentUIForm() const {
+  for (const Info& i : forms_)
+    if (i.form) return i.form.get();
+  return nullptr;
+}
+
+void UIGroup::Prune() {
+  std::erase_if(forms_, [](const Info& i) { return !i.form; });
+}
 
 UIForm* UIGroup::GetUIForm(int serialId) const {
   for (const Info& i : forms_)
-    if (i.form->serialId() == serialId) return i.form;
+    if (i.form && i.form->serialId() == serialId) return i.form.get();
   return nullptr;
 }
 
 UIForm* UIGroup::GetUIForm(const std::string& assetName) const {
   for (const Info& i : forms_)
-    if (i.form->uiFormAssetName() == assetName) return i.form;
+    if (i.form && i.form->uiFormAssetName() == assetName) return i.form.get();
   return nullptr;
 }
 
 std::vector<UIForm*> UIGroup::GetUIForms(const std::string& assetName) const {
   std::vector<UIForm*> v;
   for (const Info& i : forms_)
-    if (i.form->uiFormAssetName() == assetName) v.push_back(i.form);
+    if (i.form && i.form->uiFormAssetName() == assetName) v.push_back(i.form.get());
   return v;
 }
 
 std::vector<UIForm*> UIGroup::GetAllUIForms() const {
   std::vector<UIForm*> v;
-  for (const Info& i : forms_) v.push_back(i.form);
+  for (const Info& i : forms_)
+    if (i.form) v.push_back(i.form.get());
   return v;
 }
 
 UIGroup::Info* UIGroup::Find(UIForm* form) {
   for (Info& i : forms_)
-    if (i.form == form) return &i;
+    if (i.form.get() == form && form) return &i;
   return nullptr;
 }
 
-void UIGroup::AddUIForm(UIForm* form) { forms_.insert(forms_.begin(), Info{form}); }
+void UIGroup::AddUIForm(UIForm* form) {
+  Info i;
+  i.form.reset(form);
+  forms_.insert(forms_.begin(), std::move(i));
+}
 
 bool UIGroup::RemoveUIForm(UIForm* form) {
   Info* i = Find(form);
@@ -88,11 +101,12 @@ void UIGroup::Refresh() {
   ++refreshing_;
   do {
     refreshAgain_ = false;
+    Prune();
     bool pause = pause_;
     bool cover = false;
     int depth = int(forms_.size());
     scratch_.clear();
-    for (const Info& i : forms_) scratch_.push_back(i.form);
+    for (const Info& i : forms_) scratch_.push_back(i.form.get());
     for (UIForm* form : scratch_) {
       Info* info = Find(form);
       if (!info) continue;  // closed by an earlier hook of this pass
@@ -141,8 +155,9 @@ void UIGroup::Refresh() {
 void UIGroup::Update(float elapsed, float realElapsed) {
   // Forms may close (or open others) from their update: walk a snapshot, skip the closed ones.
   // (A member buffer: no allocation per frame once it has grown.)
+  Prune();
   updateScratch_.clear();
-  for (const Info& i : forms_) updateScratch_.push_back(i.form);
+  for (const Info& i : forms_) updateScratch_.push_back(i.form.get());
   for (size_t k = 0; k < updateScratch_.size(); ++k)
     if (Find(updateScratch_[k])) updateScratch_[k]->OnUpdate(elapsed, realElapsed);
 }

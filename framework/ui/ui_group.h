@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/scene/component.h"
+#include "framework/ui/ui_form.h"
 
 namespace fw {
 
@@ -57,12 +58,14 @@ class UIGroup {
 
  private:
   struct Info {
-    UIForm* form;
+    eng::Ref<UIForm> form;  // reads null if the form's object was destroyed behind our back
     bool paused = true;
     bool covered = true;
     int lastGroupDepth = -1, lastDepth = -1;
   };
   Info* Find(UIForm* form);
+  /// Drops entries whose form object is gone.
+  void Prune();
 
   std::string name_;
   int depth_;

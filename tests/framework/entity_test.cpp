@@ -205,3 +205,18 @@ TEST_F(EntityFixture, CapacityZeroGroupBuildsEachShowAfresh) {
   EXPECT_NE(entities->GetEntity(1)->gameObject(), first.get());
   EXPECT_TRUE(entities->GetEntity(1)->gameObject()->FindChild("Slots")->activeSelf());
 }
+
+TEST_F(EntityFixture, AnEntityDestroyedBehindTheModulesBackIsForgotten) {
+  entities->ShowEntity<Piece>(1, board, "Game");
+  entities->ShowEntity<Piece>(2, gem, "Game");
+  Frames(3);
+  entities->AttachEntity(2, 1);
+  eng::DestroyImmediate(entities->GetEntity(2)->gameObject());
+  EXPECT_FALSE(entities->HasEntity(2));
+  EXPECT_TRUE(entities->GetChildEntities(1).empty());
+  Frames(2);
+  entities->HideEntity(1);
+  Frames(1);
+  Framework::Shutdown(ShutdownType::None);
+  EXPECT_EQ(BuiltinAssetLoader::Instance().LoadedAssetCount(), 0);
+}

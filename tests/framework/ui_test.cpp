@@ -268,3 +268,19 @@ TEST_F(UIFixture, ShutdownClosesFormsAndReleasesEverything) {
   EXPECT_EQ(Refs(shop), 0) << "a load finishing after shutdown is given back";
   EXPECT_EQ(BuiltinAssetLoader::Instance().LoadedAssetCount(), 0);
 }
+
+TEST_F(UIFixture, AFormDestroyedBehindTheModulesBackIsForgotten) {
+  int a = ui->OpenUIForm(home, "Default");
+  int b = ui->OpenUIForm(shop, "Default");
+  Frames(3);
+  eng::DestroyImmediate(ui->GetUIForm(b)->gameObject());
+  EXPECT_FALSE(ui->HasUIForm(b));
+  EXPECT_EQ(ui->GetUIGroup("Default")->currentUIForm(), ui->GetUIForm(a));
+  Frames(2);
+  ui->CloseUIForm(b);  // only a log line
+  ui->CloseUIForm(a);
+  Frames(1);
+  Framework::Shutdown(ShutdownType::None);
+  EXPECT_EQ(Refs(home), 0);
+  EXPECT_EQ(Refs(shop), 0) << "the dead instance's reference is given back too";
+}
