@@ -26,6 +26,10 @@ Camera* Camera::main() {
 
 const std::vector<Camera*>& Camera::allCameras() { return CameraList(); }
 
+Camera::~Camera() {
+  if (registered_) std::erase(CameraList(), this);
+}
+
 void Camera::OnEnable() {
   if (!registered_) {
     CameraList().push_back(this);

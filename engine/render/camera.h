@@ -22,6 +22,7 @@ class Camera : public Component {
   ENG_COMPONENT(Camera)
  public:
   Camera() = default;
+  ~Camera() override;
 
   bool orthographic = false;
   /// Half the viewport height in world units (orthographic).

@@ -1,9 +1,12 @@
 #include "engine/render/graphics.h"
 
 #include <SDL2/SDL_image.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -63,6 +66,19 @@ Graphics::~Graphics() {
 
 uint64_t Graphics::DeviceEpoch() { return gEpoch; }
 
+namespace {
+// The GL driver libraries are loaded by SDL and unloaded again at SDL_Quit. Keeping them mapped costs
+// nothing and lets leak checkers name what the drivers keep for the life of the process.
+void PinDriverLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) -> int {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+}  // namespace
+
 Graphics* Graphics::Current() { return gGraphics; }
 
 bool Graphics::Init(const GraphicsOptions& o) {
@@ -110,6 +126,7 @@ bool Graphics::Init(const GraphicsOptions& o) {
     Log::Error(std::string("cannot create renderer: ") + SDL_GetError());
     return false;
   }
+  PinDriverLibraries();
   SDL_RendererInfo info;
   SDL_GetRendererInfo(renderer_, &info);
   rendererName_ = info.name;
@@ -247,3 +264,11 @@ void Graphics::RemovePass(int id) {
 }
 
 }  // namespace eng
+
+#if defined(__SANITIZE_ADDRESS__)
+// Memory the GL drivers and fontconfig keep until exit is theirs, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLESv2\nleak:libglapi\n"
+         "leak:libfontconfig\nleak:libdrm\nleak:libsensors\nleak:libpciaccess\nleak:libz3\nleak:libxcb\n";
+}
+#endif
