@@ -11,6 +11,7 @@ void RegisterPhysicsTypes();
 void RegisterAudioTypes();
 void RegisterVideoTypes();
 void RegisterTweenTypes();
+void RegisterUITypes();
 void RegisterUiEventTypes();
 
 // Every engine component and data-asset class that prefabs may name. Registration is explicit so
@@ -29,6 +30,7 @@ void RegisterEngineTypes() {
   RegisterAudioTypes();
   RegisterVideoTypes();
   RegisterTweenTypes();
+  RegisterUITypes();
   RegisterUiEventTypes();
 }
 

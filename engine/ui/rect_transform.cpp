@@ -12,7 +12,7 @@ Rect RectTransform::ParentRectLocal() const {
 }
 
 Vector2 RectTransform::SizeFrom(const Rect& p) const {
-  if (hasRootSize_ && !ParentRect()) return rootSize_;
+  if (hasRootSize_) return rootSize_;
   Vector2 span = Vector2::Scale(p.size(), anchorMax_ - anchorMin_);
   return span + sizeDelta_;
 }
@@ -29,7 +29,7 @@ Rect RectTransform::rect() const {
 }
 
 void RectTransform::Apply(bool notify) {
-  if (!ParentRect() && hasRootSize_) {
+  if (hasRootSize_) {
     // A root keeps the position it was given.
   } else if (ParentRect()) {
     Vector2 ref = AnchorReference(ParentRectLocal());
@@ -139,6 +139,23 @@ void RectTransform::SetRootSize(Vector2 size) {
   rootSize_ = size;
   hasRootSize_ = true;
   Apply(true);
+}
+
+void RectTransform::ClearRootSize() {
+  if (!hasRootSize_) return;
+  hasRootSize_ = false;
+  Apply(true);
+}
+
+void RectTransform::SetPlacement(Vector2 amin, Vector2 amax, Vector2 pos, Vector2 size) {
+  auto same = [](Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; };
+  const bool sized = !same(anchorMin_, amin) || !same(anchorMax_, amax) || !same(sizeDelta_, size);
+  if (!sized && same(anchoredPosition_, pos)) return;
+  anchorMin_ = amin;
+  anchorMax_ = amax;
+  anchoredPosition_ = pos;
+  sizeDelta_ = size;
+  Apply(sized);
 }
 
 void RectTransform::ForceUpdate() { Apply(true); }

@@ -41,8 +41,16 @@ class RectTransform : public Transform {
   void SetSizeWithCurrentAnchors(Axis axis, float size);
   void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
-  /// For a root rect (a canvas without a UI parent): the size it spans.
+  /// For a root rect (a canvas that sizes itself, e.g. to the screen): the size it spans. The rect
+  /// then ignores its parent and keeps the local position it is given.
   void SetRootSize(Vector2 size);
+  /// Back to placement by anchors inside the parent.
+  void ClearRootSize();
+  bool hasRootSize() const { return hasRootSize_; }
+
+  /// Sets anchors, anchored position and size delta at once (layout controllers). Does nothing when
+  /// the values are already those, so settled layouts cost no re-placement.
+  void SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 anchoredPosition, Vector2 sizeDelta);
   /// Recomputes the local position and size from the parent (normally automatic).
   void ForceUpdate();
 

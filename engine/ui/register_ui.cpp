@@ -1,0 +1,26 @@
+#include "engine/scene/reflect.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/mask.h"
+
+namespace eng {
+
+// UI components that prefabs may name (controls and event components register their own).
+void RegisterUITypes() {
+  auto& r = TypeRegistry::Get();
+  r.RegisterComponent<Canvas>("Canvas");
+  r.RegisterComponent<CanvasCameraRenderer>("CanvasCameraRenderer");
+  r.RegisterComponent<CanvasScaler>("CanvasScaler");
+  r.RegisterComponent<CanvasGroup>("CanvasGroup");
+  r.RegisterComponent<RectMask2D>("RectMask2D");
+  r.RegisterComponent<Mask>("Mask");
+  r.RegisterComponent<LayoutElement>("LayoutElement");
+  r.RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+  r.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
+  r.RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
+  r.RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
+}
+
+}  // namespace eng
