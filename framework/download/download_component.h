@@ -91,6 +91,13 @@ class DownloadComponent : public FrameworkComponent {
   void OnFrameworkUpdate(float elapsed, float realElapsed) override;
   void OnFrameworkShutdown() override;
 
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+    b.Field("timeout", &DownloadComponent::timeout_);
+    b.Field("maxConcurrent", &DownloadComponent::maxConcurrent_);
+  }
+
  private:
   struct Pending {
     std::string path, uri;

@@ -31,6 +31,13 @@ namespace fw {
 enum class ResourceMode { Package, Updatable };
 enum class CheckVersionListResult { Updated, NeedUpdate };
 
+}  // namespace fw
+
+ENG_ENUM_NAMES(fw::ResourceMode, {"Package", int(fw::ResourceMode::Package)},
+               {"Updatable", int(fw::ResourceMode::Updatable)})
+
+namespace fw {
+
 using UpdateVersionListSuccessCallback = std::function<void(const std::string& downloadPath, const std::string& downloadUri)>;
 using UpdateVersionListFailureCallback = std::function<void(const std::string& downloadUri, const std::string& errorMessage)>;
 struct UpdateVersionListCallbacks {
@@ -165,6 +172,15 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
 
   void OnFrameworkUpdate(float elapsed, float realElapsed) override;
   void OnFrameworkShutdown() override;
+
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+    b.Field("mode", &ResourceComponent::mode_);
+    b.Field("updatePrefixUri", &ResourceComponent::updatePrefixUri_);
+    b.Field("updateRetryCount", &ResourceComponent::updateRetryCount_);
+    b.Field("assetAutoReleaseInterval", &ResourceComponent::autoReleaseInterval_);
+  }
 
  private:
   struct Waiter {

@@ -85,6 +85,13 @@ class WebRequestComponent : public FrameworkComponent {
   void OnFrameworkUpdate(float elapsed, float realElapsed) override;
   void OnFrameworkShutdown() override;
 
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+    b.Field("timeout", &WebRequestComponent::timeout_);
+    b.Field("maxConcurrent", &WebRequestComponent::maxConcurrent_);
+  }
+
  private:
   struct Pending {
     std::string uri;

@@ -233,6 +233,11 @@ TEST_F(ResourceTest, CheckThenUpdateGroupsMakesTheirAssetsLoadable) {
   EXPECT_TRUE(UpdateGroup("Base"));
   EXPECT_TRUE(res->GetResourceGroup("Base").ready);
   EXPECT_FALSE(res->GetResourceGroup("Levels").ready);
+  // A completed group is recorded on disk at once.
+  fw::VersionList local;
+  ASSERT_TRUE(fw::ParseVersionList(ReadText(rw + "/locallist.json"), local));
+  EXPECT_EQ(local.files.size(), 2u);
+  EXPECT_NE(local.Find("GameMain/Base/table.txt"), nullptr);
   EXPECT_EQ(ReadText(rw + "/GameMain/Base/config.txt"), "base config v1");
   EXPECT_EQ(res->updatingCount(), 0);
   RunFrames(2);
@@ -484,6 +489,20 @@ TEST_F(AssetTest, TargetBindingsHoldOneUseEach) {
   EXPECT_EQ(res->AssetUseCount(icon), 0);
   EXPECT_EQ(res->AssetUseCount(other), 0);
   EXPECT_EQ(res->assetPool().bindingCount(), 0);
+}
+
+TEST_F(ResourceTest, SettingsComeFromPrefabFields) {
+  eng::Json j = {{"mode", "Package"}, {"updatePrefixUri", "http://127.0.0.1:1/x"}, {"updateRetryCount", 5},
+                 {"assetAutoReleaseInterval", 12.5}};
+  eng::LoadContext ctx;
+  eng::ReadFields(eng::TypeOf<fw::ResourceComponent>(), j, res, ctx);
+  EXPECT_EQ(res->mode(), fw::ResourceMode::Package);
+  EXPECT_EQ(res->updatePrefixUri(), "http://127.0.0.1:1/x");
+  EXPECT_EQ(res->updateRetryCount(), 5);
+  EXPECT_FLOAT_EQ(res->assetAutoReleaseInterval(), 12.5f);
+  eng::ReadFields(eng::TypeOf<fw::DownloadComponent>(), {{"timeout", 7.0}, {"maxConcurrent", 2}}, downloads, ctx);
+  EXPECT_FLOAT_EQ(downloads->timeout(), 7.0f);
+  EXPECT_EQ(downloads->maxConcurrent(), 2);
 }
 
 TEST_F(ResourceTest, PackageModeLoadsFromTheAssetsFolder) {
