@@ -1,0 +1,41 @@
+#include "core/entry/vyq_desktop_platform.h"
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/log/vyq_log_helper.h"
+#include "engine/device/device.h"
+#include "framework/setting/setting_component.h"
+
+#if __has_include("core/config/vyq_config_component.h")
+#include "core/config/vyq_config_component.h"
+#define VYQ_HAVE_CONFIG_COMPONENT 1
+#endif
+
+bool VYQDesktopPlatform::IsDebug() {
+#ifdef VYQ_HAVE_CONFIG_COMPONENT
+  VYQConfigComponent* config = VYQGameEntryBase::VYQConfig();
+  return config && config->IsDebug();
+#else
+  return false;
+#endif
+}
+
+void VYQDesktopPlatform::RecordCustomException(const std::string& name, const std::string& reason,
+                                               const std::string& stackTrace) {
+  ++reportCount_;
+  lastReport_ = name + ": " + reason;
+  // The crash report of a desktop run is its log file; the engine's log must not see it again.
+  VYQLogHelper::WriteToFile("CustomException " + lastReport_ + "\n" + stackTrace);
+}
+
+std::string VYQDesktopPlatform::UniqueIdentifier() {
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  if (setting) {
+    std::string stored = setting->GetString(UniqueIdentifierKey);
+    if (!stored.empty()) return id_ = stored;
+  }
+  if (id_.empty()) id_ = eng::Device::uniqueIdentifier();
+  if (setting) setting->SetString(UniqueIdentifierKey, id_);
+  return id_;
+}
+
+bool VYQDesktopPlatform::IsIphoneX() { return eng::Device::hasNotch(); }

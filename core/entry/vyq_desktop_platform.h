@@ -1,0 +1,31 @@
+// VYQDesktopPlatform: the native layer of a desktop run, where there is no phone SDK.
+//  - IsDebug: the configuration's "isDebug" value (false while no configuration is bound).
+//  - RecordCustomException: writes the report into the log file (VYQLogHelper) when one is open,
+//    and counts it; nothing goes through the engine's log, so reporting can never recurse.
+//  - UniqueIdentifier: 32 lower-case hex digits made once and kept in the settings store under
+//    "VYQDeviceUniqueIdentifier" (kept in memory until the store is bound).
+//  - IsIphoneX: the device profile's notch flag.
+#pragma once
+
+#include <string>
+
+#include "core/entry/platform_component_base.h"
+
+class VYQDesktopPlatform : public IVYQPlatform {
+ public:
+  static constexpr const char* UniqueIdentifierKey = "VYQDeviceUniqueIdentifier";
+
+  bool IsDebug() override;
+  void RecordCustomException(const std::string& name, const std::string& reason, const std::string& stackTrace) override;
+  std::string UniqueIdentifier() override;
+  bool IsIphoneX() override;
+
+  /// Reports recorded so far, and the last one ("name: reason").
+  int reportCount() const { return reportCount_; }
+  const std::string& lastReport() const { return lastReport_; }
+
+ private:
+  int reportCount_ = 0;
+  std::string lastReport_;
+  std::string id_;
+};
