@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 // The game writes only inside its user data and cache folders; anything else is refused.
-bool Writable(const std::string& path) {
+bool Inside(const std::string& path) {
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
   if (ec) return false;
@@ -26,6 +26,11 @@ bool Writable(const std::string& path) {
     auto [ri, pi] = std::mismatch(r.begin(), r.end(), p.begin(), p.end());
     if (ri == r.end()) return true;
   }
+  return false;
+}
+
+bool Writable(const std::string& path) {
+  if (Inside(path)) return true;
   eng::Log::Error("VYQFileUtils: refused to change '" + path + "' outside the game's folders");
   return false;
 }
@@ -62,6 +67,8 @@ std::string Combine(std::initializer_list<std::string_view> pieces) {
 }  // namespace VYQEnginePathExtension
 
 namespace VYQFileUtils {
+
+bool IsInsideGameFolders(const std::string& path) { return Inside(path); }
 
 std::string ExternalStorageRoot() { return VYQEnginePathExtension::Combine(eng::Paths::UserData(), "storage/emulated/0"); }
 

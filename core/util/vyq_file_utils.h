@@ -21,6 +21,9 @@ std::string Combine(std::string_view first, const P&... rest) {
 }  // namespace VYQEnginePathExtension
 
 namespace VYQFileUtils {
+/// True when the path lies inside the game's user data or cache folder; the helpers here refuse to
+/// change anything else (logged).
+bool IsInsideGameFolders(const std::string& path);
 /// The device's external storage root as mapped here: <user data>/storage/emulated/0.
 std::string ExternalStorageRoot();
 /// The resource module's read-write folder (the user data folder while no resource module is bound).
