@@ -2,8 +2,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/effects.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 
@@ -14,6 +17,11 @@ void RegisterUITypes() {
   r.RegisterComponent<CanvasCameraRenderer>("CanvasCameraRenderer");
   r.RegisterComponent<CanvasScaler>("CanvasScaler");
   r.RegisterComponent<CanvasGroup>("CanvasGroup");
+  r.RegisterComponent<Image>("Image");
+  r.RegisterComponent<RawImage>("RawImage");
+  r.RegisterComponent<Text>("Text");
+  r.RegisterComponent<Shadow>("Shadow");
+  r.RegisterComponent<Outline>("Outline");
   r.RegisterComponent<RectMask2D>("RectMask2D");
   r.RegisterComponent<Mask>("Mask");
   r.RegisterComponent<LayoutElement>("LayoutElement");
