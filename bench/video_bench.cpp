@@ -153,12 +153,12 @@ BENCHMARK(BM_PlayingFrame)
 
 // The blurred background of a 1080 x 1620 picture at the game's settings.
 void BM_BlurPicture(benchmark::State& state) {
-  Image src;
+  Bitmap src;
   src.width = 1080;
   src.height = 1620;
   src.pixels.resize(size_t(src.width) * src.height * 4);
   for (size_t i = 0; i < src.pixels.size(); ++i) src.pixels[i] = uint8_t((i * 2654435761u) >> 24);
-  Image dst;
+  Bitmap dst;
   ImageBlur blur;
   BlurSettings s;
   std::vector<double> ms;

@@ -63,7 +63,7 @@ std::shared_ptr<DataAsset> Read(const Json& j, const std::string& source, std::s
   std::shared_ptr<DataAsset> a = it->second.create();
   LoadContext ctx;
   ctx.source = source;
-  const TypeInfo& ti = a->Type();
+  const TypeInfo& ti = a->GetTypeInfo();
   for (auto f = j.begin(); f != j.end(); ++f)
     if (f.key() != "type" && !ti.FindField(f.key())) ctx.Warn("unknown field '" + f.key() + "' of " + name);
   ReadFields(ti, j, const_cast<void*>(a->ReflectedSelf()), ctx);
@@ -109,7 +109,7 @@ Json ToJson(const DataAsset& asset) {
   Json j = Json::object();
   j["type"] = asset.TypeName();
   SaveContext ctx;
-  WriteFields(asset.Type(), asset.ReflectedSelf(), j, ctx);
+  WriteFields(asset.GetTypeInfo(), asset.ReflectedSelf(), j, ctx);
   return j;
 }
 

@@ -26,11 +26,11 @@ namespace eng {
 class DataAsset : public Asset {
  public:
   /// Reflection of the concrete class.
-  virtual const TypeInfo& Type() const = 0;
-  /// The object as its concrete class, for the field accessors of Type().
+  virtual const TypeInfo& GetTypeInfo() const = 0;
+  /// The object as its concrete class, for the field accessors of GetTypeInfo().
   virtual const void* ReflectedSelf() const = 0;
   /// Registered type name ("" when not registered).
-  const std::string& TypeName() const { return Type().name; }
+  const std::string& TypeName() const { return GetTypeInfo().name; }
   /// Called after the fields have been read, to build derived state.
   virtual void OnLoaded() {}
 };
@@ -38,7 +38,7 @@ class DataAsset : public Asset {
 /// Declares the reflection hooks of a data-asset class.
 #define ENG_DATA_ASSET(Class)                                                         \
  public:                                                                              \
-  const ::eng::TypeInfo& Type() const override { return ::eng::TypeOf<Class>(); }     \
+  const ::eng::TypeInfo& GetTypeInfo() const override { return ::eng::TypeOf<Class>(); } \
   const void* ReflectedSelf() const override { return static_cast<const Class*>(this); }
 
 namespace detail {

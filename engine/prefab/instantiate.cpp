@@ -19,7 +19,7 @@ struct Pair {
 
 // Makes a component of the same class as `c`, or null (logged) when that cannot be done.
 Component* CreateLike(const Component* c, const GameObject* where) {
-  const TypeInfo& ti = c->Type();
+  const TypeInfo& ti = c->GetTypeInfo();
   if (!ti.createComponent) {
     Log::Warning("Instantiate: " + ClassName(c) + " on '" + where->GetPath() +
                  "' is not a registered component type (not cloned)");
@@ -57,7 +57,7 @@ void CloneNode(const GameObject* src, GameObject* dst, const GameObject* cloneRo
   const Transform& sref = *st;
   const Transform& dref = *dt;
   // A transform of another class than the original's copies only what a Transform has.
-  pairs.push_back({st, dt, typeid(sref) == typeid(dref) ? &st->Type() : &TypeOf<Transform>()});
+  pairs.push_back({st, dt, typeid(sref) == typeid(dref) ? &st->GetTypeInfo() : &TypeOf<Transform>()});
 
   const auto& comps = src->components();
   for (size_t i = 1; i < comps.size(); ++i) {
@@ -67,7 +67,7 @@ void CloneNode(const GameObject* src, GameObject* dst, const GameObject* cloneRo
     if (!n) continue;
     dst->AddComponentInstance(n);  // inactive tree: no hooks yet
     map.map[c] = n;
-    pairs.push_back({c, n, &c->Type()});
+    pairs.push_back({c, n, &c->GetTypeInfo()});
   }
   for (const GameObject* ch : src->children()) {
     if (ch->IsDestroying() || ch == cloneRoot) continue;

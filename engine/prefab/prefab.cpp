@@ -411,7 +411,7 @@ void ReadValue(const FieldInfo& f, const Json& v, void* obj, BuildState& st, con
 }
 
 void ReadNamed(const NamedValues& nv, Component* c, BuildState& st, const std::string& where) {
-  const TypeInfo& ti = c->Type();
+  const TypeInfo& ti = c->GetTypeInfo();
   void* obj = FieldsObject(c);
   for (auto& [name, value] : nv.values) {
     const FieldInfo* f = ti.FindField(name);
@@ -480,11 +480,11 @@ GameObject* BuildNode(const PrefabNode& n, Transform* parent, BuildState& st, bo
   if (n.addTransform) n.addTransform(go);
   Transform* t = go->transform();
   if (!n.transformFields.empty()) {
-    if (&t->Type() == n.transformType) {
+    if (&t->GetTypeInfo() == n.transformType) {
       void* obj = FieldsObject(t);
       for (auto& f : n.transformFields) ReadValue(*f.field, *f.value, obj, st, n.name, n.transformType->name);
     } else {
-      Log::Warning(st.source + ": '" + n.name + "': transform is a " + t->Type().name + ", not a " +
+      Log::Warning(st.source + ": '" + n.name + "': transform is a " + t->GetTypeInfo().name + ", not a " +
                    n.transformType->name + " (fields skipped)");
     }
   }

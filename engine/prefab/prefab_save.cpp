@@ -95,7 +95,7 @@ class Saver {
  private:
   // Fields of a component; null (logged) when its type cannot be written.
   std::optional<Json> ComponentJson(Component* c) {
-    const TypeInfo& ti = c->Type();
+    const TypeInfo& ti = c->GetTypeInfo();
     if (ti.name.empty()) {
       Log::Warning("SavePrefab: " + detail::ClassName(c) + " on '" + c->gameObject()->GetPath() +
                    "' is not a registered component type (not saved)");
@@ -125,7 +125,7 @@ class Saver {
       if (!c->IsDestroying()) cb.push_back(c);
     if (ca.size() != cb.size()) return false;
     for (size_t i = 0; i < ca.size(); ++i)
-      if (&ca[i]->Type() != &cb[i]->Type()) return false;
+      if (&ca[i]->GetTypeInfo() != &cb[i]->GetTypeInfo()) return false;
     std::vector<const GameObject*> ka, kb;
     for (auto* g : a->children())
       if (!g->IsDestroying()) ka.push_back(g);
@@ -141,7 +141,7 @@ class Saver {
   // from the saved root.
   Json DiffFields(Component* a, Component* b, GameObject* aRoot, GameObject* bRoot) {
     Json out = Json::object();
-    const TypeInfo& ti = a->Type();
+    const TypeInfo& ti = a->GetTypeInfo();
     SaveContext ca, cb;
     ca.root = aRoot;
     cb.root = bRoot;

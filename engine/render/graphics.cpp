@@ -24,7 +24,7 @@ std::string Lower(std::string s) {
 }
 }  // namespace
 
-bool SaveImage(const Image& img, const std::string& path, int jpegQuality) {
+bool SaveImage(const Bitmap& img, const std::string& path, int jpegQuality) {
   if (img.width <= 0 || img.height <= 0) {
     Log::Error("SaveImage: empty image for " + path);
     return false;
@@ -182,7 +182,7 @@ bool Graphics::BindTarget(Texture* target) {
   return SDL_SetRenderTarget(renderer_, t) == 0;
 }
 
-bool Graphics::ReadTarget(SDL_Texture* target, int w, int h, Image& out) {
+bool Graphics::ReadTarget(SDL_Texture* target, int w, int h, Bitmap& out) {
   if (!renderer_ || !target || w <= 0 || h <= 0) return false;
   SDL_Texture* prev = SDL_GetRenderTarget(renderer_);
   if (SDL_SetRenderTarget(renderer_, target) != 0) {
@@ -215,20 +215,20 @@ void Graphics::Present() {
   SDL_RenderPresent(renderer_);
 }
 
-bool Graphics::ReadFrame(Image& out) {
+bool Graphics::ReadFrame(Bitmap& out) {
   if (!renderer_ || !frame_) return false;
   return ReadTarget(frame_, width_, height_, out);
 }
 
 bool Graphics::SaveScreenshot(const std::string& path, int superSize) {
-  Image img;
+  Bitmap img;
   if (!ReadFrame(img)) return false;
   if (superSize > 1) img = ResizeImage(img, img.width * std::min(superSize, 8), img.height * std::min(superSize, 8));
   return SaveImage(img, path);
 }
 
-Image ResizeImage(const Image& src, int w, int h) {
-  Image dst;
+Bitmap ResizeImage(const Bitmap& src, int w, int h) {
+  Bitmap dst;
   if (src.width <= 0 || src.height <= 0 || w <= 0 || h <= 0) return dst;
   dst.width = w;
   dst.height = h;

@@ -24,8 +24,8 @@ struct GraphicsOptions {
   bool vsync = false;
 };
 
-/// An RGBA8 image in memory (top-left origin, rows of width*4 bytes).
-struct Image {
+/// An RGBA8 image (a bitmap) in memory (top-left origin, rows of width*4 bytes).
+struct Bitmap {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
   Color32 At(int x, int y) const {
@@ -35,9 +35,9 @@ struct Image {
 };
 
 /// Writes PNG or JPEG by the file's extension (.png, .jpg, .jpeg). False with a log line on failure.
-bool SaveImage(const Image& img, const std::string& path, int jpegQuality = 90);
+bool SaveImage(const Bitmap& img, const std::string& path, int jpegQuality = 90);
 /// Bilinear resize to w x h.
-Image ResizeImage(const Image& src, int w, int h);
+Bitmap ResizeImage(const Bitmap& src, int w, int h);
 
 /// The scene's one directional light and ambient term, used for per-face shading of meshes.
 struct Lighting {
@@ -75,9 +75,9 @@ class Graphics {
   void Present();
 
   /// Reads back the frame last rendered (call after RenderFrame, before Present).
-  bool ReadFrame(Image& out);
+  bool ReadFrame(Bitmap& out);
   /// Reads back a render target texture of the given size into out.
-  bool ReadTarget(SDL_Texture* target, int w, int h, Image& out);
+  bool ReadTarget(SDL_Texture* target, int w, int h, Bitmap& out);
   /// ReadFrame + SaveImage; superSize > 1 writes the frame enlarged by that factor.
   bool SaveScreenshot(const std::string& path, int superSize = 1);
 

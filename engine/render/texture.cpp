@@ -41,7 +41,7 @@ bool LooksLikeSvg(const std::string& bytes) {
 }
 
 // Converts any surface to RGBA rows (top row first).
-bool SurfaceToImage(SDL_Surface* s, Image& out) {
+bool SurfaceToImage(SDL_Surface* s, Bitmap& out) {
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   if (!conv) return false;
   out.width = conv->w;
@@ -56,7 +56,7 @@ bool SurfaceToImage(SDL_Surface* s, Image& out) {
   return true;
 }
 
-bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& name, Image& out) {
+bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& name, Bitmap& out) {
   if (bytes.empty()) {
     Log::Error("texture '" + name + "': no data");
     return false;
@@ -139,7 +139,7 @@ std::shared_ptr<Texture> Texture::Create(int w, int h, Color32 fill) {
   return t;
 }
 
-std::shared_ptr<Texture> Texture::FromImage(Image img) {
+std::shared_ptr<Texture> Texture::FromImage(Bitmap img) {
   auto t = std::make_shared<Texture>();
   if (img.width <= 0 || img.height <= 0 || img.pixels.size() != size_t(img.width) * img.height * 4) {
     Log::Error("Texture::FromImage: bad image size");
@@ -154,7 +154,7 @@ std::shared_ptr<Texture> Texture::FromImage(Image img) {
 }
 
 std::shared_ptr<Texture> Texture::Decode(const std::string& bytes, int w, int h, const std::string& name) {
-  Image img;
+  Bitmap img;
   if (!DecodeToImage(bytes, w, h, name, img)) return nullptr;
   return FromImage(std::move(img));
 }
@@ -180,7 +180,7 @@ std::shared_ptr<Texture> Texture::LoadSized(const std::string& assetPath, int w,
 }
 
 bool Texture::LoadImage(const std::string& bytes) {
-  Image img;
+  Bitmap img;
   if (!DecodeToImage(bytes, 0, 0, name().empty() ? path() : name(), img)) return false;
   width_ = img.width;
   height_ = img.height;
@@ -350,7 +350,7 @@ SDL_Texture* Texture::GetSDLTexture() {
 Texture* Texture::GetGreyVariant() {
   if (grey_ && greyVersion_ == version_) return grey_.get();
   if (image_.pixels.empty()) return this;  // nothing to convert (render target or released pixels)
-  Image g = image_;
+  Bitmap g = image_;
   for (size_t i = 0; i < g.pixels.size(); i += 4) {
     int l = (g.pixels[i] * 299 + g.pixels[i + 1] * 587 + g.pixels[i + 2] * 114 + 500) / 1000;
     g.pixels[i] = g.pixels[i + 1] = g.pixels[i + 2] = uint8_t(l);
@@ -375,7 +375,7 @@ bool Texture::ReadPixels(RenderTexture* source, RectInt r, int dx, int dy) {
     Log::Error("ReadPixels: texture has no CPU pixels");
     return false;
   }
-  Image src;
+  Bitmap src;
   bool ok = source ? source->ReadPixels(src) : g->ReadFrame(src);
   if (!ok) return false;
   // Clip the block to both images.
@@ -459,7 +459,7 @@ SDL_Texture* RenderTexture::GetSDLTexture() {
   return sdl_;
 }
 
-bool RenderTexture::ReadPixels(Image& out) {
+bool RenderTexture::ReadPixels(Bitmap& out) {
   Graphics* g = Graphics::Current();
   SDL_Texture* t = GetSDLTexture();
   if (!g || !t) return false;
@@ -467,7 +467,7 @@ bool RenderTexture::ReadPixels(Image& out) {
 }
 
 bool RenderTexture::ReadBack() {
-  Image img;
+  Bitmap img;
   if (!ReadPixels(img)) return false;
   image_ = std::move(img);
   readable_ = true;

@@ -1,7 +1,7 @@
 // Textures (CPU pixels plus a lazily made SDL texture), render textures, sprites and sprite atlases.
 //
 // Pixel coordinates of GetPixel/SetPixel and sprite rects have their origin at the bottom-left of
-// the texture, like texture coordinates; Image rows (image()) are stored top row first.
+// the texture, like texture coordinates; Bitmap rows (image()) are stored top row first.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -29,7 +29,7 @@ class Texture : public Asset {
   ~Texture() override;
 
   static std::shared_ptr<Texture> Create(int w, int h, Color32 fill = {0, 0, 0, 0});
-  static std::shared_ptr<Texture> FromImage(Image img);
+  static std::shared_ptr<Texture> FromImage(Bitmap img);
   /// Decodes PNG, JPEG or SVG bytes. SVG is rasterised at width x height when both are given (else
   /// its own size); other formats are decoded at their own size and scaled when a size is given.
   /// Null with a log line on bad data.
@@ -62,9 +62,9 @@ class Texture : public Asset {
   void SetPixels32(const std::vector<Color32>& pixels);
   /// A block of w x h pixels at (x, y), bottom row first.
   void SetPixels(int x, int y, int w, int h, const Color32* pixels);
-  const Image& image() const { return image_; }
+  const Bitmap& image() const { return image_; }
   /// Direct access to the rows (top row first); call Apply or MarkDirty after writing.
-  Image& mutableImage() { return image_; }
+  Bitmap& mutableImage() { return image_; }
 
   /// Sends CPU changes to the device copy at the next draw. makeNoLongerReadable frees the CPU copy.
   void Apply(bool makeNoLongerReadable = false);
@@ -93,7 +93,7 @@ class Texture : public Asset {
  protected:
   void ReleaseDevice();
   bool DeviceValid() const;
-  Image image_;
+  Bitmap image_;
   int width_ = 0, height_ = 0;
   SDL_Texture* sdl_ = nullptr;
   uint64_t epoch_ = 0;
@@ -120,7 +120,7 @@ class RenderTexture : public Texture {
   /// Copies the device pixels into the CPU image (image(), GetPixel). False without graphics.
   bool ReadBack();
   /// Same as ReadBack, into a separate image.
-  bool ReadPixels(Image& out);
+  bool ReadPixels(Bitmap& out);
   /// Frees the device texture; it is made again (cleared) on next use.
   void Release() { ReleaseDevice(); }
   /// Fills the whole target with a colour.

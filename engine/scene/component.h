@@ -66,7 +66,7 @@ class Component : public Object {
   /// Type name as registered for prefabs ("" when not registered).
   const std::string& TypeName() const;
   /// Reflection of the concrete class (fields to clone and serialize).
-  virtual const TypeInfo& Type() const;
+  virtual const TypeInfo& GetTypeInfo() const;
 
   template <class B>
   static void Reflect(B& b) {
@@ -92,6 +92,6 @@ class Component : public Object {
 /// Declares the reflection hook of a component class.
 #define ENG_COMPONENT(Class) \
  public:                     \
-  const ::eng::TypeInfo& Type() const override { return ::eng::TypeOf<Class>(); }
+  const ::eng::TypeInfo& GetTypeInfo() const override { return ::eng::TypeOf<Class>(); }
 
 }  // namespace eng

@@ -43,9 +43,9 @@ bool Component::isActiveAndEnabled() const {
 
 bool Component::CompareTag(const std::string& tag) const { return gameObject_ && gameObject_->CompareTag(tag); }
 
-const std::string& Component::TypeName() const { return Type().name; }
+const std::string& Component::TypeName() const { return GetTypeInfo().name; }
 
-const TypeInfo& Component::Type() const { return TypeOf<Component>(); }
+const TypeInfo& Component::GetTypeInfo() const { return TypeOf<Component>(); }
 
 void Component::set_enabled(bool e) {
   if (enabled_ == e) return;

@@ -140,7 +140,7 @@ const GlyphInfo& FontFace::Glyph(char32_t cp) {
       if (bx1 >= bx0 && Place(bx1 - bx0 + 3, by1 - by0 + 3, page, px, py)) {
         int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1;
         Texture* tex = pages_[size_t(page)].get();
-        Image& img = tex->mutableImage();
+        Bitmap& img = tex->mutableImage();
         for (int y = 0; y < bh; ++y) {
           const uint32_t* row =
               reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + size_t(by0 + y) * conv->pitch);

@@ -37,7 +37,7 @@ void ImageBlur::BuildKernel(float sigma) {
   kernel_[size_t(radius_)] += 65536u - sum;
 }
 
-void ImageBlur::Reduce(const Image& src, int f, Image& out) {
+void ImageBlur::Reduce(const Bitmap& src, int f, Bitmap& out) {
   const int w = (src.width + f - 1) / f, h = (src.height + f - 1) / f;
   out.width = w;
   out.height = h;
@@ -72,7 +72,7 @@ void ImageBlur::Reduce(const Image& src, int f, Image& out) {
   }
 }
 
-void ImageBlur::Apply(const Image& src, Image& dst, const BlurSettings& s) {
+void ImageBlur::Apply(const Bitmap& src, Bitmap& dst, const BlurSettings& s) {
   if (src.width <= 0 || src.height <= 0 || src.pixels.size() < size_t(src.width) * size_t(src.height) * 4) {
     dst.width = dst.height = 0;
     dst.pixels.clear();
@@ -86,7 +86,7 @@ void ImageBlur::Apply(const Image& src, Image& dst, const BlurSettings& s) {
     Reduce(src, f, dst);
     return;
   }
-  Image small;
+  Bitmap small;
   small.pixels.swap(small_);
   Reduce(src, f, small);
   const int w = small.width, h = small.height;

@@ -27,7 +27,7 @@ class ImageBlur {
   /// of a Gaussian are one Gaussian of sigma * sqrt(passes), so the passes cost one. Edges repeat
   /// the border pixels, so a flat picture stays exactly flat. `dst` and the scratch buffers are
   /// reused: after the first call of a given size nothing is allocated. `src` must not be `dst`.
-  void Apply(const Image& src, Image& dst, const BlurSettings& settings);
+  void Apply(const Bitmap& src, Bitmap& dst, const BlurSettings& settings);
 
   /// Reduction factor the last Apply used.
   int lastDownscale() const { return lastDownscale_; }
@@ -38,7 +38,7 @@ class ImageBlur {
   static int ChooseDownscale(int width, const BlurSettings& settings);
 
  private:
-  void Reduce(const Image& src, int factor, Image& out);
+  void Reduce(const Bitmap& src, int factor, Bitmap& out);
   void BuildKernel(float sigma);
 
   std::vector<uint8_t> small_;   // reduced picture when a blur follows

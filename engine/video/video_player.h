@@ -31,6 +31,11 @@ template <class... A>
 class VideoEvent {
  public:
   using Handler = std::function<void(A...)>;
+  VideoEvent() = default;
+  VideoEvent(const VideoEvent&) = delete;
+  VideoEvent& operator=(const VideoEvent&) = delete;
+  ~VideoEvent() { *alive_ = false; }
+
   /// Returns an id for Remove (never 0).
   int Add(Handler h) {
     handlers_.push_back({++lastId_, std::make_shared<Handler>(std::move(h))});
@@ -50,11 +55,16 @@ class VideoEvent {
       if (e.fn) return false;
     return true;
   }
+  /// Calls the handlers in order. A handler may destroy the owner of this event (and so the
+  /// event): the remaining handlers are then skipped.
   void Invoke(A... a) {
+    std::shared_ptr<bool> alive = alive_;
     ++invoking_;
     for (size_t i = 0; i < handlers_.size(); ++i) {
       std::shared_ptr<Handler> fn = handlers_[i].fn;  // survives a Remove from inside the call
-      if (fn) (*fn)(a...);
+      if (!fn) continue;
+      (*fn)(a...);
+      if (!*alive) return;
     }
     if (--invoking_ == 0) Compact();
   }
@@ -68,6 +78,7 @@ class VideoEvent {
     std::erase_if(handlers_, [](const Entry& e) { return !e.fn; });
   }
   std::vector<Entry> handlers_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   int lastId_ = 0;
   int invoking_ = 0;
 };
@@ -146,7 +157,7 @@ class VideoPlayer : public Component {
   void set_targetTexture(std::shared_ptr<Texture> t) { target_ = std::move(t); }
   /// The picture shown now (RGBA, output size, top row first). Empty until the first picture
   /// arrives; kept after Stop. Changes only in this player's Update.
-  const Image& frameImage() const { return image_; }
+  const Bitmap& frameImage() const { return image_; }
   /// Counts the pictures shown; changes whenever frameImage() changes.
   uint64_t frameSerial() const { return serial_; }
 
@@ -207,7 +218,7 @@ class VideoPlayer : public Component {
   std::shared_ptr<Texture> target_;
   std::shared_ptr<Worker> worker_;
   VideoInfo info_;
-  Image image_;
+  Bitmap image_;
   uint64_t serial_ = 0;
   int64_t shownIndex_ = -1;
   double shownPts_ = 0;

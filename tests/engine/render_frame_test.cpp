@@ -42,9 +42,9 @@ class FrameTest : public ::testing::Test {
   }
   void TearDown() override { engine_.reset(); }
 
-  Image Frame() {
+  Bitmap Frame() {
     engine_->Tick();
-    Image img;
+    Bitmap img;
     EXPECT_TRUE(engine_->graphics()->ReadFrame(img));
     return img;
   }
@@ -53,7 +53,7 @@ class FrameTest : public ::testing::Test {
     Vector3 s = cam_->WorldToScreenPoint(world);
     return {int(s.x), kH - 1 - int(s.y)};
   }
-  static int CountBright(const Image& img, int x0, int y0, int x1, int y1, int threshold = 128) {
+  static int CountBright(const Bitmap& img, int x0, int y0, int x1, int y1, int threshold = 128) {
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
       for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
@@ -104,7 +104,7 @@ TEST_F(FrameTest, SpriteMeshAndCjkTextLandWhereTheCameraPutsThem) {
   TextRenderer* zh = addText("中文", {0, -1, 0});
   TextRenderer* ko = addText("한국어", {0, -3, 0});
 
-  Image img = Frame();
+  Bitmap img = Frame();
   ASSERT_EQ(img.width, kW);
 
   // Sprite: centre red, and it covers 0.64 units around its centre.
@@ -172,7 +172,7 @@ TEST_F(FrameTest, LaterCameraDrawsOnTopAndCullingMaskFilters) {
   s->transform()->set_localScale({20, 20, 1});
   s->gameObject()->set_layer(8);
   cam_->cullingMask = ~(1u << 8);
-  Image img = Frame();
+  Bitmap img = Frame();
   EXPECT_LT(img.At(kW / 2, kH / 2).r, 10) << "layer 8 is culled by the main camera";
 
   auto* go = GameObject::Create("Overlay");
@@ -201,7 +201,7 @@ TEST_F(FrameTest, CameraCapturesIntoARenderTextureOnce) {
   // A camera aimed at a render texture leaves the frame alone.
   cam_->targetTexture = rt;
   cam_->backgroundColor = Color::red();
-  Image img = Frame();
+  Bitmap img = Frame();
   EXPECT_NE(img.At(kW / 2, kH / 2).r, 255);
   ASSERT_TRUE(rt->ReadBack());
   EXPECT_GT(rt->GetPixel(2, 2).r, 245);
@@ -232,7 +232,7 @@ TEST_F(FrameTest, MaterialsChangeHowSpritesDraw) {
     s->sharedMaterials.clear();
     if (c.mat) s->sharedMaterials.push_back(c.mat);
     cam_->backgroundColor = c.bg;
-    Image img = Frame();
+    Bitmap img = Frame();
     Color32 p = img.At(kW / 2, kH / 2);
     EXPECT_GE(p.r, c.minR) << c.name;
     EXPECT_LE(p.r, c.maxR) << c.name;
@@ -258,7 +258,7 @@ TEST_F(FrameTest, MeshBackFacesAreCulledAndFacesShadedByTheLight) {
 
   // Faces turned differently to the light get different brightness.
   go->transform()->set_rotation(Quaternion::identity());
-  Image img = Frame();
+  Bitmap img = Frame();
   auto [fx, fy] = Pixel({0, 0, -1});
   int front = img.At(fx, fy).r;
   engine_->graphics()->lighting.direction = {0, 0, 1};  // straight at the front face

@@ -10,8 +10,8 @@ using namespace eng;
 
 namespace {
 
-Image Flat(int w, int h, Color32 c) {
-  Image img;
+Bitmap Flat(int w, int h, Color32 c) {
+  Bitmap img;
   img.width = w;
   img.height = h;
   img.pixels.resize(size_t(w) * h * 4);
@@ -24,7 +24,7 @@ Image Flat(int w, int h, Color32 c) {
   return img;
 }
 
-void Paint(Image& img, int x0, int y0, int w, int h, Color32 c) {
+void Paint(Bitmap& img, int x0, int y0, int w, int h, Color32 c) {
   for (int y = y0; y < y0 + h; ++y)
     for (int x = x0; x < x0 + w; ++x) {
       uint8_t* p = &img.pixels[size_t(y * img.width + x) * 4];
@@ -57,7 +57,7 @@ TEST(ImageBlur, FlatPictureStaysExactlyFlat) {
   ImageBlur blur;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    Image src = Flat(c.w, c.h, colour), dst;
+    Bitmap src = Flat(c.w, c.h, colour), dst;
     blur.Apply(src, dst, c.s);
     const int f = blur.lastDownscale();
     EXPECT_EQ(dst.width, (c.w + f - 1) / f);
@@ -73,9 +73,9 @@ TEST(ImageBlur, ImpulseSpreadsSymmetricallyAndFallsOffFromTheCentre) {
   for (int factor : {1, 2}) {
     SCOPED_TRACE(factor);
     const int n = 41 * factor;
-    Image src = Flat(n, n, {0, 0, 0, 255});
+    Bitmap src = Flat(n, n, {0, 0, 0, 255});
     Paint(src, 20 * factor, 20 * factor, factor, factor, {255, 255, 255, 255});
-    Image dst;
+    Bitmap dst;
     ImageBlur blur;
     blur.Apply(src, dst, Settings(0.05f, 1.0f, 1, factor));  // sigma about 2 reduced pixels
     ASSERT_EQ(dst.width, 41);
@@ -102,10 +102,10 @@ TEST(ImageBlur, ImpulseSpreadsSymmetricallyAndFallsOffFromTheCentre) {
 }
 
 TEST(ImageBlur, MorePassesBlurMoreAndZeroPassesOnlyReduce) {
-  Image src = Flat(81, 81, {0, 0, 0, 255});
+  Bitmap src = Flat(81, 81, {0, 0, 0, 255});
   Paint(src, 40, 40, 1, 1, {255, 255, 255, 255});
   ImageBlur blur;
-  Image one, four, none;
+  Bitmap one, four, none;
   blur.Apply(src, one, Settings(0.02f, 1.0f, 1, 1));
   const float sigmaOne = blur.lastSigma();
   blur.Apply(src, four, Settings(0.02f, 1.0f, 4, 1));
@@ -126,14 +126,14 @@ TEST(ImageBlur, ReductionFollowsTheBlurRadius) {
   s.sigma = 100;
   EXPECT_EQ(ImageBlur::ChooseDownscale(1080, s), 16) << "capped";
 
-  Image src = Flat(1080, 1620, {10, 20, 30, 255}), dst;
+  Bitmap src = Flat(1080, 1620, {10, 20, 30, 255}), dst;
   ImageBlur blur;
   blur.Apply(src, dst, BlurSettings{});
   EXPECT_EQ(dst.width, 108);
   EXPECT_EQ(dst.height, 162);
   EXPECT_NEAR(blur.lastSigma(), 2.16f, 1e-3);
 
-  Image empty, out = Flat(2, 2, {1, 2, 3, 4});
+  Bitmap empty, out = Flat(2, 2, {1, 2, 3, 4});
   blur.Apply(empty, out, BlurSettings{});
   EXPECT_EQ(out.width, 0);
   EXPECT_TRUE(out.pixels.empty());

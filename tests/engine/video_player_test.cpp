@@ -284,13 +284,16 @@ TEST_F(VideoFixture, PlaybackFollowsScaledOrUnscaledGameTime) {
   VideoPlayer* scaled = NewPlayer(clip);
   VideoPlayer* unscaled = NewPlayer(clip);
   unscaled->set_timeUpdateMode(VideoTimeUpdateMode::UnscaledGameTime);
+  scaled->set_isLooping(true);  // keeps both playing however long the other takes to prepare
+  unscaled->set_isLooping(true);
   scaled->Play();
   unscaled->Play();
   ASSERT_TRUE(TickUntil([&] { return scaled->isPlaying() && unscaled->isPlaying(); }));
   Time::set_timeScale(0);
   const double heldTime = scaled->time();
   const int64_t held = scaled->frame();
-  ASSERT_TRUE(TickUntil([&] { return unscaled->frame() >= 30; }));
+  const int64_t from = unscaled->frame();
+  ASSERT_TRUE(TickUntil([&] { return unscaled->frame() == (from + 30) % 60; }));
   EXPECT_DOUBLE_EQ(scaled->time(), heldTime);
   EXPECT_LE(scaled->frame(), held + 1) << "at most the picture that was already due when time stopped";
   Time::set_timeScale(1);
@@ -411,7 +414,7 @@ TEST_F(VideoFixture, OutputSizeAndAspect) {
     p->set_aspectRatio(c.aspect);
     p->Prepare();
     ASSERT_TRUE(TickUntil([&] { return p->isPrepared(); }));
-    const Image& img = p->frameImage();
+    const Bitmap& img = p->frameImage();
     ASSERT_EQ(img.width, 200);
     ASSERT_EQ(img.height, 200);
     for (int y : {0, 20, 49, 51, 100, 148, 150, 199}) {
@@ -555,11 +558,11 @@ TEST(VideoPlayerRender, PicturesLandInARenderTexture) {
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
   ASSERT_TRUE(p->isPrepared());
-  Image back;
+  Bitmap back;
   ASSERT_TRUE(rt->ReadPixels(back));
   ASSERT_EQ(back.width, 108);
   ASSERT_EQ(back.height, 162);
-  const Image& shown = p->frameImage();
+  const Bitmap& shown = p->frameImage();
   for (int y : {0, 40, 81, 120, 161})
     for (int x : {0, 30, 54, 90, 107}) {
       Color32 a = shown.At(x, y), b = back.At(x, y);
