@@ -100,6 +100,8 @@ TEST_F(WebRequestTest, HttpErrorsAndTransportErrorsAreFailures) {
     std::string error;  // expected substring
   };
   std::vector<Case> cases = {
+      {"file://" + serverRoot + "/empty.txt", true, ""},
+      {"file://" + serverRoot + "/nothing.txt", false, ""},
       {Url("broken"), false, "HTTP 500"},
       {Url("missing.txt"), false, "HTTP 404"},
       {Url("empty.txt"), true, ""},  // an empty body is still a success

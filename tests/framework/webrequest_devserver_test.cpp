@@ -1,6 +1,11 @@
 // The development server on its own: files and byte ranges, commands, faults, and what it refuses.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "devserver/dev_server.h"
 #include "tests/framework/webrequest_test_support.h"
@@ -132,6 +137,61 @@ TEST(DevServerStartTest, BadRootOrTakenPortFails) {
   ASSERT_TRUE(first.Start());
   dev::DevServer second(dev::DevServer::Options{"", first.port(), "/"});
   EXPECT_FALSE(second.Start());
+}
+
+}  // namespace
+
+namespace {
+
+// The binary: mkpackage prints the version-file members, and the server answers until SIGTERM.
+TEST(DevServerBinaryTest, PackagesAndServesUntilTerminated) {
+  std::string bin = std::string(SORVANE_BINARY_DIR) + "/devserver/devserver";
+  ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
+  std::string dir = fwtest::TestDir("devserver-bin");
+  fwtest::WriteText(dir + "/content/GameMain/a.txt", "alpha");
+  std::string cmd = bin + " mkpackage --content " + dir + "/content --out " + dir + "/root/1_0_0_3/Android --version 3";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[512] = {};
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_EQ(pclose(p), 0);
+  auto printed = nlohmann::json::parse(line, nullptr, false);
+  auto written = nlohmann::json::parse(fwtest::ReadText(dir + "/root/1_0_0_3/Android/versioninfo.json"), nullptr, false);
+  ASSERT_TRUE(printed.is_object());
+  EXPECT_EQ(printed["files"], 1);
+  for (const char* k : {"InternalResourceVersion", "VersionListLength", "VersionListHashCode", "VersionListZipLength",
+                        "VersionListZipHashCode"})
+    EXPECT_EQ(printed[k], written[k]) << k;
+
+  // A free port: take one from a throwaway server.
+  int port;
+  {
+    dev::DevServer probe(dev::DevServer::Options{"", 0, "/"});
+    ASSERT_TRUE(probe.Start());
+    port = probe.port();
+  }
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    freopen("/dev/null", "w", stdout);
+    execl(bin.c_str(), bin.c_str(), "--root", (dir + "/root").c_str(), "--port", std::to_string(port).c_str(),
+          (char*)nullptr);
+    _exit(127);
+  }
+  httplib::Client c("127.0.0.1", port);
+  int got = 0;
+  for (int i = 0; i < 200 && got == 0; ++i) {
+    if (auto r = c.Get("/1_0_0_3/Android/versioninfo.json"))
+      got = r->status;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(got, 200);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
