@@ -134,6 +134,7 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   /// Loads through the pool: an asset already loaded is reused; otherwise it is read in the
   /// background (eng::Assets::LoadAsync). In updatable mode a listed file that is not available
   /// yet fails with NotReady. A success holds one use for the caller (UnloadAsset gives it back).
+  /// `priority` is accepted for the interface only: background reads complete in request order.
   void LoadAsset(const std::string& assetName, std::type_index assetType, int priority,
                  const LoadAssetCallbacks& callbacks, const UserData& userData) override;
   template <class T>
