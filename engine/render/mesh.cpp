@@ -204,37 +204,40 @@ std::shared_ptr<Mesh> Mesh::CreateExtrudedCells(const std::vector<Vector2Int>& c
       b.Quad(P(0, 0, F), P(0, 1, F), P(1, 1, F), P(1, 0, F), front);
     } else {
       const float i0 = bn, i1 = 1 - bn;
-      b.Quad(P(i0, i0, F), P(i0, i1, F), P(i1, i1, F), P(i1, i0, F), front);
-      // Edge regions: front where a neighbour continues the shape, a bevel strip where it ends.
-      if (L) b.Quad(P(0, i0, F), P(0, i1, F), P(i0, i1, F), P(i0, i0, F), front);
-      else b.Quad(P(0, i0, Bz), P(0, i1, Bz), P(i0, i1, F), P(i0, i0, F), {-1, 0, -1});
-      if (R) b.Quad(P(i1, i0, F), P(i1, i1, F), P(1, i1, F), P(1, i0, F), front);
-      else b.Quad(P(1, i0, Bz), P(1, i1, Bz), P(i1, i1, F), P(i1, i0, F), {1, 0, -1});
-      if (D) b.Quad(P(i0, 0, F), P(i0, i0, F), P(i1, i0, F), P(i1, 0, F), front);
-      else b.Quad(P(i0, 0, Bz), P(i1, 0, Bz), P(i1, i0, F), P(i0, i0, F), {0, -1, -1});
-      if (U) b.Quad(P(i0, i1, F), P(i0, 1, F), P(i1, 1, F), P(i1, i1, F), front);
-      else b.Quad(P(i0, 1, Bz), P(i1, 1, Bz), P(i1, i1, F), P(i0, i1, F), {0, 1, -1});
-      // Corner regions, mitred where two bevels meet (convex or concave corner).
-      for (int cu = 0; cu < 2; ++cu)
-        for (int cv = 0; cv < 2; ++cv) {
-          int dx = cu ? 1 : -1, dy = cv ? 1 : -1;
-          bool H = has(dx, 0), V = has(0, dy), Dg = has(dx, dy);
-          float kx = float(cu), ky = float(cv), ix = cu ? i1 : i0, iy = cv ? i1 : i0;
-          Vector3 nH{float(dx), 0, -1}, nV{0, float(dy), -1};
-          if (H && V && Dg) {
-            b.Quad(P(kx, ky, F), P(kx, iy, F), P(ix, iy, F), P(ix, ky, F), front);
-          } else if (!H && !V) {
-            b.Tri(P(kx, ky, Bz), P(kx, iy, Bz), P(ix, iy, F), nH);
-            b.Tri(P(kx, ky, Bz), P(ix, iy, F), P(ix, ky, Bz), nV);
-          } else if (!H && V) {
-            b.Quad(P(kx, ky, Bz), P(kx, iy, Bz), P(ix, iy, F), P(ix, ky, F), nH);
-          } else if (H && !V) {
-            b.Quad(P(kx, ky, Bz), P(ix, ky, Bz), P(ix, iy, F), P(kx, iy, F), nV);
-          } else {  // concave corner: only the diagonal cell is missing
-            b.Tri(P(kx, ky, Bz), P(kx, iy, F), P(ix, iy, F), nV);
-            b.Tri(P(kx, ky, Bz), P(ix, iy, F), P(ix, ky, F), nH);
-          }
-        }
+      // Front: at most three bands (bottom, middle, top), each as wide as the outline allows.
+      float mx0 = L ? 0 : i0, mx1 = R ? 1 : i1;
+      b.Quad(P(mx0, i0, F), P(mx0, i1, F), P(mx1, i1, F), P(mx1, i0, F), front);
+      if (D) {
+        float x0 = (L && has(-1, -1)) ? 0 : i0, x1 = (R && has(1, -1)) ? 1 : i1;
+        b.Quad(P(x0, 0, F), P(x0, i0, F), P(x1, i0, F), P(x1, 0, F), front);
+      }
+      if (U) {
+        float x0 = (L && has(-1, 1)) ? 0 : i0, x1 = (R && has(1, 1)) ? 1 : i1;
+        b.Quad(P(x0, i1, F), P(x0, 1, F), P(x1, 1, F), P(x1, i1, F), front);
+      }
+      // One bevel strip per outline side. Each end is mitred at a convex corner, runs straight on
+      // where the outline continues, and reaches into the neighbour at a concave corner.
+      struct Side {
+        bool open;
+        int nx, ny;  // outward
+      };
+      const Side sides[4] = {{!D, 0, -1}, {!U, 0, 1}, {!L, -1, 0}, {!R, 1, 0}};
+      for (const Side& sd : sides) {
+        if (!sd.open) continue;
+        const int tx = sd.ny != 0 ? 1 : 0, ty = sd.nx != 0 ? 1 : 0;  // along the side
+        auto M = [&](float u, float w, float z) {
+          float cu = sd.ny != 0 ? u : (sd.nx < 0 ? w : 1 - w);
+          float cv = sd.ny != 0 ? (sd.ny < 0 ? w : 1 - w) : u;
+          return P(cu, cv, z);
+        };
+        auto innerEnd = [&](int dir) {  // dir -1: the u = 0 end, +1: the u = 1 end
+          bool next = has(dir * tx, dir * ty);
+          bool diag = has(dir * tx + sd.nx, dir * ty + sd.ny);
+          float inset = !next ? bn : (!diag ? 0.0f : -bn);
+          return dir < 0 ? inset : 1 - inset;
+        };
+        b.Quad(M(0, 0, Bz), M(1, 0, Bz), M(innerEnd(1), bn, F), M(innerEnd(-1), bn, F), {float(sd.nx), float(sd.ny), -1});
+      }
     }
     // Side walls on the outline, from the bevel's back edge to the back.
     if (!L) b.Quad(P(0, 0, Bz), P(0, 1, Bz), P(0, 1, Back), P(0, 0, Back), {-1, 0, 0});
