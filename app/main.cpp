@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "app/demo/demo_block.h"
 #include "engine/core/log.h"
+#include "engine/device/device.h"
 #include "engine/render/graphics.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
@@ -24,11 +26,18 @@ struct Args {
 void Usage() {
   std::printf(
       "usage: sorvane [--headless] [--frames N] [--screenshot FILE] [--input FILE]\n"
-      "               [--level N] [--form ID] [--deterministic] [--software]\n");
+      "               [--level N] [--form ID] [--deterministic] [--software]\n"
+      "               [--device FILE] [--device-field key=value]\n");
 }
 
 bool Parse(int argc, char** argv, Args& a) {
   for (int i = 1; i < argc; ++i) {
+    int used = eng::Device::HandleArg(argc, argv, i);
+    if (used < 0) return false;
+    if (used > 0) {
+      i += used - 1;
+      continue;
+    }
     std::string s = argv[i];
     auto next = [&](const char* what) -> const char* {
       if (i + 1 >= argc) {
@@ -80,7 +89,10 @@ int main(int argc, char** argv) {
   opt.video = args.headless ? eng::VideoMode::Offscreen : eng::VideoMode::Window;
   opt.deterministic = args.deterministic || args.headless;
   opt.softwareRenderer = args.software;
+  opt.width = eng::Device::width();
+  opt.height = eng::Device::height();
   eng::Engine engine(opt);
+  eng::Device::ApplyToScreen();
   if (!engine.graphics()) {
     eng::Log::Error("no graphics device; cannot run");
     return 1;
@@ -94,6 +106,8 @@ int main(int argc, char** argv) {
     }
     engine.SetInputScript(std::move(script));
   }
+  demo::RegisterDemoTypes();
+  if (!demo::LoadDemoScene()) return 1;
   engine.onScriptScreenshot = [&](const std::string& f) { engine.graphics()->SaveScreenshot(f); };
   if (args.frames >= 0) {
     engine.RunFrames(args.frames);

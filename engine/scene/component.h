@@ -95,3 +95,7 @@ class Component : public Object {
   const ::eng::TypeInfo& GetTypeInfo() const override { return ::eng::TypeOf<Class>(); }
 
 }  // namespace eng
+
+// The bodies of Component's GetComponent<T> templates need GameObject; a file that sees this
+// header always gets them.
+#include "engine/scene/game_object.h"
