@@ -32,6 +32,9 @@ GameObject* BaseInputModule::FindCommonRoot(GameObject* a, GameObject* b) {
 }
 
 void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnterTarget) {
+  // The entered object may have been destroyed: continue from the nearest hovered one still alive.
+  std::erase_if(data.hovered, [](const Ref<GameObject>& r) { return !r.get(); });
+  if (!data.pointerEnter.get() && !data.hovered.empty()) data.pointerEnter = data.hovered.front();
   // Leaving everything: every hovered object hears exit.
   if (!newEnterTarget || !data.pointerEnter.get()) {
     for (size_t i = 0; i < data.hovered.size(); ++i)
@@ -48,7 +51,7 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObje
   if (GameObject* old = data.pointerEnter.get()) {
     for (GameObject* g = old; g && g != commonRoot; g = g->parent()) {
       ExecuteEvents::Execute(g, data, ExecuteEvents::pointerExitHandler);
-      std::erase_if(data.hovered, [g](const Ref<GameObject>& r) { return r.get() == g || !r.get(); });
+      std::erase_if(data.hovered, [g](const Ref<GameObject>& r) { return r.get() == g; });
     }
   }
   data.pointerEnter = newEnterTarget;
