@@ -71,6 +71,7 @@ class VYQSerializableDictionaryBase : public VYQSerializableDictionaryCommon {
   using key_type = TKey;
   using mapped_type = TValue;
   using value_type = typename Dictionary::value_type;
+  using pair_type = std::pair<TKey, TValue>;
   using iterator = typename Dictionary::iterator;
   using const_iterator = typename Dictionary::const_iterator;
 
@@ -105,7 +106,7 @@ class VYQSerializableDictionaryBase : public VYQSerializableDictionaryCommon {
   bool ContainsKey(const TKey& key) const { return m_dict.count(key) != 0; }
   bool Contains(const TKey& key) const { return ContainsKey(key); }
   /// Key present with an equal value.
-  bool Contains(const value_type& pair) const {
+  bool Contains(const pair_type& pair) const {
     auto it = m_dict.find(pair.first);
     return it != m_dict.end() && it->second == pair.second;
   }
@@ -113,12 +114,12 @@ class VYQSerializableDictionaryBase : public VYQSerializableDictionaryCommon {
   void Add(const TKey& key, TValue value) {
     if (!m_dict.emplace(key, std::move(value)).second) throw std::invalid_argument("key already present");
   }
-  void Add(const value_type& pair) { Add(pair.first, pair.second); }
+  void Add(const pair_type& pair) { Add(pair.first, pair.second); }
   /// Inserts when the key is absent; false (nothing changed) when it is present.
   bool TryAdd(const TKey& key, TValue value) { return m_dict.emplace(key, std::move(value)).second; }
   bool Remove(const TKey& key) { return m_dict.erase(key) != 0; }
   /// Removes only when the key is present with an equal value.
-  bool Remove(const value_type& pair) {
+  bool Remove(const pair_type& pair) {
     if (!Contains(pair)) return false;
     m_dict.erase(pair.first);
     return true;
@@ -144,7 +145,7 @@ class VYQSerializableDictionaryBase : public VYQSerializableDictionaryCommon {
   }
   void Clear() { m_dict.clear(); }
   /// Copies the entries, in enumeration order, into `out` from `start` on (grown as needed).
-  void CopyTo(std::vector<value_type>& out, size_t start) const {
+  void CopyTo(std::vector<pair_type>& out, size_t start) const {
     if (out.size() < start + m_dict.size()) out.resize(start + m_dict.size());
     size_t i = start;
     for (const auto& kv : m_dict) out[i++] = kv;
