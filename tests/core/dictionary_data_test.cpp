@@ -2,12 +2,17 @@
 // entries, the first use before the settings store is bound, and a restart from the preferences file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "core/data/vyq_builtin_settings.h"
 #include "core/data/vyq_dictionary_data.h"
 #include "core/data/vyq_group.h"
 #include "core_fixture.h"
+#include "engine/core/paths.h"
 #include "framework/setting/setting_component.h"
 
 namespace {
@@ -128,4 +133,36 @@ TEST(VYQGroupTest, ConstructorStoresTheValueOfItsType) {
   g.SetType(VYQGroup::DataType::Bool);
   EXPECT_EQ(g.Int(), 0) << "changing the type clears the values";
   EXPECT_EQ(g.StrValue(), "kept") << "but not the string";
+}
+
+TEST(VYQBuiltinSettingsTest, ShippedFileAndKindsOfValues) {
+  auto shipped = VYQBuiltinSettings::Load();
+  ASSERT_FALSE(shipped.empty()) << "Assets/Config/BuiltinSettings.json ships with the game";
+  EXPECT_EQ(shipped[0].Name(), "ShowAllLog");
+  EXPECT_EQ(shipped[0].Type(), VYQGroup::DataType::Bool);
+
+  const std::string saved = eng::Paths::AssetsRoot();
+  const std::string root = std::string(std::getenv("SORVANE_TEST_TMP")) + "/builtin-assets";
+  std::filesystem::create_directories(root + "/Config");
+  std::ofstream(root + "/Config/Mixed.json") << R"({"B": true, "I": 3, "F": 0.25, "S": "x", "A": [1], "N": null})";
+  std::ofstream(root + "/Config/Broken.json") << "[1, 2]";
+  eng::Paths::SetAssetsRoot(root);
+  {
+    coretest::LogCapture log;
+    auto mixed = VYQBuiltinSettings::Load("Assets/Config/Mixed.json");
+    ASSERT_EQ(mixed.size(), 4u) << "an array and a null are skipped";
+    EXPECT_TRUE(mixed[0].Bool());
+    EXPECT_EQ(mixed[1].Int(), 3);
+    EXPECT_EQ(mixed[2].Float(), 0.25f);
+    EXPECT_EQ(mixed[3].StrValue(), "x");
+    EXPECT_EQ(log.Count(eng::LogType::Warning), 2);
+
+    VYQGroupDictionary authored;
+    authored.Set("I", VYQGroup(VYQGroup::DataType::Int, "I", 9));
+    EXPECT_EQ(VYQBuiltinSettings::MergeInto(authored, "Assets/Config/Mixed.json"), 3);
+    EXPECT_EQ(authored.Get("I").Int(), 9) << "a value set in the scene wins";
+    EXPECT_TRUE(VYQBuiltinSettings::Load("Assets/Config/Broken.json").empty());
+    EXPECT_TRUE(VYQBuiltinSettings::Load("Assets/Config/Missing.json").empty());
+  }
+  eng::Paths::SetAssetsRoot(saved);
 }
