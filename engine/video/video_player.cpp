@@ -39,6 +39,8 @@ struct VideoPlayer::Worker {
   double seekTime = 0;
   int64_t seekFrame = -1;
   bool loop = false;
+  bool blurOn = false;
+  BlurSettings blur;
 
   // worker -> main
   bool opened = false;
@@ -56,6 +58,8 @@ struct VideoPlayer::Worker {
     int gen = 0;
     bool end = false;      // marker: the clip ends at `pts`
     bool wrapped = false;  // marker: the worker went on from the start (looping)
+    std::vector<uint8_t> blurred;  // blurred copy, when asked for
+    int blurW = 0, blurH = 0;
   };
   std::vector<Item> ring;
   int head = 0, count = 0;
@@ -97,15 +101,20 @@ void VideoPlayer::Worker::Run() {
     pictureH = dec.outputHeight();
   }
   std::vector<uint8_t> work;
+  ImageBlur blurrer;
+  Bitmap picture, blurredPicture;
   int gen = 0;
   bool atEnd = false;
   for (;;) {
-    bool seek = false;
+    bool seek = false, makeBlur = false;
+    BlurSettings blurNow;
     double seekTo = 0;
     {
       std::unique_lock<std::mutex> lock(m);
       cv.wait(lock, [&] { return quit || seekGen != gen || (!atEnd && count < capacity); });
       if (quit) break;
+      makeBlur = blurOn;
+      if (makeBlur) blurNow = blur;
       if (seekGen != gen) {
         gen = seekGen;
         seek = true;
@@ -132,6 +141,13 @@ void VideoPlayer::Worker::Run() {
       Fail("no picture could be decoded from '" + path + "'");
       break;
     }
+    if (r == VideoDecoder::Result::Frame && makeBlur) {
+      picture.width = dec.outputWidth();
+      picture.height = dec.outputHeight();
+      picture.pixels.swap(work);  // lent for the blur, no copy
+      blurrer.Apply(picture, blurredPicture, blurNow);
+      work.swap(picture.pixels);
+    }
     bool restart = false;
     {
       std::lock_guard<std::mutex> lock(m);
@@ -145,6 +161,13 @@ void VideoPlayer::Worker::Run() {
         it.index = index;
         it.end = false;
         it.wrapped = false;
+        if (makeBlur) {
+          it.blurred.swap(blurredPicture.pixels);
+          it.blurW = blurredPicture.width;
+          it.blurH = blurredPicture.height;
+        } else {
+          it.blurW = it.blurH = 0;
+        }
       } else {
         it.pts = std::max(0.0, dec.lastDecodedPts()) + dec.frameDuration();
         it.index = int64_t(dec.framesDecoded());
@@ -185,6 +208,27 @@ void VideoPlayer::set_targetSize(int width, int height) {
 
 void VideoPlayer::set_frameQueueSize(int n) { queueSize_ = std::clamp(n, 1, 8); }
 
+void VideoPlayer::set_makeBlurredCopy(bool on) {
+  blurOn_ = on;
+  if (!on) {
+    blurred_.width = blurred_.height = 0;
+    blurred_.pixels.clear();
+  }
+  PushBlurToWorker();
+}
+
+void VideoPlayer::set_blurSettings(const BlurSettings& s) {
+  blur_ = s;
+  PushBlurToWorker();
+}
+
+void VideoPlayer::PushBlurToWorker() {
+  if (!worker_) return;
+  std::lock_guard<std::mutex> lock(worker_->m);
+  worker_->blurOn = blurOn_;
+  worker_->blur = blur_;
+}
+
 void VideoPlayer::set_isLooping(bool b) {
   looping_ = b;
   if (worker_) {
@@ -208,6 +252,8 @@ void VideoPlayer::StartWorker() {
   w->capacity = std::clamp(queueSize_, 1, 8);
   w->threads = gDecoderThreads.load();
   w->loop = looping_;
+  w->blurOn = blurOn_;
+  w->blur = blur_;
   w->ring.resize(size_t(w->capacity));
   opened_ = prepared_ = playing_ = atEnd_ = startedPending_ = false;
   awaitFirst_ = true;
@@ -326,15 +372,15 @@ void VideoPlayer::RequestSeek(double seconds, int64_t frame) {
   clock_ = frame >= 0 ? double(frame) * dur : seconds;
 }
 
-void VideoPlayer::UploadToTarget() {
-  if (!target_ || image_.pixels.empty()) return;
-  if (target_->width() != image_.width || target_->height() != image_.height) {
-    Log::Info("VideoPlayer: target texture resized to " + std::to_string(image_.width) + "x" +
-                  std::to_string(image_.height),
-              gameObject());
-    target_->Reinitialize(image_.width, image_.height);
+void VideoPlayer::Upload(const Bitmap& picture, Texture& target, const VideoPlayer* owner) {
+  if (picture.pixels.empty()) return;
+  if (target.width() != picture.width || target.height() != picture.height) {
+    Log::Info("VideoPlayer: texture resized to " + std::to_string(picture.width) + "x" +
+                  std::to_string(picture.height),
+              owner->gameObject());
+    target.Reinitialize(picture.width, picture.height);
   }
-  target_->UploadPixels(image_.pixels.data(), image_.width * 4);
+  target.UploadPixels(picture.pixels.data(), picture.width * 4);
 }
 
 // Play on awake waits for Start the first time, so fields set right after the component was added
@@ -357,7 +403,7 @@ void VideoPlayer::Update() {
   std::shared_ptr<Worker> keep = worker_;
   Worker& w = *keep;
   const double dt = double(timeMode_ == VideoTimeUpdateMode::GameTime ? Time::deltaTime() : Time::unscaledDeltaTime());
-  bool tookPicture = false, becamePrepared = false, reachedEnd = false, restartFromZero = false;
+  bool tookPicture = false, tookBlur = false, becamePrepared = false, reachedEnd = false, restartFromZero = false;
   bool failed = false, popped = false;
   std::string error;
   {
@@ -404,6 +450,12 @@ void VideoPlayer::Update() {
         image_.pixels.swap(it.pixels);
         image_.width = w.pictureW;
         image_.height = w.pictureH;
+        if (it.blurW > 0 && blurOn_) {
+          blurred_.pixels.swap(it.blurred);
+          blurred_.width = it.blurW;
+          blurred_.height = it.blurH;
+          tookBlur = true;
+        }
         shownPts_ = it.pts;
         shownIndex_ = it.index;
         tookPicture = true;
@@ -438,7 +490,8 @@ void VideoPlayer::Update() {
   }
   if (tookPicture) {
     ++serial_;
-    UploadToTarget();
+    if (target_) Upload(image_, *target_, this);
+    if (tookBlur && blurTarget_) Upload(blurred_, *blurTarget_, this);
   }
   // Handlers may stop, restart or destroy this player; stop as soon as that happens.
   Ref<VideoPlayer> self(this);

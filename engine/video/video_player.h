@@ -21,6 +21,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
 #include "engine/scene/component.h"
+#include "engine/video/image_blur.h"
 #include "engine/video/video_decoder.h"
 
 namespace eng {
@@ -161,6 +162,19 @@ class VideoPlayer : public Component {
   /// Counts the pictures shown; changes whenever frameImage() changes.
   uint64_t frameSerial() const { return serial_; }
 
+  /// Also make a blurred copy of every picture, on the worker so the frame loop does not pay for
+  /// it (about 3 ms for a 1080 x 1620 picture). Takes effect from the next decoded picture.
+  bool makeBlurredCopy() const { return blurOn_; }
+  void set_makeBlurredCopy(bool on);
+  const BlurSettings& blurSettings() const { return blur_; }
+  void set_blurSettings(const BlurSettings& s);
+  /// The blurred copy of the picture shown, at the reduced size ImageBlur picks (the display
+  /// stretches it). Empty while makeBlurredCopy is off.
+  const Bitmap& blurredImage() const { return blurred_; }
+  /// Texture every new blurred copy is uploaded into (resized to it). Null: blurredImage() only.
+  const std::shared_ptr<Texture>& blurredTexture() const { return blurTarget_; }
+  void set_blurredTexture(std::shared_ptr<Texture> t) { blurTarget_ = std::move(t); }
+
   // ---- events (main thread, from Update) ----
   VideoEvent<VideoPlayer*> prepareCompleted;
   VideoEvent<VideoPlayer*> started;
@@ -201,7 +215,8 @@ class VideoPlayer : public Component {
 
  private:
   void StartWorker();
-  void UploadToTarget();
+  static void Upload(const Bitmap& picture, Texture& target, const VideoPlayer* owner);
+  void PushBlurToWorker();
   void JoinWorker();
   void RequestSeek(double seconds, int64_t frame);
   std::string ResolvePath() const;
@@ -216,9 +231,13 @@ class VideoPlayer : public Component {
   int queueSize_ = 2;
 
   std::shared_ptr<Texture> target_;
+  std::shared_ptr<Texture> blurTarget_;
+  BlurSettings blur_;
+  bool blurOn_ = false;
   std::shared_ptr<Worker> worker_;
   VideoInfo info_;
   Bitmap image_;
+  Bitmap blurred_;
   uint64_t serial_ = 0;
   int64_t shownIndex_ = -1;
   double shownPts_ = 0;

@@ -18,6 +18,7 @@
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
+#include "engine/video/image_blur.h"
 #include "engine/video/video_player.h"
 
 using namespace eng;
@@ -446,6 +447,35 @@ TEST_F(VideoFixture, PicturesGoIntoTheTargetTexture) {
   EXPECT_EQ(p->frameImage().height, 162);
   EXPECT_GE(tex->version() - v0, 4u) << "one upload per picture";
   EXPECT_EQ(tex->width(), 108);
+}
+
+TEST_F(VideoFixture, BlurredCopyMatchesTheShownPicture) {
+  std::string clip = TestClip();
+  REQUIRE_CLIP(clip);
+  VideoPlayer* p = NewPlayer(clip);
+  BlurSettings s;
+  s.blurSize = 0.02f;
+  s.downscale = 4;
+  p->set_makeBlurredCopy(true);
+  p->set_blurSettings(s);
+  auto blurTex = Texture::Create(1, 1);
+  p->set_blurredTexture(blurTex);
+  p->Play();
+  ASSERT_TRUE(TickUntil([&] { return p->frame() >= 12; }));
+  // Checked on a paused picture, so the copy and the picture belong together.
+  p->Pause();
+  ImageBlur blur;
+  Bitmap expected;
+  blur.Apply(p->frameImage(), expected, s);
+  const Bitmap& got = p->blurredImage();
+  ASSERT_EQ(got.width, 80);
+  ASSERT_EQ(got.height, 60);
+  EXPECT_TRUE(got.pixels == expected.pixels) << "the worker's copy is the blur of the picture shown";
+  EXPECT_EQ(blurTex->width(), 80) << "the blurred texture follows the copy's size";
+  EXPECT_EQ(blurTex->height(), 60);
+
+  p->set_makeBlurredCopy(false);
+  EXPECT_EQ(p->blurredImage().width, 0);
 }
 
 struct BadSource {
