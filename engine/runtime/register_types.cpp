@@ -13,6 +13,7 @@ void RegisterVideoTypes();
 void RegisterTweenTypes();
 void RegisterUITypes();
 void RegisterUiEventTypes();
+void RegisterUiControlTypes();
 
 // Every engine component and data-asset class that prefabs may name. Registration is explicit so
 // nothing can be created from an unknown name. Each module registers its own in register_<module>.cpp.
@@ -32,6 +33,7 @@ void RegisterEngineTypes() {
   RegisterTweenTypes();
   RegisterUITypes();
   RegisterUiEventTypes();
+  RegisterUiControlTypes();
 }
 
 }  // namespace eng
