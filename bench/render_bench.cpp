@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,6 +128,13 @@ void BM_RenderBoardFrame(benchmark::State& state) {
   std::vector<double> ms;
   ms.reserve(4096);
   int frame = 0;
+  // CPU time of every thread (the GL rasteriser's too): the frame's total work, whatever the load.
+  auto processCpuMs = [] {
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  };
+  double cpu0 = processCpuMs();
   for (auto _ : state) {
     // Move a block each frame, as a drag would.
     scene.blocks[0]->transform()->set_position({float(frame % 30) * 0.1f, 0, 0});
@@ -136,11 +144,13 @@ void BM_RenderBoardFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     ++frame;
   }
+  double cpuPerFrame = frame > 0 ? (processCpuMs() - cpu0) / frame : 0;
   std::sort(ms.begin(), ms.end());
   const FrameStats& st = scene.engine->graphics()->frameStats();
   state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
   state.counters["p90_ms"] = ms.empty() ? 0 : ms[ms.size() * 9 / 10];
   state.counters["cpu_render_ms"] = scene.engine->lastRenderMs();
+  state.counters["all_threads_cpu_ms"] = cpuPerFrame;
   state.counters["draw_calls"] = st.drawCalls;
   state.counters["triangles"] = st.triangles;
   state.counters["cores"] = double(std::thread::hardware_concurrency());
