@@ -53,7 +53,11 @@ class UIEvent {
   /// Removes the listener with this id; false when there is none.
   bool RemoveListener(int id) {
     for (auto& e : entries_)
-      if (e->id == id && e->alive) return Kill(*e), true;
+      if (e->id == id && e->alive) {
+        Kill(*e);
+        CompactIfIdle();
+        return true;
+      }
     return false;
   }
   /// Removes every listener that was added as obj->method.
@@ -66,11 +70,13 @@ class UIEvent {
         Kill(*e);
         any = true;
       }
+    CompactIfIdle();
     return any;
   }
   void RemoveAllListeners() {
     for (auto& e : entries_)
       if (e->alive) Kill(*e);
+    CompactIfIdle();
   }
 
   int listenerCount() const {
@@ -114,7 +120,9 @@ class UIEvent {
   void Kill(Entry& e) {
     e.alive = false;
     ++dead_;
-    if (depth_ == 0) Compact();
+  }
+  void CompactIfIdle() {
+    if (depth_ == 0 && dead_ > 0) Compact();
   }
   void CopyFrom(const UIEvent& o) {
     for (auto& e : o.entries_)
