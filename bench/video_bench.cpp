@@ -94,7 +94,7 @@ BENCHMARK(BM_DecodeFrame)
 
 // Game frames with players playing the clip: the main-thread cost per frame (picking up decoded
 // pictures, events), not the decoding, which runs on the workers. Args: players, codec threads
-// per player, decoded pictures queued per player.
+// per player, decoded pictures queued per player, blurred copy made (on the worker) or not.
 void BM_PlayingFrame(benchmark::State& state) {
   if (Clip().empty()) {
     state.SkipWithError("ffmpeg could not make the clip");
@@ -113,6 +113,7 @@ void BM_PlayingFrame(benchmark::State& state) {
     p->set_url("file://" + Clip());
     p->set_targetSize(1080, 1620);
     p->set_frameQueueSize(int(state.range(2)));
+    p->set_makeBlurredCopy(state.range(3) != 0);
     p->Play();
     players.push_back(p);
   }
@@ -143,11 +144,12 @@ void BM_PlayingFrame(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 BENCHMARK(BM_PlayingFrame)
-    ->ArgNames({"players", "threads", "queue"})
-    ->Args({1, 1, 2})
-    ->Args({1, 2, 2})
-    ->Args({6, 1, 2})
-    ->Args({6, 1, 1})
+    ->ArgNames({"players", "threads", "queue", "blur"})
+    ->Args({1, 1, 2, 0})
+    ->Args({1, 2, 2, 0})
+    ->Args({1, 1, 2, 1})
+    ->Args({6, 1, 2, 0})
+    ->Args({6, 1, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(180);
 
