@@ -7,6 +7,7 @@
 
 #include "core/data/vyq_data.h"
 #include "core/data/vyq_dictionary_data.h"
+#include "core/entry/register_core_types.h"
 #include "core_fixture.h"
 #include "engine/core/paths.h"
 #include "framework/setting/setting_component.h"
@@ -153,4 +154,14 @@ TEST_F(SavedRecordsFixture, TextFilesAppendReadAndDelete) {
   files->CreateFile("/tmp", "sorvane-outside.txt", "no");
   EXPECT_FALSE(std::filesystem::exists("/tmp//sorvane-outside.txt")) << "nothing is written outside the game's folders";
   EXPECT_EQ(log.Count(eng::LogType::Error), 1);
+}
+
+TEST_F(SavedRecordsFixture, ThePlayerDataComponentCanComeFromAPrefab) {
+  RegisterCoreTypes();
+  const eng::TypeInfo* t = eng::TypeRegistry::Get().Find("VYQGamePlayerData");
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->createComponent);
+  eng::Component* c = framework->AddComponentInstance(t->createComponent());
+  EXPECT_NE(dynamic_cast<VYQGamePlayerData*>(c), nullptr);
+  EXPECT_NE(eng::TypeRegistry::Get().Find("PlatformComponentBase"), nullptr);
 }
