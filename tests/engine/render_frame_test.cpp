@@ -292,3 +292,34 @@ TEST_F(FrameTest, FramePixelsReadIntoATextureAndEnlargedScreenshots) {
   EXPECT_GT(c.r, 230);
   EXPECT_LT(c.b, 40);
 }
+
+TEST_F(FrameTest, SlicedSpritesKeepTheirCornersAndStretchTheMiddle) {
+  // 30x30 sheet: 10 px red corners, green edges, blue centre; the border is 10 px on every side.
+  auto tex = Texture::Create(30, 30, {0, 0, 255, 255});
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) {
+      bool ex = x < 10 || x >= 20, ey = y < 10 || y >= 20;
+      if (ex && ey) tex->SetPixel(x, y, {255, 0, 0, 255});
+      else if (ex || ey) tex->SetPixel(x, y, {0, 255, 0, 255});
+    }
+  tex->set_filterMode(FilterMode::Point);
+  tex->Apply();
+  auto* go = GameObject::Create("Panel");
+  auto* sr = go->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::Create(tex, {0, 0, 30, 30}, {0.5f, 0.5f}, 100, {10, 10, 10, 10});
+  sr->drawMode = SpriteDrawMode::Sliced;
+  sr->size = {3, 1.5f};
+  cam_->orthographic = true;
+  Bitmap img = Frame();
+  auto colourAt = [&](float x, float y) {
+    auto [px, py] = Pixel({x, y, 0});
+    return img.At(px, py);
+  };
+  // Corners stay 0.1 units (10 px at 100 px per unit) however large the panel is.
+  EXPECT_EQ(colourAt(-1.45f, -0.7f), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(colourAt(1.45f, 0.7f), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(colourAt(-1.45f, 0.0f), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(colourAt(0.0f, 0.7f), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(colourAt(-1.3f, -0.55f), (Color32{0, 0, 255, 255})) << "just inside the corner is the centre";
+  EXPECT_EQ(colourAt(1.6f, 0.0f), (Color32{0, 0, 0, 255})) << "nothing past the panel's edge";
+}
