@@ -114,8 +114,7 @@ void Scrollbar::OnPointerDown(PointerEventData& e) {
   Selectable::OnPointerDown(e);
   pointerDownNotDragging_ = true;
   pressPoint_ = e.pointerPressRaycast.screenPosition;
-  pressCamera_ = e.enterEventCamera();
-  PageToward(pressPoint_, pressCamera_.get());
+  pressCamera_ = e.enterEventCamera();  // paging starts in this frame's Update
 }
 
 void Scrollbar::OnPointerUp(PointerEventData& e) {
