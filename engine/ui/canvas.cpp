@@ -338,13 +338,53 @@ void Canvas::RefreshUnit(bool geometry) {
   if (geometry) {
     verts_.clear();
     idx_.clear();
-    batches_.clear();
+    entries_.clear();
   }
   WalkState st;
   GameObject* go = gameObject();
   st.alpha = go->parent() ? CanvasGroup::EffectiveAlpha(go->parent()) : 1.0f;
   int depth = 0;
   Walk(go, st, true, geometry, depth);
+  if (geometry) BuildBatches();
+}
+
+void Canvas::BuildBatches() {
+  const int n = int(entries_.size());
+  // Beyond this many runs the quadratic overlap test costs more than the draw calls it saves.
+  constexpr int kMaxReorder = 2048;
+  const bool reorder = n <= kMaxReorder;
+  for (int i = 0; i < n; ++i) {
+    Entry& e = entries_[size_t(i)];
+    e.rank = i;
+    e.depth = reorder ? 0 : i;
+    for (int j = 0; j < i; ++j) {
+      const Entry& p = entries_[size_t(j)];
+      if (e.rank == i && p.texture == e.texture && p.blend == e.blend) e.rank = p.rank;
+      if (!reorder) continue;
+      if (!(p.bounds.xMax() > e.bounds.xMin() && p.bounds.xMin() < e.bounds.xMax() && p.bounds.yMax() > e.bounds.yMin() &&
+            p.bounds.yMin() < e.bounds.yMax()))
+        continue;
+      const bool same = p.texture == e.texture && p.blend == e.blend;
+      e.depth = std::max(e.depth, same ? p.depth : p.depth + 1);
+    }
+  }
+  entryOrder_.resize(size_t(n));
+  for (int i = 0; i < n; ++i) entryOrder_[size_t(i)] = i;
+  std::sort(entryOrder_.begin(), entryOrder_.end(), [this](int a, int b) {
+    const Entry &x = entries_[size_t(a)], &y = entries_[size_t(b)];
+    if (x.depth != y.depth) return x.depth < y.depth;
+    if (x.rank != y.rank) return x.rank < y.rank;
+    return a < b;
+  });
+  drawIdx_.clear();
+  batches_.clear();
+  for (int k : entryOrder_) {
+    const Entry& e = entries_[size_t(k)];
+    if (batches_.empty() || batches_.back().texture != e.texture || batches_.back().blend != e.blend)
+      batches_.push_back({e.texture, e.blend, int(drawIdx_.size()), 0});
+    drawIdx_.insert(drawIdx_.end(), idx_.begin() + e.first, idx_.begin() + e.first + e.count);
+    batches_.back().count += e.count;
+  }
 }
 
 void Canvas::Walk(GameObject* go, WalkState st, bool unitRoot, bool geometry, int& depth) {
@@ -468,13 +508,18 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
     }
     return t;
   };
+  const size_t firstEntry = entries_.size();
   auto addTri = [&](int a, int b, int c, Texture* tex) {
-    if (batches_.empty() || batches_.back().texture != tex || batches_.back().blend != blend)
-      batches_.push_back({tex, blend, int(idx_.size()), 0});
+    if (entries_.size() == firstEntry || entries_.back().texture != tex)
+      entries_.push_back({tex, blend, int(idx_.size()), 0, {}, 0, 0});
     idx_.push_back(a);
     idx_.push_back(b);
     idx_.push_back(c);
-    batches_.back().count += 3;
+    entries_.back().count += 3;
+  };
+  // Overlap tests use the graphic's drawn box (clipped when a mask cuts it).
+  auto finish = [&](Rect box) {
+    for (size_t k = firstEntry; k < entries_.size(); ++k) entries_[k].bounds = box;
   };
 
   // Transform into root space and tint; find the bounds for the clip test.
@@ -514,6 +559,7 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
       if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) continue;  // nothing to see
       addTri(base + mi[t], base + mi[t + 1], base + mi[t + 2], texOf(a.page));
     }
+    finish(Rect::MinMax(x0, y0, x1, y1));
     return;
   }
 
@@ -537,10 +583,11 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
     for (int i = 0; i < n; ++i) verts_.push_back({bufA[i].p, Color32(bufA[i].c), bufA[i].uv});
     for (int i = 1; i + 1 < n; ++i) addTri(base, base + i, base + i + 1, tex);
   }
+  finish(Rect::MinMax(std::max(x0, cr.xMin()), std::max(y0, cr.yMin()), std::min(x1, cr.xMax()), std::min(y1, cr.yMax())));
 }
 
 void Canvas::EmitOverlay(DrawList& list, int targetHeight) {
-  if (idx_.empty() || !geomRoot_) return;
+  if (drawIdx_.empty() || !geomRoot_) return;
   const Matrix4x4& m = geomRoot_->transform()->localToWorldMatrix();
   const float H = float(targetHeight);
   int base;
@@ -552,13 +599,13 @@ void Canvas::EmitOverlay(DrawList& list, int targetHeight) {
   auto& scratch = ScratchIndices();
   for (const Batch& b : batches_) {
     scratch.resize(size_t(b.count));
-    for (int k = 0; k < b.count; ++k) scratch[size_t(k)] = idx_[size_t(b.first + k)] + base;
+    for (int k = 0; k < b.count; ++k) scratch[size_t(k)] = drawIdx_[size_t(b.first + k)] + base;
     list.AddIndices(b.texture, b.blend, scratch.data(), b.count);
   }
 }
 
 void Canvas::EmitCamera(RenderContext& ctx) {
-  if (idx_.empty() || !geomRoot_) return;
+  if (drawIdx_.empty() || !geomRoot_) return;
   Projector pj = ctx.MakeProjector(geomRoot_->transform()->localToWorldMatrix());
   float depth = pj.Depth({0, 0, 0});
   if (depth < ctx.nearClip || depth > ctx.farClip) return;
@@ -576,7 +623,7 @@ void Canvas::EmitCamera(RenderContext& ctx) {
   auto& scratch = ScratchIndices();
   for (const Batch& b : batches_) {
     scratch.resize(size_t(b.count));
-    for (int k = 0; k < b.count; ++k) scratch[size_t(k)] = idx_[size_t(b.first + k)] + base;
+    for (int k = 0; k < b.count; ++k) scratch[size_t(k)] = drawIdx_[size_t(b.first + k)] + base;
     ctx.AddItem(key, depth, b.texture, b.blend, scratch.data(), b.count);
   }
 }

@@ -101,7 +101,7 @@ class Canvas : public UIBehaviour {
   static const std::vector<Canvas*>& allCanvases();
 
   /// Triangles and batches of the last geometry built for this sorting unit (for stats and tests).
-  int lastTriangleCount() const { return int(idx_.size() / 3); }
+  int lastTriangleCount() const { return int(drawIdx_.size() / 3); }
   int lastBatchCount() const { return int(batches_.size()); }
 
   void OnEnable() override;
@@ -151,7 +151,15 @@ class Canvas : public UIBehaviour {
   struct Batch {
     Texture* texture;
     BlendMode blend;
+    int first, count;  // into drawIdx_
+  };
+  // A run of one graphic's triangles with one texture and blend.
+  struct Entry {
+    Texture* texture;
+    BlendMode blend;
     int first, count;  // into idx_
+    Rect bounds;       // root canvas space
+    int depth, rank;
   };
   struct WalkState {
     float alpha = 1;
@@ -161,6 +169,9 @@ class Canvas : public UIBehaviour {
   };
   void Walk(GameObject* go, WalkState st, bool unitRoot, bool geometry, int& depth);
   void AppendGraphic(Graphic* g, const WalkState& st);
+  /// Orders the entries into batches: an entry may move ahead of earlier ones it does not overlap,
+  /// so non-overlapping runs of one texture share a draw call while overlaps keep hierarchy order.
+  void BuildBatches();
   Rect RectInRoot(RectTransform* rt) const;
   Canvas* NearestParentCanvas() const;
 
@@ -192,7 +203,9 @@ class Canvas : public UIBehaviour {
   uint32_t listVersion_ = 0;
   // Geometry of the sorting unit (root canvas local space).
   std::vector<Vertex> verts_;
-  std::vector<int> idx_;
+  std::vector<int> idx_, drawIdx_;
+  std::vector<Entry> entries_;
+  std::vector<int> entryOrder_;
   std::vector<Batch> batches_;
   uint64_t geomSerial_ = 0;  // UISystem render serial the geometry was built for
   Matrix4x4 rootWorldToLocal_;

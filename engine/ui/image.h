@@ -73,8 +73,9 @@ class Image : public MaskableGraphic, public ILayoutElement, public ICanvasRayca
     b.template Property<std::shared_ptr<Sprite>>(
         "sprite", [](const Image& i) { return i.sprite_; },
         [](Image& i, const std::shared_ptr<Sprite>& s) { i.set_sprite(s); });
+    // "type" names the component in prefabs, so the image type goes by "imageType".
     b.template Property<Type>(
-        "type", [](const Image& i) { return i.type_; }, [](Image& i, const Type& t) { i.set_type(t); });
+        "imageType", [](const Image& i) { return i.type_; }, [](Image& i, const Type& t) { i.set_type(t); });
     b.template Property<bool>(
         "preserveAspect", [](const Image& i) { return i.preserveAspect_; },
         [](Image& i, const bool& v) { i.set_preserveAspect(v); });

@@ -192,9 +192,16 @@ TEST_F(RenderFixture, PanelOfSameAtlasImagesIsOneDrawCall) {
   panel->gameObject()->AddComponent<RectMask2D>();
   Frame();
   EXPECT_EQ(engine->graphics()->frameStats().drawCalls, 1);
-  auto* label = Node("Label", panel, {300, 80})->gameObject()->AddComponent<Text>();
+  // A text needs its glyph page: one more call where it overlaps nothing drawn after it...
+  RectTransform* labelRt = Node("Label", panel, {300, 80}, {0, 400});
+  auto* label = labelRt->gameObject()->AddComponent<Text>();
+  label->set_alignment(TextAnchor::MiddleCenter);
   label->set_text("20");
   label->transform()->SetSiblingIndex(5);
+  Frame();
+  EXPECT_EQ(engine->graphics()->frameStats().drawCalls, 2) << "icons that do not overlap it batch across it";
+  // ...and two when a later icon lies on top of it (icon 12 sits at the panel's centre).
+  labelRt->set_anchoredPosition({0, 0});
   Frame();
   EXPECT_EQ(engine->graphics()->frameStats().drawCalls, 3);
 }
