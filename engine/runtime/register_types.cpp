@@ -13,6 +13,8 @@ void RegisterVideoTypes();
 void RegisterTweenTypes();
 void RegisterUITypes();
 void RegisterUiEventTypes();
+void RegisterAnimationTypes();
+void RegisterParticleTypes();
 void RegisterUiControlTypes();
 
 // Every engine component and data-asset class that prefabs may name. Registration is explicit so
@@ -34,6 +36,8 @@ void RegisterEngineTypes() {
   RegisterUITypes();
   RegisterUiEventTypes();
   RegisterUiControlTypes();
+  RegisterAnimationTypes();
+  RegisterParticleTypes();
 }
 
 }  // namespace eng
