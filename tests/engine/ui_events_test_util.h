@@ -118,6 +118,8 @@ struct UiFixture : ::testing::Test {
     o.video = mode;
     engine = std::make_unique<Engine>(o);
     Input::Reset();
+    // Lists and copies are made by cloning, which needs the type registered.
+    TypeRegistry::Get().RegisterComponent<TestGraphic>("TestGraphic");
     events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
   }
   void TearDown() override {
