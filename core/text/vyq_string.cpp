@@ -4,6 +4,11 @@
 #include <cctype>
 #include <memory>
 #include <mutex>
+// GCC 12 reports maybe-uninitialized members inside std::regex's own state machine when built with
+// the sanitizers; the warning is about the library's code, not this file's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 
 #include "core/time/vyq_date_time.h"
