@@ -9,6 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/text.h"
 #include "ui_gfx_test_util.h"
 
 using namespace eng;
@@ -215,4 +216,71 @@ TEST_F(CanvasFixture, AlphaHitTestReadsTheSpritePixelUnderThePoint) {
   }
   img->alphaHitTestMinimumThreshold = 0;
   EXPECT_TRUE(img->IsRaycastLocationValid({540 - 200, 960}, nullptr));
+}
+
+namespace {
+// A graphic of its own: a right triangle in the lower-left half of its rect that only takes hits
+// inside the triangle.
+class CornerTriangle : public MaskableGraphic, public ICanvasRaycastFilter {
+ public:
+  bool IsRaycastLocationValid(Vector2 sp, Camera* cam) override {
+    Vector2 local;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), sp, cam, local)) return false;
+    Rect r = rectTransform()->rect();
+    return (local.x - r.xMin()) / r.width + (local.y - r.yMin()) / r.height <= 1.0f;
+  }
+
+ protected:
+  void OnPopulateMesh(VertexHelper& vh) override {
+    Rect r = rectTransform()->rect();
+    Color32 c(color());
+    vh.Clear();
+    vh.AddVert({r.xMin(), r.yMin(), 0}, c, Vector2{0, 0});
+    vh.AddVert({r.xMin(), r.yMax(), 0}, c, Vector2{0, 1});
+    vh.AddVert({r.xMax(), r.yMin(), 0}, c, Vector2{1, 0});
+    vh.AddTriangle(0, 1, 2);
+  }
+};
+}  // namespace
+
+TEST_F(CanvasFixture, CustomGraphicsFillTheirOwnMeshAndHitTest) {
+  RectTransform* rt = Node("Tri", rootRect(), {200, 200});
+  auto* tri = rt->gameObject()->AddComponent<CornerTriangle>();
+  tri->Rebuild();
+  EXPECT_EQ(tri->meshVertices().size(), 3u);
+  EXPECT_EQ(tri->meshIndices().size(), 3u);
+  EXPECT_TRUE(tri->Raycast({540 - 50, 960 - 50}, nullptr));
+  EXPECT_FALSE(tri->Raycast({540 + 90, 960 + 90}, nullptr)) << "upper-right half is outside the triangle";
+  // Resizing the rect marks the mesh for a rebuild.
+  rt->set_sizeDelta({400, 200});
+  EXPECT_TRUE(tri->verticesDirty());
+  tri->Rebuild();
+  EXPECT_FLOAT_EQ(tri->meshVertices()[2].position.x, 200);
+}
+
+TEST_F(CanvasFixture, TextRecordsAreInLayoutPixelsOfTheCanvasScale) {
+  Screen::SetResolution(540, 960);  // scale factor 0.5 with the fixture's match-height scaler
+  engine->Tick();
+  ASSERT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
+  RectTransform* rt = Node("Label", rootRect(), {600, 100});
+  auto* text = rt->gameObject()->AddComponent<eng::Text>();
+  text->set_fontSize(40);
+  text->set_text("AB<color=#FF0000>C</color>");
+  EXPECT_FLOAT_EQ(text->pixelsPerUnit(), 0.5f);
+  const TextLayout& lay = text->cachedTextGenerator();
+  EXPECT_EQ(lay.fontSizeUsed(), 20) << "glyphs rasterised at screen size";
+  ASSERT_EQ(lay.characterCount(), 26);
+  // Mesh vertices are the layout's divided by pixels per unit, four per character, tags included.
+  const auto& mv = text->meshVertices();
+  ASSERT_EQ(mv.size(), 26u * 4u);
+  for (int i : {0, 1, 17}) {
+    const DrawVertex& lv = lay.vertices()[size_t(i) * 4];
+    EXPECT_NEAR(mv[size_t(i) * 4].position.x, lv.position.x / 0.5f, 1e-3f) << i;
+    EXPECT_NEAR(mv[size_t(i) * 4].position.y, lv.position.y / 0.5f, 1e-3f) << i;
+  }
+  EXPECT_EQ(mv[17 * 4].color, (Color32{255, 0, 0, 255})) << "the tagged character keeps its colour";
+  // A new screen size re-lays the text at the new scale without anyone marking it.
+  Screen::SetResolution(1080, 1920);
+  engine->Tick();
+  EXPECT_EQ(text->cachedTextGenerator().fontSizeUsed(), 40);
 }

@@ -205,3 +205,27 @@ TEST_F(RenderFixture, PanelOfSameAtlasImagesIsOneDrawCall) {
   Frame();
   EXPECT_EQ(engine->graphics()->frameStats().drawCalls, 3);
 }
+
+TEST_F(RenderFixture, WorldSpaceCanvasIsDrawnByTheCamerasThatSeeItsLayer) {
+  auto* camGo = GameObject::Create("Main Camera");
+  camGo->transform()->set_position({0, 0, -10});
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->backgroundColor = Color::black();
+  auto* go = GameObject::Create("WorldCanvas");
+  auto* rt = go->AddComponent<RectTransform>();
+  auto* wc = go->AddComponent<Canvas>();
+  wc->set_renderMode(RenderMode::WorldSpace);
+  // Placed after the switch: an overlay canvas drives its own rect until then.
+  rt->set_sizeDelta({400, 400});
+  rt->set_position({0, 0, 0});
+  rt->set_localScale({0.01f, 0.01f, 0.01f});  // 4 x 4 world units at the origin
+  AddImage(Node("Green", rt, {400, 400}), Color::green());
+  Bitmap img = Frame();
+  Vector3 centre = cam->WorldToScreenPoint({0, 0, 0});
+  EXPECT_GT(img.At(int(centre.x), kH - 1 - int(centre.y)).g, 250);
+  EXPECT_LT(img.At(2, 2).g, 5) << "only the canvas' 4 x 4 units are covered";
+  cam->cullingMask = ~(1u << 5);
+  go->SetLayerRecursively(5);
+  img = Frame();
+  EXPECT_LT(img.At(int(centre.x), kH - 1 - int(centre.y)).g, 5) << "a camera that culls the layer does not draw it";
+}
