@@ -214,10 +214,16 @@ void InputField::Reflect(B& b) {
   b.Field("selectionColor", &InputField::selectionColor);
   b.Field("shouldHideMobileInput", &InputField::shouldHideMobileInput);
   b.Field("keyboardType", &InputField::keyboardType);
-  b.Field("contentType", &InputField::contentType_);
   b.Field("lineType", &InputField::lineType_);
   b.Field("inputType", &InputField::inputType_);
   b.Field("characterValidation", &InputField::validation_);
+  // After the three above: a content type other than Custom decides them.
+  b.template Property<ContentType>(
+      "contentType", [](const InputField& f) { return f.contentType_; },
+      [](InputField& f, const ContentType& t) {
+        if (t == ContentType::Custom) f.contentType_ = t;
+        else f.set_contentType(t);
+      });
   b.template Property<std::string>(
       "text", [](const InputField& f) { return f.text_; }, [](InputField& f, const std::string& v) { f.text_ = v; });
 }
