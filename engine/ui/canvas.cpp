@@ -264,15 +264,21 @@ void Canvas::UpdateRootPlacement() {
   RectTransform* rt = rectTransform();
   if (!rt) return;
   if (!isRootCanvas()) {
-    if (rt->hasRootSize()) rt->ClearRootSize();
-    placedSize_ = {-1, -1};
+    ReleaseRootPlacement(rt);
     return;
   }
   if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) scaler->Handle();
   if (renderMode_ == RenderMode::WorldSpace) {
-    if (rt->hasRootSize()) rt->ClearRootSize();
-    placedSize_ = {-1, -1};
+    ReleaseRootPlacement(rt);
     return;
+  }
+  if (!driven_) {
+    // Remember the authored placement, given back when the canvas stops sizing itself.
+    driven_ = true;
+    authoredPos_ = rt->anchoredPosition();
+    authoredPivot_ = rt->pivot();
+    authoredScale_ = rt->localScale();
+    authoredRot_ = rt->localRotation();
   }
   const float s = scaleFactor_ > 0 ? scaleFactor_ : 1.0f;
   Vector2 size;
@@ -313,6 +319,19 @@ void Canvas::UpdateRootPlacement() {
     ls = {safe(scale, ps.x), safe(scale, ps.y), safe(scale, ps.z)};
   }
   if (!(ls == rt->localScale())) rt->set_localScale(ls);
+}
+
+void Canvas::ReleaseRootPlacement(RectTransform* rt) {
+  placedSize_ = {-1, -1};
+  if (!driven_) return;
+  driven_ = false;
+  // A canvas that was a root (an instantiated form before it is put under its group) goes back to
+  // what it was authored with; otherwise its screen position would become an anchored offset.
+  rt->ClearRootSize();
+  rt->set_pivot(authoredPivot_);
+  rt->set_localRotation(authoredRot_);
+  rt->set_localScale(authoredScale_);
+  rt->set_anchoredPosition(authoredPos_);
 }
 
 // ---- walking and geometry ------------------------------------------------------------------------

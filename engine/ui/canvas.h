@@ -173,6 +173,7 @@ class Canvas : public UIBehaviour {
   /// so non-overlapping runs of one texture share a draw call while overlaps keep hierarchy order.
   void BuildBatches();
   Rect RectInRoot(RectTransform* rt) const;
+  void ReleaseRootPlacement(RectTransform* rt);
   Canvas* NearestParentCanvas() const;
 
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
@@ -190,6 +191,10 @@ class Canvas : public UIBehaviour {
 
   // Root placement last applied (placement is only written when it changes).
   Vector2 placedSize_{-1, -1};
+  bool driven_ = false;
+  Vector2 authoredPos_, authoredPivot_;
+  Vector3 authoredScale_;
+  Quaternion authoredRot_;
   Vector3 placedPos_, placedScale_;
   Quaternion placedRot_;
 

@@ -284,3 +284,30 @@ TEST_F(CanvasFixture, TextRecordsAreInLayoutPixelsOfTheCanvasScale) {
   engine->Tick();
   EXPECT_EQ(text->cachedTextGenerator().fontSizeUsed(), 40);
 }
+
+TEST_F(CanvasFixture, FormCanvasMadeAsARootGetsItsPlacementBackWhenNested) {
+  Screen::SetResolution(720, 1280);
+  engine->Tick();
+  auto* go = GameObject::Create("Form");
+  auto* rt = go->AddComponent<RectTransform>();
+  rt->set_anchorMin({0, 0});
+  rt->set_anchorMax({1, 1});
+  rt->set_sizeDelta({0, 0});
+  auto* form = go->AddComponent<Canvas>();
+  form->set_overrideSorting(true);
+  auto* fs = go->AddComponent<CanvasScaler>();
+  fs->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  engine->Tick();
+  ASSERT_TRUE(form->isRootCanvas());
+  EXPECT_NEAR(rt->localScale().x, 720.0f / 1080, 1e-4f) << "a root sizes itself to the screen";
+
+  go->transform()->SetParent(rootRect(), false);
+  engine->Tick();
+  EXPECT_FALSE(form->isRootCanvas());
+  EXPECT_EQ(rt->localScale(), Vector3::one());
+  EXPECT_EQ(rt->anchoredPosition(), Vector2::zero());
+  Vector3 a[4], b[4];
+  rt->GetWorldCorners(a);
+  rootRect()->GetWorldCorners(b);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(a[i] == b[i]) << "corner " << i << " stretched over the parent";
+}
