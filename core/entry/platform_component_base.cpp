@@ -1,7 +1,9 @@
 #include "core/entry/platform_component_base.h"
 
+#include "core/config/vyq_constant.h"
 #include "core/entry/vyq_desktop_platform.h"
 #include "core/entry/vyq_game_entry_base.h"
+#include "core/log/vyq_debug.h"
 #include "framework/debugger/debugger_component.h"
 
 PlatformComponentBase::PlatformComponentBase() = default;
@@ -30,6 +32,13 @@ void PlatformComponentBase::RecordCustomException(const std::string& name, const
 }
 
 std::string PlatformComponentBase::UniqueIdentifier() { return platform()->UniqueIdentifier(); }
+
+void PlatformComponentBase::CustomMethod(const std::string& action, const std::string& param) {
+  // The normal-log action carries log text itself; logging it again would echo every line.
+  if (action.find(VYQConstant::ActionName::LogNormal) == std::string::npos)
+    VYQDebug::LogD("CustomMethod eventName: {0} , param:  {1}", action, param);
+  platform()->CustomMethod(action, param);
+}
 
 bool PlatformComponentBase::IsIphoneX() { return platform()->IsIphoneX(); }
 

@@ -24,6 +24,8 @@ class IVYQPlatform {
                                      const std::string& stackTrace) = 0;
   /// The device's unique identifier.
   virtual std::string UniqueIdentifier() = 0;
+  /// Passes an action identifier and its parameter text to the native layer's custom method.
+  virtual void CustomMethod(const std::string& action, const std::string& param) = 0;
   /// Whether the screen has a notch.
   virtual bool IsIphoneX() = 0;
 };
@@ -39,6 +41,9 @@ class PlatformComponentBase : public eng::Component {
   bool IsDebug();
   void RecordCustomException(const std::string& name, const std::string& reason, const std::string& stackTrace);
   std::string UniqueIdentifier();
+  /// Writes the debug log "CustomMethod eventName: ..." unless the action is the native normal-log
+  /// action (VYQConstant::ActionName::LogNormal), then passes both texts to the native layer.
+  void CustomMethod(const std::string& action, const std::string& param);
   bool IsIphoneX();
 
   /// The native layer (made on first use).

@@ -38,4 +38,8 @@ std::string VYQDesktopPlatform::UniqueIdentifier() {
   return id_;
 }
 
+void VYQDesktopPlatform::CustomMethod(const std::string& action, const std::string& param) {
+  lastCustomCall_ = action + "|" + param;
+}
+
 bool VYQDesktopPlatform::IsIphoneX() { return eng::Device::hasNotch(); }

@@ -64,7 +64,7 @@ VYQObject ResultOf(F&& call) {
 }
 
 template <class... A, size_t... I, class F>
-VYQObject CallWith(std::span<const VYQObject> args, F&& f, std::index_sequence<I...>) {
+VYQObject CallWith([[maybe_unused]] std::span<const VYQObject> args, F&& f, std::index_sequence<I...>) {
   return f(*Exact<A>(args[I])...);
 }
 
