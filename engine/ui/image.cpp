@@ -169,7 +169,7 @@ bool Image::hasBorder() const {
 
 float Image::pixelsPerUnit() const {
   const auto& s = overrideSprite();
-  float spritePpu = s ? s->pixelsPerUnit : 100.0f;
+  float spritePpu = s && s->pixelsPerUnit > 0 ? s->pixelsPerUnit : 100.0f;
   Canvas* c = canvas();
   float ref = c ? c->referencePixelsPerUnit() : 100.0f;
   return (ref > 0 ? spritePpu / ref : 1.0f) * ppuMultiplier_;

@@ -53,7 +53,11 @@ void RectTransform::NotifyDimensions() {
     for (auto& c : comps)
       if (c && c.get() != this) c->OnRectTransformDimensionsChange();
   }
-  // Children are placed relative to this rect: re-apply them (their sizes may change too).
+  // Children are placed relative to this rect's size and pivot: re-apply them when either moved
+  // (their sizes may change too). Otherwise their placement still holds, and the subtree is skipped.
+  const bool pivotMoved = pivot_.x != lastPivot_.x || pivot_.y != lastPivot_.y;
+  lastPivot_ = pivot_;
+  if (!changed && !pivotMoved) return;
   for (GameObject* ch : go->children())
     if (auto* rt = dynamic_cast<RectTransform*>(ch->transform())) rt->Apply(true);
 }

@@ -95,6 +95,7 @@ class RectTransform : public Transform {
   Vector2 rootSize_;
   bool hasRootSize_ = false;
   Vector2 lastSize_{-1, -1};
+  Vector2 lastPivot_{-1, -1};
   bool applying_ = false;
 };
 

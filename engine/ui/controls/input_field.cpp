@@ -67,6 +67,13 @@ std::string EncodeUtf8(const std::u32string& s) {
   return out;
 }
 
+// Code points in UTF-8 text (continuation bytes are not counted).
+int CountCodepoints(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
@@ -520,7 +527,7 @@ void InputField::HandleKeys() {
   const bool shift = Input::GetKey(SDLK_LSHIFT) || Input::GetKey(SDLK_RSHIFT);
   const bool ctrl = Input::GetKey(SDLK_LCTRL) || Input::GetKey(SDLK_RCTRL) || Input::GetKey(SDLK_LGUI) ||
                     Input::GetKey(SDLK_RGUI);
-  const int n = int(DecodeUtf8(text_).size());
+  const int n = CountCodepoints(text_);
   if (Input::GetKeyDown(SDLK_BACKSPACE)) Backspace();
   if (Input::GetKeyDown(SDLK_DELETE)) ForwardDelete();
   if (Input::GetKeyDown(SDLK_LEFT)) {

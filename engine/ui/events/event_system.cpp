@@ -9,6 +9,7 @@
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/events/base_raycaster.h"
+#include "engine/ui/events/small_sort.h"
 #include "engine/ui/events/execute_events.h"
 #include "engine/ui/events/input_module.h"
 
@@ -117,7 +118,7 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     if (!r->isActiveAndEnabled()) continue;
     r->Raycast(eventData, results);
   }
-  std::stable_sort(results.begin(), results.end(), RaycastBefore);
+  ui_detail::SmallStableSort(results, RaycastBefore);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {

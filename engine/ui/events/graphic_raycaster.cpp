@@ -9,6 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/events/small_sort.h"
 #include "engine/ui/rect_transform_utility.h"
 
 namespace eng {
@@ -78,7 +79,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     if (!overlay && cam->WorldToScreenPoint(rt->position()).z > cam->farClipPlane) continue;
     if (g->Raycast(sp, overlay ? nullptr : cam)) sorted_.push_back(g);
   }
-  std::stable_sort(sorted_.begin(), sorted_.end(), [](Graphic* a, Graphic* b) { return a->depth() > b->depth(); });
+  ui_detail::SmallStableSort(sorted_, [](Graphic* a, Graphic* b) { return a->depth() > b->depth(); });
 
   const int sortingLayer = cv->sortingLayerIDInEffect();
   const int sortingOrder = cv->sortingOrderInEffect();

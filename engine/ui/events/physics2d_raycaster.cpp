@@ -1,4 +1,5 @@
 #include "engine/ui/events/physics2d_raycaster.h"
+#include "engine/ui/events/small_sort.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ void Physics2DRaycaster::Raycast(const PointerEventData& eventData, std::vector<
     Vector3 p = ray.origin + dir * first.distance;
     hitScratch_.push_back({first.collider, p, Vector3::Distance(camPos, p)});
   }
-  std::stable_sort(hitScratch_.begin(), hitScratch_.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
+  ui_detail::SmallStableSort(hitScratch_, [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
   if (maxRayIntersections > 0 && int(hitScratch_.size()) > maxRayIntersections) hitScratch_.resize(size_t(maxRayIntersections));
 
   for (size_t i = 0; i < hitScratch_.size(); ++i) {
