@@ -1,1 +1,0 @@
-// Game UI framework and widgets.
