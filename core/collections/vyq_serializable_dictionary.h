@@ -346,7 +346,15 @@ template <class D>
 struct FieldTraits<D, std::enable_if_t<VYQFramework::IsArrayBackedDictionary<D>::value>> {
   using Key = typename D::key_type;
   using Value = typename D::mapped_type;
-  static void Copy(const D& s, D& d, const CloneContext&) { d.CopyFrom(s.dictionary()); }
+  /// Values go through their own copy, so references into the cloned tree point at the clones.
+  static void Copy(const D& s, D& d, const CloneContext& ctx) {
+    d.Clear();
+    for (const auto& kv : s.dictionary()) {
+      Value v{};
+      FieldTraits<Value>::Copy(kv.second, v, ctx);
+      d.Set(kv.first, std::move(v));
+    }
+  }
   static void Read(const Json& j, D& d, LoadContext& ctx) {
     if (!j.is_object()) {
       ctx.Warn("expected a dictionary object");
@@ -354,20 +362,24 @@ struct FieldTraits<D, std::enable_if_t<VYQFramework::IsArrayBackedDictionary<D>:
     }
     auto& keys = d.keysArray();
     auto& values = d.valuesArray();
+    const size_t fixupsBefore = ctx.fixups.size();
     if (j.contains("m_keys")) {
       keys.emplace();
       FieldTraits<std::vector<Key>>::Read(j["m_keys"], *keys, ctx);
     }
     if (j.contains("m_values") && j["m_values"].is_array()) {
-      values.emplace(j["m_values"].size());
-      std::vector<Value> plain;
-      FieldTraits<std::vector<Value>>::Read(j["m_values"], plain, ctx);
-      for (size_t i = 0; i < plain.size(); ++i) {
-        if (j["m_values"][i].is_null()) continue;  // an empty storage element
-        d.SetValue(*values, i, plain[i]);
+      const Json& stored = j["m_values"];
+      values.emplace(stored.size());
+      for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i].is_null()) continue;  // an empty storage element
+        // Read in place: references inside a value are filled into this slot once the tree is built.
+        d.SetValue(*values, i, Value{});
+        FieldTraits<Value>::Read(stored[i], const_cast<Value&>(*d.GetValue(*values, i)), ctx);
       }
     }
-    d.OnAfterLoad();
+    // Values holding references are complete only after the tree's fix-ups; rebuild after them.
+    if (ctx.fixups.size() > fixupsBefore) ctx.fixups.push_back([&d] { d.OnAfterLoad(); });
+    else d.OnAfterLoad();
   }
   static void Write(const D& s, Json& j, const SaveContext& ctx) {
     D& d = const_cast<D&>(s);  // the save hook refreshes the stored arrays
