@@ -161,9 +161,11 @@ std::vector<DataTableBase*> DataTableComponent::GetAllDataTables() const {
 
 bool DataTableComponent::ParseData(DataTableBase& table, const std::string& assetName, std::string_view data,
                                    const UserData& userData) {
+  lastParseError_.clear();
   try {
     return helper_->ParseData(table, assetName, data, userData);
   } catch (const std::exception& e) {
+    lastParseError_ = e.what();
     eng::Log::Warning("Can not parse data table '" + assetName + "': " + e.what());
     return false;
   }
@@ -201,7 +203,10 @@ void DataTableComponent::ReadData(DataTableBase* table, const std::string& asset
         if (self->ParseData(*table, assetName, data, ud))
           FireEvent(self.get(), LoadDataTableSuccessEventArgs::Create(assetName, duration, ud));
         else
-          fail(assetName, "Can not parse data table '" + assetName + "'.", ud);
+          fail(assetName,
+               "Can not parse data table '" + assetName + "'." +
+                   (self->lastParseError_.empty() ? std::string() : " " + self->lastParseError_),
+               ud);
       },
       [self, assetName, fail](LoadResourceStatus status, const std::string& error, const UserData& ud) {
         if (!self) return;

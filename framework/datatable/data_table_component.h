@@ -76,7 +76,8 @@ class DataTableComponent : public FrameworkComponent {
   /// LoadDataTableFailureEventArgs follows, in a later frame (a failure too when the table is
   /// destroyed before the asset arrives, or when it is null).
   void ReadData(DataTableBase* table, const std::string& assetName, int priority = 0, const UserData& userData = {});
-  /// Parses table data now with the helper.
+  /// Parses table data now with the helper. A helper that throws fails the table; its message
+  /// is kept for the failure event.
   bool ParseData(DataTableBase& table, const std::string& assetName, std::string_view data,
                  const UserData& userData = {});
   /// Creates a table of a registered row class and reads it: false (logged, and no event) when the
@@ -94,6 +95,7 @@ class DataTableComponent : public FrameworkComponent {
 
   std::vector<std::unique_ptr<DataTableBase>> tables_;
   std::unique_ptr<IDataTableHelper> helper_;
+  std::string lastParseError_;
   int loading_ = 0;
 };
 

@@ -1,0 +1,33 @@
+#include "startup/datatable/vyq_data_tables.h"
+
+#include <string>
+
+#include "core/data/vyq_data_table_extension.h"
+#include "startup/datatable/vyq_level_tables.h"
+
+namespace VYQLogic {
+namespace VYQDataTables {
+
+namespace {
+template <class T>
+void Register(std::string_view table) {
+  VYQLogic::DataTableExtension::RegisterRowClass<T>("VYQLogic.VYQ" + std::string(table));
+}
+}  // namespace
+
+void RegisterRowClasses() {
+  Register<VYQCommonInfo>("CommonInfo");
+  Register<VYQEntityInfo>("EntityInfo");
+  Register<VYQGameElementInfo>("GameElementInfo");
+  Register<VYQGameLevelInfo>("GameLevelInfo");
+  Register<VYQGuideInfo>("GuideInfo");
+  Register<VYQMapLevelInfo>("MapLevelInfo");
+  Register<VYQSceneInfo>("SceneInfo");
+}
+
+bool HasRowClass(std::string_view tableName) {
+  return fw::DataRowRegistry::Has("VYQLogic.VYQ" + std::string(tableName));
+}
+
+}  // namespace VYQDataTables
+}  // namespace VYQLogic

@@ -1,0 +1,73 @@
+#include "startup/datatable/vyq_level_tables.h"
+
+namespace VYQLogic {
+
+void VYQMapLevelInfo::Read(VYQDataRowReader& r) {
+  m_Id = r.Int("Id");
+  m_EntityId = r.Int("EntityId");
+  m_ResourceGroup = r.String("ResourceGroup");
+  m_Difficulty = r.Int("Difficulty");
+  m_LevelTime = r.Int("LevelTime");
+  m_NewElementType = r.Int("NewElementType");
+  m_Unused[0] = r.Int("Column7");
+  m_Unused[1] = r.Int("Column8");
+  m_Unused[2] = r.Int("Column9");
+}
+
+void VYQGameLevelInfo::Read(VYQDataRowReader& r) {
+  m_Id = r.Int("Id");
+  r.Remark();
+  m_Value3 = r.Int("Column3");
+  m_Value4 = r.Int("Column4");
+  m_List5 = r.IntList("Column5");
+  m_Texts6 = r.StringList("Column6");
+  m_Value7 = r.Int("Column7");
+  m_Texts8 = r.StringList("Column8");
+  m_Value9 = r.Int("Column9");
+  m_Value10 = r.Int("Column10");
+  m_Value11 = r.Int("Column11");
+}
+
+void VYQGameElementInfo::Read(VYQDataRowReader& r) {
+  m_Id = r.Int("Id");
+  m_ElementType = r.Int("ElementType");
+  m_Unused3 = r.Int("Column3");
+  m_Icon = r.String("Icon");
+  m_TitleKey = r.String("TitleKey");
+  m_DescKey = r.String("DescKey");
+}
+
+void VYQEntityInfo::Read(VYQDataRowReader& r) {
+  m_Id = r.Int("Id");
+  r.Remark();
+  m_AssetName = r.String("AssetName");
+}
+
+void VYQSceneInfo::Read(VYQDataRowReader& r) {
+  m_Id = r.Int("Id");
+  r.Remark();
+  m_AssetName = r.String("AssetName");
+  m_Unused4 = r.Int("Column4");
+}
+
+void VYQGuideInfo::Read(VYQDataRowReader& r) {
+  m_Id = r.Int("Id");
+  r.Remark();
+  m_GuideGroup = r.Int("GuideGroup");
+  m_Unused4 = r.Int("Column4");
+  m_TextKey = r.String("TextKey");
+  m_Level = r.Int("Level");
+  m_FormId = r.Int("FormId");
+  m_TargetPath = r.String("TargetPath");
+  m_TextY = r.Int("TextY");
+  m_FingerSide = r.Int("FingerSide");
+}
+
+void VYQCommonInfo::Read(VYQDataRowReader& r) {
+  m_Id = r.Int("Id");
+  m_Type = r.String("Type");
+  m_Key = r.String("Key");
+  m_Value = r.String("Value");
+}
+
+}  // namespace VYQLogic
