@@ -5,18 +5,11 @@
 #include "engine/device/device.h"
 #include "framework/setting/setting_component.h"
 
-#if __has_include("core/config/vyq_config_component.h")
 #include "core/config/vyq_config_component.h"
-#define VYQ_HAVE_CONFIG_COMPONENT 1
-#endif
 
 bool VYQDesktopPlatform::IsDebug() {
-#ifdef VYQ_HAVE_CONFIG_COMPONENT
   VYQConfigComponent* config = VYQGameEntryBase::VYQConfig();
   return config && config->IsDebug();
-#else
-  return false;
-#endif
 }
 
 void VYQDesktopPlatform::RecordCustomException(const std::string& name, const std::string& reason,

@@ -24,14 +24,8 @@
 #include "framework/ui/ui_component.h"
 #include "framework/webrequest/web_request_component.h"
 
-#if __has_include("core/config/vyq_config_component.h")
 #include "core/config/vyq_config_component.h"
-#define VYQ_HAVE_CONFIG_COMPONENT 1
-#endif
-#if __has_include("core/entry/vyq_timer.h")
 #include "core/entry/vyq_timer.h"
-#define VYQ_HAVE_TIMER 1
-#endif
 
 void VYQGameEntryBase::Init() {
   SetBase(nullptr);
@@ -94,10 +88,8 @@ void VYQGameEntryBase::SetLanguage(fw::Language language) {
   }
   // The dictionary's asset path is built from the language, so the language goes first.
   localization->set_language(language);
-#ifdef VYQ_HAVE_CONFIG_COMPONENT
   if (VYQConfigComponent* config = VYQConfig()) config->LoadDictionary("Default");
   else VYQDebug::Error("VYQGameEntryBase.SetLanguage: no configuration component");
-#endif
 }
 
 void VYQGameEntryBase::OnEnable() {
@@ -113,7 +105,17 @@ void VYQGameEntryBase::OnDestroy() {
   fw::Framework::Shutdown(fw::ShutdownType::None);
   if (VYQResourceLoaderComponentBase* loader = ResourceLoader()) loader->UnspawnAllCacheData();
   VYQDebug::LogWarning0("GameEntry OnDestroy");
-#ifdef VYQ_HAVE_TIMER
   Timer::CancelAll();
-#endif
+}
+
+void IVYQUIImageCache::UnloadDependencyObjFromAsset(const std::string& ownerName) {
+  if (fw::ResourceComponent* resource = VYQGameEntryBase::Resource()) resource->UnspawnAssetObject(ownerName);
+}
+
+void IVYQUIImageCache::ReleaseOwner(const std::string& ownerName) {
+  if (IVYQUIImageCache* cache = VYQGameEntryBase::UIImageCache()) {
+    cache->UnloadDependencyObjFromAsset(ownerName);
+  } else if (fw::ResourceComponent* resource = VYQGameEntryBase::Resource()) {
+    resource->UnspawnAssetObject(ownerName);
+  }
 }

@@ -4,10 +4,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/core/log.h"
 
-#if __has_include("core/config/vyq_config_component.h")
 #include "core/config/vyq_config_component.h"
-#define VYQ_HAVE_CONFIG_COMPONENT 1
-#endif
 
 namespace {
 enum class Level { Info, Warning, Error };
@@ -30,15 +27,11 @@ std::string TagLine(std::string_view tag, std::string_view message) {
 }  // namespace
 
 bool VYQDebug::IsDeBug() {
-#ifdef VYQ_HAVE_CONFIG_COMPONENT
   VYQConfigComponent* config = VYQGameEntryBase::VYQConfig();
   PlatformComponentBase* platform = VYQGameEntryBase::Platform();
   if (!config || !platform) return false;
   if (config->CustomBool("ShowAllLog")) return true;
   return platform->IsDebug();
-#else
-  return false;
-#endif
 }
 
 void VYQDebug::Log(std::string_view message, const eng::Object* context) {

@@ -20,10 +20,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
 
-#if __has_include("core/config/vyq_config_component.h")
 #include "core/config/vyq_config_component.h"
-#define VYQ_HAVE_CONFIG_COMPONENT 1
-#endif
 
 namespace {
 std::mutex s_fileMutex;         // entries may be logged from worker threads
@@ -35,12 +32,8 @@ std::thread::id s_mainThread;
 std::atomic<bool> s_copyToFile{false};  // "LogLocalWriter", as last read on the main thread
 
 bool LogLocalWriterOn() {
-#ifdef VYQ_HAVE_CONFIG_COMPONENT
   VYQConfigComponent* config = VYQGameEntryBase::VYQConfig();
   return config && config->IsLogLocalWriter();
-#else
-  return false;
-#endif
 }
 
 std::string ProductName() {

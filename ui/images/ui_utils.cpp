@@ -758,6 +758,9 @@ class UIUtilsImageCache : public IVYQUIImageCache {
   void CleanCache() override { UIUtils::CleanCache(); }
   void RegisterAtlasHandler() override { UIUtils::s_atlasHandler = true; }
   void UnregisterAtlasHandler() override { UIUtils::s_atlasHandler = false; }
+  void UnloadDependencyObjFromAsset(const std::string& ownerName) override {
+    UIUtils::UnloadDependencyObjFromAsset(ownerName);
+  }
 };
 
 IVYQUIImageCache* UIUtils::ImageCache() {

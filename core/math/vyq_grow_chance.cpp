@@ -1,0 +1,34 @@
+#include "core/math/vyq_grow_chance.h"
+
+#include <stdexcept>
+
+#include "engine/core/log.h"
+
+void VYQGrowChanceExpectationCalculater::CalculateExpectation() {
+  auto grow = VYQDecimal::Parse(SGrowRate), min = VYQDecimal::Parse(SMinRate), max = VYQDecimal::Parse(SMaxRate);
+  if (!grow || !min || !max) return;
+  GrowRate = *grow;
+  MinRate = *min;
+  MaxRate = *max;
+  const VYQDecimal one(1);
+  if (MaxRate > one) MaxRate = one;
+  VYQDecimal expectation, allFailed = one;
+  try {
+    for (int n = 1; n <= MaxCaculateTimes; ++n) {
+      VYQDecimal p = MinRate + GrowRate * VYQDecimal(n - 1);
+      if (p > MaxRate) p = MaxRate;
+      expectation += VYQDecimal(n) * (p * allFailed);
+      if (p >= one) break;
+      allFailed *= one - p;
+    }
+  } catch (const std::exception& e) {
+    // Rates far outside 0..1 can run past the decimal range.
+    eng::Log::Error(std::string("VYQGrowChanceExpectationCalculater: ") + e.what());
+    return;
+  }
+  Expectation = expectation;
+  SExpectation = expectation.ToString();
+  eng::Log::Info("Expected number of times:" + SExpectation);
+  // No try made (or none could succeed): there is no probability to give.
+  if (!expectation.IsZero()) eng::Log::Info("Expected probability:" + (one / expectation).ToString());
+}
