@@ -1,10 +1,13 @@
 #include "ui/forms/ui_extension.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 #include "core/config/vyq_asset_utility.h"
+#include "core/data/vyq_data_table_extension.h"
 #include "core/log/vyq_debug.h"
+#include "engine/render/material.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/time.h"
@@ -84,6 +87,40 @@ std::unique_ptr<VYQUIFormBaseInfo> VYQUIFormBaseInfo::Make(int id, std::string r
   r->m_AllowMultiInstance = allowMulti;
   r->m_PauseCoveredUIForm = pauseCovered;
   return r;
+}
+
+bool VYQUIFormBaseInfo::ParseDataRow(std::string_view rowText, const fw::UserData& /*userData*/) {
+  std::vector<std::string_view> cells = VYQDataTableCells::SplitRow(rowText);
+  if (cells.size() < 9) {
+    eng::Log::Warning("UI form row has " + std::to_string(cells.size()) + " cells, 9 are needed: '" +
+                      std::string(rowText.substr(0, 120)) + "'");
+    return false;
+  }
+  auto cell = [&](size_t i) { return std::string(VYQDataTableCells::TrimCell(cells[i])); };
+  auto flag = [&](size_t i, bool& out) {
+    std::string v = cell(i);
+    if (v == "True" || v == "true") out = true;
+    else if (v == "False" || v == "false") out = false;
+    else return false;
+    return true;
+  };
+  const std::string id = cell(1);
+  char* end = nullptr;
+  long value = std::strtol(id.c_str(), &end, 10);
+  if (id.empty() || *end != '\0') {
+    eng::Log::Warning("UI form row has no integer id: '" + id + "'");
+    return false;
+  }
+  m_Id = int(value);
+  m_RootName = cell(3);
+  m_ModuleName = cell(4);
+  m_AssetName = cell(5);
+  m_UIGroupName = cell(6);
+  if (!flag(7, m_AllowMultiInstance) || !flag(8, m_PauseCoveredUIForm)) {
+    eng::Log::Warning("UI form row " + id + " has a flag that is neither True nor False");
+    return false;
+  }
+  return true;
 }
 
 std::string VYQUIFormBaseInfo::AssetPath() const {

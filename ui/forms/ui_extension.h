@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data/vyq_model_base.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/routine/routine.h"
 #include "engine/routine/task.h"
@@ -52,16 +53,22 @@ enum class UIFormId : int {
 ENG_ENUM_NAMES(UIFormId, {"ConfirmForm", 10002}, {"MsgDialog", 10003})
 
 /// Row of the form table. The game's table holds rows of VYQUIFormInfo (start-up code), which adds
-/// only its parsers.
-class VYQUIFormBaseInfo : public fw::DataRowBase {
+/// only its parsers. Text rows: a leading cell that is not read, the id, a remark, then root,
+/// module, asset, group, allow-multi-instance and pause-covered-form ("True"/"False").
+class VYQUIFormBaseInfo : public VYQModelBase {
+  VYQ_MODEL(VYQUIFormBaseInfo)
  public:
-  int Id() const override { return m_Id; }
   const std::string& RootName() const { return m_RootName; }
   const std::string& ModuleName() const { return m_ModuleName; }
   const std::string& AssetName() const { return m_AssetName; }
   const std::string& UIGroupName() const { return m_UIGroupName; }
   bool AllowMultiInstance() const { return m_AllowMultiInstance; }
   bool PauseCoveredUIForm() const { return m_PauseCoveredUIForm; }
+
+  /// The text form above; false (logged) for a row with too few cells, an id that is no integer or
+  /// a flag that is neither "True" nor "False".
+  bool ParseDataRow(std::string_view rowText, const fw::UserData& userData) override;
+  using VYQModelBase::ParseDataRow;
 
   /// A row made in code (tables built without a file).
   static std::unique_ptr<VYQUIFormBaseInfo> Make(int id, std::string root, std::string module, std::string asset,
@@ -70,8 +77,18 @@ class VYQUIFormBaseInfo : public fw::DataRowBase {
   /// "Assets/GameMain/{R}/{root}/{module}/Prefabs/{asset}.prefab".
   std::string AssetPath() const;
 
+  template <class B>
+  static void Reflect(B& b) {
+    VYQModelBase::Reflect(b);
+    b.Field("RootName", &VYQUIFormBaseInfo::m_RootName);
+    b.Field("ModuleName", &VYQUIFormBaseInfo::m_ModuleName);
+    b.Field("AssetName", &VYQUIFormBaseInfo::m_AssetName);
+    b.Field("UIGroupName", &VYQUIFormBaseInfo::m_UIGroupName);
+    b.Field("AllowMultiInstance", &VYQUIFormBaseInfo::m_AllowMultiInstance);
+    b.Field("PauseCoveredUIForm", &VYQUIFormBaseInfo::m_PauseCoveredUIForm);
+  }
+
  protected:
-  int m_Id = 0;
   std::string m_RootName;
   std::string m_ModuleName;
   std::string m_AssetName;

@@ -5,6 +5,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
+#include "engine/render/material.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/screen.h"

@@ -7,6 +7,7 @@
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
+#include "engine/render/material.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/text/text_renderer.h"
@@ -87,7 +88,7 @@ void VYQUITextMeshLocalization::Awake() {
 namespace {
 
 // A member's value as the dictionary's text.
-std::string ValueText(const nlohmann::json& v) {
+std::string ValueText(const nlohmann::ordered_json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_boolean()) return v.get<bool>() ? "True" : "False";
   if (v.is_null()) return std::string();
@@ -99,9 +100,10 @@ std::string ValueText(const nlohmann::json& v) {
 bool VYQLocalizationJsonHelper::ParseData(fw::LocalizationComponent& localization, const std::string& text,
                                           const fw::UserData& /*userData*/) {
   const std::string language = fw::LanguageName(localization.language());
-  nlohmann::json root;
+  // Ordered, so entries are added in the object's own order.
+  nlohmann::ordered_json root;
   try {
-    root = nlohmann::json::parse(text);
+    root = nlohmann::ordered_json::parse(text);
   } catch (const std::exception& e) {
     // Only whitespace is "nothing"; anything else that does not parse is a broken dictionary.
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return true;
@@ -111,7 +113,7 @@ bool VYQLocalizationJsonHelper::ParseData(fw::LocalizationComponent& localizatio
   if (root.is_null()) return true;
   try {
     if (!root.is_array()) throw std::runtime_error("the dictionary is not an array of language objects");
-    for (const nlohmann::json& obj : root) {
+    for (const nlohmann::ordered_json& obj : root) {
       if (!obj.is_object()) throw std::runtime_error("an entry of the dictionary is not an object");
       auto lang = obj.find("Language");
       if (lang == obj.end()) throw std::runtime_error("an object of the dictionary has no \"Language\" member");
