@@ -17,15 +17,15 @@ void VYQMapLevelInfo::Read(VYQDataRowReader& r) {
 void VYQGameLevelInfo::Read(VYQDataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
-  m_Value3 = r.Int("Column3");
-  m_Value4 = r.Int("Column4");
-  m_List5 = r.IntList("Column5");
-  m_Texts6 = r.StringList("Column6");
-  m_Value7 = r.Int("Column7");
-  m_Texts8 = r.StringList("Column8");
-  m_Value9 = r.Int("Column9");
-  m_Value10 = r.Int("Column10");
-  m_Value11 = r.Int("Column11");
+  m_MapId = r.Int("MapId");
+  m_BlockCount = r.Int("BlockCount");
+  m_Colors = r.IntList("Colors");
+  m_Rules = r.StringList("Rules");
+  m_DoorCount = r.Int("DoorCount");
+  m_Pieces = r.StringList("Pieces");
+  m_Width = r.Int("Width");
+  m_Height = r.Int("Height");
+  m_Exits = r.Int("Exits");
 }
 
 void VYQGameElementInfo::Read(VYQDataRowReader& r) {

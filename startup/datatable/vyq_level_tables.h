@@ -41,29 +41,35 @@ class VYQMapLevelInfo : public VYQDataRow<VYQMapLevelInfo> {
   int m_Unused[3] = {};
 };
 
-/// Table "GameLevelInfo": loaded with the others; nothing reads its columns yet.
+/// What a map holds and teaches (table "GameLevelInfo"), one row per map; the game reads none of
+/// it while playing, the tests keep it in step with the layouts.
 class VYQGameLevelInfo : public VYQDataRow<VYQGameLevelInfo> {
   VYQ_MODEL(VYQGameLevelInfo)
  public:
-  int Value3() const { return m_Value3; }
-  int Value4() const { return m_Value4; }
-  const std::vector<int32_t>& List5() const { return m_List5; }
-  const std::vector<std::string>& Texts6() const { return m_Texts6; }
-  int Value7() const { return m_Value7; }
-  const std::vector<std::string>& Texts8() const { return m_Texts8; }
-  int Value9() const { return m_Value9; }
-  int Value10() const { return m_Value10; }
-  int Value11() const { return m_Value11; }
+  /// The MapLevelInfo id described.
+  int MapId() const { return m_MapId; }
+  int BlockCount() const { return m_BlockCount; }
+  /// Block colours (BlockColor values, lower layers included) in order of appearance.
+  const std::vector<int32_t>& Colors() const { return m_Colors; }
+  /// The rules the map shows ("PlainExit", "StarColor", "DoorLock", ...).
+  const std::vector<std::string>& Rules() const { return m_Rules; }
+  int DoorCount() const { return m_DoorCount; }
+  /// Kinds of pieces on the board ("Block", "Door", "Gate", "Wall").
+  const std::vector<std::string>& Pieces() const { return m_Pieces; }
+  int Width() const { return m_Width; }
+  int Height() const { return m_Height; }
+  /// Blocks that must leave to win (lower layers included, dark blocks not).
+  int Exits() const { return m_Exits; }
 
   void Read(VYQDataRowReader& r);
 
  private:
-  int m_Value3 = 0, m_Value4 = 0;
-  std::vector<int32_t> m_List5;
-  std::vector<std::string> m_Texts6;
-  int m_Value7 = 0;
-  std::vector<std::string> m_Texts8;
-  int m_Value9 = 0, m_Value10 = 0, m_Value11 = 0;
+  int m_MapId = 0, m_BlockCount = 0;
+  std::vector<int32_t> m_Colors;
+  std::vector<std::string> m_Rules;
+  int m_DoorCount = 0;
+  std::vector<std::string> m_Pieces;
+  int m_Width = 0, m_Height = 0, m_Exits = 0;
 };
 
 /// A board element that can be introduced to the player (table "GameElementInfo").
