@@ -12,6 +12,7 @@
 
 #include "engine/math/math.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/material.h"  // Reflect names shared_ptr<Material> fields
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_behaviour.h"
 #include "engine/ui/vertex_helper.h"

@@ -1,0 +1,63 @@
+// VYQImageNode: shows one picture of the picture catalogue in a UI image and remembers it, so it
+// can let it go when the picture changes or the node is disabled, and save it to the gallery.
+//
+//   node->SetImage(row, row->ImageName, /*isSmall*/ true, /*placeholder*/ true);
+//   node->SetImageData(record, true, false);
+//
+// Pictures that ship with the game load as texture assets; the others come through the picture
+// service's remote loads (the placeholder "ui_select_box_1" of atlas "Home" shows until they
+// arrive). Asking again for the picture shown (same row id and same variant) changes nothing;
+// another picture first cancels the old load (still loading) or releases the old picture. Main
+// thread only; load results arrive in later frames.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/render/material.h"
+#include "engine/scene/component.h"
+#include "engine/ui/image.h"
+#include "ui/images/vyq_image_records.h"
+
+namespace eng {
+class Image;
+}
+
+class VYQImageNode : public eng::Component {
+  ENG_COMPONENT(VYQImageNode)
+ public:
+  void SetImage(const VYQImageInfo* row, const std::string& imageName, bool isSmall, bool placeholder);
+  /// A record with a row: preserve the aspect and show the row with the record's name. A missing
+  /// record, InfoId 0 or less, or a missing row changes nothing.
+  void SetImageData(const VYQImageData* record, bool isSmall, bool placeholder);
+  void ShowSelectBox();
+  /// Saves the texture of the shown sprite to the gallery; a success is reported to analytics.
+  void SaveToGallery(int method);
+  /// Cancels the load in flight, or releases the loaded picture.
+  void ReleaseImage();
+
+  void OnDisable() override;
+
+  eng::Image* GetImage();
+  const VYQImageInfo* Row() const { return row ? &*row : nullptr; }
+  const std::string& ImageName() const { return imageName; }
+  bool IsSmall() const { return isSmall; }
+  bool Loading() const { return loading; }
+
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+    b.Field("image", &VYQImageNode::image);
+    b.Field("isSmall", &VYQImageNode::isSmall);
+  }
+
+ private:
+  eng::Ref<eng::Image> image;
+  bool isSmall = false;
+  std::optional<VYQImageInfo> row;
+  std::string imageName;
+  bool loading = false;
+  /// Counts requests, so a late result of an earlier picture leaves the current one alone.
+  int request = 0;
+};

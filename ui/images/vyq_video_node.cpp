@@ -1,0 +1,124 @@
+#include "ui/images/vyq_video_node.h"
+
+#include "core/log/vyq_debug.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/video/video_player.h"
+#include "ui/images/vyq_image_records.h"
+#include "ui/widgets/vyq_ui_services.h"
+
+void VYQVideoNode::EnsurePlayer() {
+  if (Player) return;
+  Player = gameObject()->GetOrAddComponent<eng::VideoPlayer>();
+  Screen = GetComponent<eng::RawImage>();
+  eng::VideoPlayer* p = Player.get();
+  p->set_playOnAwake(false);
+  p->set_isLooping(false);
+  target = eng::Texture::Create(kTargetWidth, kTargetHeight);
+  p->set_targetTexture(target);
+  p->set_targetSize(kTargetWidth, kTargetHeight);
+  if (eng::RawImage* s = Screen.get()) s->set_texture(target);
+  eng::Ref<VYQVideoNode> self = this;
+  p->prepareCompleted.Add([self](eng::VideoPlayer* v) {
+    VYQVideoNode* n = self.get();
+    if (!n) return;
+    if (n->PlayWhenReady) {
+      v->Play();
+      VYQDebug::Log(">>> video play start", VYQDebug::kLogColor, {});
+    } else {
+      v->Pause();
+      VYQDebug::Log(">>> video play pause", VYQDebug::kLogColor, {});
+    }
+    n->RunReady();
+  });
+  p->loopPointReached.Add([self](eng::VideoPlayer* v) {
+    VYQVideoNode* n = self.get();
+    if (!n) return;
+    if (n->OnFinished) {
+      auto f = n->OnFinished;  // it stays set; a copy survives the callback replacing it
+      f();
+    }
+    if (self && n->ReplayAtEnd && n->gameObject()->activeInHierarchy()) {
+      v->set_time(0);
+      v->Play();
+    }
+  });
+  p->errorReceived.Add([self](eng::VideoPlayer*, const std::string& message) {
+    VYQDebug::Log(">>> video play error：" + message, VYQDebug::kLogColor, {});
+    if (VYQVideoNode* n = self.get()) n->RunReady();
+  });
+}
+
+void VYQVideoNode::RunReady() {
+  auto f = std::move(OnReady);
+  OnReady = nullptr;
+  if (f) f();
+}
+
+void VYQVideoNode::SetupVideo(const VYQImageInfo& row, bool play, std::function<void()> ready) {
+  OnReady = std::move(ready);
+  DownloadVideo(row, play);
+}
+
+void VYQVideoNode::DownloadVideo(const VYQImageInfo& row, bool play) {
+  EnsurePlayer();
+  OnFinished = nullptr;
+  NeedsReload = false;
+  PlayWhenReady = play;
+  const int mine = ++request;
+  IVYQVideoService* videos = VYQUIServices::VideoService();
+  if (!videos) {
+    VYQUIServices::ReportMissing("video service");
+    RunReady();
+    return;
+  }
+  eng::Ref<VYQVideoNode> self = this;
+  videos->LoadVideo(row, this, [self, mine](int status, const std::string& path) {
+    VYQVideoNode* n = self.get();
+    if (!n || mine != n->request) return;  // a newer request supersedes this one
+    if (status == CALL_SUCCESS && !path.empty()) {
+      n->LocalPath = path;
+      n->NeedsReload = true;
+    } else {
+      VYQDebug::Log(">>> video load failed", VYQDebug::kLogColor, {});
+      n->RunReady();  // callers hide their placeholder either way
+    }
+  });
+}
+
+void VYQVideoNode::Update() {
+  if (!NeedsReload || LocalPath.empty()) return;
+  VYQDebug::Log(">>> video reload", VYQDebug::kLogColor, {});
+  NeedsReload = false;
+  PrepareLocalVideo(LocalPath, PlayWhenReady);
+}
+
+void VYQVideoNode::PrepareLocalVideo(const std::string& path, bool play) {
+  EnsurePlayer();
+  PlayWhenReady = play;
+  eng::VideoPlayer* p = Player.get();
+  p->set_url("file://" + path);  // a new url stops the player, so the next Prepare opens it
+  p->set_aspectRatio(eng::VideoAspectRatio::Stretch);
+  p->Prepare();
+}
+
+void VYQVideoNode::PlayVideo(std::function<void()> finished) {
+  EnsurePlayer();
+  OnFinished = std::move(finished);
+  Player->Play();
+  VYQDebug::Log(">>> video play start", VYQDebug::kLogColor, {});
+}
+
+void VYQVideoNode::StopVideo() {
+  OnFinished = nullptr;
+  PlayWhenReady = false;
+  if (eng::VideoPlayer* p = Player.get()) p->Stop();  // Stop also rewinds to 0
+  VYQDebug::Log(">>> video stop", VYQDebug::kLogColor, {});
+}
+
+void VYQVideoNode::OnDestroy() {
+  OnReady = nullptr;
+  OnFinished = nullptr;
+}
