@@ -190,6 +190,8 @@ class WidgetTest : public ::testing::Test {
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
+    o.frameDelta = FrameDelta();
+    o.video = Video();
     eng::PlayerPrefs::ResetForTests();
     engine = std::make_unique<eng::Engine>(o);
     eng::Input::Reset();
@@ -209,6 +211,8 @@ class WidgetTest : public ::testing::Test {
     VYQUIServices::SetVideoService(&videos);
     VYQUIServices::SetGallery(&gallery);
   }
+  virtual float FrameDelta() const { return 1.0f / 60.0f; }
+  virtual eng::VideoMode Video() const { return eng::VideoMode::None; }
   void TearDown() override {
     engine.reset();
     VYQGameEntryBase::Init();
