@@ -13,21 +13,6 @@ void Get(const nlohmann::ordered_json& j, const char* name, T& out) {
 }
 }  // namespace
 
-void to_json(nlohmann::ordered_json& j, const VYQLevelData& d) {
-  j = nlohmann::ordered_json{{"Level", d.Level},
-                             {"InfoId", d.InfoId},
-                             {"ImageName", d.ImageName},
-                             {"StarNum", d.StarNum},
-                             {"IsPass", d.IsPass}};
-}
-void from_json(const nlohmann::ordered_json& j, VYQLevelData& d) {
-  Get(j, "Level", d.Level);
-  Get(j, "InfoId", d.InfoId);
-  Get(j, "ImageName", d.ImageName);
-  Get(j, "StarNum", d.StarNum);
-  Get(j, "IsPass", d.IsPass);
-}
-
 void to_json(nlohmann::ordered_json& j, const VYQLevelList& d) { j = nlohmann::ordered_json{{"List", d.List}}; }
 void from_json(const nlohmann::ordered_json& j, VYQLevelList& d) { Get(j, "List", d.List); }
 

@@ -9,19 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/entry/vyq_instance.h"
-
-/// One level: its number and the picture it shows.
-struct VYQLevelData {
-  int Level = 0;
-  /// Picture table row of the level's picture.
-  int InfoId = 0;
-  std::string ImageName;
-  int StarNum = 0;
-  /// 1 when the level is a replay of a passed level.
-  int IsPass = 0;
-};
-void to_json(nlohmann::ordered_json& j, const VYQLevelData& d);
-void from_json(const nlohmann::ordered_json& j, VYQLevelData& d);
+#include "ui/images/vyq_image_records.h"  // VYQLevelData
 
 struct VYQLevelList {
   std::vector<VYQLevelData> List;
