@@ -1,5 +1,9 @@
 #include "app/demo/demo_block.h"
 
+#include "app/demo/demo_drag.h"
+#include "app/demo/demo_list.h"
+#include "app/demo/demo_video.h"
+
 #include "engine/assets/asset.h"
 #include "engine/core/log.h"
 #include "engine/prefab/prefab.h"
@@ -31,7 +35,13 @@ void DemoBlock::Update() {
   if (spin != 0) transform()->Rotate({0, spin * eng::Time::deltaTime(), 0});
 }
 
-void RegisterDemoTypes() { eng::TypeRegistry::Get().RegisterComponent<DemoBlock>("DemoBlock"); }
+void RegisterDemoTypes() {
+  auto& types = eng::TypeRegistry::Get();
+  types.RegisterComponent<DemoBlock>("DemoBlock");
+  types.RegisterComponent<DemoDrag>("DemoDrag");
+  types.RegisterComponent<DemoList>("DemoList");
+  types.RegisterComponent<DemoVideo>("DemoVideo");
+}
 
 eng::GameObject* LoadDemoScene() {
   auto prefab = eng::Assets::Load<eng::Prefab>("Assets/Demo/Demo.prefab");
