@@ -269,6 +269,11 @@ void Graphics::RemovePass(int id) {
 // Memory the GL drivers and fontconfig keep until exit is theirs, not a leak of ours.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLESv2\nleak:libglapi\n"
-         "leak:libfontconfig\nleak:libdrm\nleak:libsensors\nleak:libpciaccess\nleak:libz3\nleak:libxcb\n";
+         "leak:libfontconfig\nleak:libdrm\nleak:libsensors\nleak:libpciaccess\nleak:libz3\nleak:libxcb\n"
+         "leak:libelf\nleak:libgbm\nleak:libX11\nleak:libwayland\nleak:libexpat\n";
 }
+
+// Drivers probed and unloaded during start-up leave allocations whose stacks point into unmapped
+// code, which no suppression can name. In sanitizer builds nothing is ever unmapped.
+extern "C" int dlclose(void*) { return 0; }
 #endif
