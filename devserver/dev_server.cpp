@@ -213,7 +213,9 @@ struct DevServer::Impl {
     server.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& s) { return PreRoute(q, s); });
     server.Get(R"(/.*)", [this](const httplib::Request& q, httplib::Response& s) { ServeFile(q, s); });
     server.Post(R"(/.*)", [this](const httplib::Request& q, httplib::Response& s) { ServeCommand(q, s); });
-    server.set_logger([this](const httplib::Request& q, const httplib::Response& s) {
+    // Recorded before the answer is written, so a client that has its answer always finds its
+    // request in the log (the logger runs only after the bytes are sent).
+    server.set_post_routing_handler([this](const httplib::Request& q, httplib::Response& s) {
       std::lock_guard lock(mutex);
       RequestRecord r{q.method, q.path, q.get_header_value("Range"), s.status, {}};
       for (auto& [k, v] : q.headers) r.headers.emplace(k, v);
