@@ -1,0 +1,41 @@
+#include "home/video/vyq_video_service.h"
+
+#include <filesystem>
+
+#include "core/log/vyq_debug.h"
+#include "engine/core/paths.h"
+#include "engine/tween/tween.h"
+#include "ui/images/vyq_image_records.h"
+
+namespace {
+/// Keeps only characters that cannot leave the cache folder.
+std::string SafePart(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') out += c;
+  while (out.find("..") != std::string::npos) out.erase(out.find(".."), 2);
+  return out.empty() ? "_" : out;
+}
+}  // namespace
+
+std::string VYQVideoService::GetVideoCachePath(const VYQImageInfo& row) {
+  return eng::Paths::Cache() + "/ResourcesLoader/Video/" + SafePart(row.Category) + "/" + SafePart(row.ImageName) +
+         ".mp4";
+}
+
+void VYQVideoService::PreloadNextVideo(const VYQLevelData&) {
+  // The next clip of a level's video sequence is fetched by the remote media loader; without it
+  // there is nothing to start.
+}
+
+void VYQVideoService::LoadVideo(const VYQImageInfo& row, const void*,
+                                std::function<void(int, const std::string&)> delivered) {
+  const std::string path = GetVideoCachePath(row);
+  const bool there = std::filesystem::exists(path);
+  if (!there) VYQDebug::Log("video load falied " + path, VYQDebug::kLogColor, {});
+  eng::Tweens::DelayedCall(0, [delivered, path, there] {
+    if (!delivered) return;
+    if (there) delivered(CALL_SUCCESS, path);
+    else delivered(CALL_FALIED, "");
+  });
+}

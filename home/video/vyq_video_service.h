@@ -1,0 +1,25 @@
+// VYQVideoService: the clips of pictures. For now the clip of a picture row is the file
+// "<cache>/ResourcesLoader/Video/<Category>/<ImageName>.mp4"; a clip that is there is delivered in
+// the next frame, any other request fails in the next frame. Downloads (and so PreloadNextVideo)
+// come with the remote media loader. The video widgets reach it through IVYQVideoService.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/entry/vyq_instance.h"
+#include "ui/widgets/vyq_ui_services.h"
+
+class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoService {
+  friend class VYQInstance<VYQVideoService>;
+
+ public:
+  /// Local file of the row's clip (it may not exist yet).
+  static std::string GetVideoCachePath(const VYQImageInfo& row);
+  void PreloadNextVideo(const VYQLevelData& level) override;
+  void LoadVideo(const VYQImageInfo& row, const void* target,
+                 std::function<void(int status, const std::string& localPath)> delivered) override;
+
+ private:
+  VYQVideoService() = default;
+};

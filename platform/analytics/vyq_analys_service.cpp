@@ -1,0 +1,44 @@
+#include "platform/analytics/vyq_analys_service.h"
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/log/vyq_debug.h"
+#include "platform/analytics/vyq_analytics_base.h"
+#include "progression/player/vyq_player_service.h"
+#include "ui/forms/ui_extension.h"
+
+VYQAnalyticsData* VYQAnalysService::GetEventData() {
+  if (!pending_) pending_ = std::make_unique<VYQAnalyticsData>();
+  return pending_.get();
+}
+
+void VYQAnalysService::TrackEvent(const std::string& eventName) {
+  VYQAnalyticsData* data = GetEventData();
+  VYQDebug::Log("VYQAnalysService", eventName + " " + data->Values().dump());
+  VYQAnalyticsBase::Track(eventName, data->Values(), TrackType::DT);
+  pending_.reset();
+}
+
+std::string VYQAnalysService::DownloadScene() {
+  fw::UIComponent* ui = VYQGameEntryBase::UI();
+  if (ui && UIExtension::HasUIForm(ui, 12005)) return "1";
+  if (ui && UIExtension::HasUIForm(ui, 11019)) return "3";
+  return "2";
+}
+
+void VYQAnalysService::TrackDownloadClick(const std::string& imageName, int method, int downloadLevel) {
+  VYQAnalyticsData* d = GetEventData();
+  d->SetValue("pic_id", imageName);
+  d->SetValue("download_level", std::to_string(downloadLevel));
+  d->SetValue("scene", DownloadScene());
+  d->SetValue("method", std::to_string(method));
+  TrackEvent("download_click");
+}
+
+void VYQAnalysService::TrackDownloadSuccess(const std::string& imageName, int method) {
+  VYQAnalyticsData* d = GetEventData();
+  d->SetValue("pic_id", imageName);
+  d->SetValue("level_id", std::to_string(VYQPlayerService::Instance()->GetCurrentLevel()));
+  d->SetValue("scene", DownloadScene());
+  d->SetValue("method", std::to_string(method));
+  TrackEvent("download_success");
+}
