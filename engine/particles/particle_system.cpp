@@ -177,8 +177,11 @@ void ParticleSystem::Advance(float dt) {
     const float dur = std::max(main.duration, 1e-4f);
     while (d > 0 && emitting_) {
       const float t0 = time_;
-      const float t1 = std::min(time_ + d, dur);
-      const float used = t1 - t0;
+      const bool toEnd = time_ + d >= dur;
+      const float t1 = toEnd ? dur : time_ + d;
+      // Short of the end the whole step is used: t1 - t0 can round below d, and the leftover can be
+      // too small to move time_ at all, which would never finish the step.
+      const float used = toEnd ? t1 - t0 : d;
       if (emission.enabled) {
         rateCarry_ += double(std::max(0.0f, emission.rateOverTime.Evaluate(t0 / dur, Rand()))) * used;
         const int n = int(rateCarry_ + 1e-6);

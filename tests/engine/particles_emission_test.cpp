@@ -82,6 +82,33 @@ TEST_F(Particles, RateOverTimeFillsUpToRateTimesLifetime) {
   EXPECT_EQ(Counts(ramp, 8), (std::vector<int>{0, 0, 0, 0, 2, 4, 6, 8}));
 }
 
+// Real frame deltas are not exact binary fractions: a step must still end (it once spun forever
+// on a leftover too small to move the clock) and emit by the rate.
+TEST_F(Particles, EveryFrameDeltaFinishesItsStepAndKeepsTheRate) {
+  for (float dt : {1.0f / 60, 1.0f / 30, 0.02f, 1.0f / 144}) {
+    SCOPED_TRACE(dt);
+    engine.reset();
+    EngineOptions o;
+    o.deterministic = true;
+    o.frameDelta = dt;
+    o.loadPrefs = false;
+    engine = std::make_unique<Engine>(o);
+    auto* ps = Emitter();
+    ps->main.duration = 0.5f;
+    ps->main.loop = true;
+    ps->main.startLifetime = 100;
+    ps->emission.rateOverTime = 60;
+    ps->emission.bursts = {ParticleBurst{}};
+    ps->emission.bursts[0].count = 2;
+    ps->Play();
+    const int frames = int(std::lround(2.0f / dt));
+    engine->RunFrames(frames);
+    // 2 s at 60/s, plus the burst of 2 at the start of each of the four loops.
+    EXPECT_NEAR(ps->particleCount(), 120 + 8, 2);
+    EXPECT_TRUE(ps->isPlaying());
+  }
+}
+
 TEST_F(Particles, BurstsFireAtTheirTimesRepeatAndComeBackEachLoop) {
   auto* ps = Emitter();
   ps->main.duration = 1;
