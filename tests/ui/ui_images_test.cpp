@@ -1,0 +1,267 @@
+// Pictures into UI images through the real resource component: the cached loads share one load
+// per atlas and retry after a failure, and the per-target loads let the newest request win and
+// give every reference back when the owning form closes, also for pictures still on their way.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
+#include "framework/resource/resource_component.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using namespace uitest;
+
+const std::string kProps = "Assets/GameMain/VYQResources/Modules/Props/Atlas/Props.spriteatlas";
+const std::string kCommon = "Assets/GameMain/VYQResources/UI/Common/Atlas/Common.spriteatlas";
+
+struct ImagesTest : UIFixture {
+  fw::ResourceComponent* resource = nullptr;
+  void SetUp() override {
+    UIFixture::SetUp();
+    resource = VYQGameEntryBase::Resource();
+  }
+  eng::Image* NewImage(const char* name = "Picture") {
+    auto* go = eng::GameObject::Create(name, root->transform());
+    go->AddComponent<eng::RectTransform>()->set_sizeDelta({10, 10});
+    return go->AddComponent<eng::Image>();
+  }
+  static std::string SpriteName(const eng::Image* image) {
+    return image->sprite() ? image->sprite()->name() : std::string("<none>");
+  }
+  int Uses(const std::string& asset) { return resource->AssetUseCount(asset); }
+};
+
+// ---- cached loads --------------------------------------------------------------------------------
+
+TEST_F(ImagesTest, RequestsForOneAtlasShareOneLoadAndAreServedInOrder) {
+  eng::Image* a = NewImage("A");
+  eng::Image* b = NewImage("B");
+  UIUtils::ReplaceImageAtlasInModules(a, "Props", "coin", true);
+  UIUtils::ReplaceImageAtlasInModules(b, "Props/gem", false);
+  EXPECT_FALSE(a->enabled());
+  EXPECT_FALSE(b->enabled());
+  EXPECT_TRUE(UIUtils::IsLoading("Props"));
+  EXPECT_EQ(UIUtils::WaitingCount("Props"), 2);
+  ASSERT_TRUE(FramesUntil([&] { return a->enabled() && b->enabled(); }));
+  EXPECT_EQ(SpriteName(a), "coin");
+  EXPECT_EQ(SpriteName(b), "gem");
+  EXPECT_EQ(dynamic_cast<eng::RectTransform*>(a->transform())->sizeDelta(), eng::Vector2(128, 128));
+  EXPECT_EQ(dynamic_cast<eng::RectTransform*>(b->transform())->sizeDelta(), eng::Vector2(10, 10));
+  EXPECT_EQ(Uses(kProps), 1);  // one load for both
+  EXPECT_FALSE(UIUtils::IsLoading("Props"));
+
+  // A sprite not asked before comes out of the cached atlas inside the call, and is cached.
+  eng::Image* c = NewImage("C");
+  UIUtils::ReplaceImageAtlasInModules(c, "Props", "gem", false);
+  EXPECT_EQ(SpriteName(c), "gem");
+  EXPECT_TRUE(UIUtils::HasCachedSprite("Props/gem"));
+  // A name the atlas lacks is cached as nothing.
+  UIUtils::ReplaceImageAtlasInModules(c, "Props", "star", false);
+  EXPECT_EQ(c->sprite(), nullptr);
+  EXPECT_TRUE(UIUtils::HasCachedSprite("Props/star"));
+}
+
+TEST_F(ImagesTest, AFailedAtlasLoadIsTriedAgainByTheNextRequest) {
+  LogCapture log;
+  eng::Image* image = NewImage();
+  UIUtils::ReplaceImageAtlasInModules(image, "Later", "coin", false);
+  ASSERT_TRUE(FramesUntil([&] { return !UIUtils::IsLoading("Later"); }));
+  EXPECT_EQ(log.Count("Can not load Atlas 'Later'"), 1);
+  EXPECT_FALSE(image->enabled());
+
+  // The atlas becomes available (a downloaded package); the next request loads it.
+  const std::string dir = std::string(std::getenv("SORVANE_TEST_TMP")) + "/images-package";
+  std::filesystem::create_directories(dir + "/GameMain/VYQResources/Modules/Later/Atlas");
+  std::filesystem::copy_file(std::string(SORVANE_FIXTURES) + "/ui/assets/GameMain/VYQResources/Modules/Props/Atlas/Props.svg",
+                             dir + "/GameMain/VYQResources/Modules/Later/Atlas/Props.svg",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(std::string(SORVANE_FIXTURES) +
+                                 "/ui/assets/GameMain/VYQResources/Modules/Props/Atlas/Props.spriteatlas",
+                             dir + "/GameMain/VYQResources/Modules/Later/Atlas/Later.spriteatlas",
+                             std::filesystem::copy_options::overwrite_existing);
+  eng::Assets::AddOverrideRoot(dir);
+  UIUtils::ReplaceImageAtlasInModules(image, "Later", "coin", false);
+  EXPECT_TRUE(UIUtils::IsLoading("Later"));
+  ASSERT_TRUE(FramesUntil([&] { return image->enabled(); }));
+  EXPECT_EQ(SpriteName(image), "coin");
+  EXPECT_EQ(log.Count("Can not load Atlas 'Later'"), 1);
+}
+
+TEST_F(ImagesTest, InitForgetsAtlasesWithoutLeavingImagesDisabled) {
+  eng::Image* image = NewImage();
+  UIUtils::ReplaceImageAtlasInModules(image, "Props", "coin", false);
+  ASSERT_TRUE(FramesUntil([&] { return image->enabled(); }));
+  UIUtils::Init();
+  EXPECT_FALSE(UIUtils::HasCachedAtlas("Props"));
+  UIUtils::ReplaceImageAtlasInModules(image, "Props", "gem", false);
+  EXPECT_FALSE(image->enabled());
+  EXPECT_TRUE(UIUtils::IsLoading("Props"));
+  ASSERT_TRUE(FramesUntil([&] { return image->enabled(); }));
+  EXPECT_EQ(SpriteName(image), "gem");
+}
+
+TEST_F(ImagesTest, SingleSpritesRenderersAndNativeSize) {
+  int calls = 0;
+  eng::Image* image = NewImage();
+  UIUtils::ReplaceUIImage(image, "Common/Atlas/Common.svg", false, 3, [&](const std::shared_ptr<eng::Sprite>& s) {
+    calls += s != nullptr;
+  });
+  ASSERT_TRUE(FramesUntil([&] { return calls == 1; }));
+  UIUtils::ReplaceUIImage(NewImage(), "Common/Atlas/Common.svg", false, 3, [&](const std::shared_ptr<eng::Sprite>&) {
+    ++calls;
+  });
+  EXPECT_EQ(calls, 2);  // cached: the callback runs inside the call
+
+  auto* go = eng::GameObject::Create("Renderer");
+  auto* renderer = go->AddComponent<eng::SpriteRenderer>();
+  renderer->size = {3, 2};
+  UIUtils::ReplaceSpriteAtlasInModules(renderer, "Props", "coin", false);
+  ASSERT_TRUE(FramesUntil([&] { return renderer->sprite != nullptr; }));
+  EXPECT_EQ(renderer->size, eng::Vector2(3, 2));
+  UIUtils::ReplaceSpriteAtlasInModules(renderer, "Props", "gem", true);
+  EXPECT_EQ(renderer->size, eng::Vector2(1.28f, 1.28f));
+
+  // Native size corrects for sprites whose pixels per unit differ from 100.
+  auto texture = eng::Texture::Create(64, 32);
+  image->set_sprite(eng::Sprite::Create(texture, eng::Rect(0, 0, 64, 32), {0.5f, 0.5f}, 200));
+  UIUtils::SetNativeSize(image);
+  EXPECT_EQ(dynamic_cast<eng::RectTransform*>(image->transform())->rect().size(), eng::Vector2(64, 32));
+  image->set_sprite(eng::Sprite::Create(texture, eng::Rect(0, 0, 64, 32), {0.5f, 0.5f}, 100));
+  UIUtils::SetNativeSize(image);
+  EXPECT_EQ(dynamic_cast<eng::RectTransform*>(image->transform())->rect().size(), eng::Vector2(64, 32));
+
+  LogCapture log;
+  UIUtils::ReplaceImageAtlasInModules(nullptr, "Props", "coin", false);
+  EXPECT_TRUE(log.Contains("ReplaceImageInAtlas obj is null,Props-coin"));
+}
+
+// ---- per-target loads ----------------------------------------------------------------------------
+
+TEST_F(ImagesTest, TheNewestRequestOfAnImageWins) {
+  UGuiForm* form = Open(kPopupA);
+  ASSERT_NE(form, nullptr);
+  eng::Image* icon = form->gameObject()->Find("Icons/Icon0")->GetComponent<eng::Image>();
+  std::vector<std::string> called;
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Props", "coin", false, "Modules",
+                                   [&](const std::shared_ptr<eng::Sprite>& s) { called.push_back("coin:" + s->name()); });
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Common/panel", false, "UI",
+                                   [&](const std::shared_ptr<eng::Sprite>& s) { called.push_back("panel:" + s->name()); });
+  ASSERT_TRUE(FramesUntil([&] { return SpriteName(icon) == "panel"; }));
+  Frames(3);  // the superseded load has arrived too
+  EXPECT_EQ(called, std::vector<std::string>{"panel:panel"});
+  EXPECT_EQ(Uses(kProps), 0);   // the superseded result went back on arrival
+  EXPECT_EQ(Uses(kCommon), 1);  // the image holds what it shows
+
+  // A picture already in memory shows at once and beats an older load still on its way.
+  resource->ForceUnloadUnusedAssets();
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Props", "gem", false, "Modules");
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Common", "well", false, "UI");
+  EXPECT_EQ(SpriteName(icon), "well");
+  Frames(5);
+  EXPECT_EQ(SpriteName(icon), "well");
+  EXPECT_EQ(Uses(kProps), 0);
+  EXPECT_EQ(Uses(kCommon), 1);
+
+  // Two sprites of one atlas before it arrives: both completions show the newer one.
+  resource->ForceUnloadUnusedAssets();
+  called.clear();
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Props", "coin", false, "Modules",
+                                   [&](const std::shared_ptr<eng::Sprite>& s) { called.push_back("a:" + s->name()); });
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Props", "gem", false, "Modules",
+                                   [&](const std::shared_ptr<eng::Sprite>& s) { called.push_back("b:" + s->name()); });
+  ASSERT_TRUE(FramesUntil([&] { return called.size() == 2; }));
+  Frames(3);
+  EXPECT_EQ(SpriteName(icon), "gem");
+  EXPECT_EQ(called, (std::vector<std::string>{"b:gem", "b:gem"}));
+  EXPECT_EQ(Uses(kProps), 1);
+  EXPECT_EQ(Uses(kCommon), 0);
+}
+
+TEST_F(ImagesTest, ClosingAFormGivesBackEveryPictureItHolds) {
+  const int propsBefore = Uses(kProps), commonBefore = Uses(kCommon);
+  UGuiForm* form = Open(kPopupA);
+  ASSERT_NE(form, nullptr);
+  auto icon = [&](int i) {
+    return form->gameObject()->Find("Icons/Icon" + std::to_string(i))->GetComponent<eng::Image>();
+  };
+  UIUtils::ReplaceImageSpriteAsset(form, icon(0), "Props", "coin", true, "Modules");
+  UIUtils::ReplaceImageSpriteAsset(form, icon(1), "Props", "gem", false, "Modules");
+  UIUtils::ReplaceImageSpriteAsset(form, icon(2), "Common", "dot", false, "UI");
+  ASSERT_TRUE(FramesUntil([&] { return UIUtils::LoadTaskCount() == 0; }));
+  EXPECT_EQ(SpriteName(icon(0)), "coin");
+  EXPECT_EQ(SpriteName(icon(2)), "dot");
+  EXPECT_EQ(Uses(kProps), propsBefore + 2);  // no shared wait: one use per target
+  EXPECT_EQ(Uses(kCommon), commonBefore + 1);
+
+  form->Close(true);
+  EXPECT_EQ(Uses(kProps), propsBefore);
+  EXPECT_EQ(Uses(kCommon), commonBefore);
+
+  // Open again and show the same pictures: now served from memory, and given back again.
+  form = Open(kPopupA);
+  ASSERT_NE(form, nullptr);
+  UIUtils::ReplaceImageSpriteAsset(form, icon(0), "Props", "coin", false, "Modules");
+  Frames(3);
+  UIUtils::ReplaceImageSpriteAsset(form, icon(1), "Props", "coin", false, "Modules");
+  EXPECT_EQ(SpriteName(icon(1)), "coin");
+  EXPECT_EQ(Uses(kProps), propsBefore + 2);
+  UIUtils::UnloadDependencyObjFromAsset(form);
+  EXPECT_EQ(Uses(kProps), propsBefore);
+}
+
+TEST_F(ImagesTest, PicturesArrivingAfterTheirFormClosedAreGivenBackAtOnce) {
+  UGuiForm* form = Open(kPopupA);
+  ASSERT_NE(form, nullptr);
+  eng::Image* icon = form->gameObject()->Find("Icons/Icon0")->GetComponent<eng::Image>();
+  int called = 0;
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Props", "coin", false, "Modules",
+                                   [&](const std::shared_ptr<eng::Sprite>&) { ++called; });
+  form->Close(true);  // before the atlas arrives
+  ASSERT_TRUE(FramesUntil([&] { return UIUtils::GetLoadTask(icon) == nullptr; }));
+  Frames(2);
+  EXPECT_EQ(icon->sprite(), nullptr);
+  EXPECT_EQ(called, 0);
+  EXPECT_EQ(Uses(kProps), 0);
+
+  // Nothing stays recorded under the closed form: its next close has nothing to give back.
+  form = Open(kPopupA);
+  ASSERT_NE(form, nullptr);
+  form->Close(true);
+  EXPECT_EQ(Uses(kProps), 0);
+
+  // A target switched off while its picture loads gets nothing either.
+  eng::Image* loose = NewImage("Loose");
+  UIUtils::ReplaceImageSpriteAsset("Loose", loose, "Common", "dot", false, "UI", nullptr);
+  loose->gameObject()->SetActive(false);
+  ASSERT_TRUE(FramesUntil([&] { return UIUtils::GetLoadTask(loose) == nullptr; }));
+  EXPECT_EQ(loose->sprite(), nullptr);
+  EXPECT_EQ(Uses(kCommon), 0);
+}
+
+TEST_F(ImagesTest, AFailedLoadDropsTheTaskAndItsOtherLoads) {
+  LogCapture log;
+  UGuiForm* form = Open(kPopupA);
+  ASSERT_NE(form, nullptr);
+  eng::Image* icon = form->gameObject()->Find("Icons/Icon0")->GetComponent<eng::Image>();
+  int called = 0;
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Props", "coin", false, "Modules",
+                                   [&](const std::shared_ptr<eng::Sprite>&) { ++called; });
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Missing", "x", false, "Modules",
+                                   [&](const std::shared_ptr<eng::Sprite>&) { ++called; });
+  ASSERT_TRUE(FramesUntil([&] { return log.Contains("Can not load Atlas 'Missing'"); }));
+  Frames(3);
+  EXPECT_EQ(UIUtils::GetLoadTask(icon), nullptr);
+  EXPECT_EQ(icon->sprite(), nullptr);
+  EXPECT_EQ(called, 0);
+  EXPECT_EQ(Uses(kProps), 0);
+  EXPECT_TRUE(icon->enabled());  // this scheme never disables a target
+}
+
+}  // namespace
