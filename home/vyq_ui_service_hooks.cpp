@@ -6,6 +6,7 @@
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "progression/player/vyq_player_service.h"
+#include "startup/net/vyq_net_service.h"
 #include "ui/widgets/vyq_ui_services.h"
 
 void VYQInstallUIServices() {
@@ -15,4 +16,5 @@ void VYQInstallUIServices() {
   VYQUIServices::SetPlayer(VYQPlayerService::Instance());
   VYQUIServices::SetAdService(VYQAdService::Instance());
   VYQUIServices::SetAnalys(VYQAnalysService::Instance());
+  VYQUIServices::SetNet(VYQNetService::Instance());
 }

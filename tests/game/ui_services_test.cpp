@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/entry/vyq_game_entry_base.h"
+#include "devserver/dev_server.h"
 #include "engine/core/paths.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/material.h"
@@ -26,6 +28,8 @@
 #include "platform/analytics/vyq_analytics_base.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/vip/vyq_vip_service.h"
+#include "startup/net/vyq_net_service.h"
+#include "ui/images/ui_utils.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -68,6 +72,38 @@ TEST_F(UiServicesTest, EveryWidgetServiceIsInstalled) {
   EXPECT_EQ(VYQUIServices::Player(), VYQPlayerService::Instance());
   EXPECT_EQ(VYQUIServices::AdService(), VYQAdService::Instance());
   EXPECT_EQ(VYQUIServices::Analys(), VYQAnalysService::Instance());
+  EXPECT_EQ(VYQUIServices::Net(), VYQNetService::Instance());
+}
+
+TEST_F(UiServicesTest, RemotePicturesComeThroughTheServerLayerAndBadRepliesFail) {
+  const char* t = std::getenv("SORVANE_TEST_TMP");
+  const std::string root = std::string(t ? t : "/tmp") + "/netimage";
+  fs::create_directories(root);
+  std::string png;
+  ASSERT_TRUE(eng::Texture::Create(12, 6, {0, 120, 255, 255})->EncodeToPNG(png));
+  std::ofstream(root + "/pic.png", std::ios::binary) << png;
+  std::ofstream(root + "/notapicture.png") << "<html>oops</html>";
+  dev::DevServer server({root, 0, "/"});
+  ASSERT_TRUE(server.Start());
+  VYQInstallUIServices();
+  auto* img = eng::GameObject::Create("Net")->AddComponent<eng::Image>();
+  std::vector<std::string> log;
+  auto run = [&](const std::string& path) {
+    UIUtils::GetNetImage(server.BaseUrl() + path, img,
+                         [&](const std::shared_ptr<eng::Sprite>& s) { log.push_back("ok " + std::to_string(s->texture->width())); },
+                         [&] { log.push_back("fail"); }, false);
+    for (int i = 0; i < 300 && VYQNetService::Instance()->PendingCustomRequests() > 0; ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Frames(1);
+  };
+  run("pic.png");
+  run("notapicture.png");
+  run("missing.png");
+  server.Stop();
+  EXPECT_EQ(log, (std::vector<std::string>{"ok 12", "fail", "fail"}));
+  EXPECT_FALSE(img->enabled()) << "a failed fetch leaves the image disabled";
 }
 
 TEST_F(UiServicesTest, PlayTimeReportsOneMilestonePerCallAndIsSaved) {

@@ -25,10 +25,17 @@
 
 #include "core/entry/vyq_ui_image_cache.h"
 #include "engine/core/object.h"
+#include "engine/routine/routine.h"
 #include "framework/pool/reference.h"
 
 namespace eng {
 class Asset;
+class Camera;
+class GameObject;
+class RectTransform;
+class Renderer;
+class Text;
+struct Rect;
 class Image;
 class Material;
 class RawImage;
@@ -165,6 +172,60 @@ class UIUtils {
   static void UnloadDependencyObjFromAsset(const std::string& formName);
   /// Drops tasks idle for longer than the resource component's task interval (60 s).
   static void ReleaseUnusedTasks();
+
+  // ---- remote pictures, grey, material loaders, captures and measures (ui_utils_remote.cpp) ----
+  using FailAction = std::function<void()>;
+  using MaterialCallback = std::function<void(const std::shared_ptr<eng::Material>&)>;
+  using TextureCallback = std::function<void(const std::shared_ptr<eng::Texture>&)>;
+  /// Disables the image and fetches the URL (through the installed web request); a decoded picture
+  /// becomes a sprite of the whole texture (pivot at the centre or the lower-left corner) shown in
+  /// the image, then `success` runs. An empty URL, a failed fetch or bytes that are no picture run
+  /// `failure` (at once for the empty URL). Nothing is cached.
+  static void GetNetImage(const std::string& url, eng::Image* image, SpriteCallback success, FailAction failure,
+                          bool centerPivot);
+  /// The same; a failure then shows the default "UI" sprite file (after the caller's action).
+  static void GetNetImage(const std::string& url, eng::Image* image, const std::string& defaultImagePath,
+                          SpriteCallback success, FailAction failure, bool centerPivot);
+  /// The same; a failure then shows the default atlas sprite.
+  static void GetNetImage(const std::string& url, eng::Image* image, const std::string& defaultAtlas,
+                          const std::string& defaultSprite, SpriteCallback success, FailAction failure,
+                          const std::string& rootName, bool centerPivot);
+  /// Greys (shared "GrayImage" material) or restores every UI image under the root, inactive ones too.
+  static void SetGray(eng::GameObject* root, bool grey, const std::string& rootName);
+  static void SetGray(eng::Image* image, bool grey, const std::string& rootName);
+  /// The shared grey material into the image; the first material loaded fills the slot for good.
+  static void ReplaceImageMaterial(eng::Image* image, const std::string& materialPath, const std::string& rootName);
+  static void ReplaceMaterialTexture(eng::Renderer* renderer, int materialIndex, const std::string& texturePath);
+  static void ReplaceMaterialTexture(const std::shared_ptr<eng::Material>& material, const std::string& texturePath);
+  static void ReplaceMaterialEmissionTexture(const std::shared_ptr<eng::Material>& material,
+                                             const std::string& emissionTexturePath);
+  static void ReplaceMaterialEmissionTexture(const std::shared_ptr<eng::Material>& material,
+                                             const std::shared_ptr<eng::Texture>& mainTexture,
+                                             const std::shared_ptr<eng::Texture>& emissionTexture);
+  static void ReplaceMaterial(eng::Renderer* renderer, int materialIndex, const std::string& materialPath);
+  static void ReplaceMaterial(const std::string& materialPath, MaterialCallback success);
+  static void OutputTexture(const std::string& texturePath, TextureCallback action);
+  static void OutputMaterial(const std::string& materialPath, MaterialCallback action, bool otherFolder);
+  /// Routine: at the end of the frame captures the element's screen rectangle as "screenShot".
+  static eng::Routine CaptureVYQScreenShot(eng::RectTransform* element);
+  /// A texture of the screen rectangle (clamped to the screen), written as "<CacheImage>/<name>.png"
+  /// when `save`; null when nothing of it is on the screen. A file that cannot be written is logged.
+  static std::shared_ptr<eng::Texture> CaptureVYQScreenShot(eng::Rect rect, const std::string& name);
+  static std::shared_ptr<eng::Texture> CaptureVYQScreenShot(eng::Rect rect, bool save, const std::string& name);
+  /// What the camera renders in the rectangle (clamped to the screen), written as above.
+  static std::shared_ptr<eng::Texture> CaptureCamera(eng::Camera* camera, eng::Rect rect, const std::string& name);
+  /// The element's screen rectangle through the camera (null: overlay).
+  static eng::Rect GetScreenCoordinates(eng::RectTransform* element, eng::Camera* camera);
+  /// The capture file of a name: characters that could leave the folder are dropped.
+  static std::string CaptureFilePath(const std::string& name);
+  /// 1 below a 1920-pixel-high screen, else screen height / 1920.
+  static float GetHeightScale();
+  /// Summed glyph advance of the text (only up to the first line feed with `firstLineOnly`).
+  static float GetTextWidth(eng::Text* text, bool firstLineOnly);
+  /// Every particle renderer under the target gets the nearest canvas's order (at or above the
+  /// element) plus `zOrder`.
+  static void SetParticleOrder(eng::GameObject* element, eng::GameObject* target, int zOrder);
+  static void SetParticleOrder(eng::GameObject* target, int order, int zOrder);
 
   // ---- inspection (tests, debugger) ----
   static bool HasCachedSprite(const std::string& key) { return SpriteDict().count(key) != 0; }

@@ -1,5 +1,5 @@
 // What the UI widgets use of the game subsystems above them: the picture, video and player
-// services, the gallery saver, ads and analytics. The UI layer may not include the game folders, so
+// services, the gallery saver, ads, analytics and plain web requests. The UI layer may not include the game folders, so
 // each need is a small interface here; the owning service implements it and installs itself at
 // start-up (the app wires them). A widget that finds a service missing logs and does nothing.
 //
@@ -103,6 +103,15 @@ class IVYQAnalysService {
   virtual void TrackEvent(const std::string& eventName) = 0;
 };
 
+/// Plain web requests of the server layer (start-up subsystem).
+class IVYQNetService {
+ public:
+  virtual ~IVYQNetService() = default;
+  /// Fetches the URL; exactly one of the two actions runs, in a later frame.
+  virtual void CustomRequest(const std::string& url, std::function<void(const std::string& bytes)> onSucceed,
+                             std::function<void(const std::string& error)> onFail) = 0;
+};
+
 class VYQUIServices {
  public:
   static IVYQImageService* ImageService() { return s_image; }
@@ -117,6 +126,8 @@ class VYQUIServices {
   static void SetAdService(IVYQAdService* s) { s_ad = s; }
   static IVYQAnalysService* Analys() { return s_analys; }
   static void SetAnalys(IVYQAnalysService* s) { s_analys = s; }
+  static IVYQNetService* Net() { return s_net; }
+  static void SetNet(IVYQNetService* s) { s_net = s; }
 
   /// Writes one warning per kind the first time a widget finds a service missing.
   static void ReportMissing(std::string_view which);
@@ -128,4 +139,5 @@ class VYQUIServices {
   static inline IVYQPlayerLifeTime* s_player = nullptr;
   static inline IVYQAdService* s_ad = nullptr;
   static inline IVYQAnalysService* s_analys = nullptr;
+  static inline IVYQNetService* s_net = nullptr;
 };
