@@ -40,7 +40,8 @@ void DemoDrag::OnEndDrag(eng::PointerEventData&) { Release(); }
 
 void DemoDrag::OnCollisionEnter2D(const eng::Collision2D& c) {
   if (!debris || c.contactCount == 0) return;
-  eng::Vector2 at = c.contacts[0].point;
+  eng::Vector2 at;  // middle of the touching edge
+  for (int i = 0; i < c.contactCount; ++i) at += c.contacts[i].point * (1.0f / float(c.contactCount));
   // In front of the block's face, so the chips are not hidden inside it.
   debris->transform()->set_position({at.x, at.y, -0.6f});
   debris->Play();
