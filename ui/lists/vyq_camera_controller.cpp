@@ -66,8 +66,9 @@ void VYQCameraController::Awake() {
 }
 
 void VYQCameraController::OnDestroy() {
-  // Whoever waits for a close still hears once.
-  RunCloseCallbacks();
+  // The level scene is going away: its time-out stops with it, and nobody is called back into a
+  // scene that no longer exists.
+  mCloseCallbacks.clear();
 }
 
 void VYQCameraController::RefreshCamera(Vector2 board) {
