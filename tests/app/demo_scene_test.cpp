@@ -178,6 +178,7 @@ TEST_F(DemoScene, DraggedBlockStopsFlushAtTheWall) {
   EXPECT_EQ(debris->particleCount(), 0);
   engine->RunFrames(20);
   EXPECT_GT(debris->particleCount(), 0) << "hitting the wall throws debris";
+  EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject(0)) << "a board block is not UI";
   engine->RunFrames(20);
   EXPECT_TRUE(drag->dragging());
   EXPECT_GT(drag->target().x, 2.5f) << "the finger asks for a place beyond the wall";
@@ -222,7 +223,9 @@ TEST_F(DemoScene, ListButtonClickPlaysTheSoundAndADragScrollsInstead) {
   Vector2 p = PixelOf(second);
   int f = Frame() + 1;
   Play(Line(f, "down", p) + Line(f + 2, "up", p));
-  engine->RunFrames(3);
+  engine->RunFrames(1);
+  EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject(0)) << "pressed on the list";
+  engine->RunFrames(2);
   EXPECT_EQ(list->clicks(), 1);
   EXPECT_EQ(list->lastClicked(), "Button 2");
   EXPECT_TRUE(audio->isPlaying()) << "the click sound plays";
