@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+// GCC 12 reports maybe-uninitialized members inside std::regex's own state machine when built with
+// the sanitizers; the warning is about the library's code, not this file's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 
 #include "engine/assets/asset.h"
