@@ -1,0 +1,123 @@
+// Booting straight into a map level (--level N) on the real frame loop, headless: the shipped
+// tables load in their text form, the Common values and the services level play calls are up
+// before level play is entered with the map id, and an unknown map or a broken table stops the
+// boot with a clear error instead of entering.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/boot/level_boot.h"
+#include "core/config/vyq_common_service.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/runtime/engine.h"
+#include "framework/datatable/data_table_component.h"
+#include "home/level/vyq_level_service.h"
+#include "progression/props/vyq_props_service.h"
+#include "startup/datatable/vyq_level_tables.h"
+
+namespace {
+
+struct LevelBootTest : ::testing::Test {
+  std::unique_ptr<eng::Engine> engine;
+  std::vector<std::string> errors;
+  int listener = 0;
+
+  void SetUp() override {
+    eng::PlayerPrefs::ResetForTests();
+    eng::EngineOptions o;
+    o.deterministic = true;
+    o.loadPrefs = false;
+    engine = std::make_unique<eng::Engine>(o);
+    VYQCommonService::Instance()->Clear();
+    VYQLevelService::Instance()->ResetForTests();
+    VYQPropsService::Instance()->ResetForTests();
+    listener = eng::Log::AddListener([this](const std::string& text, const std::string&, eng::LogType type) {
+      if (type == eng::LogType::Error) errors.push_back(text);
+    });
+  }
+  void TearDown() override {
+    eng::Log::RemoveListener(listener);
+    engine.reset();
+    VYQGameEntryBase::Init();
+    VYQGameEntryBase::SetVYQConfig(nullptr);
+    VYQGameEntryBase::SetIsDestroy(false);
+    VYQCommonService::Instance()->Clear();
+    VYQLevelService::Instance()->ResetForTests();
+    VYQPropsService::Instance()->ResetForTests();
+  }
+  template <class F>
+  bool FramesUntil(F done, int limit = 120) {
+    for (int i = 0; i < limit && !done(); ++i) engine->RunFrames(1);
+    return done();
+  }
+  bool HasError(const std::string& part) const {
+    for (auto& e : errors)
+      if (e.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(LevelBootTest, TablesAndServicesComeUpBeforeTheLevelIsEntered) {
+  app::LevelBoot* boot = app::BootLevel(4);
+  std::vector<int> entered;
+  int tablesAtEntry = 0;
+  bool commonAtEntry = false, levelsAtEntry = false;
+  boot->enter = [&](int id) {
+    entered.push_back(id);
+    tablesAtEntry = VYQGameEntryBase::DataTable()->Count();
+    commonAtEntry = VYQCommonService::Instance()->HasKey("Loop1_Begin");
+    levelsAtEntry = VYQLevelService::Instance()->HasPlayData();
+    return true;
+  };
+  ASSERT_TRUE(FramesUntil([&] { return boot->entered() || boot->failed(); }));
+  EXPECT_TRUE(boot->entered());
+  EXPECT_EQ(entered, (std::vector<int>{4}));
+  EXPECT_GE(tablesAtEntry, 7) << "every table with a row class";
+  EXPECT_TRUE(commonAtEntry);
+  EXPECT_TRUE(levelsAtEntry);
+  EXPECT_NE(VYQGameEntryBase::DataTable()->GetDataTable<VYQLogic::VYQMapLevelInfo>()->GetDataRow(4), nullptr);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  engine->RunFrames(5);
+  EXPECT_EQ(entered.size(), 1u) << "entered once";
+}
+
+TEST_F(LevelBootTest, UnknownMapStopsWithTheMapsThereAre) {
+  app::LevelBoot* boot = app::BootLevel(99);
+  bool called = false;
+  boot->enter = [&](int) { return called = true; };
+  ASSERT_TRUE(FramesUntil([&] { return boot->entered() || boot->failed(); }));
+  EXPECT_TRUE(boot->failed());
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(HasError("--level 99: no such map level (the maps are: 1 2 3 4 5 6 7 8)"));
+}
+
+TEST_F(LevelBootTest, BrokenTableStopsTheBoot) {
+  // The same assets with one damaged table.
+  std::string root = std::string(getenv("SORVANE_TEST_TMP")) + "/assets";
+  std::filesystem::remove_all(root);
+  std::filesystem::copy(eng::Paths::AssetsRoot(), root, std::filesystem::copy_options::recursive);
+  {
+    std::ofstream bad(root + "/GameMain/VYQResources/DataTables/Txt/MapLevelInfo.txt", std::ios::app);
+    bad << "\t9\t10009\tBase\t1\tlong\t0\t0\t0\t0\n";
+  }
+  std::string saved = eng::Paths::AssetsRoot();
+  eng::Paths::SetAssetsRoot(root);
+  app::LevelBoot* boot = app::BootLevel(1);
+  bool called = false;
+  boot->enter = [&](int) { return called = true; };
+  FramesUntil([&] { return boot->pending() == 0; });
+  engine->RunFrames(3);
+  eng::Paths::SetAssetsRoot(saved);
+  EXPECT_TRUE(boot->failed());
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(HasError("MapLevelInfo.txt:12: cell 5 (LevelTime) 'long' is not an integer")) << errors.size();
+}
