@@ -6,11 +6,40 @@
 
 #include "app/boot/level_boot.h"
 #include "app/demo/demo_block.h"
+#include "core/config/vyq_asset_utility.h"
+#include "core/config/vyq_config_component.h"
+#include "core/data/vyq_data_table_extension.h"
+#include "core/entry/platform_component_base.h"
+#include "core/entry/register_core_types.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
+#include "engine/render/material.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
+#include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/events/event_system.h"
+#include "engine/ui/events/graphic_raycaster.h"
+#include "engine/ui/rect_transform.h"
+#include "framework/base/framework_object.h"
+#include "framework/datatable/data_table_component.h"
+#include "framework/event/event_component.h"
+#include "framework/event/framework_events.h"
+#include "framework/localization/localization_component.h"
+#include "framework/ui/ui_component.h"
+#include "startup/datatable/vyq_form_sound_tables.h"
+#include "ui/forms/register_ui_forms.h"
+#include "ui/forms/ui_extension.h"
+#include "ui/forms/vyq_confirm_form.h"
+#include "ui/forms/vyq_msg_dialog.h"
+#include "ui/forms/vyq_screen_adapters.h"
+#include "ui/forms/vyq_ugui_group_helper.h"
+#include "ui/forms/vyq_ui_localization.h"
+#include "ui/images/ui_utils.h"
 
 namespace {
 struct Args {
@@ -23,6 +52,109 @@ struct Args {
   bool deterministic = false;
   bool software = false;
 };
+
+// ---- --form ID: one form over an empty scene ------------------------------------------------------
+
+// Opens the form once the form table, the sound table and the dictionary of the device's language
+// have loaded. The two dialogs of the UI layer open with sample content, so they show what a player
+// sees; any other form opens without user data.
+class FormPreview : public eng::Component {
+  ENG_COMPONENT(FormPreview)
+ public:
+  int formId = 0;
+
+  void Start() override {
+    VYQNotification::AddNotification(VYQUGuiFormBase::kUIChannel, fw::EventHandler::Of<&FormPreview::OnUIEvent>(this));
+    fw::EventComponent* events = VYQGameEntryBase::Event();
+    events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Of<&FormPreview::OnTable>(this));
+    events->Subscribe(fw::LoadDataTableFailureEventArgs::EventId,
+                      fw::EventHandler::Of<&FormPreview::OnTableFailed>(this));
+  }
+  void Update() override {
+    if (opened_) return;
+    ++frames_;
+    const bool ready = tables_ >= 2 && language_;
+    if (!ready && frames_ < 300) return;
+    if (!ready) eng::Log::Error("--form: the tables or the dictionary did not load; opening anyway");
+    opened_ = true;
+    Open();
+  }
+
+ private:
+  void OnUIEvent(const void*, const fw::GameEventArgs& e) {
+    if (auto* args = dynamic_cast<const VYQEventArgs*>(&e); args && args->EventType == "Language") language_ = true;
+  }
+  void OnTable(const void*, const fw::GameEventArgs&) { ++tables_; }
+  void OnTableFailed(const void*, const fw::GameEventArgs& e) {
+    eng::Log::Error("--form: a table did not load: " + static_cast<const fw::AssetLoadEventArgs&>(e).errorMessage);
+    ++tables_;
+  }
+  void Open() {
+    fw::LocalizationComponent* localization = VYQGameEntryBase::Localization();
+    if (formId == VYQConfirmForm::kFormId) {
+      VYQConfirmForm::Show(localization->GetString("LOAD101"), "LOAD103", "LOAD102", nullptr, nullptr);
+    } else if (formId == VYQMsgDialog::kFormId) {
+      VYQMsgDialog::ShowLocalizedTip("SaveImage");
+    } else if (!UIExtension::OpenUIForm(VYQGameEntryBase::UI(), formId)) {
+      eng::Log::Error("--form: form " + std::to_string(formId) + " was not opened");
+    }
+  }
+  int frames_ = 0;
+  int tables_ = 0;
+  bool language_ = false;
+  bool opened_ = false;
+};
+
+// The framework, the core's configuration and platform, the UI root with its groups, the two tables
+// the UI functions read and the dictionary of the device's language.
+void StartFormPreview(int formId) {
+  RegisterCoreTypes();
+  RegisterUIFormTypes();
+  VYQLogic::RegisterFormAndSoundRows();
+  eng::GameObject* framework = fw::CreateFrameworkObject();
+  VYQGameEntryBase::BindFrameworkComponents();
+  auto* config = framework->AddComponent<VYQConfigComponent>();
+  config->LoadType = VYQLoadType::Text;
+  VYQGameEntryBase::SetVYQConfig(config);
+  VYQGameEntryBase::SetPlatform(framework->AddComponent<PlatformComponentBase>());
+  VYQGameEntryBase::SetUIImageCache(UIUtils::ImageCache());
+  auto helper = std::make_unique<VYQLocalizationJsonHelper>();
+  const fw::Language language = helper->SystemLanguage();
+  VYQGameEntryBase::Localization()->SetLocalizationHelper(std::move(helper));
+
+  eng::GameObject* camera = eng::GameObject::Create("Main Camera");
+  camera->set_tag("MainCamera");
+  auto* cam = camera->AddComponent<eng::Camera>();
+  cam->backgroundColor = {0.27f, 0.33f, 0.47f, 1};  // a calm board-blue behind the form
+  eng::GameObject::Create("EventSystem")->AddComponent<eng::EventSystem>();
+
+  eng::GameObject* builtin = eng::GameObject::Create("Builtin");
+  eng::GameObject* ui = eng::GameObject::Create("UI", builtin->transform());
+  eng::GameObject* root = eng::GameObject::Create("UI Form Instances", ui->transform());
+  root->AddComponent<eng::RectTransform>();
+  root->AddComponent<eng::Canvas>();
+  auto* scaler = root->AddComponent<eng::CanvasScaler>();
+  scaler->uiScaleMode = eng::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1080, 1920};
+  root->AddComponent<AdapterUi>();
+  root->AddComponent<eng::GraphicRaycaster>();
+  VYQGameEntryBase::SetCanvasScaler(scaler);
+  fw::UIComponent* uiComponent = VYQGameEntryBase::UI();
+  uiComponent->set_instanceRoot(root);
+  uiComponent->SetUIGroupHelperFactory(VYQLogic::VYQUGuiGroupHelper::Factory());
+  uiComponent->AddUIGroup("Default", 1);
+  uiComponent->AddUIGroup("Third", 2);
+  uiComponent->AddUIGroup("Dialog", 3);
+  uiComponent->AddUIGroup("Tips", 4);
+
+  auto* preview = builtin->AddComponent<FormPreview>();
+  preview->formId = formId;
+  for (const char* table : {"UIFormInfo", "SoundInfo"})
+    VYQLogic::DataTableExtension::LoadDataTable(VYQGameEntryBase::DataTable(), table,
+                                                VYQAssetUtility::GetDataTableAsset(table, config->GetLoadType()),
+                                                fw::UserData(preview));
+  VYQGameEntryBase::SetLanguage(language);
+}
 
 void Usage() {
   std::printf(
@@ -110,6 +242,8 @@ int main(int argc, char** argv) {
   eng::Ref<app::LevelBoot> boot;  // --level: its outcome decides the exit status
   if (args.level >= 0) {
     boot = app::BootLevel(args.level);
+  } else if (args.form >= 0) {
+    StartFormPreview(args.form);
   } else {
     demo::RegisterDemoTypes();
     if (!demo::LoadDemoScene()) return 1;
