@@ -8,6 +8,7 @@
 #include "ui/images/vyq_video_mask_node.h"
 #include "ui/images/vyq_video_node.h"
 #include "ui/lists/vyq_camera_controller.h"
+#include "ui/lists/register_ui_periphery.h"
 #include "ui/lists/vyq_scroll_list.h"
 #include "ui/text/vyq_link_image_text.h"
 #include "ui/widgets/vyq_buttons.h"
@@ -55,4 +56,5 @@ void RegisterUIWidgetTypes() {
   r.RegisterComponent<VYQUIAlphaButton>("VYQUIAlphaButton");
   r.RegisterComponent<VYQUIPolygonButton>("VYQUIPolygonButton");
   r.RegisterComponent<VYQGraphicRaycastGuide>("VYQGraphicRaycastGuide");
+  RegisterUIPeripheryTypes();
 }
