@@ -9,6 +9,7 @@
 
 #include "engine/ui/canvas_group.h"
 #include "core/data/vyq_group.h"
+#include "framework/base/framework_component.h"
 #include "framework/ui/ui_group.h"
 #include "ui_fixture.h"
 
@@ -25,6 +26,7 @@ enum class Op {
   CloseAll,     // the UI component closes every loaded form
   CloseDirect,  // the UI component closes the form without these functions
   CancelLast,   // the UI component closes the last request while it loads
+  Shutdown,     // the framework shuts down (forms close with isShutdown)
   Shut,         // the gate is shut (`expect`)
   IsOpen,       // the form of the id is open (`expect`)
 };
@@ -63,6 +65,7 @@ TEST_P(GateTableTest, Runs) {
       case Op::CloseAll: ui->CloseAllLoadedUIForms(); break;
       case Op::CloseDirect: ui->CloseUIForm(Find(s.form)->uiForm()); break;
       case Op::CancelLast: ASSERT_TRUE(last); ui->CloseUIForm(*last); break;
+      case Op::Shutdown: fw::Framework::Shutdown(fw::ShutdownType::None); break;
       case Op::Shut: EXPECT_EQ(UIExtension::IsThirdGateShut(ui), s.expect); break;
       case Op::IsOpen: EXPECT_EQ(UIExtension::HasUIForm(ui, s.form), s.expect); break;
     }
@@ -88,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"CancelledWhileLoading",
                  {{Op::Open, A}, {Op::CancelLast}, {Op::Frames, 3}, {Op::IsOpen, A, false}, {Op::Shut, 0, false},
                   {Op::Open, B}, {Op::Frames, 3}, {Op::IsOpen, B}}},
+        GateCase{"Shutdown", {{Op::Open, A}, {Op::Open, kScreen}, {Op::Frames, 3}, {Op::Shutdown}, {Op::Shut, 0, false}}},
+        GateCase{"ShutdownWhileLoading", {{Op::Open, A}, {Op::Shutdown}, {Op::Shut, 0, false}}},
         GateCase{"FailedLoad",
                  {{Op::Open, kMissingAsset}, {Op::Shut, 0, true}, {Op::Frames, 5}, {Op::Shut, 0, false}, {Op::Open, B}}},
         // Nothing waits: a refused request never opens later by itself.

@@ -26,9 +26,14 @@
 namespace {
 
 // "Third" requests that were still loading when last looked at. Forms that opened are found in
-// the group itself, so this only has to cover the frames between request and open.
-std::vector<int>& ThirdRequests() {
-  static std::vector<int> v;
+// the group itself, so this only has to cover the frames between request and open. Each request
+// remembers its UI component: serial ids start again in a new one (a restart).
+struct ThirdRequest {
+  eng::Ref<fw::UIComponent> ui;
+  int serialId = 0;
+};
+std::vector<ThirdRequest>& ThirdRequests() {
+  static std::vector<ThirdRequest> v;
   return v;
 }
 
@@ -136,14 +141,18 @@ const VYQUIFormBaseInfo* UIExtension::GetUIFormInfo(int formId) {
   return VYQUIExtensionBase::GetUIFormInfo(formId);
 }
 
-void UIExtension::TrackThird(int serialId) { ThirdRequests().push_back(serialId); }
+void UIExtension::TrackThird(fw::UIComponent* ui, int serialId) { ThirdRequests().push_back({ui, serialId}); }
 
 bool UIExtension::IsThirdGateShut(fw::UIComponent* ui) {
-  if (!ui) return false;
-  if (fw::UIGroup* group = ui->GetUIGroup(std::string(kThirdGroup)); group && group->uiFormCount() > 0) return true;
   auto& requests = ThirdRequests();
-  std::erase_if(requests, [ui](int id) { return !ui->IsLoadingUIForm(id); });
-  return !requests.empty();
+  // A shut-down component shows nothing and its loads never open.
+  std::erase_if(requests, [](const ThirdRequest& r) { return !r.ui || r.ui->isShutdown(); });
+  if (!ui || ui->isShutdown()) return false;
+  if (fw::UIGroup* group = ui->GetUIGroup(std::string(kThirdGroup)); group && group->uiFormCount() > 0) return true;
+  std::erase_if(requests, [ui](const ThirdRequest& r) { return r.ui.get() == ui && !ui->IsLoadingUIForm(r.serialId); });
+  for (const ThirdRequest& r : requests)
+    if (r.ui.get() == ui) return true;
+  return false;
 }
 
 std::optional<int> UIExtension::OpenUIForm(fw::UIComponent* ui, int formId, const fw::UserData& userData) {
@@ -159,7 +168,7 @@ std::optional<int> UIExtension::OpenUIForm(fw::UIComponent* ui, int formId, cons
   const bool third = IsThird(row->UIGroupName());
   if (third && IsThirdGateShut(ui)) return std::nullopt;
   std::optional<int> serial = OpenPath(ui, *row, row->AssetPath(), userData);
-  if (serial && third) TrackThird(*serial);
+  if (serial && third) TrackThird(ui, *serial);
   return serial;
 }
 
@@ -358,7 +367,7 @@ std::optional<int> VYQUIExtensionBase::OpenUIForm(fw::UIComponent* ui, int formI
   const bool third = IsThird(row->UIGroupName());
   if (third && UIExtension::IsThirdGateShut(ui)) return std::nullopt;
   std::optional<int> serial = OpenPath(ui, *row, IdAssetPath(*row), userData);
-  if (serial && third) UIExtension::TrackThird(*serial);
+  if (serial && third) UIExtension::TrackThird(ui, *serial);
   return serial;
 }
 

@@ -7,7 +7,8 @@
 // The UI group "Third" is gated: while a form of that group is open or loading, a request for a
 // "Third" form opens nothing and returns none. Whether the gate is shut is read from the UI component
 // each time (open forms of the group, and "Third" requests still loading), so a form that goes away
-// by any road (its own close, close-all, shutdown, a failed load) can never leave the gate shut.
+// by any road (its own close, close-all, shutdown, a failed load) can never leave the gate shut. A
+// request cancelled while it loads counts until its load has ended.
 // Refused requests are not queued: the caller asks again later.
 //
 //   UIExtension::OpenUIForm(VYQGameEntryBase::UI(), UIFormId::ConfirmForm, fw::UserData(data));
@@ -164,7 +165,7 @@ class UIExtension {
   static void OnOpenFormSucceeded(const void* sender, const fw::GameEventArgs& e);
   static void OnOpenFormFailed(const void* sender, const fw::GameEventArgs& e);
   /// Remembers a "Third" request still loading.
-  static void TrackThird(int serialId);
+  static void TrackThird(fw::UIComponent* ui, int serialId);
 };
 
 class VYQUIExtensionBase {
