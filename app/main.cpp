@@ -40,6 +40,7 @@
 #include "ui/forms/vyq_ugui_group_helper.h"
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
+#include "ui/widgets/register_ui_widgets.h"
 
 namespace {
 struct Args {
@@ -110,6 +111,7 @@ class FormPreview : public eng::Component {
 void StartFormPreview(int formId) {
   RegisterCoreTypes();
   RegisterUIFormTypes();
+  RegisterUIWidgetTypes();
   VYQLogic::RegisterFormAndSoundRows();
   eng::GameObject* framework = fw::CreateFrameworkObject();
   VYQGameEntryBase::BindFrameworkComponents();

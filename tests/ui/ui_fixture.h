@@ -42,6 +42,7 @@
 #include "ui/forms/vyq_ugui_group_helper.h"
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
+#include "ui/widgets/register_ui_widgets.h"
 
 namespace uitest {
 
@@ -105,6 +106,7 @@ struct UIFixture : ::testing::Test {
     eng::Assets::AddOverrideRoot(std::string(SORVANE_FIXTURES) + "/ui/assets");
     RegisterCoreTypes();
     RegisterUIFormTypes();
+    RegisterUIWidgetTypes();
     VYQLogic::DataTableExtension::ResetForTests();
     framework = fw::CreateFrameworkObject();
     VYQGameEntryBase::SetIsDestroy(false);
