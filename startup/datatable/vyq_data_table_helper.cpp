@@ -15,7 +15,7 @@ bool EndsWith(const std::string& s, std::string_view tail) {
   throw VYQDataTableException(asset + ":" + where + ": " + why);
 }
 
-// Adds one row; a refused row (its id is already in the table) or a bad cell fails the table.
+// Adds one row; a bad cell or a refused row fails the table.
 template <class Row>
 void Add(fw::DataTableBase& table, const std::string& asset, const std::string& where, Row row,
          const fw::UserData& userData) {
@@ -25,7 +25,7 @@ void Add(fw::DataTableBase& table, const std::string& asset, const std::string& 
   } catch (const std::exception& e) {
     Fail(asset, where, e.what());
   }
-  if (!added) Fail(asset, where, "the row was refused (its id is already in the table)");
+  if (!added) Fail(asset, where, "the row was refused (it does not parse, or its id is already in the table)");
 }
 }  // namespace
 

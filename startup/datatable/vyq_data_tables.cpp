@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/data/vyq_data_table_extension.h"
+#include "startup/datatable/vyq_form_sound_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
 
 namespace VYQLogic {
@@ -23,6 +24,7 @@ void RegisterRowClasses() {
   Register<VYQGuideInfo>("GuideInfo");
   Register<VYQMapLevelInfo>("MapLevelInfo");
   Register<VYQSceneInfo>("SceneInfo");
+  RegisterFormAndSoundRows();
 }
 
 bool HasRowClass(std::string_view tableName) {
