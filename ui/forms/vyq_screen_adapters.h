@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "ui/images/vyq_image_node.h"
 
 namespace VYQScreenAdapt {
 /// max(screen height - (safe-area height + safe-area bottom), 0), or 110 when that is 0 and the
@@ -81,15 +82,15 @@ class SafeIphonex : public eng::Component {
   void Start() override;
 };
 
-/// A full-screen picture that grows with screens taller than 16:9 so it never shows bars.
-class VYQBgComponent : public eng::Component {
+/// A full-screen picture node that grows with screens taller than 16:9 so it never shows bars.
+class VYQBgComponent : public VYQImageNode {
   ENG_COMPONENT(VYQBgComponent)
  public:
   static constexpr float kRatio = 1.7777778f;
 
   template <class B>
   static void Reflect(B& b) {
-    Component::Reflect(b);
+    VYQImageNode::Reflect(b);
   }
 
  protected:
