@@ -41,6 +41,7 @@
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
 #include "ui/widgets/register_ui_widgets.h"
+#include "home/vyq_ui_service_hooks.h"
 
 namespace {
 struct Args {
@@ -228,6 +229,7 @@ int main(int argc, char** argv) {
   opt.height = eng::Device::height();
   eng::Engine engine(opt);
   eng::Device::ApplyToScreen();
+  VYQInstallUIServices();  // the services the UI widgets reach, before any form or level opens
   if (!engine.graphics()) {
     eng::Log::Error("no graphics device; cannot run");
     return 1;
