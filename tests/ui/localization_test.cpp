@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -125,46 +126,62 @@ TEST(SystemLanguageTest, DeviceLanguagesMapToFrameworkLanguages) {
 
 // ---- the shipped dictionaries ---------------------------------------------------------------------
 
+// The keys of one shipped "Default" dictionary and its texts.
+std::map<std::string, std::string> ShippedEntries(const std::string& language) {
+  const std::string path = std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/Localization/" +
+                           language + "/Dictionaries/Default.json";
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::map<std::string, std::string> entries;
+  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  EXPECT_TRUE(doc.is_array()) << path;
+  if (!doc.is_array()) return entries;
+  for (auto& obj : doc) {
+    EXPECT_EQ(obj.value("Language", ""), language) << path;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      if (it.key() == "Language") continue;
+      EXPECT_TRUE(it.value().is_string()) << it.key();
+      if (it.value().is_string()) entries[it.key()] = it.value().get<std::string>();
+    }
+  }
+  return entries;
+}
+
 TEST(ShippedDictionaryTest, EveryKeyInEveryLanguage) {
   const std::vector<std::string> languages = {"English", "ChineseSimplified", "ChineseTraditional", "Korean"};
-  // Keys the game's code uses so far; each language must hold them and nothing else.
+  // Keys the UI layer and its callers use; later screens add their own.
   const std::set<std::string> used = {"ConfirmTitle", "LOAD101", "LOAD102", "LOAD103", "SaveImage", "20022"};
+  const std::map<std::string, std::string> english = ShippedEntries("English");
+  for (const std::string& key : used) EXPECT_TRUE(english.count(key)) << key;
   for (const std::string& lang : languages) {
     SCOPED_TRACE(lang);
-    const std::string path = std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/Localization/" + lang +
-                             "/Dictionaries/Default.json";
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(ss.str());
-    ASSERT_TRUE(doc.is_array());
-    std::set<std::string> keys;
-    std::set<std::string> texts;
-    for (auto& obj : doc) {
-      ASSERT_EQ(obj.at("Language"), lang);
-      for (auto it = obj.begin(); it != obj.end(); ++it) {
-        if (it.key() == "Language") continue;
-        ASSERT_TRUE(it.value().is_string());
-        EXPECT_FALSE(it.value().get<std::string>().empty()) << it.key();
-        keys.insert(it.key());
-        texts.insert(it.value().get<std::string>());
+    const std::map<std::string, std::string> entries = ShippedEntries(lang);
+    std::set<std::string> keys, englishKeys;
+    for (auto& [k, v] : entries) {
+      keys.insert(k);
+      EXPECT_FALSE(v.empty()) << k;
+      // Translated, not copied (short codes and numbers may read the same).
+      if (lang != "English" && v.size() > 3) {
+        EXPECT_NE(v, english.at(k)) << k;
       }
     }
-    EXPECT_EQ(keys, used);
-    if (lang != "English") {
-      EXPECT_GE(texts.size(), used.size() - 1) << "texts look untranslated";
-    }
+    for (auto& [k, v] : english) englishKeys.insert(k);
+    EXPECT_EQ(keys, englishKeys);
   }
 }
 
 using ShippedDictionaryLoadTest = UIFixture;
 
 TEST_F(ShippedDictionaryLoadTest, EachLanguageLoadsThroughTheReader) {
+  const int keys = int(ShippedEntries("English").size());
   for (fw::Language l : {fw::Language::English, fw::Language::ChineseSimplified, fw::Language::ChineseTraditional,
                          fw::Language::Korean}) {
+    LogCapture log;
     UseLanguage(l);
-    EXPECT_EQ(localization->DictionaryCount(), 6) << fw::LanguageName(l);
+    EXPECT_EQ(localization->DictionaryCount(), keys) << fw::LanguageName(l);
+    EXPECT_FALSE(log.Contains("Can not add raw string")) << fw::LanguageName(l);
   }
   EXPECT_EQ(localization->GetString("LOAD103"), "다시 시도");
 }
