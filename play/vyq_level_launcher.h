@@ -1,0 +1,51 @@
+// Entry point of level play for the app: plays a map level (a MapLevelInfo id) straight away.
+//
+// Until the start-up chain exists, this makes what it would have made, when missing: the board's
+// camera rig with its event system, the entity groups "Game" and "Effect", the UI group "Default";
+// then it loads the colour materials, preloads and checks the layout, opens the in-game form and
+// shows the board. The data tables and the "Common" table must be loaded first.
+//
+//   VYQLevelLauncher::RegisterTypes();            // once, before any layout is read
+//   VYQLevelLauncher::Play(3);                    // map level 3; the board is ready a few frames later
+#pragma once
+
+#include <string>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+
+class VYQLevelLauncher : public eng::Component {
+  ENG_COMPONENT(VYQLevelLauncher)
+ public:
+  enum class State { Idle, Loading, Shown, Failed };
+
+  /// Makes the pieces of level play known to prefabs and data assets (idempotent).
+  static void RegisterTypes();
+  /// Starts map level `mapId`; false (logged) when no MapLevelInfo row has that id.
+  static bool Play(int mapId);
+  /// The launcher of the current run (null before the first Play).
+  static VYQLevelLauncher* Current() { return s_current.get(); }
+  /// Background colour of the board's screen.
+  static constexpr const char* kBackground = "#C7D7EC";
+
+  State state() const { return state_; }
+  const std::string& error() const { return error_; }
+  int mapId() const { return mapId_; }
+
+  /// The board camera rig and the event system, made when the scene has none.
+  static void EnsureScene();
+
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+  }
+
+ private:
+  eng::Routine Run(int mapId);
+  void Fail(const std::string& why);
+
+  State state_ = State::Idle;
+  std::string error_;
+  int mapId_ = 0;
+  static inline eng::Ref<VYQLevelLauncher> s_current;
+};

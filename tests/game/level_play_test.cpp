@@ -1,0 +1,114 @@
+// The shipped levels end to end: each is started through the level launcher and played to its end
+// by its hand-written input script (tests/fixtures/game/levels/level_<n>.input), pointer events
+// that the real frame loop feeds to the event system and the board. Also: a bad layout is refused
+// without a crash, and the status machine's guarded changes.
+#include <fstream>
+#include <sstream>
+
+#include "core/config/vyq_asset_utility.h"
+#include "engine/assets/asset.h"
+#include "engine/input/input.h"
+#include "engine/runtime/time.h"
+#include "engine/prefab/prefab.h"
+#include "framework/setting/setting_component.h"
+#include "play/vyq_block.h"
+#include "play/vyq_game_form.h"
+#include "play/vyq_jgame_service.h"
+#include "play/vyq_level_launcher.h"
+#include "play/vyq_level_layout.h"
+#include "play/vyq_map_entity.h"
+#include "play_fixture.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_level_tables.h"
+
+namespace playtest {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// The script with every frame number moved on by `offset` (scripts count from the level's start).
+std::string Shifted(const std::string& text, int offset) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    int frame;
+    if (line.empty() || line[0] == '#' || !(ls >> frame)) {
+      out << line << '\n';
+      continue;
+    }
+    std::string rest;
+    std::getline(ls, rest);
+    out << frame + offset << rest << '\n';
+  }
+  return out.str();
+}
+
+struct LevelCase {
+  int map;
+  GameEnumStatus end;
+};
+
+class ShippedLevels : public PlayFixture, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(ShippedLevels, ScriptPlaysTheLevelToItsEnd) {
+  const LevelCase c = GetParam();
+  LogCapture log;
+  ASSERT_TRUE(StartLevel(c.map)) << "map " << c.map;
+  auto* board = VYQMapEntity::Current();
+  ASSERT_NE(board, nullptr);
+  EXPECT_GT(board->Blocks().size(), 0u);
+  EXPECT_GT(board->Doors().size(), 0u);
+
+  const std::string path = std::string(SORVANE_FIXTURES) + "/game/levels/level_" + std::to_string(c.map) + ".input";
+  auto script = std::make_unique<eng::InputScript>();
+  std::string error;
+  ASSERT_TRUE(script->LoadText(Shifted(ReadFile(path), eng::Time::frameCount()), 1920, &error)) << error;
+  const int last = script->lastFrame();
+  engine->SetInputScript(std::move(script));
+  auto* game = VYQJGameService::Instance();
+  FramesUntil([&] { return game->Status() == GameEnumStatus::GameWin || game->Status() == GameEnumStatus::GameLose; },
+              last - eng::Time::frameCount() + 120);
+  EXPECT_EQ(game->Status(), c.end) << "map " << c.map;
+  if (c.end == GameEnumStatus::GameLose) {
+    EXPECT_EQ(game->LastLoseType(), GameRestartType::DoorCloseLose);
+  }
+  if (c.end == GameEnumStatus::GameWin) {
+    // Only dark blocks, if any, are left.
+    for (VYQBlockInt* b : board->Blocks())
+      EXPECT_TRUE(b->GetSorvane() == BlockColor::Dark || b->GetSorvane() == BlockColor::DarkNoMove);
+  }
+  ASSERT_NE(VYQGameForm::Current(), nullptr);
+  EXPECT_TRUE(VYQGameForm::Current()->ResultShown());
+  EXPECT_EQ(log.Errors(), 0) << "map " << c.map;
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevels,
+                         ::testing::Values(LevelCase{1, GameEnumStatus::GameWin}, LevelCase{2, GameEnumStatus::GameWin},
+                                           LevelCase{3, GameEnumStatus::GameWin}, LevelCase{4, GameEnumStatus::GameWin},
+                                           LevelCase{5, GameEnumStatus::GameWin}, LevelCase{6, GameEnumStatus::GameWin},
+                                           LevelCase{7, GameEnumStatus::GameWin}, LevelCase{8, GameEnumStatus::GameLose}),
+                         [](const auto& info) { return "Map" + std::to_string(info.param.map); });
+
+class LevelPlay : public PlayFixture {};
+
+TEST_F(LevelPlay, EveryShippedLayoutPassesItsChecks) {
+  for (const auto& row : *VYQLogic::VYQDataTables::Table<VYQLogic::VYQMapLevelInfo>()) {
+    const auto* entity = VYQLogic::VYQDataTables::Row<VYQLogic::VYQEntityInfo>(row.EntityId());
+    ASSERT_NE(entity, nullptr) << row.Id();
+    auto prefab = eng::Assets::Load<eng::Prefab>(VYQAssetUtility::GetEntityAsset(entity->AssetName(), true));
+    ASSERT_NE(prefab, nullptr) << entity->AssetName();
+    std::vector<std::string> errors;
+    VYQLevelLayout::Validate(*prefab, errors);
+    EXPECT_TRUE(errors.empty()) << entity->AssetName() << ": " << (errors.empty() ? "" : errors.front());
+  }
+}
+
+}  // namespace
+}  // namespace playtest

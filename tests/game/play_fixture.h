@@ -1,0 +1,88 @@
+// Fixture of the level-play tests: a deterministic engine (offscreen when a test asks for
+// pictures), the framework object bound to the entry base, the configuration, the game's data
+// tables loaded from the shipped assets, and the level services started afresh for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config/vyq_common_service.h"
+#include "core/config/vyq_config_component.h"
+#include "core/data/vyq_data_table_extension.h"
+#include "core/entry/platform_component_base.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
+#include "engine/core/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/game_object.h"
+#include "framework/base/framework_object.h"
+#include "framework/event/game_event_args.h"
+
+namespace playtest {
+
+struct LogCapture {
+  struct Entry {
+    std::string text;
+    eng::LogType type;
+  };
+  std::vector<Entry> entries;
+  int id = 0;
+  LogCapture() {
+    id = eng::Log::AddListener(
+        [this](const std::string& text, const std::string&, eng::LogType type) { entries.push_back({text, type}); });
+  }
+  ~LogCapture() { eng::Log::RemoveListener(id); }
+  bool Contains(const std::string& part) const {
+    for (auto& e : entries)
+      if (e.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  int Errors() const {
+    int n = 0;
+    for (auto& e : entries) n += e.type == eng::LogType::Error || e.type == eng::LogType::Exception;
+    return n;
+  }
+};
+
+/// Names of the channel-40001 events delivered while it lives, in order.
+struct GameEvents {
+  std::vector<std::string> names;
+  void OnEvent(const void*, const fw::GameEventArgs& e);
+  GameEvents();
+  ~GameEvents();
+  int Count(const std::string& name) const;
+};
+
+class PlayFixture : public ::testing::Test {
+ protected:
+  std::unique_ptr<eng::Engine> engine;
+  eng::GameObject* framework = nullptr;
+  bool rendering = false;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  void Frames(int n = 1) { engine->RunFrames(n); }
+  template <class F>
+  bool FramesUntil(F done, int limit = 300) {
+    for (int i = 0; i < limit && !done(); ++i) Frames();
+    return done();
+  }
+  /// Plays map level `mapId` through the launcher until its board is ready; false on failure.
+  bool StartLevel(int mapId);
+};
+
+/// PlayFixture with the offscreen renderer (screenshots, the full frame).
+class RenderedPlayFixture : public PlayFixture {
+ protected:
+  void SetUp() override {
+    rendering = true;
+    PlayFixture::SetUp();
+  }
+};
+
+}  // namespace playtest
