@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/texture.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "core/data/vyq_group.h"
 #include "framework/base/framework_component.h"
 #include "framework/ui/ui_group.h"
@@ -163,6 +165,33 @@ TEST_F(OpenFormTest, RowsOfTheShippedTableOpenTheDialogs) {
   EXPECT_TRUE(row.ParseDataRow("\t7\tremark\tModules\tShop\tVYQShopForm\tThird\tTrue\tFalse", {}));
   EXPECT_EQ(row.AssetPath(), "Assets/GameMain/VYQResources/Modules/Shop/Prefabs/VYQShopForm.prefab");
   EXPECT_TRUE(row.AllowMultiInstance());
+}
+
+TEST_F(OpenFormTest, TheFrameworkFamilyReadsTheBaseTable) {
+  // The by-id family of the layer below reads the table of base rows and builds paths under "UI".
+  std::optional<int> serial = VYQUIExtensionBase::OpenUIForm(ui, 10003, fw::UserData(std::string("base")));
+  ASSERT_TRUE(serial);
+  Frames(3);
+  VYQUGuiFormBase* toast = VYQUIExtensionBase::GetUIFormBase(ui, 10003);
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast, UIExtension::GetUIForm(ui, 10003));
+  EXPECT_EQ(VYQUIExtensionBase::GetUIForms(ui, *VYQUIExtensionBase::GetUIFormInfo(10003)).size(), 1u);
+  VYQUIExtensionBase::CloseUIForm(ui, 10003);
+  EXPECT_FALSE(UIExtension::HasUIForm(ui, 10003));
+  EXPECT_EQ(VYQUIExtensionBase::GetUIFormBase(ui, 4242), nullptr);
+
+  // A picture of the game's assets into an image: the action runs after it is set.
+  auto* go = eng::GameObject::Create("Picture", root->transform());
+  go->AddComponent<eng::RectTransform>();
+  auto* image = go->AddComponent<eng::Image>();
+  int done = 0;
+  VYQUIExtensionBase::ImageLoadAsset(image, "Assets/GameMain/VYQResources/UI/Common/Atlas/Common.svg", [&] { ++done; });
+  VYQUIExtensionBase::ImageLoadAsset(image, "Assets/GameMain/VYQResources/UI/NoSuch.png", [&] { done += 10; });
+  ASSERT_TRUE(FramesUntil([&] { return done > 0; }));
+  Frames(3);
+  EXPECT_EQ(done, 1);
+  ASSERT_NE(image->sprite(), nullptr);
+  EXPECT_EQ(image->sprite()->pivot, eng::Vector2(0.5f, 0.5f));
 }
 
 TEST_F(OpenFormTest, FadeRoutineStepsOncePerFrame) {
