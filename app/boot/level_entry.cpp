@@ -1,14 +1,14 @@
 // The app's way into level play.
 #include "app/boot/level_boot.h"
-#include "engine/core/log.h"
+#include "play/vyq_level_launcher.h"
 
 namespace app {
 
-bool EnterMapLevel(int mapId) {
-  eng::Log::Error("--level " + std::to_string(mapId) + ": this build has no level play to enter");
-  return false;
-}
+bool EnterMapLevel(int mapId) { return VYQLevelLauncher::Play(mapId); }
 
-bool MapLevelFailed() { return false; }
+bool MapLevelFailed() {
+  VYQLevelLauncher* launcher = VYQLevelLauncher::Current();
+  return launcher && launcher->state() == VYQLevelLauncher::State::Failed;
+}
 
 }  // namespace app

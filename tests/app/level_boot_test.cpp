@@ -1,7 +1,7 @@
 // Booting straight into a map level (--level N) on the real frame loop, headless: the shipped
 // tables load in their text form, the Common values and the services level play calls are up
-// before level play is entered with the map id, and an unknown map or a broken table stops the
-// boot with a clear error instead of entering.
+// before level play is entered with the map id, an unknown map or a broken table stops the boot
+// with a clear error instead of entering, and the real entry shows the map's board.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +18,12 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
 #include "framework/datatable/data_table_component.h"
+#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
+#include "engine/input/input.h"
+#include "play/vyq_game_service.h"
+#include "play/vyq_jgame_service.h"
+#include "play/vyq_level_launcher.h"
 #include "progression/props/vyq_props_service.h"
 #include "startup/datatable/vyq_level_tables.h"
 
@@ -35,9 +40,7 @@ struct LevelBootTest : ::testing::Test {
     o.deterministic = true;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
-    VYQCommonService::Instance()->Clear();
-    VYQLevelService::Instance()->ResetForTests();
-    VYQPropsService::Instance()->ResetForTests();
+    ResetServices();
     listener = eng::Log::AddListener([this](const std::string& text, const std::string&, eng::LogType type) {
       if (type == eng::LogType::Error) errors.push_back(text);
     });
@@ -48,9 +51,15 @@ struct LevelBootTest : ::testing::Test {
     VYQGameEntryBase::Init();
     VYQGameEntryBase::SetVYQConfig(nullptr);
     VYQGameEntryBase::SetIsDestroy(false);
+    ResetServices();
+  }
+  static void ResetServices() {
     VYQCommonService::Instance()->Clear();
     VYQLevelService::Instance()->ResetForTests();
     VYQPropsService::Instance()->ResetForTests();
+    VYQImageService::Instance()->ResetForTests();
+    VYQGameService::Instance()->ResetForTests();
+    VYQJGameService::Instance()->ResetForTests();
   }
   template <class F>
   bool FramesUntil(F done, int limit = 120) {
@@ -120,4 +129,46 @@ TEST_F(LevelBootTest, BrokenTableStopsTheBoot) {
   EXPECT_TRUE(boot->failed());
   EXPECT_FALSE(called);
   EXPECT_TRUE(HasError("MapLevelInfo.txt:12: cell 5 (LevelTime) 'long' is not an integer")) << errors.size();
+}
+
+TEST_F(LevelBootTest, LevelsPlayToTheirEndThroughTheBoot) {
+  // The game binary's path: --level N with the level's input script, frames counted from the start
+  // of the run, so the board must be up before the script's first touch.
+  struct Case {
+    int map;
+    GameEnumStatus end;
+  } cases[] = {{1, GameEnumStatus::GameWin}, {8, GameEnumStatus::GameLose}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("map " + std::to_string(c.map));
+    if (c.map != cases[0].map) {  // a new run
+      TearDown();
+      SetUp();
+    }
+    auto script = std::make_unique<eng::InputScript>();
+    std::string error;
+    std::string path = std::string(SORVANE_FIXTURES) + "/game/levels/level_" + std::to_string(c.map) + ".input";
+    ASSERT_TRUE(script->LoadFile(path, 1920, &error)) << error;
+    int last = script->lastFrame();
+    engine->SetInputScript(std::move(script));
+    app::LevelBoot* boot = app::BootLevel(c.map);
+    ASSERT_TRUE(FramesUntil([&] { return VYQLevelLauncher::Current() &&
+                                         VYQLevelLauncher::Current()->state() == VYQLevelLauncher::State::Shown; }, 60))
+        << "the board is up before the first touch";
+    EXPECT_TRUE(boot->entered());
+    auto* game = VYQJGameService::Instance();
+    FramesUntil([&] { return game->Status() == GameEnumStatus::GameWin || game->Status() == GameEnumStatus::GameLose; },
+                last + 120);
+    EXPECT_EQ(game->Status(), c.end);
+    EXPECT_FALSE(app::MapLevelFailed());
+  }
+}
+
+TEST_F(LevelBootTest, LevelPlayStartsTheMap) {
+  app::LevelBoot* boot = app::BootLevel(1);
+  ASSERT_TRUE(FramesUntil([&] { return boot->entered() || boot->failed(); }));
+  ASSERT_TRUE(boot->entered()) << (errors.empty() ? "" : errors.front());
+  ASSERT_NE(VYQLevelLauncher::Current(), nullptr);
+  EXPECT_TRUE(FramesUntil([&] { return VYQLevelLauncher::Current()->state() != VYQLevelLauncher::State::Loading; }, 300));
+  EXPECT_EQ(VYQLevelLauncher::Current()->state(), VYQLevelLauncher::State::Shown) << VYQLevelLauncher::Current()->error();
+  EXPECT_EQ(VYQLevelLauncher::Current()->mapId(), 1);
 }
