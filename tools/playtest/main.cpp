@@ -1,0 +1,508 @@
+// playtest: plays the solver's drags for map levels through the game's own frame loop, with
+// pointer events fed to the engine as a scripted finger (docs/input-script.md), and tells for each
+// level whether the game agreed that it was won:
+//
+//   playtest --level N [--level M ...] | --all   [--headless] [--shots DIR] [--content DIR]
+//   level N: win|lose, moves M, frames F, median frame X ms
+//
+// Each level runs in a fresh process (a fresh game, fresh saved data in a temporary folder), booted
+// the way `sorvane --level N` boots. The saved record is that of a returning player, so the level
+// clock runs. After each drag the board the game shows is checked against the board the rules
+// expect; the first difference ends the level as lost, with the difference on stderr. With
+// --shots the board is saved before the first drag, after each drag and at the end, together with
+// the input script that was played (replayable with `sorvane --level N --input FILE`).
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/boot/level_boot.h"
+#include "engine/assets/asset.h"
+#include "engine/core/log.h"
+#include "engine/device/device.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/time.h"
+#include "play/vyq_block.h"
+#include "play/vyq_board_look.h"
+#include "play/vyq_door.h"
+#include "play/vyq_jgame_service.h"
+#include "play/vyq_level_launcher.h"
+#include "play/vyq_map_entity.h"
+#include "tools/model/level.h"
+#include "tools/model/solver.h"
+#include "tools/model/tables.h"
+#include "tools/model/timing.h"
+
+extern char** environ;
+
+namespace {
+
+using lvl::Cell;
+namespace timing = lvl::timing;
+
+struct Options {
+  std::vector<int> levels;
+  bool all = false;
+  bool headless = false;
+  std::string shots;
+  std::vector<std::string> roots;  // content folders first, the assets root last
+  std::vector<std::string> contents;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: playtest --level N [--level M ...] | --all [--headless] [--shots DIR] [--content DIR]\n");
+}
+
+struct Result {
+  bool won = false;
+  int moves = 0;
+  int frames = 0;
+  double medianMs = 0;
+  std::string why;  // for a level that was not won
+};
+
+void PrintResult(int mapId, const Result& r) {
+  std::printf("level %d: %s, moves %d, frames %d, median frame %.2f ms\n", mapId, r.won ? "win" : "lose", r.moves,
+              r.frames, r.medianMs);
+  std::fflush(stdout);
+  if (!r.won && !r.why.empty()) std::fprintf(stderr, "level %d: %s\n", mapId, r.why.c_str());
+}
+
+std::string Leaf(const std::string& path) {
+  const size_t s = path.rfind('/');
+  return s == std::string::npos ? path : path.substr(s + 1);
+}
+
+/// A private data and cache folder for one run, removed when it ends.
+struct TempHome {
+  std::string root;
+  TempHome() {
+    const char* base = std::getenv("SORVANE_TEST_TMP");
+    std::string tmpl = std::string(base ? base : "/tmp") + "/sorvane-playtest-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (const char* dir = mkdtemp(buf.data())) root = dir;
+    else root = tmpl.substr(0, tmpl.size() - 7) + std::to_string(getpid());
+    std::filesystem::create_directories(root + "/data");
+    std::filesystem::create_directories(root + "/cache");
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+  }
+  ~TempHome() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+};
+
+class Player {
+ public:
+  Player(eng::Engine& engine, const Options& opt, int mapId, const lvl::Rules& rules, const lvl::Solution& plan)
+      : engine_(engine), opt_(opt), mapId_(mapId), rules_(rules), plan_(plan) {}
+
+  Result Play();
+
+ private:
+  // ---- frames and the finger ----
+  void Frame();
+  void Finger(const char* action, eng::Vector2 screen);
+  eng::Vector2 ToScript(eng::Vector3 world) const;
+  eng::Vector3 BoardPointUnder(eng::Vector2 script) const;
+  void Shot(const std::string& what);
+
+  // ---- the board the game shows ----
+  std::map<std::string, VYQBlock*> LiveBlocks() const;
+  std::string Differences(const lvl::State& expected) const;
+  GameEnumStatus Status() const { return VYQJGameService::Instance()->Status(); }
+  bool Over() const { return Status() == GameEnumStatus::GameWin || Status() == GameEnumStatus::GameLose; }
+
+  bool Drag(const lvl::State& before, const lvl::Move& m, std::string& why);
+
+  eng::Engine& engine_;
+  const Options& opt_;
+  int mapId_;
+  const lvl::Rules& rules_;
+  const lvl::Solution& plan_;
+  std::string pending_;   // script lines for the next frame
+  std::string recorded_;  // every line played
+  std::vector<double> frameMs_;
+  int shot_ = 0;
+};
+
+void Player::Frame() {
+  const int next = eng::Time::frameCount() + 1;
+  if (!pending_.empty()) {
+    std::string text;
+    std::istringstream in(pending_);
+    std::string line;
+    while (std::getline(in, line)) text += std::to_string(next) + " " + line + "\n";
+    recorded_ += text;
+    auto script = std::make_unique<eng::InputScript>();
+    std::string error;
+    if (!script->LoadText(text, float(eng::Device::height()), &error)) eng::Log::Error("playtest: " + error);
+    engine_.SetInputScript(std::move(script));
+    pending_.clear();
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  engine_.Tick();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  frameMs_.push_back(ms);
+  // A window shows the play at its real pace; headless runs go as fast as they can.
+  if (!opt_.headless && ms < 1000.0 / 60) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1000.0 / 60 - ms));
+}
+
+void Player::Finger(const char* action, eng::Vector2 s) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%s %d %d\n", action, int(std::lround(s.x)), int(std::lround(s.y)));
+  pending_ += line;
+}
+
+eng::Vector2 Player::ToScript(eng::Vector3 world) const {
+  eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(world);
+  return {s.x, float(eng::Device::height()) - s.y};
+}
+
+eng::Vector3 Player::BoardPointUnder(eng::Vector2 script) const {
+  // What the blocks follow: the finger's ray met with the board plane z = 0.
+  eng::Ray ray = eng::Camera::main()->ScreenPointToRay({script.x, float(eng::Device::height()) - script.y, 0});
+  if (std::fabs(ray.direction.z) < 1e-4f) return {};
+  return ray.GetPoint(-ray.origin.z / ray.direction.z);
+}
+
+void Player::Shot(const std::string& what) {
+  if (opt_.shots.empty() || !engine_.graphics()) return;
+  char name[64];
+  std::snprintf(name, sizeof name, "/level_%d_%02d_%s.png", mapId_, shot_++, what.c_str());
+  engine_.graphics()->SaveScreenshot(opt_.shots + name);
+}
+
+std::map<std::string, VYQBlock*> Player::LiveBlocks() const {
+  std::map<std::string, VYQBlock*> out;
+  if (VYQMapEntity* board = VYQMapEntity::Current())
+    for (VYQBlockInt* bi : board->Blocks())
+      if (auto* b = dynamic_cast<VYQBlock*>(bi); b && !b->IsBroken()) out[b->gameObject()->name()] = b;
+  return out;
+}
+
+std::string Player::Differences(const lvl::State& expected) const {
+  const lvl::Level& level = rules_.level();
+  std::ostringstream diff;
+  std::map<std::string, VYQBlock*> live = LiveBlocks();
+  std::set<std::string> seen;
+  for (size_t i = 0; i < rules_.slots().size(); ++i) {
+    const std::string name = Leaf(rules_.slots()[i].name);
+    auto it = live.find(name);
+    const bool alive = expected.pieces[i].alive;
+    if (!alive) {
+      if (it != live.end()) diff << name << " should have left; ";
+      continue;
+    }
+    seen.insert(name);
+    if (it == live.end()) {
+      diff << name << " is not on the board; ";
+      continue;
+    }
+    std::set<std::pair<int, int>> want, have;
+    for (Cell c : rules_.CellsOf(expected, int(i)))
+      want.insert({int(std::lround(level.WorldX(c.x))), int(std::lround(level.WorldY(c.y)))});
+    for (const auto& ref : it->second->colliderBlocks)
+      if (VYQColliderBlock* c = ref.get()) have.insert({c->posX(), c->posY()});
+    if (want != have) {
+      const eng::Vector3 p = it->second->transform()->position();
+      diff << name << " stands at (" << p.x << "," << p.y << "), not where the rules put it; ";
+    }
+  }
+  for (auto& [name, b] : live)
+    if (!seen.count(name)) diff << name << " is on the board but not in the rules; ";
+  if (VYQMapEntity* board = VYQMapEntity::Current())
+    for (VYQDoor* d : board->Doors())
+      for (size_t k = 0; k < level.doors.size(); ++k)
+        if (Leaf(level.doors[k].name) == d->gameObject()->name() && int(d->doorStatus) != expected.doorLock[k])
+          diff << d->gameObject()->name() << " lock is " << int(d->doorStatus) << ", the rules say "
+               << int(expected.doorLock[k]) << "; ";
+  return diff.str();
+}
+
+bool Player::Drag(const lvl::State& before, const lvl::Move& m, std::string& why) {
+  const std::vector<int> carried = rules_.Carried(before, m);
+  const int handle = m.slot >= 0 ? m.slot : carried.front();
+  std::map<std::string, VYQBlock*> live = LiveBlocks();
+  auto it = live.find(Leaf(rules_.slots()[size_t(handle)].name));
+  if (it == live.end() || it->second->colliderBlocks.empty() || !it->second->colliderBlocks.front()) {
+    why = rules_.slots()[size_t(handle)].name + " is not on the board to be picked up";
+    return false;
+  }
+  VYQBlock* block = it->second;
+  const eng::Vector3 start = block->transform()->position();
+  // Press where the player sees the cell: on the block's top face.
+  const eng::Vector3 cell = block->colliderBlocks.front()->transform()->position();
+  const eng::Vector2 press = ToScript({cell.x, cell.y, -VYQBoardLook::kBlockHeight});
+  const eng::Vector3 grip = BoardPointUnder(press);
+  auto fingerAt = [&](eng::Vector2 offset) { return ToScript({grip.x + offset.x, grip.y + offset.y, 0}); };
+  auto blockAt = [&](eng::Vector2 offset) {
+    const eng::Vector3 p = block->transform()->position();
+    return std::hypot(p.x - (start.x + offset.x), p.y - (start.y + offset.y));
+  };
+  Finger("down", press);
+  for (int i = 0; i < timing::kPress; ++i) Frame();
+  eng::Vector2 at{0, 0};
+  const std::vector<Cell> corners = m.Corners();
+  for (size_t k = 1; k < corners.size(); ++k) {
+    const eng::Vector2 to{2.0f * float(corners[k].x), 2.0f * float(corners[k].y)};
+    const float len = std::hypot(to.x - at.x, to.y - at.y);
+    const int steps = timing::LegFrames(len);
+    for (int i = 1; i <= steps; ++i) {
+      const float t = float(i) / float(steps);
+      Finger("move", fingerAt({at.x + (to.x - at.x) * t, at.y + (to.y - at.y) * t}));
+      Frame();
+    }
+    at = to;
+    for (int i = 0; i < timing::kSettle && blockAt(at) > 0.02f && !block->IsBroken(); ++i) Frame();
+  }
+  if (m.exits()) {
+    const Cell step = lvl::Step(rules_.level().doors[size_t(m.exitDoor)].dir);
+    const eng::Vector2 past{at.x + float(step.x) * timing::kPushPast, at.y + float(step.y) * timing::kPushPast};
+    const int steps = timing::LegFrames(timing::kPushPast);
+    for (int i = 1; i <= steps; ++i) {
+      const float t = float(i) / float(steps);
+      Finger("move", fingerAt({at.x + (past.x - at.x) * t, at.y + (past.y - at.y) * t}));
+      Frame();
+    }
+    // The block that should leave may be another member of a group than the one held.
+    auto liveExit = LiveBlocks();
+    VYQBlock* leaving = nullptr;
+    if (auto e = liveExit.find(Leaf(rules_.slots()[size_t(m.exitSlot)].name)); e != liveExit.end()) leaving = e->second;
+    for (int i = 0; i < timing::kExitTakeMax && leaving && !leaving->IsBroken(); ++i) Frame();
+    const bool taken = !leaving || leaving->IsBroken();
+    Finger("up", fingerAt(past));
+    Frame();
+    if (!taken) {
+      why = rules_.slots()[size_t(m.exitSlot)].name + " was pushed into " + rules_.level().doors[size_t(m.exitDoor)].name +
+            " but the door did not take it";
+      return false;
+    }
+    for (int i = 1; i < timing::kAfterExit && !Over(); ++i) Frame();
+  } else {
+    Finger("up", fingerAt(at));
+    Frame();
+    for (int i = 1; i < timing::kAfterRest && !Over(); ++i) Frame();
+  }
+  return true;
+}
+
+Result Player::Play() {
+  Result r;
+  auto* game = VYQJGameService::Instance();
+  // A returning player: the level clock runs (a first-time player's first level has none).
+  game->GameData().SetIsGuide(false);
+  const size_t firstFrame = frameMs_.size();
+  std::string diff = Differences(plan_.boards.front());
+  if (!diff.empty()) r.why = "the board the game shows is not the layout's: " + diff;
+  Shot("start");
+  for (size_t i = 0; r.why.empty() && i < plan_.moves.size(); ++i) {
+    if (Over()) {
+      r.why = "the level ended before drag " + std::to_string(i + 1);
+      break;
+    }
+    std::string why;
+    const bool ok = Drag(plan_.boards[i], plan_.moves[i], why);
+    ++r.moves;
+    Shot("move" + std::to_string(i + 1));
+    if (!ok) {
+      r.why = "drag " + std::to_string(i + 1) + " (" + rules_.Describe(plan_.boards[i], plan_.moves[i]) + "): " + why;
+      break;
+    }
+    if (Over() && i + 1 < plan_.moves.size()) {
+      r.why = "the level ended after drag " + std::to_string(i + 1) + " of " + std::to_string(plan_.moves.size());
+      break;
+    }
+    if (!Over()) {
+      diff = Differences(plan_.boards[i + 1]);
+      if (!diff.empty())
+        r.why = "after drag " + std::to_string(i + 1) + " (" + rules_.Describe(plan_.boards[i], plan_.moves[i]) +
+                "): " + diff;
+    }
+  }
+  for (int i = 0; i < 240 && !Over(); ++i) Frame();
+  Shot("end");
+  r.won = Status() == GameEnumStatus::GameWin;
+  if (!r.won && r.why.empty()) {
+    if (Status() == GameEnumStatus::GameLose) {
+      switch (game->LastLoseType()) {
+        case GameRestartType::DoorCloseLose: r.why = "the game lost the level: no open door takes a block"; break;
+        case GameRestartType::BombLose: r.why = "the game lost the level: a bomb went off"; break;
+        default: r.why = "the game lost the level: the time ran out"; break;
+      }
+    } else {
+      r.why = "every drag was played but the game did not call the level won";
+    }
+  }
+  std::vector<double> played(frameMs_.begin() + long(firstFrame), frameMs_.end());
+  r.frames = int(played.size());
+  if (!played.empty()) {
+    std::nth_element(played.begin(), played.begin() + long(played.size() / 2), played.end());
+    r.medianMs = played[played.size() / 2];
+  }
+  if (!opt_.shots.empty()) std::ofstream(opt_.shots + "/level_" + std::to_string(mapId_) + ".input") << recorded_;
+  return r;
+}
+
+/// One level in this process.
+int RunLevel(const Options& opt, int mapId) {
+  Result r;
+  std::string error;
+  auto map = lvl::FindMapLevel(opt.roots, mapId, &error);
+  if (!map) {
+    r.why = error;
+    PrintResult(mapId, r);
+    return 1;
+  }
+  std::vector<std::string> errors;
+  lvl::Level level = lvl::ReadLayoutFile(map->layoutPath, map->defaultBombTime, errors);
+  if (!errors.empty()) {
+    r.why = "the layout breaks the rules: " + errors.front();
+    PrintResult(mapId, r);
+    return 1;
+  }
+  level.levelTime = float(map->levelTime);
+  lvl::Rules rules(level);
+  lvl::Solution plan = lvl::Solve(rules);
+  if (plan.status != lvl::Solution::Status::Won) {
+    r.why = std::string("the solver found no win (") + lvl::StatusName(plan.status) + ")";
+    PrintResult(mapId, r);
+    return 1;
+  }
+
+  TempHome home;
+  eng::EngineOptions eo;
+  eo.video = opt.headless ? eng::VideoMode::Offscreen : eng::VideoMode::Window;
+  eo.deterministic = true;
+  eo.width = eng::Device::width();
+  eo.height = eng::Device::height();
+  eo.title = "Sorvane playtest - level " + std::to_string(mapId);
+  eng::Engine engine(eo);
+  eng::Device::ApplyToScreen();
+  if (!engine.graphics()) {
+    r.why = "no graphics device";
+    PrintResult(mapId, r);
+    return 1;
+  }
+  for (auto it = opt.contents.rbegin(); it != opt.contents.rend(); ++it) eng::Assets::AddOverrideRoot(*it);
+  app::LevelBoot* boot = app::BootLevel(mapId);
+  auto ready = [&] {
+    VYQLevelLauncher* l = VYQLevelLauncher::Current();
+    return l && l->state() == VYQLevelLauncher::State::Shown &&
+           VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady;
+  };
+  for (int i = 0; i < 900 && !ready(); ++i) {
+    engine.Tick();
+    if (boot->failed()) break;
+    if (VYQLevelLauncher* l = VYQLevelLauncher::Current(); l && l->state() == VYQLevelLauncher::State::Failed) break;
+  }
+  if (!ready()) {
+    VYQLevelLauncher* l = VYQLevelLauncher::Current();
+    r.why = "the level did not start" + (l && !l->error().empty() ? ": " + l->error() : std::string());
+    PrintResult(mapId, r);
+    return 1;
+  }
+  Player player(engine, opt, mapId, rules, plan);
+  r = player.Play();
+  PrintResult(mapId, r);
+  return r.won ? 0 : 1;
+}
+
+/// Each level in a process of its own, one after the other.
+int RunChildren(const Options& opt, const std::vector<std::string>& passOn, const std::vector<int>& ids) {
+  int failures = 0;
+  for (int id : ids) {
+    std::vector<std::string> args{"/proc/self/exe", "--level", std::to_string(id)};
+    args.insert(args.end(), passOn.begin(), passOn.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
+      Result r;
+      r.why = "cannot start a process for it";
+      PrintResult(id, r);
+      ++failures;
+      continue;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) {
+      Result r;
+      r.why = "its process died of signal " + std::to_string(WTERMSIG(status));
+      PrintResult(id, r);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+  }
+  (void)opt;
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  std::vector<std::string> passOn;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--level") opt.levels.push_back(std::atoi(value().c_str()));
+    else if (a == "--all") opt.all = true;
+    else if (a == "--headless") {
+      opt.headless = true;
+      passOn.push_back(a);
+    } else if (a == "--shots") {
+      opt.shots = value();
+      passOn.insert(passOn.end(), {"--shots", opt.shots});
+    } else if (a == "--content") {
+      opt.contents.push_back(value());
+      passOn.insert(passOn.end(), {"--content", opt.contents.back()});
+    } else if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    } else {
+      std::fprintf(stderr, "unknown argument %s\n", a.c_str());
+      Usage();
+      return 2;
+    }
+  }
+  opt.roots = opt.contents;
+  std::reverse(opt.roots.begin(), opt.roots.end());  // the last --content wins, as override folders do
+  opt.roots.push_back(SORVANE_ASSETS_DIR);
+  if (!opt.shots.empty()) std::filesystem::create_directories(opt.shots);
+  std::vector<int> ids = opt.levels;
+  if (opt.all) ids = lvl::MapLevelIds(opt.roots);
+  if (ids.empty()) {
+    Usage();
+    return 2;
+  }
+  if (ids.size() == 1) return RunLevel(opt, ids.front());
+  return RunChildren(opt, passOn, ids);
+}
