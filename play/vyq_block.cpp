@@ -136,6 +136,12 @@ void VYQBlock::BuildLook() {
     iceBlockTransform = MeshChild(center, "Ice", Cover(cells, -kBlockHeight - 0.08f, 0.1f),
                                   SolidMaterial("BoardIceCover", {0.86f, 0.95f, 1.0f, 0.55f}, 3001))
                             ->gameObject();
+  if (!center->FindChild("Shadow")) {
+    // A soft shadow on the floor, drawn after the floor and before every piece.
+    auto shadow = SolidMaterial("BoardShadow", {0.12f, 0.1f, 0.25f, 0.16f}, 1500);
+    shadow->set_shader(eng::ShaderKind::Unlit);
+    MeshChild(center, "Shadow", Cover(cells, -0.01f, 0.005f), shadow, {0.18f, -0.22f, 0});
+  }
   if (!highlightTransform)
     highlightTransform = MeshChild(center, "Highlight", Cover(cells, -kBlockHeight - 0.04f, 0.04f),
                                    SolidMaterial("BoardHighlight", {1, 1, 1, 0.35f}, 3001))

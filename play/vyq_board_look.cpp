@@ -133,12 +133,13 @@ std::shared_ptr<eng::Mesh> TopLayer(const std::vector<Vector2Int>& cells) {
   return Cached(CellsKey("top", cells), [&] {
     eng::Mesh::ExtrudeOptions o;
     o.cellSize = kCell;
-    o.frontZ = -kBlockHeight - 0.45f;
-    o.depth = 0.45f;
-    o.bevel = 0.18f;
+    o.frontZ = -kBlockHeight - 0.2f;
+    o.depth = 0.2f;
+    o.bevel = 0.1f;
     o.origin = {-kCell / 2, -kCell / 2};
     auto m = eng::Mesh::CreateExtrudedCells(cells, o);
-    InsetBox(*m, kBlockInset + kBlockBevel + 0.12f);
+    // A ring of the outer colour stays in sight around the lower colour.
+    InsetBox(*m, kBlockInset + kBlockBevel + 0.34f);
     return m;
   });
 }

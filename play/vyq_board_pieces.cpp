@@ -162,7 +162,9 @@ void VYQWall::Awake() {
 void VYQWall::BuildLook() {
   if (!renderers.empty()) return;
   using namespace VYQBoardLook;
-  auto* r = MeshChild(gameObject(), "Mesh", BevelBox({size.x - 0.04f, size.y - 0.04f}, {0, 0}, kWallHeight, 0.22f), nullptr);
+  // Thin walls between cells are drawn as wide as the gap the cells leave, so they read.
+  const eng::Vector2 look{std::max(size.x - 0.04f, 0.24f), std::max(size.y - 0.04f, 0.24f)};
+  auto* r = MeshChild(gameObject(), "Mesh", BevelBox(look, {0, 0}, kWallHeight, std::min(0.22f, std::min(look.x, look.y) * 0.4f)), nullptr);
   renderers.push_back(r);
 }
 

@@ -84,15 +84,18 @@ void VYQDoor::BuildLook() {
     eng::GameObject* lock = eng::GameObject::Create("Lock", transform());
     lock->transform()->set_localPosition({cx, 0.5f, 0});
     auto* dl = lock->AddComponent<VYQDoorLock>();
-    auto grey = SolidMaterial("BoardDoorLock", {0.55f, 0.56f, 0.64f, 1});
+    auto grey = SolidMaterial("BoardDoorLock", {0.46f, 0.47f, 0.56f, 1});
+    auto latch = SolidMaterial("BoardDoorLatch", {1.0f, 0.8f, 0.24f, 1});
     const float half = w / 2 - 0.08f;
     // Each half hinges at its outer end, so an open half shrinks toward its post.
     eng::GameObject* l = eng::GameObject::Create("L", lock->transform());
     l->transform()->set_localPosition({-w / 2 + 0.08f, 0, 0});
     MeshChild(l, "Bar", BevelBox({half, 0.7f}, {half / 2, 0}, kDoorHeight + 0.25f, 0.14f), grey);
+    MeshChild(l, "Latch", Disc(0.2f, 0.12f), latch, {half - 0.25f, 0, -kDoorHeight - 0.25f});
     eng::GameObject* r = eng::GameObject::Create("R", lock->transform());
     r->transform()->set_localPosition({w / 2 - 0.08f, 0, 0});
     MeshChild(r, "Bar", BevelBox({half, 0.7f}, {-half / 2, 0}, kDoorHeight + 0.25f, 0.14f), grey);
+    MeshChild(r, "Latch", Disc(0.2f, 0.12f), latch, {-half + 0.25f, 0, -kDoorHeight - 0.25f});
     dl->doorLockL = l;
     dl->doorLockR = r;
     doorLock = dl;

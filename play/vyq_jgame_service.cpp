@@ -27,6 +27,7 @@
 #include "progression/props/vyq_props_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
+#include "ui/forms/ui_entity.h"
 #include "ui/forms/ui_extension.h"
 
 using VYQLogic::VYQEntityInfo;
@@ -62,7 +63,10 @@ std::shared_ptr<VYQAnalyticsBase>& Analytics() {
 fw::EntityComponent* Entities() { return VYQGameEntryBase::Entity(); }
 
 void EnsureEntityGroup(fw::EntityComponent* entities, const std::string& name) {
-  if (entities && !entities->HasEntityGroup(name)) entities->AddEntityGroup(name);
+  if (!entities || entities->HasEntityGroup(name)) return;
+  entities->AddEntityGroup(name);
+  // A played board is changed for good (removed blocks stay off), so no board is shown twice.
+  if (name == "Game") entities->SetInstanceCapacity(name, 0);
 }
 
 }  // namespace
@@ -394,15 +398,12 @@ void VYQJGameService::StartGame(bool animate) {
     if (!entities->HasEntity(id) && !entities->IsLoadingEntity(id)) {
       if (mRejected.count(id)) {
         VYQDebug::Error("Level layout " + std::to_string(id) + " was refused and is not shown");
-      } else if (const VYQEntityInfo* info = VYQLogic::VYQDataTables::Row<VYQEntityInfo>(id)) {
+      } else {
         mBoardEntityId = id;
         EnsureEntityGroup(entities, "Game");
-        auto data = std::make_shared<VYQMapEntityData>(id, id, animate);
-        entities->ShowEntity<VYQMapEntity>(id, VYQAssetUtility::GetEntityAsset(info->AssetName(), true), "Game", 0,
-                                           fw::UserData(std::static_pointer_cast<EntityData>(data)));
+        EntityExtension::ShowEntityByData<VYQMapEntity>(entities, "Game", 0,
+                                                        std::make_shared<VYQMapEntityData>(id, id, animate));
         ShowWinEffect();
-      } else {
-        VYQDebug::LogWarning0("Can not load entity id '" + std::to_string(id) + "' from data table.");
       }
     }
   }
@@ -432,15 +433,9 @@ void VYQJGameService::QuitGame() {
 void VYQJGameService::ShowWinEffect() {
   fw::EntityComponent* entities = Entities();
   if (!entities || entities->HasEntity(WinEffectEntityId) || entities->IsLoadingEntity(WinEffectEntityId)) return;
-  const VYQEntityInfo* info = VYQLogic::VYQDataTables::Row<VYQEntityInfo>(WinEffectEntityId);
-  if (!info) {
-    VYQDebug::LogWarning0("Can not load entity id '" + std::to_string(WinEffectEntityId) + "' from data table.");
-    return;
-  }
   EnsureEntityGroup(entities, "Effect");
-  auto data = std::make_shared<VYQWinEffectEntityData>(WinEffectEntityId, WinEffectEntityId);
-  entities->ShowEntity<VYQWinEffectEntity>(WinEffectEntityId, VYQAssetUtility::GetEntityAsset(info->AssetName(), true),
-                                           "Effect", 0, fw::UserData(std::static_pointer_cast<EntityData>(data)));
+  EntityExtension::ShowEntityByData<VYQWinEffectEntity>(
+      entities, "Effect", 0, std::make_shared<VYQWinEffectEntityData>(WinEffectEntityId, WinEffectEntityId));
 }
 
 void VYQJGameService::ReleaseUnusedGameEntities() {

@@ -20,6 +20,7 @@
 #include "play/vyq_map_entity.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
+#include "ui/forms/ui_entity.h"
 #include "ui/forms/ui_extension.h"
 
 namespace {
@@ -96,6 +97,8 @@ bool VYQLevelLauncher::Play(int mapId) {
   launcher->StopAllCoroutines();
   launcher->mapId_ = mapId;
   launcher->error_.clear();
+  // The start-up chain reads entity rows from the game's table; until it exists the launcher says so.
+  EntityExtension::UseEntityTable<VYQLogic::VYQEntityInfo>();
   auto* game = VYQJGameService::Instance();
   game->ReloadCatalogues();
   if (!VYQLogic::VYQDataTables::Row<VYQLogic::VYQMapLevelInfo>(mapId)) {
@@ -116,7 +119,10 @@ void VYQLevelLauncher::Fail(const std::string& why) {
 eng::Routine VYQLevelLauncher::Run(int mapId) {
   EnsureScene();
   if (fw::EntityComponent* entities = VYQGameEntryBase::Entity()) {
-    if (!entities->HasEntityGroup("Game")) entities->AddEntityGroup("Game");
+    if (!entities->HasEntityGroup("Game")) {
+      entities->AddEntityGroup("Game");
+      entities->SetInstanceCapacity("Game", 0);  // a played board is never shown again
+    }
     if (!entities->HasEntityGroup("Effect")) entities->AddEntityGroup("Effect");
   }
   fw::UIComponent* ui = VYQGameEntryBase::UI();

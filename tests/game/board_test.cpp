@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/events/event_system.h"
 #include "play/vyq_block.h"
 #include "play/vyq_board_look.h"
 #include "play/vyq_board_pieces.h"
@@ -274,14 +275,29 @@ TEST_F(Board, DragEndsOnAReleaseOverTheUserInterface) {
   b.Block("Red", {{1, 1}}).Door("Red", "Bottom", 1);
   Show(b);
   Play();
+  // A bar of the user interface across the top of the screen.
+  auto hud = eng::Prefab::Parse(R"({"name":"Hud","transform":{"type":"RectTransform"},
+      "components":[{"type":"Canvas"},{"type":"GraphicRaycaster"}],
+      "children":[{"name":"Bar","transform":{"type":"RectTransform","anchorMin":[0,1],"anchorMax":[1,1],
+        "pivot":[0.5,1],"sizeDelta":[0,400]},"components":[{"type":"Image"}]}]})",
+                                "hud");
+  ASSERT_TRUE(hud);
+  eng::Instantiate(hud);
+  Frames(2);
   VYQBlock* red = BlockNamed("Block_1");
-  // The release test reads only the pointer, so it does not ask what lies under the finger.
   Press(red->transform()->position());
   Frames(2);
   ASSERT_TRUE(red->isDragging);
-  eng::Input::Inject({eng::PointerAction::Up, {540, 1900}, 0});  // over the top bar of a form
+  eng::Input::Inject({eng::PointerAction::Move, {540, 1800}, 0});
   Frames(2);
+  eng::Input::Inject({eng::PointerAction::Up, {540, 1800}, 0});
+  Frames(1);
+  ASSERT_TRUE(eng::EventSystem::current()->IsPointerOverGameObject(0)) << "the finger was let go over the bar";
   EXPECT_FALSE(red->isDragging);
+  EXPECT_EQ(VYQDragHandler::Active(), nullptr);
+  Frames(20);
+  const eng::Vector3 p = red->transform()->position();
+  EXPECT_NEAR((VYQBlock::RoundPostion(p, 2) - p).magnitude(), 0, 1e-3f) << "snapped onto the grid";
 }
 
 // ---- the end of a level --------------------------------------------------------------------------
@@ -466,6 +482,36 @@ TEST_F(Board, HammeringTheLastTwoLayerBlockIsNoWin) {
   EXPECT_EQ(board->Blocks().size(), 1u);
   EXPECT_EQ(events.Count("Game_UsePropEnd"), 1);
   EXPECT_EQ(events.Count("Game_EnterDoor"), 1);
+  EXPECT_EQ(VYQGameService::Instance()->ArmedProp(), 0);
+}
+
+TEST_F(Board, CleanerTakesEveryBlockOfTheTouchedColourButNoIcedOrChainedOne) {
+  BoardJson b(4, 4);
+  b.Block("Red", {{0, 0}}).Door("Red", "Bottom", 0);
+  b.Block("Red", {{2, 2}, {3, 2}});
+  b.Block("Red", {{0, 3}}, {{"isIceBlock", true}});
+  b.Block("Red", {{3, 0}}, {{"chainLocker_KeyType", "ChainLock"}});
+  b.Block("Red_Star", {{1, 1}});
+  Show(b);
+  Play();
+  GameEvents events;
+  VYQGameService::Instance()->SelectProp(VYQLevelProps::Cleaner);
+  Frames(2);
+  EXPECT_TRUE(BlockNamed("Block_1")->isActiveHighlight);
+  EXPECT_FALSE(BlockNamed("Block_3")->isActiveHighlight) << "iced blocks are not offered";
+  EXPECT_FALSE(BlockNamed("Block_4")->isActiveHighlight) << "chained blocks are not offered";
+  Press(BlockNamed("Block_1")->transform()->position());
+  Frames(2);
+  Release(BlockNamed("Block_1")->transform()->position());
+  Frames(90);  // a delay of 0.2 to 0.3 s and a flight of at most 0.6 s
+  EXPECT_FALSE(BlockNamed("Block_1")->gameObject()->activeSelf());
+  EXPECT_FALSE(BlockNamed("Block_2")->gameObject()->activeSelf());
+  EXPECT_TRUE(BlockNamed("Block_3")->gameObject()->activeSelf());
+  EXPECT_TRUE(BlockNamed("Block_4")->gameObject()->activeSelf());
+  EXPECT_TRUE(BlockNamed("Block_5")->gameObject()->activeSelf()) << "a star colour is another colour";
+  EXPECT_EQ(events.Count("Game_EnterDoor"), 2);
+  EXPECT_EQ(events.Count("Game_UsePropEnd"), 1);
+  EXPECT_EQ(board->Blocks().size(), 3u);
   EXPECT_EQ(VYQGameService::Instance()->ArmedProp(), 0);
 }
 

@@ -110,5 +110,25 @@ TEST_F(LevelPlay, EveryShippedLayoutPassesItsChecks) {
   }
 }
 
+TEST_F(LevelPlay, PlayingAMapAgainGivesAFreshBoard) {
+  ASSERT_TRUE(StartLevel(1));
+  auto* first = VYQMapEntity::Current();
+  const size_t blocks = first->Blocks().size();
+  // Take one block out through its door, as a finger would.
+  VYQBlock* red = nullptr;
+  for (VYQBlockInt* b : first->Blocks())
+    if (auto* block = dynamic_cast<VYQBlock*>(b); block && block->colorName == BlockColor::Red) red = block;
+  ASSERT_NE(red, nullptr);
+  VYQJGameService::Instance()->RequestGameStatus(GameEnumStatus::GamePlaying);
+  red->BrokenBlockByDoor(nullptr);
+  Frames(40);
+  EXPECT_EQ(first->Blocks().size(), blocks - 1);
+  ASSERT_TRUE(StartLevel(1));
+  auto* again = VYQMapEntity::Current();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Blocks().size(), blocks);
+  for (VYQBlockInt* b : again->Blocks()) EXPECT_FALSE(b->IsBroken());
+}
+
 }  // namespace
 }  // namespace playtest

@@ -1,0 +1,227 @@
+// Level play on the largest shipped level (map 4, 7 x 9 cells) at 1080x1920:
+//   BM_LevelFrameDragging  one whole frame (logic, physics, render on the offscreen GLES2
+//                          renderer, waited for) while a block is dragged back and forth;
+//   BM_LevelLogicPhysics   the same frame without a renderer: logic and physics alone;
+//   BM_LevelLoad           from the launcher's Play to the board's GameReady (the frames in between
+//                          are run back to back): the first level of the run (shared assets too),
+//                          the largest layout's first load, and its repeated loads; Arg 1 renders.
+// Every run reports the process's peak resident memory. Set SDL_VIDEODRIVER=offscreen (done here
+// when absent).
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "core/config/vyq_asset_utility.h"
+#include "core/config/vyq_common_service.h"
+#include "core/config/vyq_config_component.h"
+#include "core/data/vyq_data_table_extension.h"
+#include "core/entry/platform_component_base.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "engine/input/input.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/game_object.h"
+#include "framework/base/framework_object.h"
+#include "framework/datatable/data_table_component.h"
+#include "play/vyq_block.h"
+#include "play/vyq_board_look.h"
+#include "play/vyq_jgame_service.h"
+#include "play/vyq_level_launcher.h"
+#include "play/vyq_map_entity.h"
+#include "startup/datatable/vyq_data_table_helper.h"
+#include "startup/datatable/vyq_data_tables.h"
+
+namespace {
+
+constexpr int kLargestMap = 4;
+
+double PeakRssMb() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;
+}
+
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+struct Game {
+  std::unique_ptr<eng::Engine> engine;
+
+  bool Boot(bool render) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::PlayerPrefs::ResetForTests();
+    eng::EngineOptions o;
+    o.video = render ? eng::VideoMode::Offscreen : eng::VideoMode::None;
+    o.deterministic = true;
+    o.loadPrefs = false;
+    engine = std::make_unique<eng::Engine>(o);
+    if (render && !engine->graphics()) return false;
+    eng::GameObject* fwObject = fw::CreateFrameworkObject();
+    VYQGameEntryBase::SetIsDestroy(false);
+    VYQGameEntryBase::BindFrameworkComponents();
+    VYQGameEntryBase::SetVYQConfig(fwObject->AddComponent<VYQConfigComponent>());
+    VYQGameEntryBase::SetPlatform(fwObject->AddComponent<PlatformComponentBase>());
+    VYQLogic::VYQDataTables::RegisterRowClasses();
+    VYQLevelLauncher::RegisterTypes();
+    fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
+    tables->SetDataTableHelper(std::make_unique<VYQLogic::VYQDataTableHelper>());
+    for (const char* name : {"CommonInfo", "EntityInfo", "GameElementInfo", "GameLevelInfo", "MapLevelInfo"})
+      VYQLogic::DataTableExtension::LoadDataTable(tables, name,
+                                                  VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), nullptr);
+    engine->RunFrames(3);
+    VYQCommonService::Instance()->Clear();
+    VYQCommonService::Instance()->InitData();
+    VYQJGameService::Instance()->ResetForTests();
+    return true;
+  }
+  bool Ready() const { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }
+  /// Plays the largest map; false when it does not become ready.
+  bool Play() {
+    if (!VYQLevelLauncher::Play(kLargestMap)) return false;
+    for (int i = 0; i < 600 && !Ready(); ++i) engine->Tick();
+    return Ready();
+  }
+  void Quit() {
+    VYQJGameService::Instance()->QuitGame();
+    engine->RunFrames(2);
+  }
+  /// Presses on the purple block and drags it a little, so that it follows the finger from now on.
+  VYQBlock* StartDrag() {
+    for (VYQBlockInt* b : VYQMapEntity::Current()->Blocks()) {
+      auto* block = dynamic_cast<VYQBlock*>(b);
+      if (block && block->colorName == BlockColor::Purple) {
+        eng::Vector3 p = block->transform()->position();
+        p.z = -VYQBoardLook::kBlockHeight;
+        eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(p);
+        eng::Input::Inject({eng::PointerAction::Down, {s.x, s.y}, 0});
+        engine->RunFrames(2);
+        return block->isDragging ? block : nullptr;
+      }
+    }
+    return nullptr;
+  }
+  /// The finger sweeps left and right over the purple block's row.
+  void Sweep(int frame, eng::Vector2 start) {
+    const float dx = -150.0f * (1 - std::abs(float(frame % 60) / 30.0f - 1));
+    eng::Input::Inject({eng::PointerAction::Move, {start.x + dx, start.y}, 0});
+  }
+  void Sync() {
+    eng::Graphics* g = engine->graphics();
+    if (!g) return;
+    SDL_Renderer* r = g->renderer();
+    SDL_SetRenderTarget(r, g->frameTexture());
+    uint32_t px;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
+    SDL_SetRenderTarget(r, nullptr);
+  }
+  ~Game() {
+    engine.reset();
+    VYQGameEntryBase::Init();
+    VYQGameEntryBase::SetVYQConfig(nullptr);
+  }
+};
+
+void FrameWhileDragging(benchmark::State& state, bool render) {
+  Game game;
+  if (!game.Boot(render) || !game.Play()) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  VYQBlock* block = game.StartDrag();
+  if (!block) {
+    state.SkipWithError("the drag did not start");
+    return;
+  }
+  eng::Vector3 at = block->transform()->position();
+  at.z = -VYQBoardLook::kBlockHeight;
+  eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(at);
+  std::vector<double> ms, logic;
+  int frame = 0;
+  for (auto _ : state) {
+    game.Sweep(frame++, {s.x, s.y});
+    auto t0 = std::chrono::steady_clock::now();
+    game.engine->Tick();
+    game.Sync();
+    ms.push_back(Ms(t0, std::chrono::steady_clock::now()));
+    logic.push_back(game.engine->lastUpdateMs());
+  }
+  std::sort(ms.begin(), ms.end());
+  std::sort(logic.begin(), logic.end());
+  state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["p90_ms"] = ms.empty() ? 0 : ms[ms.size() * 9 / 10];
+  state.counters["update_median_ms"] = logic.empty() ? 0 : logic[logic.size() / 2];
+  state.counters["still_dragging"] = block->isDragging ? 1 : 0;
+  if (eng::Graphics* g = game.engine->graphics()) {
+    state.counters["draw_calls"] = g->frameStats().drawCalls;
+    state.counters["triangles"] = g->frameStats().triangles;
+  }
+  state.counters["peak_rss_mb"] = PeakRssMb();
+  state.counters["cores"] = double(std::thread::hardware_concurrency());
+}
+
+void BM_LevelFrameDragging(benchmark::State& state) { FrameWhileDragging(state, true); }
+BENCHMARK(BM_LevelFrameDragging)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_LevelLogicPhysics(benchmark::State& state) { FrameWhileDragging(state, false); }
+BENCHMARK(BM_LevelLogicPhysics)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_LevelLoad(benchmark::State& state) {
+  Game game;
+  if (!game.Boot(state.range(0) != 0)) {
+    state.SkipWithError("no engine");
+    return;
+  }
+  // What every level shares and the start-up would have loaded already (colour materials, the
+  // in-game form, fonts) comes with a first, smaller level.
+  auto t0 = std::chrono::steady_clock::now();
+  if (!VYQLevelLauncher::Play(1)) {
+    state.SkipWithError("map 1 did not start");
+    return;
+  }
+  for (int i = 0; i < 600 && !game.Ready(); ++i) game.engine->Tick();
+  const double firstLevel = Ms(t0, std::chrono::steady_clock::now());
+  game.Quit();
+  // The largest layout for the first time: read, checked, built, its meshes made.
+  t0 = std::chrono::steady_clock::now();
+  if (!game.Play()) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  const double cold = Ms(t0, std::chrono::steady_clock::now());
+  std::vector<double> ms;
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.Quit();
+    VYQJGameService::Instance()->ResetForTests();  // the next load reads and checks the layout again
+    state.ResumeTiming();
+    auto a = std::chrono::steady_clock::now();
+    if (!game.Play()) {
+      state.SkipWithError("the level did not start again");
+      return;
+    }
+    ms.push_back(Ms(a, std::chrono::steady_clock::now()));
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["first_level_ms"] = firstLevel;
+  state.counters["cold_ms"] = cold;
+  state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["peak_rss_mb"] = PeakRssMb();
+}
+BENCHMARK(BM_LevelLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
