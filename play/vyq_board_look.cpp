@@ -101,8 +101,9 @@ void InsetBox(eng::Mesh& m, float inset) {
   m.RecalculateBounds();
   const eng::Bounds& b = m.bounds();
   Vector3 c = b.center, e = b.extents;
-  float sx = e.x > inset * 2 ? (e.x - inset) / e.x : 1.0f;
-  float sy = e.y > inset * 2 ? (e.y - inset) / e.y : 1.0f;
+  // Extents are half sizes; a shape too small for the inset keeps a tenth of its size.
+  float sx = e.x > 0 ? std::max(0.1f, (e.x - inset) / e.x) : 1.0f;
+  float sy = e.y > 0 ? std::max(0.1f, (e.y - inset) / e.y) : 1.0f;
   for (auto& v : m.vertices) {
     v.x = c.x + (v.x - c.x) * sx;
     v.y = c.y + (v.y - c.y) * sy;
@@ -139,7 +140,7 @@ std::shared_ptr<eng::Mesh> TopLayer(const std::vector<Vector2Int>& cells) {
     o.origin = {-kCell / 2, -kCell / 2};
     auto m = eng::Mesh::CreateExtrudedCells(cells, o);
     // A ring of the outer colour stays in sight around the lower colour.
-    InsetBox(*m, kBlockInset + kBlockBevel + 0.34f);
+    InsetBox(*m, kBlockInset + kBlockBevel + 0.2f);
     return m;
   });
 }
