@@ -14,6 +14,9 @@
 namespace {
 const std::string kEmpty;
 
+/// The whole seconds the clock shows: a second is shown until it has fully run out.
+int64_t WholeSeconds(float t) { return int64_t(std::ceil(std::max(0.0f, t) - 1e-3f)); }
+
 eng::Text* TextAt(eng::GameObject* root, const char* path) {
   eng::GameObject* go = root->Find(path);
   return go ? go->GetComponent<eng::Text>() : nullptr;
@@ -74,12 +77,12 @@ void VYQGameForm::OnUpdate(float elapse, float realElapse) {
 }
 
 void VYQGameForm::ShowTime(float timeLeft, float) {
-  if (eng::Text* t = mTextTime.get()) t->set_text(VYQString::GetMinAndSec(int64_t(std::ceil(std::max(0.0f, timeLeft)))));
+  if (eng::Text* t = mTextTime.get()) t->set_text(VYQString::GetMinAndSec(WholeSeconds(timeLeft)));
 }
 
 void VYQGameForm::UpdateTimeBar(float timeLeft, float levelTime) {
   ShowTime(timeLeft, levelTime);
-  const float s = std::ceil(std::max(0.0f, timeLeft));
+  const float s = float(WholeSeconds(timeLeft));
   if (s == mLastShownSecond) return;
   mLastShownSecond = s;
   // From the last minute on the clock pulses once a second.

@@ -13,6 +13,7 @@
 #include "framework/setting/setting_component.h"
 #include "play/vyq_block.h"
 #include "play/vyq_game_form.h"
+#include "play/vyq_game_service.h"
 #include "play/vyq_jgame_service.h"
 #include "play/vyq_level_launcher.h"
 #include "play/vyq_level_layout.h"
@@ -108,6 +109,39 @@ TEST_F(LevelPlay, EveryShippedLayoutPassesItsChecks) {
     VYQLevelLayout::Validate(*prefab, errors);
     EXPECT_TRUE(errors.empty()) << entity->AssetName() << ": " << (errors.empty() ? "" : errors.front());
   }
+}
+
+TEST_F(LevelPlay, ClockRunsOutOnlyWhilePlayingAndNotInTheGuide) {
+  auto* game = VYQJGameService::Instance();
+  game->GameData().SetIsGuide(false);
+  ASSERT_TRUE(StartLevel(2));
+  VYQGameForm* form = VYQGameForm::Current();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ClockText(), "02:00");
+  Frames(30);
+  EXPECT_EQ(game->TimeLeft(), 120) << "nothing runs before the first touch";
+  game->RequestGameStatus(GameEnumStatus::GamePlaying);
+  game->SetTimeLeft(1.5f);
+  Frames(30);
+  EXPECT_NEAR(game->TimeLeft(), 1.0f, 0.02f);
+  EXPECT_EQ(form->ClockText(), "00:01");
+  // A frozen clock stands still.
+  VYQGameService::Instance()->SelectProp(VYQLevelProps::Freeze);
+  Frames(60);
+  EXPECT_NEAR(game->TimeLeft(), 1.0f, 0.02f);
+  Frames(420);  // the freeze lasts 5 s ("Freeze_Duration"), then the last second runs out
+  EXPECT_EQ(game->Status(), GameEnumStatus::GameLose);
+  EXPECT_EQ(game->LastLoseType(), GameRestartType::None);
+  EXPECT_TRUE(form->ResultShown());
+  EXPECT_EQ(form->ResultText(), "Time is up!");
+
+  // In the guide the clock does not run at all.
+  game->GameData().SetIsGuide(true);
+  ASSERT_TRUE(StartLevel(2));
+  game->RequestGameStatus(GameEnumStatus::GamePlaying);
+  Frames(120);
+  EXPECT_EQ(game->TimeLeft(), 120);
+  EXPECT_FALSE(VYQGameForm::Current()->ResultShown());
 }
 
 TEST_F(LevelPlay, PlayingAMapAgainGivesAFreshBoard) {
