@@ -199,7 +199,7 @@ void EffectTracks::SyncData() {
   bindings_.resize(data ? data->animations.size() : 0);
 }
 
-bool EffectTracks::Update(float dt, GameObject* owner, const std::shared_ptr<LifeToken>& life) {
+bool EffectTracks::Update(float dt, GameObject* owner, std::shared_ptr<LifeToken> life) {
   SyncData();
   for (size_t ti = 0; ti < tracks_.size(); ++ti) {
     Track& tr = tracks_[ti];

@@ -149,7 +149,8 @@ class EffectTracks {
 
   /// Advances every track and applies clips to `owner`; then runs the callbacks. Returns false when
   /// a callback destroyed the component whose `life` is given (this object is then gone too).
-  bool Update(float dt, GameObject* owner, const std::shared_ptr<LifeToken>& life);
+  /// `life` is taken by value: the component's own token dies with it when a callback destroys it.
+  bool Update(float dt, GameObject* owner, std::shared_ptr<LifeToken> life);
   /// The sprite the highest track with frames shows (null when none).
   const std::shared_ptr<Sprite>& currentSprite() const;
 
