@@ -148,8 +148,14 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
   eng::Vector3 at = block->transform()->position();
   at.z = -VYQBoardLook::kBlockHeight;
   eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(at);
-  std::vector<double> ms, logic;
+  std::vector<double> ms, logic, renders;
   int frame = 0;
+  auto processCpuMs = [] {
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  };
+  const double cpu0 = processCpuMs();
   for (auto _ : state) {
     game.Sweep(frame++, {s.x, s.y});
     auto t0 = std::chrono::steady_clock::now();
@@ -157,9 +163,14 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
     game.Sync();
     ms.push_back(Ms(t0, std::chrono::steady_clock::now()));
     logic.push_back(game.engine->lastUpdateMs());
+    renders.push_back(game.engine->lastRenderMs());
   }
+  const double cpuPerFrame = frame > 0 ? (processCpuMs() - cpu0) / frame : 0;
   std::sort(ms.begin(), ms.end());
   std::sort(logic.begin(), logic.end());
+  std::sort(renders.begin(), renders.end());
+  state.counters["render_main_ms"] = renders.empty() ? 0 : renders[renders.size() / 2];
+  state.counters["all_threads_cpu_ms"] = cpuPerFrame;
   state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
   state.counters["p90_ms"] = ms.empty() ? 0 : ms[ms.size() * 9 / 10];
   state.counters["update_median_ms"] = logic.empty() ? 0 : logic[logic.size() / 2];
