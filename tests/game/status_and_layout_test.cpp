@@ -97,6 +97,21 @@ TEST_F(StatusMachine, LoopLookupAndMissingMaps) {
   EXPECT_EQ(game()->GetMapLevelInfo(99)->Id(), 2);
 }
 
+TEST_F(StatusMachine, SecondPreloadWhileTheFirstIsInFlightAnswersAtOnce) {
+  const auto* row = game()->GetMapLevelInfo(2);
+  ASSERT_NE(row, nullptr);
+  std::vector<bool> answers;
+  game()->PreloadMapLayout(*row, [&](bool ok) { answers.push_back(ok); }, nullptr);
+  game()->PreloadMapLayout(*row, [&](bool ok) { answers.push_back(ok); }, nullptr);
+  ASSERT_EQ(answers.size(), 1u) << "the second call answers before the load ends";
+  EXPECT_TRUE(answers[0]);
+  EXPECT_EQ(game()->PreloadedLayout(row->EntityId()), nullptr) << "still in flight";
+  FramesUntil([&] { return answers.size() == 2; });
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[1]);
+  EXPECT_NE(game()->PreloadedLayout(row->EntityId()), nullptr);
+}
+
 TEST_F(StatusMachine, DamagedSavedRecordIsReplacedByANewOne) {
   fw::SettingComponent* settings = VYQGameEntryBase::Setting();
   for (const char* damaged : {"{not json", "[1,2]", "{\"mIsGuide\":\"yes\"}", "{}"}) {
