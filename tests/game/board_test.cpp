@@ -174,6 +174,36 @@ TEST_F(Board, DoorTakesABlockForAFifthOfASecondAfterItIsLetGo) {
   }
 }
 
+TEST_F(Board, DippingDoorTakesTheNextBlockOnlyOnceItIsBackUp) {
+  BoardJson b(3, 5);
+  b.Block("Red", {{1, 0}}).Door("Red", "Bottom", 1);
+  b.Block("Red", {{1, 2}});
+  b.Block("Blue", {{0, 4}}).Door("Blue", "Top", 0);
+  Show(b);
+  Play();
+  VYQBlock* first = BlockNamed("Block_1");
+  VYQBlock* second = BlockNamed("Block_2");
+  VYQDoor* door = DoorNamed("Door_1");
+  Drag(first, first->transform()->position() + eng::Vector3(0, -6, 0), 6, 4);
+  ASSERT_TRUE(first->IsBroken());
+  EXPECT_FALSE(door->canEnter);
+  // The second block arrives while the door dips and is held against it.
+  const eng::Vector3 from = second->transform()->position();
+  Press(from);
+  Frames(2);
+  for (int i = 1; i <= 6; ++i) {
+    MoveTo(from + eng::Vector3(0, -8.0f * float(i) / 6, 0));
+    Frames();
+  }
+  Frames(12);
+  EXPECT_FALSE(second->IsBroken()) << "refused while the door is down";
+  EXPECT_TRUE(second->isDragging);
+  Frames(60);
+  EXPECT_TRUE(second->IsBroken()) << "taken once the door is back up";
+  Release(from);
+  Frames(2);
+}
+
 TEST_F(Board, NoDoorTakesABlockBeforeTheFirstTouch) {
   BoardJson b(3, 4);
   b.Block("Red", {{1, 0}}).Door("Red", "Bottom", 1);
