@@ -1,5 +1,7 @@
 #include "play/vyq_level_launcher.h"
 
+#include <memory>
+
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "engine/assets/data_asset.h"
@@ -139,19 +141,23 @@ eng::Routine VYQLevelLauncher::Run(int mapId) {
     Fail("there is no map level " + std::to_string(mapId));
     co_return;
   }
-  int answer = 0;  // 1 loaded, 2 refused, 3 missing
-  std::string missingGroup;
+  // The answer outlives this routine: a second Play may stop it while the load is under way.
+  struct Answer {
+    int value = 0;  // 1 loaded, 2 refused, 3 missing
+    std::string group;
+  };
+  auto answer = std::make_shared<Answer>();
   game->PreloadMapLayout(
-      *row, [&answer](bool ok) { answer = ok ? 1 : 2; },
-      [&answer, &missingGroup](const std::string& group) {
-        answer = 3;
-        missingGroup = group;
+      *row, [answer](bool ok) { answer->value = ok ? 1 : 2; },
+      [answer](const std::string& group) {
+        answer->value = 3;
+        answer->group = group;
       });
-  for (int i = 0; i < 600 && answer == 0; ++i) co_await eng::NextFrame{};
-  if (answer != 1) {
-    Fail(answer == 2   ? "its layout breaks the layout rules (see the log)"
-         : answer == 3 ? "its layout is missing (resource group '" + missingGroup + "')"
-                       : "its layout did not load");
+  for (int i = 0; i < 600 && answer->value == 0; ++i) co_await eng::NextFrame{};
+  if (answer->value != 1) {
+    Fail(answer->value == 2   ? "its layout breaks the layout rules (see the log)"
+         : answer->value == 3 ? "its layout is missing (resource group '" + answer->group + "')"
+                              : "its layout did not load");
     co_return;
   }
 
