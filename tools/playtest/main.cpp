@@ -41,6 +41,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
 #include "play/vyq_block.h"
+#include "play/vyq_board_pieces.h"
 #include "play/vyq_board_look.h"
 #include "play/vyq_door.h"
 #include "play/vyq_jgame_service.h"
@@ -229,15 +230,29 @@ std::string Player::Differences(const lvl::State& expected) const {
       const eng::Vector3 p = it->second->transform()->position();
       diff << name << " stands at (" << p.x << "," << p.y << "), not where the rules put it; ";
     }
+    if (it->second->isIceBlock != (expected.pieces[i].ice > 0))
+      diff << name << (it->second->isIceBlock ? " is" : " is not") << " iced; ";
+    if (it->second->IsChainLock() != (expected.pieces[i].chain > 0))
+      diff << name << (it->second->IsChainLock() ? " is" : " is not") << " chained; ";
   }
   for (auto& [name, b] : live)
     if (!seen.count(name)) diff << name << " is on the board but not in the rules; ";
-  if (VYQMapEntity* board = VYQMapEntity::Current())
-    for (VYQDoor* d : board->Doors())
-      for (size_t k = 0; k < level.doors.size(); ++k)
-        if (Leaf(level.doors[k].name) == d->gameObject()->name() && int(d->doorStatus) != expected.doorLock[k])
-          diff << d->gameObject()->name() << " lock is " << int(d->doorStatus) << ", the rules say "
-               << int(expected.doorLock[k]) << "; ";
+  VYQMapEntity* board = VYQMapEntity::Current();
+  if (!board) return diff.str() + "no board is shown; ";
+  for (VYQDoor* d : board->Doors())
+    for (size_t k = 0; k < level.doors.size(); ++k) {
+      if (Leaf(level.doors[k].name) != d->gameObject()->name()) continue;
+      if (int(d->doorStatus) != expected.doorLock[k])
+        diff << d->gameObject()->name() << " lock is " << int(d->doorStatus) << ", the rules say "
+             << int(expected.doorLock[k]) << "; ";
+      if (d->isIceDoor != (expected.doorIce[k] > 0))
+        diff << d->gameObject()->name() << (d->isIceDoor ? " is" : " is not") << " iced; ";
+    }
+  for (VYQGD* g : board->Gates())
+    for (size_t k = 0; k < level.gates.size(); ++k)
+      if (Leaf(level.gates[k].name) == g->gameObject()->name() &&
+          (g->state == DirectionRotation::Top) != bool(expected.gateUp[k]))
+        diff << g->gameObject()->name() << (g->state == DirectionRotation::Top ? " is" : " is not") << " raised; ";
   return diff.str();
 }
 
