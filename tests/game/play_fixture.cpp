@@ -53,7 +53,10 @@ void PlayFixture::SetUp() {
   fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
   tables->SetDataTableHelper(std::make_unique<VYQLogic::VYQDataTableHelper>());
   int pending = 0;
-  for (const char* name : {"CommonInfo", "EntityInfo", "GameElementInfo", "GameLevelInfo", "MapLevelInfo"}) {
+  // The sound and form tables too: a level plays sounds by id, and a test run on its own must not
+  // find the sound table missing.
+  for (const char* name :
+       {"CommonInfo", "EntityInfo", "GameElementInfo", "GameLevelInfo", "MapLevelInfo", "SoundInfo", "UIFormInfo"}) {
     ++pending;
     VYQLogic::DataTableExtension::LoadDataTable(tables, name, VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text),
                                                 this);
