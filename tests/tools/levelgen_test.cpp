@@ -2,7 +2,11 @@
 // and the difficulty it reports is the band of the solution it kept.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tools/levelgen/generator.h"
+#include "tools/levelgen/output.h"
+#include "tools/model/tables.h"
 
 namespace {
 
@@ -76,6 +80,74 @@ TEST(LevelGen, DifficultyIsTheBandOfTheKeptSolution) {
     EXPECT_EQ(lvl::gen::Difficulty(rules, made->solution), made->score);
     EXPECT_EQ(lvl::gen::Band(made->score), d) << spec.name << " score " << made->score;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelGen, OutputFolderReadsAsTheGameWouldWithItsRows) {
+  const char* tmp = std::getenv("SORVANE_TEST_TMP");
+  ASSERT_NE(tmp, nullptr);
+  const std::string out = std::string(tmp) + "/levelgen-out";
+  const std::string assets = SORVANE_ASSETS_DIR;
+  const std::vector<int> shipped = lvl::MapLevelIds({assets});
+  ASSERT_FALSE(shipped.empty());
+  const int first = shipped.back() + 1;
+
+  lvl::gen::Output output(out, assets);
+  std::string error;
+  ASSERT_TRUE(output.Open(&error)) << error;
+  std::vector<lvl::gen::Made> made;
+  for (int k = 0; k < 2; ++k) {
+    lvl::gen::Spec spec;
+    spec.name = "Level_" + std::to_string(first + k);
+    spec.mix = {k == 0 ? Element::Layer : Element::Ice};
+    spec.required = spec.mix;
+    auto m = lvl::gen::Make(spec, 3 + uint32_t(k), 200);
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(output.Add(first + k, *m, k == 1 ? int(Element::Ice) : 0, &error)) << error;
+    made.push_back(*m);
+  }
+  output.SetLoop(first, first + 1);
+  ASSERT_TRUE(output.Save(&error)) << error;
+
+  // Read through the folder first, the assets after it: the new maps and the shipped ones.
+  const std::vector<std::string> roots = {out, assets};
+  std::vector<int> ids = lvl::MapLevelIds(roots);
+  ASSERT_EQ(ids.size(), shipped.size() + 2);
+  EXPECT_EQ(ids.back(), first + 1);
+  for (int k = 0; k < 2; ++k) {
+    auto map = lvl::FindMapLevel(roots, first + k, &error);
+    ASSERT_TRUE(map) << error;
+    EXPECT_EQ(map->layoutPath.rfind(out, 0), 0u) << map->layoutPath;
+    EXPECT_EQ(map->levelTime, made[size_t(k)].levelTime);
+    EXPECT_EQ(map->newElementType, k == 1 ? int(Element::Ice) : 0);
+    std::vector<std::string> errors;
+    lvl::Level level = lvl::ReadLayoutFile(map->layoutPath, map->defaultBombTime, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    level.levelTime = float(map->levelTime);
+    lvl::Rules rules(level);
+    EXPECT_EQ(lvl::Solve(rules).status, lvl::Solution::Status::Won);
+  }
+  lvl::TableFile summary, common;
+  ASSERT_TRUE(summary.Load(lvl::TablesDir(out) + "/GameLevelInfo.txt"));
+  auto row = summary.Row(first);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->size(), 12u);
+  EXPECT_EQ((*row)[3], std::to_string(first));               // MapId
+  EXPECT_NE((*row)[6].find("TopLayer"), std::string::npos);   // Rules
+  // Exits count both colours of a two-layer block.
+  int exits = 0;
+  for (const auto& b : made[0].level.blocks) exits += lvl::color::IsCounted(b.color) + (b.hasTop ? 1 : 0);
+  EXPECT_EQ((*row)[11], std::to_string(exits));
+  ASSERT_TRUE(common.Load(lvl::TablesDir(out) + "/CommonInfo.txt"));
+  EXPECT_EQ(common.CommonValue("Loop1_Begin"), std::to_string(first));
+  EXPECT_EQ(common.CommonValue("Loop1_End"), std::to_string(first + 1));
+  // The shipped tables are untouched.
+  lvl::TableFile shippedCommon;
+  ASSERT_TRUE(shippedCommon.Load(lvl::TablesDir(assets) + "/CommonInfo.txt"));
+  EXPECT_NE(shippedCommon.CommonValue("Loop1_End"), std::to_string(first + 1));
 }
 
 }  // namespace

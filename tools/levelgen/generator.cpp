@@ -403,9 +403,10 @@ std::optional<Made> Make(const Spec& spec, uint32_t seed, int attempts) {
     laid->levelTime = 900;
     Rules rules(*laid);
     SolveLimits limits;
-    // A board that takes more than this to solve is more than a level of the set should ask.
-    limits.maxStates = 15000;
-    limits.maxSeconds = 1.5;
+    // A board that takes more than this to solve is more than a level of the set should ask. The
+    // bound is in boards, not seconds, so the same seed makes the same levels on any machine.
+    limits.maxStates = 60000;
+    limits.maxSeconds = 1e9;
     Solution sol = Solve(rules, limits);
     if (sol.status != Solution::Status::Won) continue;
     const int score = Difficulty(rules, sol);

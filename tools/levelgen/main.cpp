@@ -13,17 +13,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/levelgen/generator.h"
+#include "tools/levelgen/output.h"
 #include "tools/model/tables.h"
 #include "tools/model/timing.h"
 
@@ -96,91 +93,6 @@ std::vector<Planned> Curve(int first, int last, uint32_t seed, int& loopBegin) {
     out.push_back(std::move(p));
   }
   return out;
-}
-
-std::string Join(const std::vector<std::string>& v, const char* sep) {
-  std::string s;
-  for (size_t i = 0; i < v.size(); ++i) s += (i ? sep : "") + v[i];
-  return s;
-}
-
-/// The level summary row, counted from the layout file as the table's own checks count it.
-std::vector<std::string> SummaryRow(int id, const nlohmann::ordered_json& layout, const lvl::Level& level) {
-  static const std::map<std::string, std::string> kinds = {
-      {"VYQBlock", "Block"}, {"VYQDoor", "Door"}, {"VYQGD", "Gate"}, {"VYQWall", "Wall"}};
-  int blocks = 0, doors = 0, exits = 0;
-  std::vector<int> seen;
-  std::vector<std::string> pieces;
-  std::function<void(const nlohmann::ordered_json&)> walk = [&](const nlohmann::ordered_json& node) {
-    for (const auto& c : node.value("components", nlohmann::ordered_json::array())) {
-      const std::string type = c.value("type", "");
-      if (kinds.count(type) && std::find(pieces.begin(), pieces.end(), kinds.at(type)) == pieces.end())
-        pieces.push_back(kinds.at(type));
-      if (type == "VYQDoor") ++doors;
-      if (type != "VYQBlock") continue;
-      ++blocks;
-      std::vector<std::string> layers = {c.value("colorName", "Red")};
-      if (c.value("isHasTopLayer", false)) layers.push_back(c.value("colorTopLayer", "Red"));
-      for (const std::string& name : layers) {
-        const int v = lvl::color::FromName(name).value_or(0);
-        if (std::find(seen.begin(), seen.end(), v) == seen.end()) seen.push_back(v);
-        exits += lvl::color::IsCounted(v);
-      }
-    }
-    for (const auto& child : node.value("children", nlohmann::ordered_json::array())) walk(child);
-  };
-  walk(layout);
-  std::vector<std::string> rules;
-  auto rule = [&](bool on, Element e) {
-    if (on) rules.push_back(lvl::gen::ElementName(e));
-  };
-  bool star = false, lock = false, iceDoor = false, constraint = false, layer = false, dark = false, ice = false,
-       chain = false, bomb = false;
-  for (const auto& d : level.doors) {
-    star |= d.color >= 100;
-    lock |= d.lock != 0;
-    iceDoor |= d.ice > 0;
-  }
-  for (const auto& b : level.blocks) {
-    star |= b.color >= 100 && lvl::color::IsCounted(b.color);
-    constraint |= b.constraint != lvl::Constraint::None;
-    layer |= b.hasTop;
-    dark |= !lvl::color::IsCounted(b.color);
-    ice |= b.ice > 0;
-    chain |= b.chain > 0;
-    bomb |= b.bomb;
-  }
-  rule(star, Element::Star);
-  rule(lock, Element::Lock);
-  rule(!level.gates.empty(), Element::Gate);
-  rule(!level.walls.empty(), Element::Wall);
-  rule(constraint, Element::Constraint);
-  rule(layer, Element::Layer);
-  rule(dark, Element::Dark);
-  rule(ice, Element::Ice);
-  rule(chain, Element::Chain);
-  rule(bomb, Element::Bomb);
-  rule(!level.groups.empty(), Element::Link);
-  rule(iceDoor, Element::IceDoor);
-  if (rules.empty()) rules.push_back("PlainExit");
-  std::vector<std::string> colors;
-  for (int c : seen) colors.push_back(std::to_string(c));
-  const std::string sid = std::to_string(id);
-  return {"",       sid, "level " + sid, sid, std::to_string(blocks), Join(colors, "|"), Join(rules, "|"),
-          std::to_string(doors), Join(pieces, "|"), std::to_string(level.w), std::to_string(level.h), std::to_string(exits)};
-}
-
-bool WriteFile(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
 }
 
 }  // namespace
@@ -266,11 +178,9 @@ int main(int argc, char** argv) {
   }
 
   // The tables start as the shipped ones; rows of the new maps are put after them.
-  const std::string srcTables = lvl::TablesDir(assets), outTables = lvl::TablesDir(out);
-  lvl::TableFile maps, entities, summary, common;
+  lvl::gen::Output output(out, assets);
   std::string error;
-  if (!maps.Load(srcTables + "/MapLevelInfo.txt", &error) || !entities.Load(srcTables + "/EntityInfo.txt", &error) ||
-      !summary.Load(srcTables + "/GameLevelInfo.txt", &error) || !common.Load(srcTables + "/CommonInfo.txt", &error)) {
+  if (!output.Open(&error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
@@ -282,38 +192,24 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    const nlohmann::ordered_json layout = lvl::WriteLayout(made->level);
-    const std::string asset = "Modules/Game/Entity/Level/Level_" + std::to_string(p.id);
-    if (!WriteFile(lvl::LayoutPath(out, asset), layout.dump(1) + "\n")) {
-      std::fprintf(stderr, "%s: cannot be written\n", lvl::LayoutPath(out, asset).c_str());
+    if (!output.Add(p.id, *made, p.newElement, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
-    const int entityId = 10000 + p.id;
-    const int difficulty = lvl::gen::Band(made->score);
-    maps.Put({"", std::to_string(p.id), std::to_string(entityId), "Base", std::to_string(difficulty),
-              std::to_string(made->levelTime), std::to_string(p.newElement), "0", "0", "0"});
-    entities.Put({"", std::to_string(entityId), "level " + std::to_string(p.id), asset});
-    summary.Put(SummaryRow(p.id, layout, made->level));
     std::string mix;
     for (Element e : p.spec.mix) mix += std::string(mix.empty() ? "" : ",") + lvl::gen::ElementName(e);
     std::printf("Level_%d: %d x %d, %zu blocks%s%s: %zu moves (%d to place a block), %.0f s of play, clock %d s, "
                 "difficulty %d (score %d), %d attempt%s\n",
                 p.id, made->level.w, made->level.h, made->level.blocks.size(), mix.empty() ? "" : ", ", mix.c_str(),
                 made->solution.moves.size(), made->solution.restMoves(),
-                double(made->solution.frames()) * double(lvl::timing::kFrame), made->levelTime, difficulty, made->score,
-                made->attempts, made->attempts == 1 ? "" : "s");
+                double(made->solution.frames()) * double(lvl::timing::kFrame), made->levelTime,
+                lvl::gen::Band(made->score), made->score, made->attempts, made->attempts == 1 ? "" : "s");
     std::fflush(stdout);
   }
-  if (loopBegin > 0) {
-    common.SetCommonValue("Loop1_Begin", std::to_string(loopBegin));
-    common.SetCommonValue("Loop1_End", std::to_string(lastId));
+  if (loopBegin > 0) output.SetLoop(loopBegin, lastId);
+  if (!output.Save(&error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
   }
-  std::filesystem::create_directories(outTables);
-  for (auto& [table, name] : std::vector<std::pair<lvl::TableFile*, const char*>>{
-           {&maps, "MapLevelInfo"}, {&entities, "EntityInfo"}, {&summary, "GameLevelInfo"}, {&common, "CommonInfo"}})
-    if (!table->Save(outTables + "/" + name + ".txt", &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
-    }
   return failed == 0 ? 0 : 1;
 }

@@ -63,7 +63,7 @@ Solution SolveFrom(const Rules& rules, const State& start, const SolveLimits& li
     sol.reason = rules.WhyDead(start);
   }
   while (goal < 0 && !open.empty()) {
-    if (sol.states >= limits.maxStates || (sol.states % 256 == 0 && elapsed() > limits.maxSeconds)) {
+    if (nodes.size() >= limits.maxStates || (sol.states % 256 == 0 && elapsed() > limits.maxSeconds)) {
       limited = true;
       break;
     }

@@ -11,6 +11,7 @@
 namespace lvl {
 
 struct SolveLimits {
+  /// Boards kept (every distinct board reached counts, so this bounds the memory too).
   size_t maxStates = 300000;
   double maxSeconds = 60;
 };
@@ -20,7 +21,7 @@ struct Solution {
   std::vector<Move> moves;
   /// The board before each move (moves.size() + 1 entries; the last is the won board).
   std::vector<State> boards;
-  size_t states = 0;  // boards taken from the queue
+  size_t states = 0;  // boards taken from the queue and expanded
   /// When the first board already cannot be won: why.
   std::string reason;
   double seconds = 0;
