@@ -292,8 +292,9 @@ std::vector<Move> Rules::Moves(const State& s) const {
       std::reverse(path.begin(), path.end());
       return path;
     };
-    // A lower layer appears where its block left, so each exit place of such a block is a move of
-    // its own; any other exit needs only its shortest way.
+    // A lower layer appears where its block left, and a group's other members stay where the group
+    // was, so each exit place of those is a move of its own; any other exit needs only its shortest
+    // way.
     std::set<std::pair<int, int>> exitsTaken;
     for (size_t k = 0; k < order.size(); ++k) {
       const Cell o = order[k];
@@ -308,8 +309,8 @@ std::vector<Move> Rules::Moves(const State& s) const {
       }
       for (int slot : carried)
         for (size_t d = 0; d < level_.doors.size(); ++d) {
-          const bool layered = slots_[size_t(slot)].lower >= 0;
-          if (!layered && exitsTaken.count({slot, int(d)})) continue;
+          const bool everyPlace = slots_[size_t(slot)].lower >= 0 || tmpl.group >= 0;
+          if (!everyPlace && exitsTaken.count({slot, int(d)})) continue;
           if (!TouchesAndSees(s, occ, slot, o, int(d))) continue;
           exitsTaken.insert({slot, int(d)});
           Move m = tmpl;

@@ -445,7 +445,7 @@ int RunLevel(const Options& opt, int mapId) {
 }
 
 /// Each level in a process of its own, one after the other.
-int RunChildren(const Options& opt, const std::vector<std::string>& passOn, const std::vector<int>& ids) {
+int RunChildren(const std::vector<std::string>& passOn, const std::vector<int>& ids) {
   int failures = 0;
   for (int id : ids) {
     std::vector<std::string> args{"/proc/self/exe", "--level", std::to_string(id)};
@@ -470,7 +470,6 @@ int RunChildren(const Options& opt, const std::vector<std::string>& passOn, cons
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
   }
-  (void)opt;
   return failures == 0 ? 0 : 1;
 }
 
@@ -519,5 +518,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (ids.size() == 1) return RunLevel(opt, ids.front());
-  return RunChildren(opt, passOn, ids);
+  return RunChildren(passOn, ids);
 }
