@@ -338,8 +338,13 @@ Result Player::Play() {
       break;
     }
     std::string why;
+    const size_t before = frameMs_.size();
     const bool ok = Drag(plan_.boards[i], plan_.moves[i], why);
     ++r.moves;
+    // The clock and the bombs of the plan were counted with the drag's planned frames.
+    if (ok && int(frameMs_.size() - before) > plan_.moves[i].frames)
+      std::fprintf(stderr, "level %d: drag %zu took %zu frames, the plan counted %d\n", mapId_, i + 1,
+                   frameMs_.size() - before, plan_.moves[i].frames);
     Shot("move" + std::to_string(i + 1));
     if (!ok) {
       r.why = "drag " + std::to_string(i + 1) + " (" + rules_.Describe(plan_.boards[i], plan_.moves[i]) + "): " + why;
