@@ -402,6 +402,11 @@ int RunLevel(const Options& opt, int mapId) {
     PrintResult(mapId, r);
     return 1;
   }
+  if (map->levelTime <= 0) {
+    r.why = "the level time must be above 0";
+    PrintResult(mapId, r);
+    return 1;
+  }
   level.levelTime = float(map->levelTime);
   lvl::Rules rules(level);
   lvl::Solution plan = lvl::Solve(rules);
