@@ -20,7 +20,8 @@ void VYQDynamicSetResolution::CheckRAMRunLevel() {
   } else {
     eng::Log::Warning("VYQDynamicSetResolution: no design size for level " + std::to_string(level));
   }
-  eng::Log::Info(">>> RAM Level " + std::to_string(memory) + " / " + eng::EnumToName(mRAMLevel));
+  const char* name = eng::EnumToName(mRAMLevel);  // null for a level set out of range in the scene
+  eng::Log::Info(">>> RAM Level " + std::to_string(memory) + " / " + (name ? name : std::to_string(int(mRAMLevel))));
   eng::Log::Info(">>> DesignWidth " + std::to_string(DesignWidth) + " DesignHeight " + std::to_string(DesignHeight));
 }
 
