@@ -89,8 +89,12 @@ TEST_F(TextEffectsTest, GradientPerCharacterOrWholeText) {
       maxY = std::max(maxY, perChar[v].position.y);
     }
     for (size_t v = c * 6; v < c * 6 + 6; ++v) {
-      if (perChar[v].position.y == maxY) EXPECT_EQ(perChar[v].color, (eng::Color32{255, 0, 0, 255})) << c;
-      if (perChar[v].position.y == minY) EXPECT_EQ(perChar[v].color, (eng::Color32{0, 0, 255, 255})) << c;
+      if (perChar[v].position.y == maxY) {
+        EXPECT_EQ(perChar[v].color, (eng::Color32{255, 0, 0, 255})) << c;
+      }
+      if (perChar[v].position.y == minY) {
+        EXPECT_EQ(perChar[v].color, (eng::Color32{0, 0, 255, 255})) << c;
+      }
     }
   }
   // One box over the whole text: the shorter "a" does not reach the top colour.
@@ -100,8 +104,11 @@ TEST_F(TextEffectsTest, GradientPerCharacterOrWholeText) {
   for (size_t v = 0; v < 6; ++v) topA = std::max(topA, whole[v].position.y);
   for (size_t v = 6; v < 12; ++v) topB = std::max(topB, whole[v].position.y);
   ASSERT_LT(topA, topB);
-  for (size_t v = 0; v < 6; ++v)
-    if (whole[v].position.y == topA) EXPECT_LT(whole[v].color.r, 255) << "the shorter glyph's top is between";
+  for (size_t v = 0; v < 6; ++v) {
+    if (whole[v].position.y == topA) {
+      EXPECT_LT(whole[v].color.r, 255) << "the shorter glyph's top is between";
+    }
+  }
 }
 
 TEST_F(TextEffectsTest, UnderlineRangesAndLineEnds) {
