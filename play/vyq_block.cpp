@@ -18,6 +18,9 @@
 #include "play/vyq_game_form.h"
 #include "play/vyq_game_service.h"
 #include "play/vyq_jgame_service.h"
+#include "play/vyq_link_block.h"
+#include "play/vyq_outline.h"
+#include "play/vyq_special_items.h"
 #include "play/vyq_map_entity.h"
 #include "play/vyq_play_fx.h"
 
@@ -55,8 +58,12 @@ bool InGuide() { return VYQJGameService::Instance()->GameData().IsGuide(); }
 
 void VYQBlock::Awake() {
   if (!blockTemplate) blockTemplate = this;
+  if (eng::Transform* parent = transform()->parent())
+    if (auto* group = parent->gameObject()->GetComponent<VYQLinkBlock>()) mLinkBlock = group;
+  if (!mLinkBlock) isLink = false;
   if (!rigidBody) rigidBody = GetComponent<eng::Rigidbody2D>();
-  if (!rigidBody) {
+  // A linked member has no body of its own: its cells join the group's.
+  if (!rigidBody && !isLink) {
     // Layouts normally carry the body; a block without one makes its own.
     auto* rb = gameObject()->AddComponent<eng::Rigidbody2D>();
     rb->set_bodyType(eng::RigidbodyType2D::Kinematic);
@@ -70,6 +77,7 @@ void VYQBlock::Awake() {
   originalScale = transform()->localScale();
   // Our layouts keep colours, not baked materials: the block takes its look now.
   UpdateDisplay();
+  MakeChainPieces();
 }
 
 void VYQBlock::MakeCells() {
@@ -132,10 +140,12 @@ void VYQBlock::BuildLook() {
     DingTransform =
         MeshChild(center, "Ding", Disc(0.42f, 0.28f, 16), SolidMaterial("BoardNail", {0.72f, 0.72f, 0.78f, 1}), onTop)
             ->gameObject();
-  if (!iceBlockTransform)
-    iceBlockTransform = MeshChild(center, "Ice", Cover(cells, -kBlockHeight - 0.08f, 0.1f),
-                                  SolidMaterial("BoardIceCover", {0.86f, 0.95f, 1.0f, 0.55f}, 3001))
-                            ->gameObject();
+  if (!iceCover_)
+    iceCover_ = MeshChild(center, "IceCover", Cover(cells, -kBlockHeight - 0.08f, 0.1f),
+                          SolidMaterial("BoardIceCover", {0.86f, 0.95f, 1.0f, 0.55f}, 3001))
+                    ->gameObject();
+  AdoptItems(onTop);
+  if (!iceBlockTransform) iceBlockTransform = iceCover_;
   if (!center->FindChild("Shadow")) {
     // A soft shadow on the floor, drawn after the floor and before every piece.
     auto shadow = SolidMaterial("BoardShadow", {0.12f, 0.1f, 0.25f, 0.16f}, 1500);
@@ -156,8 +166,27 @@ void VYQBlock::BuildLook() {
     movementConstraintTransform[MoveConstraint::YLocked] = markY->gameObject();
   }
   if (!BombedTransform) {
-    BombedTransform = eng::GameObject::Create("Bomb", center->transform());
-    BombedTransform->transform()->set_localPosition(onTop);
+    // A bomb without its item in the layout counts from the game's default time.
+    eng::GameObject* bomb = eng::GameObject::Create("Bomb", transform());
+    bomb->transform()->set_localPosition(onTop);
+    if (isBombed) bomb->AddComponent<VYQBomb>();
+    BombedTransform = bomb;
+  }
+  // Effect points: the burst of a bomb, the shards of broken ice, where the hammer strikes.
+  if (!gameEffectTransform.count(GameEffectType::EffectType_Bomb))
+    gameEffectTransform[GameEffectType::EffectType_Bomb] =
+        MeshChild(center, "EffectBomb", Star(1.0f, 0.1f), SolidMaterial("BoardBombBurst", {0.3f, 0.22f, 0.2f, 0.85f}, 3003),
+                  {onTop.x, onTop.y, onTop.z - 0.02f})
+            ->gameObject();
+  if (!gameEffectTransform.count(GameEffectType::EffectType_BrokenIce))
+    gameEffectTransform[GameEffectType::EffectType_BrokenIce] =
+        MeshChild(center, "EffectBrokenIce", Star(1.1f, 0.06f), SolidMaterial("BoardIceShards", {0.92f, 0.98f, 1.0f, 0.9f}, 3003),
+                  {onTop.x, onTop.y, onTop.z - 0.2f})
+            ->gameObject();
+  if (!gameEffectTransform.count(GameEffectType::EffectType_Hammer)) {
+    eng::GameObject* point = eng::GameObject::Create("EffectHammer", center->transform());
+    point->transform()->set_localPosition({onTop.x, onTop.y, onTop.z - 1.0f});
+    gameEffectTransform[GameEffectType::EffectType_Hammer] = point;
   }
   if (!chainlayerTransform) chainlayerTransform = eng::GameObject::Create("Chains", center->transform());
   for (auto type : {ChainLock_KeyType::Key, ChainLock_KeyType::ChainLock, ChainLock_KeyType::Locker})
@@ -175,9 +204,110 @@ void VYQBlock::BuildLook() {
     if (eng::GameObject* s = top->gameObject()->FindChild("Screws")) s->GetComponentsInChildren(screwTopNodes, true);
 }
 
+void VYQBlock::AdoptItems(Vector3 onTop) {
+  for (int i = 0; i < transform()->childCount(); ++i) {
+    eng::GameObject* child = transform()->GetChild(i)->gameObject();
+    auto place = [&] { child->transform()->set_localPosition(onTop); };
+    if (child->GetComponent<VYQIceBlock>() && (!iceBlockTransform || iceBlockTransform.get() == iceCover_.get())) {
+      iceBlockTransform = child;
+      place();
+    } else if (child->GetComponent<VYQBomb>() && !BombedTransform) {
+      BombedTransform = child;
+      place();
+    } else if (child->GetComponent<VYQChainLock>() && !chainLock_KeysTransform.count(ChainLock_KeyType::ChainLock)) {
+      chainLock_KeysTransform[ChainLock_KeyType::ChainLock] = child;
+      place();
+    } else if (child->GetComponent<VYQKey>() && !chainLock_KeysTransform.count(ChainLock_KeyType::Key)) {
+      chainLock_KeysTransform[ChainLock_KeyType::Key] = child;
+      place();
+    }
+  }
+}
+
+namespace {
+/// World centres of a block's cells, from its fields (its turn may not be applied yet).
+std::vector<Vector2> WorldCells(const VYQBlock& b) {
+  std::vector<Vector2> out;
+  const Vector3 p = b.transform()->position();
+  const float a = VYQDirectionAngle(b.direction) * eng::Mathf::Deg2Rad;
+  const float cs = std::cos(a), sn = std::sin(a);
+  for (eng::Vector2Int c : b.cells) {
+    const Vector2 l = VYQBoardLook::CellCenter(c);
+    out.push_back({std::round(p.x + l.x * cs - l.y * sn), std::round(p.y + l.x * sn + l.y * cs)});
+  }
+  return out;
+}
+
+DirectionRotation DirectionOf(Vector2 d) {
+  if (d.y > 0.5f) return DirectionRotation::Top;
+  if (d.y < -0.5f) return DirectionRotation::Bottom;
+  return d.x < 0 ? DirectionRotation::Left : DirectionRotation::Right;
+}
+}  // namespace
+
+void VYQBlock::MakeChainPieces() {
+  VYQLinkBlock* group = mLinkBlock;
+  eng::GameObject* layer = chainlayerTransform.get();
+  if (!group || !isLink || !layer || !layer->GetComponentsInChildren<VYQChain>(true).empty()) return;
+  std::vector<Vector2> others;
+  for (int i = 0; i < group->transform()->childCount(); ++i) {
+    auto* b = group->transform()->GetChild(i)->gameObject()->GetComponent<VYQBlock>();
+    if (b && b != this && b->isLink)
+      for (Vector2 w : WorldCells(*b)) others.push_back(w);
+  }
+  static const int chainLayer = eng::Layers::Define("Chain");
+  using namespace VYQBoardLook;
+  auto metal = SolidMaterial("BoardLinkMetal", {0.36f, 0.38f, 0.46f, 1});
+  auto plate = BevelBox({0.56f, 0.62f}, {0, -0.1f}, 0.12f, 0.08f);
+  auto bar = BevelBox({0.22f, 0.74f}, {0, -0.12f}, 0.2f, 0.05f);
+  int n = 0;
+  const Vector2 steps[4] = {{0, 2}, {-2, 0}, {2, 0}, {0, -2}};
+  for (Vector2 w : WorldCells(*this))
+    for (Vector2 s : steps) {
+      const Vector2 next = w + s;
+      bool linked = false;
+      for (Vector2 o : others) linked |= std::fabs(o.x - next.x) < 0.1f && std::fabs(o.y - next.y) < 0.1f;
+      if (!linked) continue;
+      const Vector2 d = s * 0.5f;
+      eng::GameObject* piece = eng::GameObject::Create("Chain_" + std::to_string(n++), layer->transform());
+      piece->set_layer(chainLayer);
+      piece->transform()->set_position({w.x + d.x * 0.75f, w.y + d.y * 0.75f, -kBlockHeight - 0.02f});
+      auto* chain = piece->AddComponent<VYQChain>();
+      chain->colorChain = colorName;
+      chain->directionChain = DirectionOf(d);
+      chain->meshChainTF = piece;
+      // The piece points from its own cell toward the neighbour it holds.
+      piece->transform()->set_rotation(eng::Quaternion::Euler(0, 0, VYQDirectionAngle(chain->directionChain)));
+      auto* box = piece->AddComponent<eng::BoxCollider2D>();
+      box->set_isTrigger(true);
+      box->set_size({0.5f, 0.5f});
+      chain->renderersChain.push_back(MeshChild(piece, "Plate", plate, nullptr));
+      MeshChild(piece, "Bar", bar, metal);
+      chain->RefreshMaterial();
+    }
+}
+
 void VYQBlock::Start() {
   if (auto* rb = rigidBody.get()) rb->set_bodyType(eng::RigidbodyType2D::Kinematic);
   if (VYQMapEntity* board = VYQMapEntity::Current()) board->AddBlock(this);
+  // Only the body draws the outline; the rest of the look keeps out of it.
+  for (eng::Renderer* r : gameObject()->GetComponentsInChildren<eng::Renderer>(true))
+    if (r != meshBlock.get() && r != meshTopBlock.get()) r->gameObject()->set_tag("Finish");
+  if (!outline) outline = GetComponent<TestOutline>();
+  if (!outline && !isLink) {
+    auto* o = gameObject()->AddComponent<TestOutline>();
+    o->lineWidth = kOutlineWidth;
+    outline = o;
+  }
+  if (TestOutline* o = outline.get()) o->set_enabled(false);
+}
+
+void VYQBlock::OnPointerDown(eng::PointerEventData& eventData) {
+  if (isLink && mLinkBlock) {
+    mLinkBlock->OnPointerDown(eventData);
+    return;
+  }
+  VYQDragHandler::OnPointerDown(eventData);
 }
 
 void VYQBlock::OnDestroy() { OnBlockDestroyed(); }
@@ -263,6 +393,7 @@ void VYQBlock::ToggleMovementConstraintRigidBody() {
 }
 
 void VYQBlock::ToggleIceStatus() {
+  SetActive(iceCover_, isIceBlock);
   SetActive(ScrewTransform, colorName != BlockColor::DarkNoMove);
   SetActive(DingTransform, colorName == BlockColor::DarkNoMove);
   VYQGameMaterial* mats = Materials();
@@ -330,6 +461,7 @@ Vector3 VYQBlock::RoundPostion(Vector3 p, float step) {
 bool VYQBlock::IsDrag() const {
   if (!VYQJGameService::Instance()->IsPlaying()) return false;
   if (IsChainLock() || colorName == BlockColor::DarkNoMove) return false;
+  if (isLink && mLinkBlock) return mLinkBlock->IsDrag();
   return isDragging;
 }
 
@@ -369,6 +501,7 @@ void VYQBlock::OnTouchDown() {
   posTarget = GetPointInput();
   offsetTarget = transform()->position() - posTarget;
   offsetTarget.z = 0;
+  if (TestOutline* o = outline.get()) o->set_enabled(true);
   if (InGuide())
     if (VYQGameForm* form = VYQGameForm::Current()) form->HideGuideFinger();
   VYQJGameService::DragStarted.Invoke(this);
@@ -411,6 +544,7 @@ void VYQBlock::OnTouchUp() {
   if (auto* rb = rigidBody.get()) rb->set_bodyType(eng::RigidbodyType2D::Kinematic);
   eng::DoMove(transform(), GetSnappedPosition(), 0.2f);
   doorTriggerTimeAfterOutDrag = 0.2f;
+  if (TestOutline* o = outline.get()) o->set_enabled(false);
   if (InGuide())
     if (VYQGameForm* form = VYQGameForm::Current()) form->ShowGuideFinger();
   VYQPlayFx::PlayUISound(3);
@@ -421,6 +555,7 @@ void VYQBlock::ResetDrag() {
   VYQDragHandler::ResetDrag();
   if (auto* rb = rigidBody.get()) rb->set_bodyType(eng::RigidbodyType2D::Kinematic);
   SnapToGrid();
+  if (TestOutline* o = outline.get()) o->set_enabled(false);
 }
 
 bool VYQBlock::IsAcceptTriggerDoor() const {
@@ -464,6 +599,7 @@ bool VYQBlock::IsAllRaycastToDoor(const VYQDoorInt* door) const {
 void VYQBlock::BrokenBlockByDoor(VYQDoorInt* door) {
   isBroken = true;
   SetLinkStatus(false);
+  if (mLinkBlock) mLinkBlock->EndDrag();
   if (door) door->PlayBreakParticles();
   OnBrokenBlockByDoor(door ? CommonExtension::ToVector2(door->GetDirection()) : Vector2(0, 1));
   VYQPlayFx::PlaySound(16);
@@ -505,11 +641,11 @@ void VYQBlock::SetLeavingQueue(int queue) {
     if (eng::Material* m = r->material()) m->set_renderQueue(queue);
   for (eng::MeshRenderer* r : screwNodes)
     if (eng::Material* m = r->material()) m->set_renderQueue(queue);
-  // The parts on top of the body leave with it, drawn over it.
-  for (eng::GameObject* go : {starlayerTransform.get(), iceBlockTransform.get(), highlightTransform.get()})
-    if (go)
-      if (auto* r = go->GetComponent<eng::MeshRenderer>())
-        if (eng::Material* m = r->material()) m->set_renderQueue(queue + 1);
+  // The parts on top of the body (star, items, chains) leave with it, drawn over it.
+  for (eng::MeshRenderer* r : gameObject()->GetComponentsInChildren<eng::MeshRenderer>(true)) {
+    if (r == meshBlock.get() || std::find(screwNodes.begin(), screwNodes.end(), r) != screwNodes.end()) continue;
+    if (eng::Material* m = r->material()) m->set_renderQueue(std::max(queue + 1, m->renderQueue()));
+  }
 }
 
 void VYQBlock::DeactivateCells() {
@@ -554,12 +690,18 @@ eng::Routine VYQBlock::BrokenByPropRoutine(float delay, std::string effectKey) {
       VYQPlayFx::DisableAfter(debris, 1.0f, nullptr);
   }
   SetLinkStatus(false);
+  if (mLinkBlock) mLinkBlock->EndDrag();
   OnBrokenBlock({});
   VYQNotification::Push(this, kGameChannel, "Game_UsePropEnd");
 }
 
 void VYQBlock::OnBrokenBlock(Vector2) {
-  if (isIceBlock) return;  // the ice item on the block cracks once; the block stays
+  if (isIceBlock) {
+    // The ice item on the block cracks once; the block stays.
+    if (eng::GameObject* go = iceBlockTransform.get())
+      if (auto* ice = go->GetComponent<VYQIceBlock>()) ice->Crack();
+    return;
+  }
   ResetDrag();
   if (isHasTopLayer) MakeLowerLayerCopy();
   isHasTopLayer = false;
@@ -622,6 +764,7 @@ float VYQBlock::CleanerAnim(Vector3 target, float delay, bool finish) {
   seq.SetLink(gameObject());
   seq.OnComplete([this] {
     SetLinkStatus(false);
+    if (mLinkBlock) mLinkBlock->EndDrag();
     VYQNotification::Push(this, kGameChannel, "Game_EnterDoor", static_cast<VYQBlock*>(this));
     onBrokenBlock.Invoke();
     OnDestroyBlock();
@@ -645,8 +788,19 @@ eng::GameObject* VYQBlock::GetChainLockKeyTF(ChainLock_KeyType type) const {
   return it == chainLock_KeysTransform.end() ? nullptr : it->second.get();
 }
 
+VYQBomb* VYQBlock::Bomb() const {
+  eng::GameObject* go = BombedTransform.get();
+  return go ? go->GetComponent<VYQBomb>() : nullptr;
+}
+
 void VYQBlock::ResetBombed() {
-  // The bomb item with its countdown lives on BombedTransform; without one there is nothing to reset.
+  if (VYQBomb* bomb = Bomb(); bomb && bomb->IsExploded()) bomb->SetTimer(VYQJGameService::Instance()->BombTime());
+}
+
+bool VYQBlock::CheckChainCollisions() {
+  if (eng::GameObject* layer = chainlayerTransform.get())
+    for (VYQChain* c : layer->GetComponentsInChildren<VYQChain>(true)) c->RefreshDelayed();
+  return true;
 }
 
 void VYQBlock::SetBrokenIce() {
@@ -663,6 +817,28 @@ void VYQBlock::SetLinkStatus(bool linked) {
   // Only a member of a linked group changes its body here.
   if (!mLinkBlock || isLink == linked) return;
   isLink = linked;
+  if (linked) {
+    if (eng::Rigidbody2D* rb = rigidBody.get()) eng::DestroyImmediate(rb);
+    rigidBody = nullptr;
+    return;
+  }
+  if (!rigidBody) {
+    auto* rb = gameObject()->AddComponent<eng::Rigidbody2D>();
+    rb->set_collisionDetectionMode(eng::CollisionDetectionMode2D::Continuous);
+    rb->set_bodyType(eng::RigidbodyType2D::Kinematic);
+    rb->set_gravityScale(0);
+    rb->set_sharedMaterial(physicsMaterial2D.value_or(eng::PhysicsMaterial2D{0, 0}));
+    rigidBody = rb;
+    ToggleMovementConstraintRigidBody();
+  }
+  // A free member drags by itself and shows its own outline.
+  if (!outline) {
+    auto* o = gameObject()->AddComponent<TestOutline>();
+    o->lineWidth = kOutlineWidth;
+    o->set_enabled(false);
+    outline = o;
+  }
+  SetActive(chainlayerTransform, false);
 }
 
 void VYQBlock::PlayEffect(GameEffectType type, float delay, float duration, std::function<void()> action) {

@@ -26,9 +26,11 @@
 #include "engine/ui/events/ui_event.h"
 #include "play/vyq_frame.h"
 #include "play/vyq_game_types.h"
+#include "play/vyq_outline.h"
 
 class VYQDoorInt;
 class VYQLinkBlock;
+class VYQBomb;
 
 /// How doors, gates, the board and the props see a block.
 class VYQBlockInt {
@@ -89,6 +91,8 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
   eng::Ref<eng::GameObject> ScrewTransform;
   eng::Ref<eng::GameObject> DingTransform;
   eng::Ref<eng::GameObject> highlightTransform;
+  /// The outline shown while the block is dragged.
+  eng::Ref<TestOutline> outline;
   std::map<MoveConstraint, eng::Ref<eng::GameObject>> movementConstraintTransform;
   std::map<ChainLock_KeyType, eng::Ref<eng::GameObject>> chainLock_KeysTransform;
   std::map<GameEffectType, eng::Ref<eng::GameObject>> gameEffectTransform;
@@ -105,6 +109,8 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
   VYQLinkBlock* mLinkBlock = nullptr;
 
   eng::MeshRenderer* MeshRenBlock() const { return meshBlock.get(); }
+  /// Width of the outline of a dragged block or group.
+  static constexpr float kOutlineWidth = 7;
 
   // ---- VYQFrame / VYQDragHandler ----
   void UpdateDisplay() override;
@@ -142,9 +148,11 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
   void SetBokenChainLock();
   void SetBrokenBomb();
   bool IsChainLock() const { return chainLocker_KeyType == ChainLock_KeyType::ChainLock; }
+  /// The bomb item on the block (null when it has none).
+  VYQBomb* Bomb() const;
   bool IsLockMove() const { return IsChainLock() || colorName == BlockColor::DarkNoMove; }
   void SetLinkStatus(bool linked);
-  bool CheckChainCollisions() { return true; }
+  bool CheckChainCollisions();
   void BrokenBlockByHammer();
   void SetLinkBlock(VYQLinkBlock* link) { mLinkBlock = link; }
   void SetDirectionBlock(DirectionRotation d);
@@ -156,6 +164,8 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
   VYQBlock* lastLowerCopy() const { return lastCopy_.get(); }
 
   // ---- engine hooks ----
+  /// A press on a linked member's cell goes to its group.
+  void OnPointerDown(eng::PointerEventData& eventData) override;
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -191,6 +201,7 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
     b.Field("ScrewTransform", &VYQBlock::ScrewTransform);
     b.Field("DingTransform", &VYQBlock::DingTransform);
     b.Field("highlightTransform", &VYQBlock::highlightTransform);
+    b.Field("outline", &VYQBlock::outline);
     b.Field("movementConstraintTransform", &VYQBlock::movementConstraintTransform);
     b.Field("chainLock_KeysTransform", &VYQBlock::chainLock_KeysTransform);
     b.Field("gameEffectTransform", &VYQBlock::gameEffectTransform);
@@ -199,6 +210,10 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
  private:
   void MakeCells();
   void BuildLook();
+  /// Takes the items the layout put under the block as its ice, chain lock, key and bomb objects.
+  void AdoptItems(eng::Vector3 onTop);
+  /// Chain pieces on the edges toward the other members of the block's group.
+  void MakeChainPieces();
   void ToggleLayerHolder();
   void SetupSorvane();
   void SetupColorTopLayer();
@@ -224,5 +239,6 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
   std::vector<eng::MeshRenderer*> screwNodes;
   std::vector<eng::MeshRenderer*> screwTopNodes;
   eng::Ref<VYQBlock> lastCopy_;
+  eng::Ref<eng::GameObject> iceCover_;
   bool removed_ = false;
 };

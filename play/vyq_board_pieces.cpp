@@ -14,6 +14,7 @@
 #include "play/vyq_board_look.h"
 #include "play/vyq_door.h"
 #include "play/vyq_jgame_service.h"
+#include "play/vyq_link_block.h"
 #include "play/vyq_map_entity.h"
 #include "ui/lists/vyq_camera_controller.h"
 
@@ -121,13 +122,25 @@ void VYQGD::OnDisable() {
 }
 
 void VYQGD::OnDragStart(VYQDragHandler* handler) {
+  if (auto* group = dynamic_cast<VYQLinkBlock*>(handler)) {
+    // Once per matching member.
+    for (const auto& ref : group->LinkBlock)
+      if (VYQBlock* m = ref.get(); m && !m->IsBroken() && !m->IsIceBlock() && VYQColorRules::GateMatches(m->GetSorvane(), color))
+        SetRaised(DirectionRotation::Bottom);
+    return;
+  }
   auto* block = dynamic_cast<VYQBlock*>(handler);
-  if (!block) return;  // linked groups sink a gate once per matching member
+  if (!block) return;
   if (!block->IsBroken() && !block->IsIceBlock() && VYQColorRules::GateMatches(block->GetSorvane(), color))
     SetRaised(DirectionRotation::Bottom);
 }
 
 void VYQGD::OnDragEnd(VYQDragHandler* handler) {
+  if (auto* group = dynamic_cast<VYQLinkBlock*>(handler)) {
+    for (const auto& ref : group->LinkBlock)
+      if (VYQBlock* m = ref.get(); m && VYQColorRules::GateMatches(m->GetSorvane(), color)) SetRaised(DirectionRotation::Top);
+    return;
+  }
   auto* block = dynamic_cast<VYQBlock*>(handler);
   if (!block) return;
   if (VYQColorRules::GateMatches(block->GetSorvane(), color)) SetRaised(DirectionRotation::Top);

@@ -344,6 +344,13 @@ void VYQJGameService::PreloadLevelTemplate(const VYQLevelData& level, std::funct
 void VYQJGameService::PreloadMapLayout(const VYQMapLevelInfo& row, std::function<void(bool)> onLoaded,
                                        std::function<void(const std::string&)> onMissing) {
   const int key = row.EntityId();
+  if (row.LevelTime() <= 0) {
+    // A level without time would be lost at its first touch.
+    VYQDebug::Error("Map level " + std::to_string(row.Id()) + " has a level time of " + std::to_string(row.LevelTime()) +
+                    ", not above 0; it is not played");
+    if (onLoaded) onLoaded(false);
+    return;
+  }
   if (mRejected.count(key)) {
     VYQDebug::Error("Level layout " + std::to_string(key) + " was refused: " + mRejected[key]);
     if (onLoaded) onLoaded(false);

@@ -19,7 +19,10 @@
 #include "play/vyq_game_form.h"
 #include "play/vyq_game_service.h"
 #include "play/vyq_jgame_service.h"
+#include "play/vyq_link_block.h"
+#include "play/vyq_outline.h"
 #include "play/vyq_map_entity.h"
+#include "play/vyq_special_items.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
 #include "ui/forms/ui_entity.h"
@@ -54,7 +57,19 @@ void VYQLevelLauncher::RegisterTypes() {
   reg.RegisterComponent<VYQGameCenter>("VYQGameCenter");
   reg.RegisterComponent<VYQGameForm>("VYQGameForm");
   reg.RegisterComponent<VYQLevelLauncher>("VYQLevelLauncher");
+  reg.RegisterComponent<VYQSpecialItem>("VYQSpecialItem");
+  reg.RegisterComponent<VYQIceBlock>("VYQIceBlock");
+  reg.RegisterComponent<VYQChainLock>("VYQChainLock");
+  reg.RegisterComponent<VYQKey>("VYQKey");
+  reg.RegisterComponent<VYQBomb>("VYQBomb");
+  reg.RegisterComponent<VYQSpecialDoor>("VYQSpecialDoor");
+  reg.RegisterComponent<VYQIceDoor>("VYQIceDoor");
+  reg.RegisterComponent<VYQLinkBlock>("VYQLinkBlock");
+  reg.RegisterComponent<VYQChain>("VYQChain");
+  reg.RegisterComponent<TestOutline>("TestOutline");
+  reg.RegisterComponent<VYQOutline>("VYQOutline");
   eng::RegisterDataAsset<VYQGameMaterial>("VYQGameMaterial");
+  eng::RegisterDataAsset<VYQGameLevel>("VYQGameLevel");
   eng::Layers::Define("Block");
   eng::Layers::Define("Door");
   eng::Layers::Define("Chain");

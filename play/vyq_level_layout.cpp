@@ -9,6 +9,8 @@
 #include "play/vyq_block.h"
 #include "play/vyq_board_pieces.h"
 #include "play/vyq_door.h"
+#include "play/vyq_link_block.h"
+#include "play/vyq_special_items.h"
 
 namespace VYQLevelLayout {
 
@@ -134,6 +136,50 @@ void ValidateTree(eng::GameObject* root, std::vector<std::string>& errors) {
     }
   }
 
+  // Items: ice, chain locks and bombs carry their counts; a chain lock needs a key on the board.
+  int keys = 0, locks = 0;
+  for (VYQBlock* b : blocks) {
+    const std::string who = "block " + Name(b);
+    if (b->chainLocker_KeyType == ChainLock_KeyType::Key) ++keys;
+    if (b->isIceBlock) {
+      auto* ice = b->gameObject()->GetComponentInChildren<VYQIceBlock>(true);
+      if (!ice) fail(who + " is iced but carries no ice item (VYQIceBlock)");
+      else if (ice->iceNum < 1) fail(who + " has an iceNum of " + std::to_string(ice->iceNum) + ", below 1");
+    }
+    if (b->chainLocker_KeyType == ChainLock_KeyType::ChainLock) {
+      ++locks;
+      auto* lock = b->gameObject()->GetComponentInChildren<VYQChainLock>(true);
+      if (!lock) fail(who + " is chained but carries no chain lock (VYQChainLock)");
+      else if (lock->unlockValue < 1)
+        fail(who + " has an unlockValue of " + std::to_string(lock->unlockValue) + ", below 1");
+    }
+    if (auto* bomb = b->gameObject()->GetComponentInChildren<VYQBomb>(true))
+      if (bomb->timerExplosion <= 0 && bomb->timerExplosion != -1.0f)
+        fail(who + " has a bomb time of " + std::to_string(bomb->timerExplosion) + ", not above 0");
+  }
+  if (locks > 0 && keys == 0) fail("the layout has a chain lock but no key on the board");
+
+  std::vector<VYQLinkBlock*> groups;
+  root->GetComponentsInChildren(groups, true);
+  for (VYQLinkBlock* g : groups) {
+    const std::string who = "linked group " + Name(g);
+    int members = 0;
+    for (auto& ref : g->LinkBlock) {
+      VYQBlock* m = ref.get();
+      if (!m) {
+        fail(who + " names a block that is not in the layout");
+        continue;
+      }
+      ++members;
+      if (!m->isLink || m->transform()->parent() != g->transform())
+        fail(who + " lists " + Name(m) + ", which is not one of its linked children");
+    }
+    if (g->LinkBlock.empty())
+      for (int i = 0; i < g->transform()->childCount(); ++i)
+        members += g->transform()->GetChild(i)->gameObject()->GetComponent<VYQBlock>() != nullptr;
+    if (members < 2) fail(who + " links fewer than two blocks");
+  }
+
   for (VYQGD* g : gates) {
     const std::string who = "gate " + Name(g);
     if (!IsPieceColor(g->color) || VYQColorRules::IsStar(g->color))
@@ -163,6 +209,11 @@ void ValidateTree(eng::GameObject* root, std::vector<std::string>& errors) {
     if (!IsDirection(d->directionDoor)) {
       fail(who + " has direction " + std::to_string(int(d->directionDoor)) + ", not 0 to 3");
       continue;
+    }
+    if (d->isIceDoor) {
+      auto* ice = d->gameObject()->GetComponentInChildren<VYQIceDoor>(true);
+      if (!ice) fail(who + " is iced but carries no door ice item (VYQIceDoor)");
+      else if (ice->iceNum < 1) fail(who + " has an iceNum of " + std::to_string(ice->iceNum) + ", below 1");
     }
     if (int(d->doorStatus) < 0 || int(d->doorStatus) > 2)
       fail(who + " has lock status " + std::to_string(int(d->doorStatus)) + ", not 0 to 2");

@@ -9,6 +9,7 @@
 #include "core/log/vyq_debug.h"
 #include "core/math/vyq_math.h"
 #include "engine/physics/physics2d.h"
+#include "engine/prefab/prefab.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/tween/tween.h"
@@ -205,14 +206,23 @@ void VYQMapEntity::FlyKey(eng::GameObject* key) {
       locked = b;
       break;
     }
-  if (!locked) return;
   auto* block = dynamic_cast<VYQBlock*>(locked);
   if (!block) {
+    // No lock left to count it (or none that can take the flight): told at once all the same.
     VYQNotification::Push(this, kGameChannel, "Game_BrokenKey");
     return;
   }
   const eng::Vector3 K = key->transform()->position();
   eng::GameObject* flyer = VYQPlayFx::Spawn("Key_Key", K);
+  bool ownFlyer = false;
+  if (!flyer)
+    // Without the pooled key, a copy of the key's own look flies.
+    if (eng::GameObject* look = key->FindChild("Look")) {
+      flyer = eng::Instantiate(look, nullptr, true);
+      flyer->transform()->set_position(K);
+      flyer->SetActive(true);
+      ownFlyer = true;
+    }
   if (!flyer) {
     // No key to fly: the lock still counts it, so the level can go on.
     VYQNotification::Push(this, kGameChannel, "Game_BrokenKey");
@@ -236,7 +246,8 @@ void VYQMapEntity::FlyKey(eng::GameObject* key) {
   seq.AppendCallback([this] { VYQNotification::Push(this, kGameChannel, "Game_BrokenKey"); });
   seq.Append(eng::DoRotateQuaternion(t, C * eng::Quaternion::AngleAxis(-70, r) * eng::Quaternion::AngleAxis(120, up), 0.3f));
   seq.SetLink(flyer, eng::LinkBehaviour::KillOnDisable);
-  seq.OnComplete([flyer] { VYQPlayFx::DisableAfter(flyer, 0.1f, nullptr); });
+  if (ownFlyer) seq.OnComplete([flyer] { eng::Destroy(flyer, 0.1f); });
+  else seq.OnComplete([flyer] { VYQPlayFx::DisableAfter(flyer, 0.1f, nullptr); });
 }
 
 void VYQMapEntity::ExitOnWin() {
