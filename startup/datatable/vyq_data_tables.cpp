@@ -5,6 +5,7 @@
 #include "core/data/vyq_data_table_extension.h"
 #include "startup/datatable/vyq_form_sound_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
+#include "startup/datatable/vyq_picture_tables.h"
 
 namespace VYQLogic {
 namespace VYQDataTables {
@@ -24,6 +25,13 @@ void RegisterRowClasses() {
   Register<VYQGuideInfo>("GuideInfo");
   Register<VYQMapLevelInfo>("MapLevelInfo");
   Register<VYQSceneInfo>("SceneInfo");
+  Register<::VYQImageInfo>("ImageInfo");
+  Register<VYQImageRewardInfo>("ImageRewardInfo");
+  Register<VYQLongCollect>("LongCollect");
+  Register<VYQStepInfo>("StepInfo");
+  Register<VYQStepVideoInfo>("StepVideoInfo");
+  Register<VYQUnlockInfo>("UnlockInfo");
+  Register<VYQVideoInfo>("VideoInfo");
   RegisterFormAndSoundRows();
 }
 

@@ -1,26 +1,81 @@
 #include "ui/images/vyq_image_records.h"
 
+#include <stdexcept>
+#include <vector>
+
 #include "core/data/vyq_data_table_extension.h"
+#include "core/math/vyq_number_text.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/render/material.h"
 #include "engine/core/log.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/utility/text.h"
 
+namespace {
+
+// The picture row sits below the game's table readers, so it carries the little of the cell format
+// its columns need: integers and strings, in the text form and the 7-bit binary form.
+struct ImageTextReader {
+  std::vector<std::string_view> cells;
+  size_t next = 1;  // cell 0 is never read
+  std::string_view Next(const char* column) {
+    if (next >= cells.size())
+      throw std::runtime_error(std::string("too few cells: ") + column + " is cell " + std::to_string(next) +
+                               " but the line has " + std::to_string(cells.size()));
+    return VYQDataTableCells::TrimCell(cells[next++]);
+  }
+  int Int(const char* column) {
+    std::string_view cell = Next(column);
+    int32_t v = 0;
+    if (!VYQNumberText::TryParseInt32(cell, VYQNumberStyles::Integer, v))
+      throw std::runtime_error("cell " + std::to_string(next - 1) + " (" + column + ") '" +
+                               std::string(cell.substr(0, 40)) + "' is not an integer");
+    return v;
+  }
+  std::string String(const char* column) { return std::string(Next(column)); }
+  void Remark() { Next("remark"); }
+};
+
+struct ImageBytesReader {
+  std::span<const uint8_t> row;
+  size_t pos = 0;
+  [[noreturn]] void Bad(const char* column, size_t at, const char* why) const {
+    throw std::runtime_error(std::string("field ") + column + " at byte " + std::to_string(at) + ": " + why);
+  }
+  uint32_t Read7Bit(const char* column) {
+    size_t start = pos;
+    uint32_t value = 0;
+    for (int i = 0; i < 5; ++i) {
+      if (pos >= row.size()) Bad(column, start, "the row ends inside a 7-bit number");
+      uint8_t b = row[pos++];
+      value |= uint32_t(b & 0x7f) << (7 * i);
+      if (!(b & 0x80)) return value;
+    }
+    Bad(column, start, "a 7-bit number runs past 5 bytes");
+  }
+  int Int(const char* column) { return int32_t(Read7Bit(column)); }
+  std::string String(const char* column) {
+    size_t start = pos;
+    uint32_t n = Read7Bit(column);
+    if (n > row.size() - pos) Bad(column, start, "the text runs past the row's end");
+    std::string s(reinterpret_cast<const char*>(row.data() + pos), n);
+    pos += n;
+    return s;
+  }
+  void Remark() {}
+};
+
+}  // namespace
+
 bool VYQImageInfo::ParseDataRow(std::string_view rowText, const fw::UserData&) {
-  auto cells = VYQDataTableCells::SplitRow(rowText);
-  if (cells.size() < 8) return false;
-  auto cell = [&](size_t i) { return VYQDataTableCells::TrimCell(cells[i]); };
-  int id = 0, type = 0, level = 0, local = 0;
-  if (!fw::text::TryParseInt(cell(1), id) || !fw::text::TryParseInt(cell(4), type) ||
-      !fw::text::TryParseInt(cell(6), level) || !fw::text::TryParseInt(cell(7), local))
-    return false;
-  m_Id = id;
-  ImageName = std::string(cell(3));
-  Type = type;
-  Category = std::string(cell(5));
-  Level = level;
-  IsLocal = local;
+  ImageTextReader r{VYQDataTableCells::SplitRow(rowText)};
+  Read(r);
+  return true;
+}
+
+bool VYQImageInfo::ParseDataRow(std::span<const uint8_t> rowBytes, const fw::UserData&) {
+  ImageBytesReader r{rowBytes};
+  Read(r);
   return true;
 }
 

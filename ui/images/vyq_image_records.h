@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,11 @@
 class VYQImageInfo : public fw::DataRowBase {
  public:
   int Id() const override { return m_Id; }
-  using fw::DataRowBase::ParseDataRow;
-  /// Columns: 1 id, 3 name, 4 type, 5 category, 6 level, 7 local flag (0 and 2 are not read).
+  /// Columns: 1 Id, 2 remark, 3 ImageName, 4 SourceType, 5 RootType, 6 Level, 7 IsLocal (cell 0 is
+  /// not read; the binary form has the same fields without cell 0 and the remark). A cell that does
+  /// not convert throws, naming the column.
   bool ParseDataRow(std::string_view rowText, const fw::UserData& userData) override;
+  bool ParseDataRow(std::span<const uint8_t> rowBytes, const fw::UserData& userData) override;
 
   int m_Id = 0;
   std::string ImageName;
@@ -33,8 +36,24 @@ class VYQImageInfo : public fw::DataRowBase {
   /// 1 when the picture ships with the game as a texture asset.
   int IsLocal = 0;
 
+  /// The table's own names for Type and Category.
+  int SourceType() const { return Type; }
+  const std::string& RootType() const { return Category; }
+
   /// A row made in code (tests, tables built without a file).
   static VYQImageInfo Make(int id, std::string name, std::string category, int isLocal, int type = 1);
+
+  /// The columns in file order, for any reader with Int/String/Remark (both forms read this list).
+  template <class R>
+  void Read(R& r) {
+    m_Id = r.Int("Id");
+    r.Remark();
+    ImageName = r.String("ImageName");
+    Type = r.Int("SourceType");
+    Category = r.String("RootType");
+    Level = r.Int("Level");
+    IsLocal = r.Int("IsLocal");
+  }
 };
 
 /// The row of `id` in the loaded "ImageInfo" table; null when the table or the row is missing.
