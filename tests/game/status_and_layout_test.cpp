@@ -86,15 +86,16 @@ TEST_F(StatusMachine, BombLossFiresHalfASecondLaterEvenDuringAPause) {
 }
 
 TEST_F(StatusMachine, LoopLookupAndMissingMaps) {
-  // The shipped Common table loops maps 2..8.
-  EXPECT_EQ(game()->LoopBegin(), 2);
-  EXPECT_EQ(game()->LoopEnd(), 8);
-  ASSERT_NE(game()->GetLoopMapLevelInfo(8), nullptr);
-  EXPECT_EQ(game()->GetLoopMapLevelInfo(8)->Id(), 8);
-  EXPECT_EQ(game()->GetLoopMapLevelInfo(9)->Id(), 3);
+  // The shipped Common table loops the maps from Loop1_Begin to the last map.
+  const int begin = game()->LoopBegin(), end = game()->LoopEnd();
+  ASSERT_GT(begin, 1);
+  ASSERT_LT(begin, end);
+  ASSERT_NE(game()->GetLoopMapLevelInfo(end), nullptr);
+  EXPECT_EQ(game()->GetLoopMapLevelInfo(end)->Id(), end);
+  EXPECT_EQ(game()->GetLoopMapLevelInfo(end + 1)->Id(), begin + 1);
   EXPECT_EQ(game()->GetMapLevelInfo(5)->Id(), 5);
   // A map without a row falls back to the loop start.
-  EXPECT_EQ(game()->GetMapLevelInfo(99)->Id(), 2);
+  EXPECT_EQ(game()->GetMapLevelInfo(end + 40)->Id(), begin);
 }
 
 TEST_F(StatusMachine, SecondPreloadWhileTheFirstIsInFlightAnswersAtOnce) {

@@ -2,11 +2,16 @@
 // and the difficulty it reports is the band of the solution it kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 
+#include "tools/levelgen/curve.h"
 #include "tools/levelgen/generator.h"
 #include "tools/levelgen/output.h"
 #include "tools/model/tables.h"
+#include "tools/model/timing.h"
 
 namespace {
 
@@ -148,6 +153,147 @@ TEST(LevelGen, OutputFolderReadsAsTheGameWouldWithItsRows) {
   lvl::TableFile shippedCommon;
   ASSERT_TRUE(shippedCommon.Load(lvl::TablesDir(assets) + "/CommonInfo.txt"));
   EXPECT_NE(shippedCommon.CommonValue("Loop1_End"), std::to_string(first + 1));
+}
+
+}  // namespace
+
+// The level set: the same seed makes the same levels, the curve brings each element in once on a
+// map of its own, and the shipped maps are what the generator would write of them.
+namespace {
+
+std::string LayoutText(const lvl::Level& l) { return lvl::WriteLayout(l).dump(); }
+
+TEST(LevelSet, SameSeedMakesTheSameLevels) {
+  const lvl::gen::SetPlan plan = lvl::gen::Curve(9, 16, 5, {Element::Ice, Element::Chain});
+  const lvl::gen::SetPlan again = lvl::gen::Curve(9, 16, 5, {Element::Ice, Element::Chain});
+  ASSERT_EQ(plan.maps.size(), again.maps.size());
+  int differs = 0;
+  for (size_t k = 0; k < plan.maps.size(); k += 3) {
+    const lvl::gen::Planned& p = plan.maps[k];
+    EXPECT_EQ(p.spec.mix, again.maps[k].spec.mix) << p.id;
+    auto a = lvl::gen::Make(p.spec, lvl::gen::MapSeed(5, p.id), 40);
+    auto b = lvl::gen::Make(again.maps[k].spec, lvl::gen::MapSeed(5, p.id), 40);
+    auto other = lvl::gen::Make(p.spec, lvl::gen::MapSeed(6, p.id), 40);
+    ASSERT_TRUE(a && b && other) << p.id;
+    EXPECT_EQ(LayoutText(a->level), LayoutText(b->level)) << p.id;
+    EXPECT_EQ(a->levelTime, b->levelTime) << p.id;
+    EXPECT_EQ(a->solution.moves.size(), b->solution.moves.size()) << p.id;
+    differs += LayoutText(a->level) != LayoutText(other->level);
+  }
+  EXPECT_GT(differs, 0) << "another seed makes other levels";
+}
+
+TEST(LevelSet, CurveBringsInEachElementOnceOnAnEasyMapOfItsOwn) {
+  const std::vector<Element> fresh = {Element::Ice, Element::Chain, Element::Bomb, Element::Link, Element::IceDoor};
+  struct Case {
+    std::vector<Element> fresh;
+    std::vector<Element> intros;  // walls first, then the fresh ones in order
+  } cases[] = {
+      {{}, {Element::Wall}},
+      {fresh, {Element::Wall, Element::Ice, Element::Chain, Element::Bomb, Element::Link, Element::IceDoor}},
+      // An element the hand-made maps already show, or one named twice, gets no second map.
+      {{Element::Bomb, Element::Gate, Element::Bomb}, {Element::Wall, Element::Bomb}},
+  };
+  for (const Case& c : cases) {
+    const lvl::gen::SetPlan plan = lvl::gen::Curve(9, 60, 1, c.fresh);
+    ASSERT_EQ(plan.maps.size(), 52u);
+    std::vector<Element> intros;
+    std::vector<Element> seen = {Element::Star, Element::Lock, Element::Gate, Element::Constraint, Element::Layer,
+                                 Element::Dark};
+    int lastIntro = 0;
+    for (const lvl::gen::Planned& p : plan.maps) {
+      if (p.newElement) {
+        const Element e = Element(p.newElement);
+        intros.push_back(e);
+        lastIntro = p.id;
+        EXPECT_EQ(p.spec.mix, std::vector<Element>{e}) << "map " << p.id << " shows its new element alone";
+        EXPECT_EQ(p.spec.required, std::vector<Element>{e});
+        EXPECT_EQ(p.spec.difficulty, 1) << p.id;
+        seen.push_back(e);
+      }
+      for (Element e : p.spec.mix)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), e), seen.end())
+            << "map " << p.id << " mixes " << lvl::gen::ElementName(e) << " before it was brought in";
+    }
+    EXPECT_EQ(intros, c.intros);
+    EXPECT_GT(plan.loopBegin, lastIntro) << "the loop repeats maps after the last introduction";
+    EXPECT_EQ(plan.loopEnd, 60);
+    // Boards grow along the set.
+    EXPECT_LE(plan.maps.front().spec.w * plan.maps.front().spec.h, plan.maps.back().spec.w * plan.maps.back().spec.h);
+    EXPECT_LT(plan.maps.front().spec.blocks, plan.maps.back().spec.blocks);
+  }
+}
+
+/// The shipped maps as the tools read them.
+struct ShippedMap {
+  lvl::MapLevel row;
+  lvl::Level level;
+  nlohmann::ordered_json layout;
+};
+
+std::vector<ShippedMap> ShippedMaps() {
+  const std::vector<std::string> roots = {SORVANE_ASSETS_DIR};
+  std::vector<ShippedMap> out;
+  for (int id : lvl::MapLevelIds(roots)) {
+    std::string error;
+    auto row = lvl::FindMapLevel(roots, id, &error);
+    EXPECT_TRUE(row) << error;
+    if (!row) continue;
+    std::vector<std::string> errors;
+    ShippedMap m{*row, lvl::ReadLayoutFile(row->layoutPath, row->defaultBombTime, errors), {}};
+    EXPECT_TRUE(errors.empty()) << id << ": " << (errors.empty() ? "" : errors.front());
+    m.level.levelTime = float(row->levelTime);
+    std::ifstream in(row->layoutPath);
+    m.layout = nlohmann::ordered_json::parse(in, nullptr, false);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+TEST(LevelSet, ShippedMapsAreWonAndTheirRowsMatchTheirLayouts) {
+  const std::vector<ShippedMap> maps = ShippedMaps();
+  ASSERT_GE(maps.size(), 60u);
+  lvl::TableFile summary;
+  ASSERT_TRUE(summary.Load(lvl::TablesDir(SORVANE_ASSETS_DIR) + "/GameLevelInfo.txt"));
+  std::vector<int> generatedBands;
+  std::map<int, int> introducedAt;  // element type -> map
+  for (const ShippedMap& m : maps) {
+    SCOPED_TRACE("map " + std::to_string(m.row.id));
+    lvl::Rules rules(m.level);
+    const lvl::Solution s = lvl::Solve(rules);
+    ASSERT_EQ(s.status, lvl::Solution::Status::Won) << "with its own clock";
+    if (m.row.newElementType) {
+      EXPECT_FALSE(introducedAt.count(m.row.newElementType)) << "element " << m.row.newElementType << " twice";
+      introducedAt[m.row.newElementType] = m.row.id;
+    }
+    if (m.row.id <= lvl::gen::kHandMadeLast) continue;
+    // What levelgen writes of a map, counted again from its layout.
+    EXPECT_EQ(summary.Row(m.row.id), lvl::gen::SummaryRow(m.row.id, m.layout, m.level));
+    EXPECT_EQ(m.row.entityId, 10000 + m.row.id);
+    EXPECT_EQ(m.row.difficulty, lvl::gen::Band(lvl::gen::Difficulty(rules, s)));
+    EXPECT_GE(float(m.row.levelTime), float(s.frames()) * lvl::timing::kFrame + 2 * lvl::timing::kMargin);
+    generatedBands.push_back(m.row.difficulty);
+  }
+  // Nothing is shown before the map that brings it in (walls stand beside the gates of hand-made
+  // map 4 before they get a map of their own).
+  for (const ShippedMap& m : maps)
+    for (Element e : lvl::gen::AllElements()) {
+      if (!Shows(m.level, e) || (e == Element::Wall && m.row.id == 4)) continue;
+      auto at = introducedAt.find(int(e));
+      EXPECT_TRUE(at != introducedAt.end() && at->second <= m.row.id)
+          << "map " << m.row.id << " shows " << lvl::gen::ElementName(e) << " before a map brings it in";
+    }
+  // Difficulty rises: each third of the generated maps is on average at least as hard as the one before.
+  ASSERT_GE(generatedBands.size(), 9u);
+  const size_t third = generatedBands.size() / 3;
+  double mean[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    for (size_t i = size_t(k) * third; i < size_t(k + 1) * third; ++i) mean[k] += generatedBands[i];
+    mean[k] /= double(third);
+  }
+  EXPECT_LE(mean[0], mean[1]);
+  EXPECT_LE(mean[1], mean[2]);
+  EXPECT_LT(mean[0], mean[2]);
 }
 
 }  // namespace

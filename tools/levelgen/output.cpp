@@ -1,6 +1,7 @@
 #include "tools/levelgen/output.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -106,9 +107,22 @@ bool Output::Add(int mapId, const Made& made, int newElementType, std::string* e
   const std::string id = std::to_string(mapId), entity = std::to_string(10000 + mapId);
   maps_.Put({"", id, entity, "Base", std::to_string(Band(made.score)), std::to_string(made.levelTime),
              std::to_string(newElementType), "0", "0", "0"});
+  added_.push_back(mapId);
   entities_.Put({"", entity, "level " + id, LayoutAsset(mapId)});
   summary_.Put(SummaryRow(mapId, layout, made.level));
   return true;
+}
+
+void Output::DropFrom(int mapId) {
+  for (const auto& row : maps_.Rows()) {
+    const int id = std::atoi(row.size() > 1 ? row[1].c_str() : "0");
+    if (id < mapId) continue;
+    dropped_.push_back(id);
+    const auto entity = std::atoi(row.size() > 2 ? row[2].c_str() : "0");
+    entities_.DropRow(entity);
+  }
+  maps_.DropFrom(mapId);
+  summary_.DropFrom(mapId);
 }
 
 void Output::SetLoop(int begin, int end) {
@@ -120,6 +134,9 @@ bool Output::Save(std::string* error) {
   const std::string t = TablesDir(dir_);
   std::error_code ec;
   std::filesystem::create_directories(t, ec);
+  for (int id : dropped_)
+    if (std::find(added_.begin(), added_.end(), id) == added_.end())
+      std::filesystem::remove(LayoutPath(dir_, LayoutAsset(id)), ec);
   return maps_.Save(t + "/MapLevelInfo.txt", error) && entities_.Save(t + "/EntityInfo.txt", error) &&
          summary_.Save(t + "/GameLevelInfo.txt", error) && common_.Save(t + "/CommonInfo.txt", error);
 }

@@ -24,6 +24,8 @@ class Output {
   bool Open(std::string* error);
   /// Writes the layout and puts the map's rows (entity 10000 + id).
   bool Add(int mapId, const Made& made, int newElementType, std::string* error);
+  /// Drops the maps from `mapId` on (their rows; their layouts in the folder unless made again).
+  void DropFrom(int mapId);
   /// The "Common" loop rows.
   void SetLoop(int begin, int end);
   /// Writes the tables.
@@ -32,6 +34,7 @@ class Output {
  private:
   std::string dir_, assets_;
   TableFile maps_, entities_, summary_, common_;
+  std::vector<int> dropped_, added_;
 };
 
 }  // namespace lvl::gen

@@ -187,6 +187,15 @@ bool Rules::StepFree(const Occupancy& occ, const std::vector<Cell>& cells, Cell 
     if (walled_[size_t(n.y * level_.w + n.x)]) return false;
     if (stepBarred_[size_t(c.y * level_.w + c.x)] & Bit(d)) return false;
   }
+  // A wall may not come to lie between two cells of what is carried: the game's colliders hold a
+  // block that tries to slide over a wall end-on.
+  std::set<std::pair<int, int>> moved;
+  for (Cell c : cells) moved.insert({c.x + step.x, c.y + step.y});
+  for (auto [x, y] : moved)
+    for (Dir side : {Dir::Right, Dir::Top}) {
+      const Cell o = Step(side);
+      if (moved.count({x + o.x, y + o.y}) && (stepBarred_[size_t(y * level_.w + x)] & Bit(side))) return false;
+    }
   return true;
 }
 
@@ -309,6 +318,9 @@ std::vector<Move> Rules::Moves(const State& s) const {
       }
       for (int slot : carried)
         for (size_t d = 0; d < level_.doors.size(); ++d) {
+          // The last push goes toward the door, which a block locked on that axis cannot make.
+          const Cell toward = Step(level_.doors[d].dir);
+          if ((cons == Constraint::XLocked && toward.x != 0) || (cons == Constraint::YLocked && toward.y != 0)) continue;
           const bool everyPlace = slots_[size_t(slot)].lower >= 0 || tmpl.group >= 0;
           if (!everyPlace && exitsTaken.count({slot, int(d)})) continue;
           if (!TouchesAndSees(s, occ, slot, o, int(d))) continue;

@@ -130,6 +130,18 @@ void TableFile::DropFrom(int id) {
   lines_ = std::move(kept);
 }
 
+void TableFile::DropRow(int id) {
+  std::vector<std::string> kept;
+  for (const std::string& l : lines_) {
+    if (IsRow(l)) {
+      auto rid = IdOf(Split(l));
+      if (rid && *rid == id) continue;
+    }
+    kept.push_back(l);
+  }
+  lines_ = std::move(kept);
+}
+
 std::optional<std::string> TableFile::CommonValue(const std::string& key) const {
   for (const std::string& l : lines_) {
     if (!IsRow(l)) continue;

@@ -24,6 +24,8 @@ class TableFile {
   void Put(const std::vector<std::string>& cells);
   /// Removes every data row whose Id is at least `id`.
   void DropFrom(int id);
+  /// Removes the data row with this Id.
+  void DropRow(int id);
   /// The value of a "CommonInfo" row by its Key (cell 3), or none.
   std::optional<std::string> CommonValue(const std::string& key) const;
   /// Sets the Value of a "CommonInfo" row by its Key; false when the table has no such row.

@@ -2,7 +2,7 @@
 // pointer events fed to the engine as a scripted finger (docs/input-script.md), and tells for each
 // level whether the game agreed that it was won:
 //
-//   playtest --level N [--level M ...] | --all   [--headless] [--shots DIR] [--content DIR]
+//   playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--shots DIR] [--content DIR]
 //   level N: win|lose, moves M, frames F, median frame X ms
 //
 // Each level runs in a fresh process (a fresh game, fresh saved data in a temporary folder), booted
@@ -62,6 +62,9 @@ namespace timing = lvl::timing;
 struct Options {
   std::vector<int> levels;
   bool all = false;
+  // --part I/N: only every N-th level, starting with the I-th (from 1), so CTest can run the
+  // shipped levels in parallel parts.
+  int part = 0, parts = 0;
   bool headless = false;
   std::string shots;
   std::vector<std::string> roots;  // content folders first, the assets root last
@@ -70,7 +73,7 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: playtest --level N [--level M ...] | --all [--headless] [--shots DIR] [--content DIR]\n");
+               "usage: playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--shots DIR] [--content DIR]\n");
 }
 
 struct Result {
@@ -499,6 +502,14 @@ int main(int argc, char** argv) {
     };
     if (a == "--level") opt.levels.push_back(std::atoi(value().c_str()));
     else if (a == "--all") opt.all = true;
+    else if (a == "--part") {
+      const std::string v = value();
+      if (std::sscanf(v.c_str(), "%d/%d", &opt.part, &opt.parts) != 2 || opt.parts < 1 || opt.part < 1 ||
+          opt.part > opt.parts) {
+        std::fprintf(stderr, "--part is I/N with 1 <= I <= N\n");
+        return 2;
+      }
+    }
     else if (a == "--headless") {
       opt.headless = true;
       passOn.push_back(a);
@@ -523,6 +534,12 @@ int main(int argc, char** argv) {
   if (!opt.shots.empty()) std::filesystem::create_directories(opt.shots);
   std::vector<int> ids = opt.levels;
   if (opt.all) ids = lvl::MapLevelIds(opt.roots);
+  if (opt.parts > 0) {
+    std::vector<int> mine;
+    for (size_t k = 0; k < ids.size(); ++k)
+      if (int(k % size_t(opt.parts)) == opt.part - 1) mine.push_back(ids[k]);
+    ids = std::move(mine);
+  }
   if (ids.empty()) {
     Usage();
     return 2;

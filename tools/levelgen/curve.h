@@ -1,0 +1,34 @@
+// The shipped level set: which map brings in which element, and how size, block count, colours and
+// difficulty rise along the set.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/levelgen/generator.h"
+
+namespace lvl::gen {
+
+/// Maps up to this id are made by hand; they bring in the first elements, one a map, and their
+/// rows carry those NewElementType values.
+constexpr int kHandMadeLast = 8;
+
+struct Planned {
+  int id = 0;
+  Spec spec;
+  /// The element this map introduces (its NewElementType), 0 none.
+  int newElement = 0;
+};
+
+struct SetPlan {
+  std::vector<Planned> maps;
+  /// The "Common" loop rows for the set.
+  int loopBegin = 0, loopEnd = 0;
+};
+
+SetPlan Curve(int first, int last, uint32_t seed, const std::vector<Element>& fresh);
+
+/// The seed a map of a set is made with.
+uint32_t MapSeed(uint32_t seed, int mapId);
+
+}  // namespace lvl::gen
