@@ -257,9 +257,11 @@ void VYQBlock::MakeChainPieces() {
   }
   static const int chainLayer = eng::Layers::Define("Chain");
   using namespace VYQBoardLook;
-  auto metal = SolidMaterial("BoardLinkMetal", {0.36f, 0.38f, 0.46f, 1});
-  auto plate = BevelBox({0.56f, 0.62f}, {0, -0.1f}, 0.12f, 0.08f);
-  auto bar = BevelBox({0.22f, 0.74f}, {0, -0.12f}, 0.2f, 0.05f);
+  auto metal = SolidMaterial("BoardLinkMetal", {0.8f, 0.82f, 0.88f, 1});
+  auto rivet = SolidMaterial("BoardLinkRivet", {0.4f, 0.42f, 0.5f, 1});
+  auto plate = BevelBox({0.62f, 0.5f}, {0, 0.05f}, 0.1f, 0.08f);
+  auto bar = BevelBox({0.34f, 0.82f}, {0, -0.2f}, 0.22f, 0.08f);
+  auto head = Disc(0.11f, 0.26f, 10);
   int n = 0;
   const Vector2 steps[4] = {{0, 2}, {-2, 0}, {2, 0}, {0, -2}};
   for (Vector2 w : WorldCells(*this))
@@ -283,6 +285,7 @@ void VYQBlock::MakeChainPieces() {
       box->set_size({0.5f, 0.5f});
       chain->renderersChain.push_back(MeshChild(piece, "Plate", plate, nullptr));
       MeshChild(piece, "Bar", bar, metal);
+      MeshChild(piece, "Rivet", head, rivet, {0, 0.05f, 0});
       chain->RefreshMaterial();
     }
 }

@@ -212,8 +212,11 @@ void VYQChainLock::Awake() {
     ChainLine(look, "ChainB", {lo.x, hi.y}, {hi.x, lo.y});
     auto body = SolidMaterial("BoardPadlock", {0.95f, 0.72f, 0.2f, 1});
     auto shackle = SolidMaterial("BoardPadlockShackle", {0.7f, 0.72f, 0.78f, 1});
-    MeshChild(look, "Shackle", BevelBox({0.56f, 0.5f}, {0, 0.28f}, 0.14f, 0.12f), shackle, {0, 0, -0.05f});
-    MeshChild(look, "Padlock", BevelBox({0.86f, 0.72f}, {0, -0.1f}, 0.3f, 0.12f), body, {0, 0, -0.05f});
+    // The padlock hangs where the chains cross.
+    const Vector2 mid = (lo + hi) * 0.5f;
+    MeshChild(look, "Shackle", BevelBox({0.56f, 0.5f}, {mid.x, mid.y + 0.28f}, 0.14f, 0.12f), shackle, {0, 0, -0.05f});
+    MeshChild(look, "Padlock", BevelBox({0.86f, 0.72f}, {mid.x, mid.y - 0.1f}, 0.3f, 0.12f), body, {0, 0, -0.05f});
+    if (!lockedText) lockedText = MakeText("Count", {mid.x, mid.y - 0.1f, -0.4f}, 0.55f, {0.35f, 0.2f, 0.02f, 1});
   }
   if (!lockedText) lockedText = MakeText("Count", {0, -0.1f, -0.4f}, 0.55f, {0.35f, 0.2f, 0.02f, 1});
   OnItemEdited();

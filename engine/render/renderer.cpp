@@ -320,6 +320,59 @@ Bounds MeshRenderer::bounds() const {
   return TransformBounds(transform()->localToWorldMatrix(), mf->sharedMesh->bounds());
 }
 
+namespace {
+// A unit vector packed into two numbers (octahedral), as outline components store smoothed normals.
+Vector3 UnpackOctahedral(Vector2 p) {
+  Vector3 n{p.x, p.y, 1 - std::fabs(p.x) - std::fabs(p.y)};
+  if (n.z < 0) {
+    const float x = n.x, y = n.y;
+    n.x = (1 - std::fabs(y)) * (x >= 0 ? 1.0f : -1.0f);
+    n.y = (1 - std::fabs(x)) * (y >= 0 ? 1.0f : -1.0f);
+  }
+  return n.normalized();
+}
+}  // namespace
+
+bool MeshRenderer::CollectOutline(RenderContext& ctx, const Mesh& mesh, const std::vector<int>& tris, const Material& mat,
+                                  const Projector& pj, const std::vector<Vector3>& proj) {
+  // The mesh pushed out by `_OutlineWidth` pixels along its (smoothed) normals, in one flat colour,
+  // sorted behind the object so that only the rim around it shows. No width: nothing (a mask).
+  const float width = mat.GetFloat("_OutlineWidth", 0);
+  if (width <= 0) return false;
+  const int nv = mesh.vertexCount();
+  const bool packed = int(mesh.uv[3].size()) == nv;
+  if (!packed && int(mesh.normals.size()) != nv) return false;
+  std::vector<Vector3> out(static_cast<size_t>(nv));
+  for (int i = 0; i < nv; ++i) {
+    const Vector3 n = packed ? UnpackOctahedral(mesh.uv[3][size_t(i)]) : mesh.normals[size_t(i)];
+    const Vector3 q = pj.Apply(mesh.vertices[size_t(i)] + n * 0.05f);
+    const Vector3& p = proj[size_t(i)];
+    Vector2 d{q.x - p.x, q.y - p.y};
+    const float len = d.magnitude();
+    out[size_t(i)] = len > 1e-4f ? Vector3{p.x + d.x / len * width, p.y + d.y / len * width, p.z} : p;
+  }
+  const Color32 col(mat.GetColor("_OutlineColor", Color::white()));
+  RenderContext::SortKey key = KeyFor(&mat);
+  const BlendMode bm = col.a == 255 ? BlendMode::Opaque : BlendMode::Alpha;
+  // Far enough behind that every face of the object itself draws over the shell.
+  const float bias = 3.0f;
+  bool any = false;
+  for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+    const Vector3 &a = out[size_t(tris[t])], &b = out[size_t(tris[t + 1])], &c = out[size_t(tris[t + 2])];
+    if (a.z < ctx.nearClip || b.z < ctx.nearClip || c.z < ctx.nearClip) continue;
+    if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) == 0) continue;
+    int base;
+    DrawVertex* v = ctx.AllocVertices(3, base);
+    v[0] = {{a.x, a.y}, col, {}};
+    v[1] = {{b.x, b.y}, col, {}};
+    v[2] = {{c.x, c.y}, col, {}};
+    const int idx[3] = {base, base + 1, base + 2};
+    ctx.AddItem(key, (a.z + b.z + c.z) * (1.0f / 3.0f) + bias, nullptr, bm, idx, 3);
+    any = true;
+  }
+  return any;
+}
+
 void MeshRenderer::Collect(RenderContext& ctx) {
   auto* mf = GetComponent<MeshFilter>();
   if (!mf || !mf->sharedMesh) return;
@@ -350,12 +403,22 @@ void MeshRenderer::Collect(RenderContext& ctx) {
   const bool hasUV = int(mesh.uv[0].size()) == nv;
   bool any = false;
 
-  for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
+  // Materials beyond the sub-meshes draw the last sub-mesh again; only outlines use that.
+  const int subs = mesh.subMeshCount();
+  const int passes = std::max(subs, int(sharedMaterials.size()));
+  for (int pass = 0; pass < passes; ++pass) {
+    const int sub = std::min(pass, subs - 1);
+    if (sub < 0) break;
     const std::vector<int>& tris = mesh.GetTriangles(sub);
     if (tris.empty()) continue;
     const Material* mat = nullptr;
-    if (!sharedMaterials.empty()) mat = sharedMaterials[size_t(std::min(sub, int(sharedMaterials.size()) - 1))].get();
+    if (!sharedMaterials.empty()) mat = sharedMaterials[size_t(std::min(pass, int(sharedMaterials.size()) - 1))].get();
     if (!mat) mat = Material::DefaultMesh().get();
+    if (pass >= subs && mat->shader() != ShaderKind::Outline) continue;
+    if (mat->shader() == ShaderKind::Outline) {
+      if (CollectOutline(ctx, mesh, tris, *mat, pj, proj)) any = true;
+      continue;
+    }
     Color tint = mat->tint();
     if (tint.a <= 0) continue;
     Texture* tex = hasUV ? mat->Resolve(mat->mainTexture()) : nullptr;

@@ -226,6 +226,10 @@ class MeshRenderer : public Renderer {
   static void Reflect(B& b) {
     Renderer::Reflect(b);
   }
+
+ private:
+  bool CollectOutline(RenderContext& ctx, const Mesh& mesh, const std::vector<int>& tris, const Material& mat,
+                      const Projector& pj, const std::vector<Vector3>& proj);
 };
 
 /// World bounds of local bounds under a transform matrix.
