@@ -32,6 +32,8 @@ class VYQGameService : public VYQInstance<VYQGameService> {
 
   /// 111 or 112 while the hammer or the cleaner waits for a touch on a block, else 0.
   int ArmedProp() const { return mArmedProp; }
+  /// No prop waits for a block any more.
+  void DisarmProp() { mArmedProp = 0; }
   float FreezeLength() const { return mFreezeLength; }
   float FreezeTimeLeft() const { return mFreezeTimeLeft; }
   void SetFreezeTimeLeft(float t) { mFreezeTimeLeft = t; }

@@ -39,3 +39,13 @@ void VYQVideoService::LoadVideo(const VYQImageInfo& row, const void*,
     else delivered(CALL_FALIED, "");
   });
 }
+
+bool VYQVideoService::HasDownloadedVideo(const VYQImageInfo& row) const {
+  return std::filesystem::exists(GetVideoCachePath(row));
+}
+
+void VYQVideoService::DownloadVideo(const VYQImageInfo& row, std::function<void(int status)> progress) {
+  LoadVideo(row, nullptr, [progress = std::move(progress)](int status, const std::string&) {
+    if (progress) progress(status);
+  });
+}

@@ -17,6 +17,11 @@ class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoSer
   /// Local file of the row's clip (it may not exist yet).
   static std::string GetVideoCachePath(const VYQImageInfo& row);
   void PreloadNextVideo(const VYQLevelData& level) override;
+  /// The row's clip is on the device.
+  bool HasDownloadedVideo(const VYQImageInfo& row) const;
+  /// Fetches the row's clip; `progress` gets CALL_SUCCESS or CALL_FALIED once, in a later frame.
+  /// Until the media loader exists the clip must already be in the cache folder.
+  void DownloadVideo(const VYQImageInfo& row, std::function<void(int status)> progress);
   void LoadVideo(const VYQImageInfo& row, const void* target,
                  std::function<void(int status, const std::string& localPath)> delivered) override;
 

@@ -51,10 +51,22 @@ class VYQAdService : public VYQInstance<VYQAdService>, public IVYQAdService {
   /// VIP skips ids 1, 2, 3, 5 and 13, and 14 for a permanent VIP.
   bool IsAdSkippedByVip(int adId) override;
 
+  /// Whether an ad of the row can be shown now (never while ads are off).
+  bool CanShowAd(int adId) const { return !IsAdsFree && adId > 0; }
+  /// Shows a banner row; the platform keeps it up until CloseAd. The desktop layer only records it.
+  void ShowBanner(int adId) { bannerId_ = adId; }
+  /// Takes the row's banner down.
+  void CloseAd(int adId) {
+    if (bannerId_ == adId) bannerId_ = 0;
+  }
+  /// The banner row on screen, 0 for none.
+  int BannerShown() const { return bannerId_; }
+
   /// Replaces the platform's ad layer (null: the desktop stand-in).
   void SetAdPlayer(std::shared_ptr<IVYQAdPlayer> player) { player_ = std::move(player); }
 
  private:
   VYQAdService() = default;
   std::shared_ptr<IVYQAdPlayer> player_;
+  int bannerId_ = 0;
 };

@@ -18,6 +18,13 @@ void VYQAnalysService::TrackEvent(const std::string& eventName) {
   pending_.reset();
 }
 
+void VYQAnalysService::TrackLevelQuit(int level) {
+  VYQAnalyticsData* d = GetEventData();
+  d->SetValue("level_id", level);
+  d->SetValue("result", "quit");
+  TrackEvent("level_end");
+}
+
 std::string VYQAnalysService::DownloadScene() {
   fw::UIComponent* ui = VYQGameEntryBase::UI();
   if (ui && UIExtension::HasUIForm(ui, 12005)) return "1";

@@ -38,6 +38,8 @@ class VYQAnalysService : public VYQInstance<VYQAnalysService>, public IVYQAnalys
   void TrackDownloadClick(const std::string& imageName, int method, int downloadLevel) override;
   /// "download_success": pic_id, level_id (the current level), scene, method.
   void TrackDownloadSuccess(const std::string& imageName, int method) override;
+  /// "level_end" with level_id (the level number) and result "quit": the player left a level.
+  void TrackLevelQuit(int level);
   /// The scene code of the picture-saving reports.
   static std::string DownloadScene();
 

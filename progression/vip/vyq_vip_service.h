@@ -10,6 +10,10 @@ class VYQVipService : public VYQInstance<VYQVipService> {
  public:
   bool IsVipActive() const { return active_; }
   bool IsPermanentVip() const { return active_ && permanent_; }
+  /// The level clock is off for the player (a permanent tier).
+  bool IsTopVipForGame() const { return IsPermanentVip(); }
+  /// Banners and interstitials are not shown to the player.
+  bool IsVipNoAds() const { return active_; }
   /// The state of the player's VIP record.
   void SetVipState(bool active, bool permanent) {
     active_ = active;

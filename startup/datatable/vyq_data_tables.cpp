@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/data/vyq_data_table_extension.h"
+#include "startup/datatable/vyq_economy_tables.h"
 #include "startup/datatable/vyq_form_sound_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
@@ -33,6 +34,7 @@ void RegisterRowClasses() {
   Register<VYQUnlockInfo>("UnlockInfo");
   Register<VYQVideoInfo>("VideoInfo");
   RegisterFormAndSoundRows();
+  RegisterEconomyRows();
 }
 
 bool HasRowClass(std::string_view tableName) {

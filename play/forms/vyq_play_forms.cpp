@@ -1,0 +1,71 @@
+#include "play/forms/vyq_play_forms.h"
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
+#include "engine/scene/reflect.h"
+#include "framework/localization/localization_component.h"
+#include "framework/ui/ui_component.h"
+#include "play/forms/vyq_game_load_form.h"
+#include "play/forms/vyq_hud_widgets.h"
+#include "play/forms/vyq_pause_form.h"
+#include "play/forms/vyq_prop_forms.h"
+#include "play/vyq_game_form.h"
+#include "play/vyq_game_service.h"
+#include "play/vyq_level_launcher.h"
+#include "progression/props/vyq_prop_items.h"
+#include "ui/forms/register_ui_forms.h"
+#include "ui/widgets/register_ui_widgets.h"
+
+namespace VYQPlayForms {
+
+void RegisterTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  VYQLevelLauncher::RegisterTypes();
+  RegisterUIFormTypes();
+  RegisterUIWidgetTypes();
+  auto& reg = eng::TypeRegistry::Get();
+  reg.RegisterComponent<VYQGameLoadForm>("VYQGameLoadForm");
+  reg.RegisterComponent<VYQPauseForm>("VYQPauseForm");
+  reg.RegisterComponent<VYQGamePropForm>("VYQGamePropForm");
+  reg.RegisterComponent<VYQGamePropPopForm>("VYQGamePropPopForm");
+  reg.RegisterComponent<VYQGameGuideForm>("VYQGameGuideForm");
+  reg.RegisterComponent<VYQGameTipsForm>("VYQGameTipsForm");
+  reg.RegisterComponent<VYQNodeEffect>("VYQNodeEffect");
+  reg.RegisterComponent<VYQNodeCombo>("VYQNodeCombo");
+  reg.RegisterComponent<VYQNodeLines>("VYQNodeLines");
+  reg.RegisterComponent<VYQScoreItem>("VYQScoreItem");
+  reg.RegisterComponent<VYQScoreNode>("VYQScoreNode");
+  reg.RegisterComponent<VYQNodeTime>("VYQNodeTime");
+  reg.RegisterComponent<VYQNodeLifeHarts>("VYQNodeLifeHarts");
+  reg.RegisterComponent<VYQGameIceNode>("VYQGameIceNode");
+  reg.RegisterComponent<VYQPropTip>("VYQPropTip");
+  reg.RegisterComponent<VYQPropItem>("VYQPropItem");
+  reg.RegisterComponent<VYQPropUseItem>("VYQPropUseItem");
+}
+
+void EnsureUIGroups() {
+  fw::UIComponent* ui = VYQGameEntryBase::UI();
+  if (!ui) return;
+  const std::pair<const char*, int> groups[] = {{"Default", 1}, {"Third", 2}, {"Dialog", 3}, {"Tips", 4}};
+  for (const auto& [name, depth] : groups)
+    if (!ui->HasUIGroup(name)) ui->AddUIGroup(name, depth);
+}
+
+std::string Text(const std::string& key) {
+  fw::LocalizationComponent* loc = VYQGameEntryBase::Localization();
+  return loc && loc->HasRawString(key) ? loc->GetString(key) : key;
+}
+
+void ReplayGame() {
+  VYQGameService::Instance()->SetPlayState(GameStatus::None);
+  VYQNotification::PushNow(nullptr, kGameFlowChannel, "GameReplay");
+}
+
+void ExitGame() {
+  VYQGameService::Instance()->SetPlayState(GameStatus::None);
+  VYQNotification::Push(nullptr, kGameFlowChannel, "GameExit");
+}
+
+}  // namespace VYQPlayForms

@@ -1,0 +1,21 @@
+// What the level forms share: their type registration, the dictionary lookup with a fallback, the
+// level flow steps they ask for, and the channel of the level flow's events.
+#pragma once
+
+#include <string>
+
+/// The level flow's channel ("GameExit", "GameReplay", "GameOver", "CloseBanner", ...).
+inline constexpr int kGameFlowChannel = 10000;
+
+namespace VYQPlayForms {
+/// Makes the level forms and HUD widgets known to prefabs (idempotent).
+void RegisterTypes();
+/// The UI groups the level forms open in ("Default", "Third", "Dialog", "Tips"), made when missing.
+void EnsureUIGroups();
+/// The current language's text of the key, or the key itself when the dictionary lacks it.
+std::string Text(const std::string& key);
+/// Replay: play state None and "GameReplay" on the level flow channel at once.
+void ReplayGame();
+/// Leave the level: play state None and "GameExit" on the level flow channel (next frame).
+void ExitGame();
+}  // namespace VYQPlayForms
