@@ -88,19 +88,21 @@ void VYQLinkBlock::OnTouchDown() {
     game->RequestGameStatus(GameEnumStatus::GamePlaying);
   }
   VYQBlock* member = GetTouchedMember();
+  // A touch while a prop waits is no drag, also when it finds nothing to act on: the group stays.
   if (flow->ArmedProp() == VYQLevelProps::Cleaner) {
+    propTouch_ = true;
     if (!member || member->IsIceBlock()) return;
     flow->UseCleanerOnBlock(member->GetSorvane());
-    propTouch_ = true;
     return;
   }
   if (flow->ArmedProp() == VYQLevelProps::Hammer) {
+    propTouch_ = true;
     if (!member) return;
     member->BrokenBlockByHammer();
     flow->UseHammerOnBlock();
-    propTouch_ = true;
     return;
   }
+  propTouch_ = false;
   if (auto* rb = rigidBody.get()) rb->set_bodyType(eng::RigidbodyType2D::Dynamic);
   touchPoint_ = BoardPointOfTouch();
   offset_ = transform()->position() - touchPoint_;

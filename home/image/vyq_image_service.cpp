@@ -4,6 +4,7 @@
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
+#include "core/time/vyq_time_utils.h"
 #include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
 #include "engine/core/paths.h"
@@ -148,6 +149,25 @@ std::shared_ptr<VYQImageData> VYQImageService::FindImageData(const VYQImageInfo*
   for (auto& r : it->second)
     if (r->InfoId == row->Id() && r->ImageName == want) return r;
   return nullptr;
+}
+
+void VYQImageService::OnLevelPassed(const VYQLevelData& level) {
+  const VYQImageInfo* row = level.GetImageInfo();
+  if (!row) return;
+  const std::string& name = level.ImageName.empty() ? row->ImageName : level.ImageName;
+  const int64_t now = VYQTimeUtils::CurrentTimeMillis();
+  std::shared_ptr<VYQImageData> record = FindImageData(row, name);
+  if (!record) {
+    record = std::make_shared<VYQImageData>();
+    record->Id = std::to_string(row->Id()) + "_" + name;
+    record->Type = row->Type;
+    record->InfoId = row->Id();
+    record->ImageName = name;
+    record->GetTime = now;
+    AddRecord(record);
+  }
+  record->PassTime = now;
+  SaveData();
 }
 
 // ---- picture loads ----

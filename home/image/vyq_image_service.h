@@ -37,6 +37,8 @@ class VYQImageService : public VYQInstance<VYQImageService>, public IVYQImageSer
   void AddRecord(std::shared_ptr<VYQImageData> record);
   /// The first record of the row's type with the row's id and the name (empty: the row's name).
   std::shared_ptr<VYQImageData> FindImageData(const VYQImageInfo* row, const std::string& imageName) const;
+  /// A level was won: its picture becomes the player's (passed now), and the records are saved.
+  void OnLevelPassed(const VYQLevelData& level);
   const std::map<int, std::vector<std::shared_ptr<VYQImageData>>>& ImageLists() const { return imageLists_; }
 
   // ---- picture loads of the UI widgets ----

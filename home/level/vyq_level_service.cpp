@@ -3,6 +3,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "framework/setting/setting_component.h"
+#include "play/forms/vyq_game_load_form.h"
 
 // Records read like the engine's JSON reader: missing members keep their defaults.
 namespace {
@@ -82,6 +83,33 @@ VYQLevelData VYQLevelService::CreateNextLevelData(bool /*ad*/) {
   return d;
 }
 
+int VYQLevelService::GetLevelByInfoId(int infoId) const {
+  if (!hasPlayData_) return 0;
+  if (playData_.CurLevelData.InfoId == infoId) return playData_.CurLevelData.Level;
+  for (const auto* list : {&playData_.SkipLevelDatas, &playData_.SkipADLevelDatas})
+    for (const VYQLevelData& d : *list)
+      if (d.InfoId == infoId) return d.Level;
+  return 0;
+}
+
+void VYQLevelService::OnLevelPassed(const VYQLevelData& level, int rating) {
+  if (!hasPlayData_) CreatePlayData();
+  // Only the current level moves the player on; a replayed level changes nothing here.
+  if (level.Level != playData_.CurLevel || rating < 1) return;
+  playData_.CurLevel += 1;
+  playData_.CurLevelData = CreateNextLevelData(false);
+  AdvanceMapInfo();
+}
+
+void VYQLevelService::OpenGameLoad(const VYQLevelData& level, std::function<void()> done) {
+  pendingLoadLevel_ = level;
+  pendingLoadAction_ = std::move(done);
+  VYQGameLoadData data;
+  data.CallBack = pendingLoadAction_;
+  data.LevelData = level;
+  VYQGameLoadForm::OpenGameLoad(data);
+}
+
 void VYQLevelService::AdvanceMapInfo() {
   playData_.MapInfo += 1;
   if (playData_.MapInfo > MaxMapId) playData_.MapInfo = LoopBegin;
@@ -98,4 +126,6 @@ void VYQLevelService::ResetForTests() {
   hasPlayData_ = false;
   loaded_ = false;
   LoopBegin = LoopEnd = MaxMapId = 0;
+  pendingLoadLevel_ = VYQLevelData();
+  pendingLoadAction_ = nullptr;
 }

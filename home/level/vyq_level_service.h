@@ -3,6 +3,7 @@
 // start. Saved under "VYQLevelPlayData_" after every change. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,17 @@ class VYQLevelService : public VYQInstance<VYQLevelService> {
   /// A new record for the current level number (no picture until the picture catalogue picks one).
   VYQLevelData CreateNextLevelData(bool ad);
 
+  /// The level number of the first known level record with that picture; 0 when there is none.
+  int GetLevelByInfoId(int infoId) const;
+  /// A level was won: the current level moves on (its record passed with its stars), saved.
+  void OnLevelPassed(const VYQLevelData& level, int rating);
+  /// Keeps the level record and the completion action and opens the level load form (12006) with
+  /// them; the action runs when the form has finished loading.
+  void OpenGameLoad(const VYQLevelData& level, std::function<void()> done);
+  /// The level record handed to the last OpenGameLoad (Level 0: none) and its action.
+  const VYQLevelData& PendingLoadLevel() const { return pendingLoadLevel_; }
+  const std::function<void()>& PendingLoadAction() const { return pendingLoadAction_; }
+
   /// MapInfo + 1, back to LoopBegin past MaxMapId; saved.
   void AdvanceMapInfo();
   /// MapInfo := LoopBegin; saved. The level state service calls it for a map id without a row.
@@ -76,4 +88,6 @@ class VYQLevelService : public VYQInstance<VYQLevelService> {
   VYQLevelPlayData playData_;
   bool hasPlayData_ = false;
   bool loaded_ = false;
+  VYQLevelData pendingLoadLevel_;
+  std::function<void()> pendingLoadAction_;
 };

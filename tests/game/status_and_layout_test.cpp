@@ -237,6 +237,44 @@ TEST_F(LayoutChecks, RefusesEachKindOfFault) {
     b.Block("Red", {{0, 0}}).Door("Red", "Bottom", 0).Gate("Blue", 3, 3, 2, 1);
     add("outside the board", b);
   }
+  {
+    // Items carry their counts, and a chain lock needs a key somewhere on the board.
+    using J = nlohmann::json;
+    auto item = [](const char* type, J fields) { return J::array({BoardJson::Item("Item", type, fields)}); };
+    BoardJson ok(4, 4);
+    ok.Block("Red", {{0, 0}}, {{"chainLocker_KeyType", "ChainLock"}}, item("VYQChainLock", {{"unlockValue", 1}}))
+        .Door("Red", "Bottom", 0, 1, {{"isIceDoor", true}}, item("VYQIceDoor", {{"iceNum", 1}}));
+    ok.Block("Blue", {{2, 0}}, {{"chainLocker_KeyType", "Key"}, {"isIceBlock", true}, {"isBombed", true}},
+             J::array({BoardJson::Item("Ice", "VYQIceBlock", {{"iceNum", 2}}), BoardJson::Item("Key", "VYQKey"),
+                       BoardJson::Item("Bomb", "VYQBomb")}))
+        .Door("Blue", "Bottom", 2);
+    ok.Link({{"Green", {{0, 2}}}, {"Green", {{1, 2}}}}, {{0}, {1}}).Door("Green", "Top", 0);
+    EXPECT_TRUE(Check(ok.Text()).empty()) << Check(ok.Text()).front();
+
+    BoardJson a(4, 4);
+    a.Block("Red", {{0, 0}}, BoardJson::Iced()).Door("Red", "Bottom", 0);
+    add("carries no ice item", a);
+    BoardJson b(4, 4);
+    b.Block("Red", {{0, 0}}, BoardJson::Iced(), BoardJson::IceItem(0)).Door("Red", "Bottom", 0);
+    add("iceNum of 0", b);
+    BoardJson c(4, 4);
+    c.Block("Red", {{0, 0}}, {{"chainLocker_KeyType", "ChainLock"}}, item("VYQChainLock", {{"unlockValue", 2}}))
+        .Door("Red", "Bottom", 0);
+    add("no key on the board", c);
+    BoardJson d(4, 4);
+    d.Block("Red", {{0, 0}}, {{"chainLocker_KeyType", "ChainLock"}}, item("VYQChainLock", {{"unlockValue", 0}}))
+        .Door("Red", "Bottom", 0);
+    add("unlockValue of 0", d);
+    BoardJson e(4, 4);
+    e.Block("Red", {{0, 0}}).Door("Red", "Bottom", 0, 1, {{"isIceDoor", true}}, item("VYQIceDoor", {{"iceNum", -1}}));
+    add("iceNum of -1", e);
+    BoardJson f(4, 4);
+    f.Block("Red", {{0, 0}}, {{"isBombed", true}}, item("VYQBomb", {{"timerExplosion", 0}})).Door("Red", "Bottom", 0);
+    add("bomb time", f);
+    BoardJson g(4, 4);
+    g.Link({{"Red", {{0, 0}}}}, {{0}}).Door("Red", "Bottom", 0);
+    add("fewer than two", g);
+  }
   cases.push_back({"board size", R"({"name":"B","components":[{"type":"VYQMapManager","MapSize":[0,4]}]})"});
   cases.push_back({"board size", R"({"name":"B","components":[{"type":"VYQMapManager","MapSize":[2.5,4]}]})"});
   cases.push_back({"no VYQMapManager", R"({"name":"B"})"});
