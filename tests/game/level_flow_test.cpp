@@ -11,6 +11,7 @@
 #include "play/vyq_game_form.h"
 #include "play/vyq_game_service.h"
 #include "play/vyq_link_block.h"
+#include "play/vyq_map_entity.h"
 #include "play/vyq_special_items.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
@@ -184,6 +185,35 @@ TEST_F(LevelFlow, HammerAndCleanerOnALinkedGroup) {
     game()->SetGameStatus(GameEnumStatus::None);
     Frames(2);
   }
+}
+
+TEST_F(LevelFlow, BombCountsWithTheInGameClockOnlyWhilePlayingAndNotFrozen) {
+  game()->GameData().SetIsGuide(false);
+  ASSERT_TRUE(StartLevel(1));
+  VYQMapEntity* shown = VYQMapEntity::Current();
+  auto* block = dynamic_cast<VYQBlock*>(shown->Blocks().front());
+  ASSERT_NE(block, nullptr);
+  // A bomb put on the first block of the shipped map.
+  eng::GameObject* item = eng::GameObject::Create("Bomb", block->transform());
+  auto* bomb = item->AddComponent<VYQBomb>();
+  bomb->block = block;
+  bomb->SetTimer(20);
+  auto counted = [&](auto step) {
+    const float before = bomb->timerExplosion;
+    step();
+    return before - bomb->timerExplosion;
+  };
+  EXPECT_FLOAT_EQ(counted([&] { Frames(30); }), 0) << "nothing counts before the first touch";
+  game()->RequestGameStatus(GameEnumStatus::GamePlaying);
+  EXPECT_NEAR(counted([&] { Frames(30); }), 0.5f, 0.02f) << "half a second of play";
+  game()->RequestGameStatus(GameEnumStatus::GamePause);
+  EXPECT_FLOAT_EQ(counted([&] { Frames(30); }), 0) << "paused";
+  game()->SetGameStatus(GameEnumStatus::GamePlaying);
+  flow()->SelectProp(VYQLevelProps::Freeze);
+  EXPECT_FLOAT_EQ(counted([&] { Frames(120); }), 0) << "frozen";
+  Frames(int(flow()->FreezeLength() * 60));
+  EXPECT_FALSE(flow()->HasFreezeTime());
+  EXPECT_NEAR(counted([&] { Frames(30); }), 0.5f, 0.02f) << "the freeze is over";
 }
 
 }  // namespace

@@ -289,6 +289,9 @@ TEST_F(Specials, MemberLeavesWhileHeldAndTheGroupComesApartWhenAPartIsGone) {
     EXPECT_EQ(group->IsApart(), c.apart);
     EXPECT_EQ(blue->isLink, !c.apart);
     EXPECT_EQ(blue->rigidBody.get() != nullptr, c.apart);
+    auto pieces = blue->chainlayerTransform->GetComponentsInChildren<VYQChain>(true);
+    ASSERT_EQ(pieces.size(), 1u) << "one piece on the edge toward the red member";
+    EXPECT_FALSE(pieces[0]->gameObject()->activeInHierarchy()) << "its neighbour is gone";
     // Free, the blue block goes up to its door by itself; still linked, the group carries it.
     DragBy(blue, 0, 5);
     Frames(10);
