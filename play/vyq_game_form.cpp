@@ -582,6 +582,7 @@ const VYQImageInfo* VYQGameForm::ImageRow() const { return mHasLevelData ? mLeve
 
 void VYQGameForm::LoadLevel(bool animate) {
   const int start = ++mStart;
+  s_startFailed = false;
   // What the board needs around it: its camera rig and event system, the entity table, the
   // colour materials.
   VYQLevelLauncher::EnsureScene();
@@ -689,6 +690,7 @@ void VYQGameForm::OnLayoutLoaded(bool ok) {
 
 void VYQGameForm::LevelCannotStart(const std::string& why) {
   VYQDebug::Error("Level " + std::to_string(mLevelData.Level) + " cannot start: " + why);
+  s_startFailed = true;
   // The load form offers retry or home; without one there is no screen to offer them on.
   if (VYQGameLoadForm* load = VYQGameLoadForm::Current()) {
     eng::Ref<VYQGameForm> life(this);

@@ -46,6 +46,8 @@ class VYQGameForm : public UGuiForm {
   static constexpr int kBannerAdId = 12;
 
   static VYQGameForm* Current() { return s_current.get(); }
+  /// The last level start on an in-game form could not prepare its level.
+  static bool LevelStartFailed() { return s_startFailed; }
 
   void OnInit(const fw::UserData& userData) override;
   void OnOpen(const fw::UserData& userData) override;
@@ -158,4 +160,5 @@ class VYQGameForm : public UGuiForm {
   int mStart = 0;
   bool mNextDownloadRunning = false;
   static inline eng::Ref<VYQGameForm> s_current;
+  static inline bool s_startFailed = false;
 };

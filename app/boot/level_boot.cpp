@@ -14,6 +14,7 @@
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
+#include "framework/localization/localization_component.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -21,6 +22,8 @@
 #include "startup/datatable/vyq_data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
+#include "ui/forms/vyq_ui_localization.h"
+#include "ui/images/ui_utils.h"
 
 namespace app {
 
@@ -115,6 +118,12 @@ LevelBoot* BootLevel(int mapId) {
   VYQGameEntryBase::BindFrameworkComponents();
   VYQGameEntryBase::SetVYQConfig(config);
   VYQGameEntryBase::SetPlatform(platform);
+  VYQGameEntryBase::SetUIImageCache(UIUtils::ImageCache());
+  // The level's forms show texts of the device's language.
+  auto helper = std::make_unique<VYQLocalizationJsonHelper>();
+  const fw::Language language = helper->SystemLanguage();
+  VYQGameEntryBase::Localization()->SetLocalizationHelper(std::move(helper));
+  VYQGameEntryBase::SetLanguage(language);
   auto* boot = framework->AddComponent<LevelBoot>();
   boot->mapId = mapId;
   return boot;

@@ -26,7 +26,9 @@ constexpr int kHomeFormId = 10001;
 bool VYQGameLoadForm::OpenGameLoad(const VYQGameLoadData& data) {
   VYQPlayForms::RegisterTypes();
   VYQPlayForms::EnsureUIGroups();
-  if (!VYQJGameService::Instance()->Material()) VYQJGameService::Instance()->LoadGameMaterial();
+  auto* game = VYQJGameService::Instance();
+  game->ReloadCatalogues();  // the map levels as the tables now have them
+  if (!game->Material()) game->LoadGameMaterial();
   fw::UIComponent* ui = VYQGameEntryBase::UI();
   return ui && UIExtension::OpenUIForm(ui, FormId, fw::UserData(data)).has_value();
 }

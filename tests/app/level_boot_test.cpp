@@ -23,7 +23,11 @@
 #include "engine/input/input.h"
 #include "play/vyq_game_service.h"
 #include "play/vyq_jgame_service.h"
+#include "play/forms/vyq_game_load_form.h"
+#include "play/vyq_game_form.h"
 #include "play/vyq_level_launcher.h"
+#include "play/vyq_map_entity.h"
+#include "ui/forms/ui_extension.h"
 #include "progression/props/vyq_props_service.h"
 #include "startup/datatable/vyq_level_tables.h"
 
@@ -65,6 +69,9 @@ struct LevelBootTest : ::testing::Test {
   bool FramesUntil(F done, int limit = 120) {
     for (int i = 0; i < limit && !done(); ++i) engine->RunFrames(1);
     return done();
+  }
+  static bool BoardReady() {
+    return VYQMapEntity::Current() && VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady;
   }
   bool HasError(const std::string& part) const {
     for (auto& e : errors)
@@ -151,9 +158,8 @@ TEST_F(LevelBootTest, LevelsPlayToTheirEndThroughTheBoot) {
     int last = script->lastFrame();
     engine->SetInputScript(std::move(script));
     app::LevelBoot* boot = app::BootLevel(c.map);
-    ASSERT_TRUE(FramesUntil([&] { return VYQLevelLauncher::Current() &&
-                                         VYQLevelLauncher::Current()->state() == VYQLevelLauncher::State::Shown; }, 60))
-        << "the board is up before the first touch";
+    ASSERT_TRUE(FramesUntil([&] { return BoardReady(); }, 60)) << "the board is up before the first touch";
+    EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQGameLoadForm::FormId)) << "the load form is gone";
     EXPECT_TRUE(boot->entered());
     auto* game = VYQJGameService::Instance();
     FramesUntil([&] { return game->Status() == GameEnumStatus::GameWin || game->Status() == GameEnumStatus::GameLose; },
@@ -167,8 +173,11 @@ TEST_F(LevelBootTest, LevelPlayStartsTheMap) {
   app::LevelBoot* boot = app::BootLevel(1);
   ASSERT_TRUE(FramesUntil([&] { return boot->entered() || boot->failed(); }));
   ASSERT_TRUE(boot->entered()) << (errors.empty() ? "" : errors.front());
-  ASSERT_NE(VYQLevelLauncher::Current(), nullptr);
-  EXPECT_TRUE(FramesUntil([&] { return VYQLevelLauncher::Current()->state() != VYQLevelLauncher::State::Loading; }, 300));
-  EXPECT_EQ(VYQLevelLauncher::Current()->state(), VYQLevelLauncher::State::Shown) << VYQLevelLauncher::Current()->error();
-  EXPECT_EQ(VYQLevelLauncher::Current()->mapId(), 1);
+  // Through the level load form into the in-game form, which starts the map.
+  EXPECT_TRUE(FramesUntil([&] { return VYQGameLoadForm::Current() != nullptr; }, 30));
+  EXPECT_TRUE(FramesUntil([&] { return BoardReady(); }, 300)) << (errors.empty() ? "" : errors.front());
+  ASSERT_NE(VYQGameForm::Current(), nullptr);
+  EXPECT_EQ(VYQJGameService::Instance()->MapLevel()->Id(), 1);
+  EXPECT_EQ(VYQGameForm::Current()->LevelText(), "1");
+  EXPECT_FALSE(app::MapLevelFailed());
 }
