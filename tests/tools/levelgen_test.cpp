@@ -164,8 +164,8 @@ namespace {
 std::string LayoutText(const lvl::Level& l) { return lvl::WriteLayout(l).dump(); }
 
 TEST(LevelSet, SameSeedMakesTheSameLevels) {
-  const lvl::gen::SetPlan plan = lvl::gen::Curve(9, 16, 5, {Element::Ice, Element::Chain});
-  const lvl::gen::SetPlan again = lvl::gen::Curve(9, 16, 5, {Element::Ice, Element::Chain});
+  const lvl::gen::SetPlan plan = lvl::gen::Curve(9, 14, 5, {Element::Ice, Element::Chain});
+  const lvl::gen::SetPlan again = lvl::gen::Curve(9, 14, 5, {Element::Ice, Element::Chain});
   ASSERT_EQ(plan.maps.size(), again.maps.size());
   int differs = 0;
   for (size_t k = 0; k < plan.maps.size(); k += 3) {
