@@ -113,7 +113,12 @@ TEST_F(LevelBootTest, UnknownMapStopsWithTheMapsThereAre) {
   ASSERT_TRUE(FramesUntil([&] { return boot->entered() || boot->failed(); }));
   EXPECT_TRUE(boot->failed());
   EXPECT_FALSE(called);
-  EXPECT_TRUE(HasError("--level 99: no such map level (the maps are: 1 2 3 4 5 6 7 8)"));
+  // Every shipped map is listed, in table order.
+  std::string maps;
+  std::ifstream table(eng::Paths::AssetsRoot() + "/GameMain/VYQResources/DataTables/Txt/MapLevelInfo.txt");
+  for (std::string line; std::getline(table, line);)
+    if (!line.empty() && line[0] != '#') maps += (maps.empty() ? "" : " ") + line.substr(1, line.find('\t', 1) - 1);
+  EXPECT_TRUE(HasError("--level 99: no such map level (the maps are: " + maps + ")")) << maps;
 }
 
 TEST_F(LevelBootTest, BrokenTableStopsTheBoot) {
@@ -121,9 +126,15 @@ TEST_F(LevelBootTest, BrokenTableStopsTheBoot) {
   std::string root = std::string(getenv("SORVANE_TEST_TMP")) + "/assets";
   std::filesystem::remove_all(root);
   std::filesystem::copy(eng::Paths::AssetsRoot(), root, std::filesystem::copy_options::recursive);
+  const std::string table = root + "/GameMain/VYQResources/DataTables/Txt/MapLevelInfo.txt";
+  int badLine = 1;
   {
-    std::ofstream bad(root + "/GameMain/VYQResources/DataTables/Txt/MapLevelInfo.txt", std::ios::app);
-    bad << "\t9\t10009\tBase\t1\tlong\t0\t0\t0\t0\n";
+    std::ifstream in(table);
+    for (std::string line; std::getline(in, line);) ++badLine;
+  }
+  {
+    std::ofstream bad(table, std::ios::app);
+    bad << "\t999\t10999\tBase\t1\tlong\t0\t0\t0\t0\n";
   }
   std::string saved = eng::Paths::AssetsRoot();
   eng::Paths::SetAssetsRoot(root);
@@ -135,7 +146,8 @@ TEST_F(LevelBootTest, BrokenTableStopsTheBoot) {
   eng::Paths::SetAssetsRoot(saved);
   EXPECT_TRUE(boot->failed());
   EXPECT_FALSE(called);
-  EXPECT_TRUE(HasError("MapLevelInfo.txt:12: cell 5 (LevelTime) 'long' is not an integer")) << errors.size();
+  EXPECT_TRUE(HasError("MapLevelInfo.txt:" + std::to_string(badLine) + ": cell 5 (LevelTime) 'long' is not an integer"))
+      << errors.size();
 }
 
 TEST_F(LevelBootTest, LevelsPlayToTheirEndThroughTheBoot) {
