@@ -6,8 +6,12 @@
 #include "core/log/vyq_debug.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
+#include "home/step/vyq_level_step_service.h"
+#include "home/video/vyq_video_service.h"
+#include "platform/analytics/vyq_analys_service.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/vyq_jgame_service.h"
+#include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
 #include "startup/datatable/vyq_level_tables.h"
@@ -71,6 +75,7 @@ void VYQGameService::StartLevel(const VYQLevelData& level) {
   mCurrentLevel = record;
   mReviveCount = 0;
   mComboCount = 0;
+  VYQAnalysService::Instance()->TrackLevelStart(record.Level, record.InfoId);
 }
 
 void VYQGameService::ReplayGame() {
@@ -119,6 +124,7 @@ void VYQGameService::FinishGame(bool won, ReviveEnum choice) {
     const VYQImageInfo* picture = mCurrentLevel->GetImageInfo();
     if (picture && picture->Category == "VIDEO") {
       OpenForm(kWinVideoForm, fw::UserData(*mCurrentLevel));
+      VYQVideoService::Instance()->UnlockVideoImages(*mCurrentLevel);
     } else {
       const int stars = GetStarCount();
       auto* game = VYQJGameService::Instance();
@@ -137,6 +143,9 @@ void VYQGameService::FinishGame(bool won, ReviveEnum choice) {
     }
     ++VYQPlayerService::Instance()->FinishedLevelCount;
   }
+  const VYQLevelData* level = CurrentLevel();
+  VYQAnalysService::Instance()->TrackLevelEnd(true, level ? level->Level : 0, level ? level->InfoId : 0, mReviveCount,
+                                              mComboCount);
 }
 
 void VYQGameService::ShowWinForm(int stars) {
@@ -148,6 +157,9 @@ void VYQGameService::TellLevelPassed(int rating) {
   VYQLevelData& record = *mCurrentLevel;
   if (record.IsPass == 0) VYQImageService::Instance()->OnLevelPassed(record);
   VYQLevelService::Instance()->OnLevelPassed(record, rating);
+  VYQPackService::Instance()->OnLevelPassed(record);
+  VYQLevelStepService::Instance()->OnLevelPassed(record);
+  VYQLevelStepVideoService::Instance()->OnLevelPassed(record);
 }
 
 void VYQGameService::ResetForTests() {

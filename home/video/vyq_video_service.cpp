@@ -1,5 +1,8 @@
 #include "home/video/vyq_video_service.h"
 
+#include "core/time/vyq_time_utils.h"
+#include "home/image/vyq_image_service.h"
+
 #include <filesystem>
 
 #include "core/log/vyq_debug.h"
@@ -48,4 +51,20 @@ void VYQVideoService::DownloadVideo(const VYQImageInfo& row, std::function<void(
   LoadVideo(row, nullptr, [progress = std::move(progress)](int status, const std::string&) {
     if (progress) progress(status);
   });
+}
+
+void VYQVideoService::UnlockVideoImages(const VYQLevelData& level) {
+  const VYQImageInfo* row = level.GetImageInfo();
+  if (!row) return;
+  auto* images = VYQImageService::Instance();
+  const std::string& name = level.ImageName.empty() ? row->ImageName : level.ImageName;
+  if (images->FindImageData(row, name)) return;
+  auto record = std::make_shared<VYQImageData>();
+  record->Id = std::to_string(row->Id()) + "_" + name;
+  record->Type = row->Type;
+  record->InfoId = row->Id();
+  record->ImageName = name;
+  record->GetTime = VYQTimeUtils::CurrentTimeMillis();
+  images->AddRecord(record);
+  images->SaveData();
 }

@@ -17,6 +17,8 @@ class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoSer
   /// Local file of the row's clip (it may not exist yet).
   static std::string GetVideoCachePath(const VYQImageInfo& row);
   void PreloadNextVideo(const VYQLevelData& level) override;
+  /// The level's video was won: its picture becomes the player's (obtained now).
+  void UnlockVideoImages(const VYQLevelData& level);
   /// The row's clip is on the device.
   bool HasDownloadedVideo(const VYQImageInfo& row) const;
   /// Fetches the row's clip; `progress` gets CALL_SUCCESS or CALL_FALIED once, in a later frame.

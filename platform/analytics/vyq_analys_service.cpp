@@ -25,6 +25,23 @@ void VYQAnalysService::TrackLevelQuit(int level) {
   TrackEvent("level_end");
 }
 
+void VYQAnalysService::TrackLevelStart(int level, int pictureId) {
+  VYQAnalyticsData* d = GetEventData();
+  d->SetValue("level_id", level);
+  d->SetValue("pic_id", pictureId);
+  TrackEvent("level_start");
+}
+
+void VYQAnalysService::TrackLevelEnd(bool won, int level, int pictureId, int reviveCount, int combo) {
+  VYQAnalyticsData* d = GetEventData();
+  d->SetValue("level_id", level);
+  d->SetValue("pic_id", pictureId);
+  d->SetValue("result", won ? "win" : "fail");
+  d->SetValue("level_relive_count", reviveCount);
+  d->SetValue("combo", combo);
+  TrackEvent("level_end");
+}
+
 std::string VYQAnalysService::DownloadScene() {
   fw::UIComponent* ui = VYQGameEntryBase::UI();
   if (ui && UIExtension::HasUIForm(ui, 12005)) return "1";

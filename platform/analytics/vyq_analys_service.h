@@ -40,6 +40,10 @@ class VYQAnalysService : public VYQInstance<VYQAnalysService>, public IVYQAnalys
   void TrackDownloadSuccess(const std::string& imageName, int method) override;
   /// "level_end" with level_id (the level number) and result "quit": the player left a level.
   void TrackLevelQuit(int level);
+  /// "level_start" with level_id and pic_id of the level record.
+  void TrackLevelStart(int level, int pictureId);
+  /// "level_end" with level_id, pic_id, result "win" or "fail", level_relive_count and combo.
+  void TrackLevelEnd(bool won, int level, int pictureId, int reviveCount, int combo);
   /// The scene code of the picture-saving reports.
   static std::string DownloadScene();
 

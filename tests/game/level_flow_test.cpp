@@ -8,11 +8,13 @@
 #include "core/entry/vyq_notification.h"
 #include "framework/datatable/data_table_component.h"
 #include "home/level/vyq_level_service.h"
+#include "home/step/vyq_level_step_service.h"
 #include "play/vyq_game_form.h"
 #include "play/vyq_game_service.h"
 #include "play/vyq_link_block.h"
 #include "play/vyq_map_entity.h"
 #include "play/vyq_special_items.h"
+#include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
 
@@ -91,6 +93,8 @@ TEST_F(LevelFlow, StarsFromTheTimeLeftByTheGameStarThresholds) {
 TEST_F(LevelFlow, AWonLevelIsFinishedOnceAndTellsTheLevelServiceOfThePass) {
   auto* levels = VYQLevelService::Instance();
   levels->CreatePlayData();
+  VYQPackService::Instance()->ResetForTests();
+  VYQLevelStepService::Instance()->ResetForTests();
   const int before = VYQPlayerService::Instance()->FinishedLevelCount;
   flow()->StartLevel(Level(1, 1, 1, "LVGP"));
   TimeLeft(0.5f);
@@ -100,6 +104,8 @@ TEST_F(LevelFlow, AWonLevelIsFinishedOnceAndTellsTheLevelServiceOfThePass) {
   EXPECT_EQ(flow()->CurrentLevel()->StarNum, 2);
   EXPECT_EQ(VYQPlayerService::Instance()->FinishedLevelCount, before + 1);
   EXPECT_EQ(levels->PlayData().CurLevel, 2) << "the player moves on once";
+  EXPECT_EQ(VYQPackService::Instance()->PendingLevels(), 1);
+  EXPECT_EQ(VYQLevelStepService::Instance()->Step(), 0) << "not a ladder picture";
 
   // A lost level opens the revive form and counts no pass; a revive comes only when finished.
   FlowEvents events;
@@ -113,6 +119,13 @@ TEST_F(LevelFlow, AWonLevelIsFinishedOnceAndTellsTheLevelServiceOfThePass) {
   EXPECT_EQ(flow()->ReviveCount(), 1);
   flow()->StartLevel(Level(2, 1, 1, "LVGP"));
   EXPECT_EQ(flow()->ReviveCount(), 0);
+
+  // A ladder picture moves its ladder on.
+  flow()->SetPlayState(GameStatus::None);
+  flow()->StartLevel(Level(2, 3, 5, "STEP"));
+  flow()->FinishGame(true, ReviveEnum::None);
+  EXPECT_EQ(VYQLevelStepService::Instance()->Step(), 1);
+  EXPECT_EQ(flow()->CurrentLevel()->StarNum, 0) << "ladder pictures give no stars";
 }
 
 TEST_F(LevelFlow, ReplayAtOnceAndTheWayOutOnlyAfterTheLoadForm) {

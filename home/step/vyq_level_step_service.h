@@ -1,0 +1,36 @@
+// The picture ladder and the video ladder: each counts the steps won with the pictures of its
+// category ("STEP", "STEPVIDEO"). For now a step is one won level of such a picture; the ladder
+// forms and their rewards come with the home screen.
+#pragma once
+
+#include <string>
+
+#include "core/entry/vyq_instance.h"
+#include "ui/images/vyq_image_records.h"
+
+class VYQLevelStepService : public VYQInstance<VYQLevelStepService> {
+  friend class VYQInstance<VYQLevelStepService>;
+
+ public:
+  /// Advances the ladder when the level's picture belongs to it.
+  void OnLevelPassed(const VYQLevelData& level);
+  int Step() const { return mStep; }
+  void ResetForTests() { mStep = 0; }
+
+ private:
+  VYQLevelStepService() = default;
+  int mStep = 0;
+};
+
+class VYQLevelStepVideoService : public VYQInstance<VYQLevelStepVideoService> {
+  friend class VYQInstance<VYQLevelStepVideoService>;
+
+ public:
+  void OnLevelPassed(const VYQLevelData& level);
+  int Step() const { return mStep; }
+  void ResetForTests() { mStep = 0; }
+
+ private:
+  VYQLevelStepVideoService() = default;
+  int mStep = 0;
+};
