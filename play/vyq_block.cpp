@@ -618,7 +618,7 @@ void VYQBlock::OnBrokenBlockByDoor(Vector2 v) {
   SetActive(toplayerTransform, false);
   DeactivateCells();
   const Vector3 p = transform()->position();
-  eng::DoMove(transform(), {p.x + v.x * 6, p.y + v.y * 6, p.z}, 0.5f)
+  eng::DoMove(transform(), {p.x + v.x * VYQBoardLook::kOutSlide, p.y + v.y * VYQBoardLook::kOutSlide, p.z}, 0.5f)
       .SetEase(eng::Ease::Linear)
       .OnComplete([this] { OnDestroyBlock(); });
   onBrokenBlock.Invoke();

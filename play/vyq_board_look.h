@@ -30,6 +30,8 @@ inline constexpr float kBlockBevel = 0.32f;
 inline constexpr float kDoorHeight = 0.7f;
 inline constexpr float kGateHeight = 0.9f;
 inline constexpr float kWallHeight = 1.0f;
+/// How far a block slides on past its place when it goes out through a door.
+inline constexpr float kOutSlide = 6.0f;
 
 /// A block's body: its cells extruded and bevelled, inset by kBlockInset, front face at -height.
 std::shared_ptr<eng::Mesh> BlockBody(const std::vector<eng::Vector2Int>& cells, float height = kBlockHeight);

@@ -263,9 +263,24 @@ void VYQMapManager::BuildFrame() {
   // small triangles in one band would sort badly without a depth buffer).
   if (!mGround) {
     eng::GameObject* g = eng::GameObject::Create("Ground", transform());
+    // The tray shows only between and around the tiles: strips there, not a sheet under them (a
+    // software rasteriser pays for every pixel drawn twice).
     auto tray = std::make_shared<eng::Mesh>();
     std::vector<int> trayTris;
-    AddQuad(*tray, trayTris, {x0 - 0.1f, y0 - 0.1f}, {x1 + 0.1f, y1 + 0.1f}, 0.02f, eng::Color32(86, 98, 138, 255));
+    const eng::Color32 trayColor(86, 98, 138, 255);
+    for (int i = 0; i <= w; ++i) {
+      const float x = x0 + 2.0f * float(i);
+      AddQuad(*tray, trayTris, {i == 0 ? x - 0.1f : x - 0.06f, y0 - 0.1f}, {i == w ? x + 0.1f : x + 0.06f, y1 + 0.1f},
+              0.02f, trayColor);
+    }
+    for (int j = 0; j <= h; ++j) {
+      const float y = y0 + 2.0f * float(j);
+      for (int i = 0; i < w; ++i) {
+        const float x = x0 + 2.0f * float(i);
+        AddQuad(*tray, trayTris, {x + 0.06f, j == 0 ? y - 0.1f : y - 0.06f}, {x + 1.94f, j == h ? y + 0.1f : y + 0.06f},
+                0.02f, trayColor);
+      }
+    }
     tray->SetTriangles(std::move(trayTris), 0);
     tray->RecalculateBounds();
     auto tiles = std::make_shared<eng::Mesh>();
@@ -289,6 +304,28 @@ void VYQMapManager::BuildFrame() {
     mGround = g;
   }
 
+  // Edge cells covered by doors: (side, index along the side).
+  std::set<std::pair<int, int>> covered;
+  std::vector<VYQDoor*> doors;
+  gameObject()->GetComponentsInChildren(doors, true);
+  for (VYQDoor* d : doors) {
+    eng::Vector3 p = VYQBlock::RoundPostion(d->transform()->localPosition(), 2.0f);
+    eng::Vector2 step;
+    switch (d->directionDoor) {
+      case DirectionRotation::Top: step = {-2, 0}; break;
+      case DirectionRotation::Left: step = {0, -2}; break;
+      case DirectionRotation::Right: step = {0, 2}; break;
+      default: step = {2, 0}; break;
+    }
+    for (int k = 0; k < std::max(1, d->cells); ++k) {
+      eng::Vector2 c{p.x + step.x * float(k), p.y + step.y * float(k)};
+      const bool vertical = d->directionDoor == DirectionRotation::Left || d->directionDoor == DirectionRotation::Right;
+      const int side = int(d->directionDoor);
+      const int index = vertical ? int(std::lround((c.y - o.y) / 2)) : int(std::lround((c.x - o.x) / 2));
+      covered.insert({side, index});
+    }
+  }
+
   // The rim around the board: solid all the way round, drawn where no door stands.
   if (!mWall) {
     eng::GameObject* rim = eng::GameObject::Create("Rim", transform());
@@ -302,27 +339,6 @@ void VYQMapManager::BuildFrame() {
     addCollider({x0, y0 - 1}, {x1, y0});
     addCollider({x0, y1}, {x1, y1 + 1});
 
-    // Edge cells covered by doors: (side, index along the side).
-    std::set<std::pair<int, int>> covered;
-    std::vector<VYQDoor*> doors;
-    gameObject()->GetComponentsInChildren(doors, true);
-    for (VYQDoor* d : doors) {
-      eng::Vector3 p = VYQBlock::RoundPostion(d->transform()->localPosition(), 2.0f);
-      eng::Vector2 step;
-      switch (d->directionDoor) {
-        case DirectionRotation::Top: step = {-2, 0}; break;
-        case DirectionRotation::Left: step = {0, -2}; break;
-        case DirectionRotation::Right: step = {0, 2}; break;
-        default: step = {2, 0}; break;
-      }
-      for (int k = 0; k < std::max(1, d->cells); ++k) {
-        eng::Vector2 c{p.x + step.x * float(k), p.y + step.y * float(k)};
-        const bool vertical = d->directionDoor == DirectionRotation::Left || d->directionDoor == DirectionRotation::Right;
-        const int side = int(d->directionDoor);
-        const int index = vertical ? int(std::lround((c.y - o.y) / 2)) : int(std::lround((c.x - o.x) / 2));
-        covered.insert({side, index});
-      }
-    }
     VYQGameMaterial* mats = VYQJGameService::Instance()->Material().get();
     std::shared_ptr<eng::Material> rimMat;
     if (mats) {
@@ -381,18 +397,45 @@ void VYQMapManager::BuildFrame() {
   auto mask = SolidMaterial("BoardMask", bg, 3003);
   mask->set_color(bg);
   mask->set_shader(eng::ShaderKind::Unlit);
-  const float far = 400, z = -VYQBoardLook::kWallHeight;
-  auto addMask = [&](const char* name, eng::Ref<eng::GameObject>& slot, eng::Vector2 lo, eng::Vector2 hi) {
+  const float z = -VYQBoardLook::kWallHeight;
+  auto addMask = [&](const char* name, eng::Ref<eng::GameObject>& slot,
+                     const std::vector<std::pair<eng::Vector2, eng::Vector2>>& boxes) {
     if (slot) return;
     eng::GameObject* g = eng::GameObject::Create(name, transform());
-    MeshChild(g, "Quad", FloorQuad({hi.x - lo.x, hi.y - lo.y}, {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, z), mask);
+    auto quads = std::make_shared<eng::Mesh>();
+    std::vector<int> tris;
+    for (const auto& [lo, hi] : boxes) AddQuad(*quads, tris, lo, hi, z, eng::Color32(255, 255, 255, 255));
+    quads->SetTriangles(std::move(tris), 0);
+    quads->RecalculateBounds();
+    MeshChild(g, "Quad", quads, mask);
     g->SetActive(false);
     slot = g;
   };
-  addMask("MaskDown", mMaskDown, {x0 - 1 - far, y0 - 1 - far}, {x1 + 1 + far, y0 - 1});
-  addMask("MaskTop", mMaskTop, {x0 - 1 - far, y1 + 1}, {x1 + 1 + far, y1 + 1 + far});
-  addMask("MaskLeft", mMaskLeft, {x0 - 1 - far, y0 - 1}, {x0 - 1, y1 + 1});
-  addMask("MaskRight", mMaskRight, {x1 + 1, y0 - 1}, {x1 + 1 + far, y1 + 1});
+  // A block goes out only through a door and at most kOutSlide beyond its place, so each mask covers
+  // the lanes in front of its side's doors, a little wider than the door.
+  auto lanes = [&](DirectionRotation side, int count, auto box) {
+    std::vector<std::pair<eng::Vector2, eng::Vector2>> out;
+    for (int i = 0; i < count; ++i)
+      if (covered.count({int(side), i})) out.push_back(box(i));
+    return out;
+  };
+  const float reach = kOutSlide + 2.0f, m = 0.5f;
+  addMask("MaskDown", mMaskDown, lanes(DirectionRotation::Bottom, w, [&](int i) {
+            const float c = o.x + 2.0f * float(i);
+            return std::pair<eng::Vector2, eng::Vector2>{{c - 1 - m, y0 - 1 - reach}, {c + 1 + m, y0 - 1}};
+          }));
+  addMask("MaskTop", mMaskTop, lanes(DirectionRotation::Top, w, [&](int i) {
+            const float c = o.x + 2.0f * float(i);
+            return std::pair<eng::Vector2, eng::Vector2>{{c - 1 - m, y1 + 1}, {c + 1 + m, y1 + 1 + reach}};
+          }));
+  addMask("MaskLeft", mMaskLeft, lanes(DirectionRotation::Left, h, [&](int i) {
+            const float c = o.y + 2.0f * float(i);
+            return std::pair<eng::Vector2, eng::Vector2>{{x0 - 1 - reach, c - 1 - m}, {x0 - 1, c + 1 + m}};
+          }));
+  addMask("MaskRight", mMaskRight, lanes(DirectionRotation::Right, h, [&](int i) {
+            const float c = o.y + 2.0f * float(i);
+            return std::pair<eng::Vector2, eng::Vector2>{{x1 + 1, c - 1 - m}, {x1 + 1 + reach, c + 1 + m}};
+          }));
 }
 
 void VYQMapManager::Awake() { BuildFrame(); }

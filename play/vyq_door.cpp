@@ -73,7 +73,7 @@ void VYQDoor::BuildLook() {
     if (renderersDoor.empty()) renderersDoor.push_back(r);
     // A lighter strip on the board's side shows where blocks go out.
     auto* lip = MeshChild(r->gameObject(), "Lip", BevelBox({w - 0.5f, 0.18f}, {0, 0.28f}, 1.06f, 0.05f),
-                          SolidMaterial("BoardDoorLip", {1, 1, 1, 0.45f}, 3001));
+                          SolidMaterial("BoardDoorLip", {1, 1, 1, 0.45f}, 3000));
     (void)lip;
   }
   if (!starlayerTransform)
@@ -102,7 +102,7 @@ void VYQDoor::BuildLook() {
   }
   if (!iceDoorTransform)
     iceDoorTransform = MeshChild(gameObject(), "Ice", BevelBox({w - 0.1f, 0.95f}, {0, 0}, kDoorHeight + 0.12f, 0.1f),
-                                 SolidMaterial("BoardIceCover", {0.86f, 0.95f, 1.0f, 0.55f}, 3001), {cx, 0.5f, 0})
+                                 SolidMaterial("BoardDoorIce", {0.86f, 0.95f, 1.0f, 0.55f}, 3000), {cx, 0.5f, 0})
                            ->gameObject();
 }
 
