@@ -40,6 +40,8 @@
 #include "engine/render/graphics.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "play/forms/vyq_game_load_form.h"
 #include "play/vyq_block.h"
 #include "play/vyq_board_pieces.h"
 #include "play/vyq_board_look.h"
@@ -48,6 +50,7 @@
 #include "play/vyq_level_launcher.h"
 #include "play/vyq_map_entity.h"
 #include "tools/model/level.h"
+#include "ui/forms/ui_extension.h"
 #include "tools/model/solver.h"
 #include "tools/model/tables.h"
 #include "tools/model/timing.h"
@@ -435,15 +438,15 @@ int RunLevel(const Options& opt, int mapId) {
   }
   for (auto it = opt.contents.rbegin(); it != opt.contents.rend(); ++it) eng::Assets::AddOverrideRoot(*it);
   app::LevelBoot* boot = app::BootLevel(mapId);
+  // The boot goes through the level load form into the in-game form, which starts the map; the
+  // first touch waits until the board is ready and the load form has gone.
   auto ready = [&] {
-    VYQLevelLauncher* l = VYQLevelLauncher::Current();
-    return l && l->state() == VYQLevelLauncher::State::Shown &&
-           VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady;
+    return VYQMapEntity::Current() && VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady &&
+           !UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQGameLoadForm::FormId);
   };
   for (int i = 0; i < 900 && !ready(); ++i) {
     engine.Tick();
-    if (boot->failed()) break;
-    if (VYQLevelLauncher* l = VYQLevelLauncher::Current(); l && l->state() == VYQLevelLauncher::State::Failed) break;
+    if (boot->failed() || app::MapLevelFailed()) break;
   }
   if (!ready()) {
     VYQLevelLauncher* l = VYQLevelLauncher::Current();
