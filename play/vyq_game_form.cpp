@@ -82,7 +82,7 @@ void VYQGameForm::OnInit(const fw::UserData& userData) {
     VYQPlayFx::PlayUISound(5);
     if (VYQGameService::Instance()->PlayState() != GameStatus::Playing) return;
     VYQJGameService::Instance()->SetGameStatus(GameEnumStatus::None);
-    VYQPlayForms::ReplayGame();
+    VYQGameService::Instance()->ReplayGame();
     if (VYQGameForm* f = VYQGameForm::Current()) SetActive(f->mIceNode, false);
   });
   AddButtonListener("Content/Bottom/NodeBtns/ButtonPause", [] {
@@ -190,7 +190,10 @@ void VYQGameForm::OpenLevel(const VYQLevelData& level) {
   ResetWinDisplay();
   mLevelData = level;
   mHasLevelData = true;
-  if (mLevelData.Level <= 0) VYQDebug::LogWarning0("The in-game form got a level record without a level number");
+  if (mLevelData.Level == 0) {
+    const int number = VYQLevelService::Instance()->GetLevelByInfoId(mLevelData.InfoId);
+    if (number > 0) mLevelData.Level = number;
+  }
   LoadLevel(false);
   const VYQImageInfo* row = ImageRow();
   // A level started by map id alone has no picture row and plays as an ordinary level.
@@ -393,12 +396,14 @@ void VYQGameForm::OnEventHandle(const void* sender, const fw::GameEventArgs& e) 
       if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, kHomeFormId);
     } else if (name == "GameReplay") {
       ReplayLevel();
+    } else if (name == "GameOver") {
+      const ReviveEnum* choice = a->UserData.Get<ReviveEnum>();
+      VYQGameService::Instance()->FinishGame(false, choice ? *choice : ReviveEnum::None);
     } else if (name == "CloseBanner") {
       SetAreas({0, 0}, {0, 0});
       VYQAdService::Instance()->CloseAd(kBannerAdId);
     }
-    // "GameOver" goes to the level flow's finish with the lost result, which its result forms
-    // take from here; "GameRevive", "ShowPropTip" and "NextGame" change nothing on this form.
+    // "GameRevive", "ShowPropTip" and "NextGame" change nothing on this form.
     return;
   }
   if (a->Id() != kGameChannel) return;
@@ -588,6 +593,8 @@ void VYQGameForm::LoadLevel(bool animate) {
   VYQLevelLauncher::EnsureScene();
   EntityExtension::UseEntityTable<VYQLogic::VYQEntityInfo>();
   SetLevelNumber(mLevelData.Level);
+  VYQGameService::Instance()->StartLevel(mLevelData);
+  // The restart button works while the level is in play.
   VYQGameService::Instance()->SetPlayState(GameStatus::Playing);
   auto* game = VYQJGameService::Instance();
   if (game->Status() != GameEnumStatus::None && game->Status() != GameEnumStatus::GamePause) game->QuitGame();
@@ -722,7 +729,8 @@ void VYQGameForm::OnGameWin() { PlayWinShow(); }
 
 void VYQGameForm::PlayWinShow() {
   auto* flow = VYQGameService::Instance();
-  if (flow->PlayState() == GameStatus::WinShown) return;
+  // Once per level: a finished level shows nothing more either.
+  if (flow->PlayState() == GameStatus::WinShown || flow->PlayState() == GameStatus::Finished) return;
   flow->SetPlayState(GameStatus::WinShown);
   SetActive(mNodeBtns, false);
   // Stands in for the win forms until they exist.
@@ -735,7 +743,7 @@ void VYQGameForm::ContinueVideoLevel() {
   // the video service lists them. Until then each won level ends after its video.
   VYQCameraController* cam = VYQCameraController::Instance();
   if (!cam) {
-    FinishWonLevel();
+    VYQGameService::Instance()->FinishGame(true, ReviveEnum::None);
     return;
   }
   const int start = mStart;
@@ -743,19 +751,8 @@ void VYQGameForm::ContinueVideoLevel() {
   cam->CloseVideo(mLevelData, [this, life, start] {
     if (!life.get() || start != mStart) return;
     if (VYQCameraController* c = VYQCameraController::Instance()) c->StopVideo();
-    FinishWonLevel();
+    VYQGameService::Instance()->FinishGame(true, ReviveEnum::None);
   });
-}
-
-void VYQGameForm::FinishWonLevel() {
-  // A won level that brings a new board element introduces it before its result.
-  auto* game = VYQJGameService::Instance();
-  const VYQLogic::VYQMapLevelInfo* map = game->MapLevel();
-  if (!map || map->NewElementType() <= 0 || !game->IsElementGuideNew(map->NewElementType())) return;
-  if (VYQPlayerService::Instance()->GetCurrentLevel() > 99) return;
-  PropStruct data;
-  data.mType = map->NewElementType();
-  if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, VYQGamePropForm::FormId, fw::UserData(data));
 }
 
 void VYQGameForm::ShowResult(const std::string& key, const char* fallback) {

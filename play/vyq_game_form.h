@@ -119,7 +119,6 @@ class VYQGameForm : public UGuiForm {
   void LevelCannotStart(const std::string& why);
   void PlayWinShow();
   void ContinueVideoLevel();
-  void FinishWonLevel();
   /// Stands in for the result forms: the key's text, or `fallback` without a dictionary.
   void ShowResult(const std::string& key, const char* fallback);
   void FlyPropIcon(eng::GameObject* source, eng::GameObject* target, std::function<void()> done);

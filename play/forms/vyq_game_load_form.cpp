@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
 #include "engine/tween/tween.h"
 #include "home/image/vyq_image_service.h"
@@ -150,8 +151,10 @@ void VYQGameLoadForm::PreDownloadPicture() {
 void VYQGameLoadForm::OnGoHomeClick() {
   if (VYQGameForm::Current()) {
     // The level under this form is left as the pause form's exit leaves it.
+    // The level under this form is left; "GameExit" closes the in-game form and opens home.
     VYQJGameService::Instance()->QuitGame();
-    VYQPlayForms::ExitGame();
+    VYQGameService::Instance()->SetPlayState(GameStatus::None);
+    VYQNotification::Push(this, kGameFlowChannel, "GameExit");
   } else if (fw::UIComponent* ui = VYQGameEntryBase::UI()) {
     UIExtension::OpenUIForm(ui, kHomeFormId);
   }

@@ -36,7 +36,7 @@ void VYQPauseForm::OnContinueClick() {
 void VYQPauseForm::OnReplayClick() {
   VYQPlayFx::PlayUISound(5);
   VYQJGameService::Instance()->SetGameStatus(GameEnumStatus::None);
-  VYQPlayForms::ReplayGame();
+  VYQGameService::Instance()->ReplayGame();
   // Closing asks for GamePause again; the new board makes the level ready.
   Close(true);
 }
@@ -45,5 +45,5 @@ void VYQPauseForm::OnExitClick() {
   Close(true);
   if (VYQGameForm* form = VYQGameForm::Current()) form->ReportLevelQuit();
   VYQJGameService::Instance()->QuitGame();
-  VYQPlayForms::ExitGame();
+  VYQGameService::Instance()->ExitGame();
 }

@@ -58,14 +58,4 @@ std::string Text(const std::string& key) {
   return loc && loc->HasRawString(key) ? loc->GetString(key) : key;
 }
 
-void ReplayGame() {
-  VYQGameService::Instance()->SetPlayState(GameStatus::None);
-  VYQNotification::PushNow(nullptr, kGameFlowChannel, "GameReplay");
-}
-
-void ExitGame() {
-  VYQGameService::Instance()->SetPlayState(GameStatus::None);
-  VYQNotification::Push(nullptr, kGameFlowChannel, "GameExit");
-}
-
 }  // namespace VYQPlayForms

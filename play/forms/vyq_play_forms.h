@@ -14,8 +14,4 @@ void RegisterTypes();
 void EnsureUIGroups();
 /// The current language's text of the key, or the key itself when the dictionary lacks it.
 std::string Text(const std::string& key);
-/// Replay: play state None and "GameReplay" on the level flow channel at once.
-void ReplayGame();
-/// Leave the level: play state None and "GameExit" on the level flow channel (next frame).
-void ExitGame();
 }  // namespace VYQPlayForms

@@ -135,10 +135,11 @@ TEST_F(LevelFlow, ReplayAtOnceAndTheWayOutOnlyAfterTheLoadForm) {
   EXPECT_EQ(events.Count("GameReplay"), 1);
   EXPECT_EQ(flow()->PlayState(), GameStatus::None);
   flow()->ExitGame();
-  Frames(2);
   EXPECT_EQ(events.Count("GameExit"), 0) << "not before the load form has finished";
   ASSERT_TRUE(VYQLevelService::Instance()->PendingLoadAction());
-  VYQLevelService::Instance()->PendingLoadAction()();
+  // The load form opens, finishes (a level without a picture has no video to wait for) and runs
+  // the action once.
+  Frames(5);
   EXPECT_EQ(events.Count("GameExit"), 1);
 }
 

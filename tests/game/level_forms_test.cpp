@@ -11,6 +11,7 @@
 #include "devserver/package_builder.h"
 #include "engine/core/paths.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/controls/button.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
@@ -33,6 +34,8 @@
 #include "play/vyq_block.h"
 #include "play/vyq_map_entity.h"
 #include "play_fixture.h"
+#include "home/level/vyq_level_service.h"
+#include "platform/ads/vyq_ad_service.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -355,8 +358,9 @@ TEST_F(LevelForms, ReplayFromThePauseGivesAFreshBoardAndExitReportsTheQuit) {
   EXPECT_NE(sent[0].find("\"level_id\":1"), std::string::npos) << sent[0];
   EXPECT_NE(sent[0].find("\"result\":\"quit\""), std::string::npos) << sent[0];
   EXPECT_EQ(game->Status(), GameEnumStatus::None);
-  Frames(3);
-  EXPECT_EQ(VYQGameForm::Current(), nullptr) << "\"GameExit\" closes the in-game form";
+  EXPECT_TRUE(FramesUntil([] { return VYQGameForm::Current() == nullptr; }, 30))
+      << "\"GameExit\" closes the in-game form once the load form has covered the screen";
+  Frames(70);
 
   // Without an in-game form the exit still leaves the level, with no report.
   sent.clear();
@@ -419,6 +423,77 @@ TEST_F(LevelForms, WinningALevelThatBringsAnElementIntroducesItOnce) {
     EXPECT_EQ(Open(VYQGamePropForm::FormId), round == 0) << "round " << round;
     EXPECT_FALSE(VYQJGameService::Instance()->IsElementGuideNew(element));
     if (Open(VYQGamePropForm::FormId)) UIExtension::CloseUIForm(UI(), VYQGamePropForm::FormId);
+    VYQJGameService::Instance()->QuitGame();
+    VYQGameForm::Current()->Close(true);
+    Frames(2);
+  }
+}
+
+// ---- HUD, guide finger, banner ------------------------------------------------------------------------
+
+TEST_F(LevelForms, EffectPoolsAreBuiltOnceAndResetHidesHintsAndPuzzles) {
+  ASSERT_TRUE(PlayThroughLoadForm(2));
+  auto* fx = VYQGameForm::Current()->Node("Content/Center/NodeEffect")->GetComponent<VYQNodeEffect>();
+  ASSERT_NE(fx, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    VYQGameForm::Current()->ResetWinDisplay();
+    for (auto& h : fx->HintList()) h->SetActive(true);
+  }
+  fx->ResetEffects();
+  EXPECT_EQ(fx->BoomList().size(), 20u);
+  EXPECT_EQ(fx->BoomImageList().size(), 20u);
+  EXPECT_EQ(fx->PuzzleList().size(), 2u);
+  EXPECT_EQ(fx->HintList().size(), 2u);
+  EXPECT_EQ(fx->transform()->childCount(), 4 + 44);
+  for (auto* list : {&fx->HintList(), &fx->PuzzleList()})
+    for (auto& go : *list) EXPECT_FALSE(go->activeSelf());
+}
+
+TEST_F(LevelForms, GuideFingerRunsFromTheFirstBlockToItsDoorOnlyInTheGuide) {
+  VYQJGameService::Instance()->GameData().SetIsGuide(true);
+  ASSERT_TRUE(PlayThroughLoadForm(1));
+  VYQGameForm* form = VYQGameForm::Current();
+  EXPECT_FALSE(form->Node("Content/Top")->activeSelf()) << "no top bar in the guide";
+  EXPECT_FALSE(form->Node("Content/Bottom/NodeBtns/ButtonPause")->activeSelf());
+  form->ShowGuideFinger();
+  eng::GameObject* guide = form->Node("GuideNode");
+  EXPECT_TRUE(guide->activeSelf());
+  EXPECT_GT((form->FingerEnd() - form->FingerStart()).magnitude(), 50) << "it runs somewhere";
+  Frames(200);  // the loop keeps going
+  EXPECT_TRUE(guide->activeSelf());
+  form->HideGuideFinger();
+  EXPECT_FALSE(guide->activeSelf());
+  auto* finger = dynamic_cast<eng::RectTransform*>(form->Node("GuideNode/ImageFinger")->transform());
+  EXPECT_EQ(finger->anchoredPosition(), form->FingerStart());
+  VYQJGameService::Instance()->GameData().SetIsGuide(false);
+  form->ShowGuideFinger();
+  EXPECT_FALSE(guide->activeSelf());
+}
+
+TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
+  auto* ads = VYQAdService::Instance();
+  struct Case {
+    int level;
+    bool vip;
+    float bottomY;
+  } cases[] = {{2, false, 0}, {3, false, 130}, {5, true, 0}};
+  for (const Case& c : cases) {
+    if (!VYQLevelService::Instance()->HasPlayData()) VYQLevelService::Instance()->CreatePlayData();
+    VYQLevelService::Instance()->PlayData().CurLevel = c.level;
+    VYQVipService::Instance()->SetVipState(c.vip, false);
+    ASSERT_TRUE(PlayThroughLoadForm(2));
+    auto* bottom = dynamic_cast<eng::RectTransform*>(VYQGameForm::Current()->Node("Content/Bottom")->transform());
+    auto* center = dynamic_cast<eng::RectTransform*>(VYQGameForm::Current()->Node("Content/Center")->transform());
+    EXPECT_EQ(bottom->anchoredPosition().y, c.bottomY) << "level " << c.level;
+    EXPECT_EQ(center->anchoredPosition().y, c.bottomY > 0 ? 60 : 0) << "level " << c.level;
+    EXPECT_EQ(ads->BannerShown(), c.bottomY > 0 ? VYQGameForm::kBannerAdId : 0) << "level " << c.level;
+    // Events the form leaves alone change nothing; "CloseBanner" drops both areas.
+    for (const char* name : {"GameRevive", "ShowPropTip", "NextGame"}) VYQNotification::PushNow(this, kGameFlowChannel, name);
+    EXPECT_EQ(bottom->anchoredPosition().y, c.bottomY);
+    VYQNotification::PushNow(this, kGameFlowChannel, "CloseBanner");
+    EXPECT_EQ(bottom->anchoredPosition().y, 0);
+    EXPECT_EQ(center->anchoredPosition().y, 0);
+    EXPECT_EQ(ads->BannerShown(), 0);
     VYQJGameService::Instance()->QuitGame();
     VYQGameForm::Current()->Close(true);
     Frames(2);
