@@ -1,25 +1,33 @@
-// Level play on the largest shipped level (map 4, 7 x 9 cells) at 1080x1920:
-//   BM_LevelFrameDragging  one whole frame (logic, physics, render on the offscreen GLES2
-//                          renderer, waited for) while a block is dragged back and forth;
-//   BM_LevelLogicPhysics   the same frame without a renderer: logic and physics alone;
+// Level play on the largest shipped level (the map whose layout has the most cells, then the most
+// pieces) at 1080x1920:
+//   BM_LevelLogicPhysics   logic and physics alone (no renderer) while a block is dragged back and
+//                          forth;
 //   BM_LevelLoad           from the launcher's Play to the board's GameReady (the frames in between
 //                          are run back to back): the first level of the run (shared assets too),
 //                          the largest layout's first load, and its repeated loads; Arg 1 renders.
-// Every run reports the process's peak resident memory. Set SDL_VIDEODRIVER=offscreen (done here
-// when absent).
+//                          Also the resident memory each further load leaves behind;
+//   BM_LevelFrameDragging  one whole frame (logic, physics, render on the offscreen GLES2 renderer,
+//                          waited for) while the block is dragged.
+// Every run reports the process's peak resident memory; the runs without a renderer come first, so
+// their peak is their own. Set SDL_VIDEODRIVER=offscreen (done here when absent).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "core/config/vyq_asset_utility.h"
+#include "engine/assets/asset.h"
 #include "core/config/vyq_common_service.h"
 #include "core/config/vyq_config_component.h"
 #include "core/data/vyq_data_table_extension.h"
@@ -40,15 +48,50 @@
 #include "play/vyq_map_entity.h"
 #include "startup/datatable/vyq_data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_level_tables.h"
 
 namespace {
-
-constexpr int kLargestMap = 4;
 
 double PeakRssMb() {
   rusage u;
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_maxrss) / 1024.0;
+}
+
+/// Resident memory now (not the peak).
+double RssMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// The shipped map with the biggest board (cells, then pieces); 0 when no layout reads.
+int LargestMap(int* cells) {
+  int best = 0, bestCells = -1, bestPieces = -1;
+  const auto* maps = VYQLogic::VYQDataTables::Table<VYQLogic::VYQMapLevelInfo>();
+  if (!maps) return 0;
+  for (const VYQLogic::VYQMapLevelInfo& map : *maps) {
+    const auto* entity = VYQLogic::VYQDataTables::Row<VYQLogic::VYQEntityInfo>(map.EntityId());
+    std::string bytes;
+    if (!entity || !eng::Assets::ReadBytes(VYQAssetUtility::GetEntityAsset(entity->AssetName(), true), bytes)) continue;
+    nlohmann::json layout = nlohmann::json::parse(bytes, nullptr, false);
+    if (!layout.is_object()) continue;
+    int n = -1;
+    for (const auto& c : layout.value("components", nlohmann::json::array()))
+      if (c.value("type", "") == "VYQMapManager" && c.contains("MapSize") && c["MapSize"].size() == 2)
+        n = c["MapSize"][0].get<int>() * c["MapSize"][1].get<int>();
+    const int pieces = int(layout.value("children", nlohmann::json::array()).size());
+    if (n > bestCells || (n == bestCells && pieces > bestPieces)) {
+      best = map.Id();
+      bestCells = n;
+      bestPieces = pieces;
+    }
+  }
+  if (cells) *cells = bestCells;
+  return best;
 }
 
 double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -57,6 +100,8 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
 
 struct Game {
   std::unique_ptr<eng::Engine> engine;
+  int map = 0;
+  int cells = 0;
 
   bool Boot(bool render) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -84,12 +129,13 @@ struct Game {
     VYQCommonService::Instance()->Clear();
     VYQCommonService::Instance()->InitData();
     VYQJGameService::Instance()->ResetForTests();
-    return true;
+    map = LargestMap(&cells);
+    return map > 0;
   }
   bool Ready() const { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }
   /// Plays the largest map; false when it does not become ready.
   bool Play() {
-    if (!VYQLevelLauncher::Play(kLargestMap)) return false;
+    if (!VYQLevelLauncher::Play(map)) return false;
     for (int i = 0; i < 600 && !Ready(); ++i) engine->Tick();
     return Ready();
   }
@@ -97,22 +143,45 @@ struct Game {
     VYQJGameService::Instance()->QuitGame();
     engine->RunFrames(2);
   }
-  /// Presses on the purple block and drags it a little, so that it follows the finger from now on.
-  VYQBlock* StartDrag() {
+  /// Presses on the `skip`-th block that takes a drag (counting from 0) and holds it, so that it
+  /// follows the finger from now on; null when there is no such block.
+  VYQBlock* StartDrag(int skip) {
     for (VYQBlockInt* b : VYQMapEntity::Current()->Blocks()) {
       auto* block = dynamic_cast<VYQBlock*>(b);
-      if (block && block->colorName == BlockColor::Purple) {
-        eng::Vector3 p = block->transform()->position();
-        p.z = -VYQBoardLook::kBlockHeight;
-        eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(p);
-        eng::Input::Inject({eng::PointerAction::Down, {s.x, s.y}, 0});
-        engine->RunFrames(2);
-        return block->isDragging ? block : nullptr;
-      }
+      if (!block || block->isIceBlock || !block->IsAcceptEventMouseDown()) continue;
+      eng::Vector3 p = block->transform()->position();
+      p.z = -VYQBoardLook::kBlockHeight;
+      eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(p);
+      eng::Input::Inject({eng::PointerAction::Down, {s.x, s.y}, 0});
+      engine->RunFrames(2);
+      if (block->isDragging && skip-- == 0) return block;
+      eng::Input::Inject({eng::PointerAction::Up, {s.x, s.y}, 0});
+      engine->RunFrames(2);
     }
     return nullptr;
   }
-  /// The finger sweeps left and right over the purple block's row.
+  /// A block held through whole sweeps that stays on the board (one that the sweep takes out
+  /// through a door is let go and the level is played again for the next one).
+  VYQBlock* StartSweepingDrag(eng::Vector2* screen) {
+    for (int skip = 0;; ++skip) {
+      VYQBlock* block = StartDrag(skip);
+      if (!block) return nullptr;
+      eng::Vector3 at = block->transform()->position();
+      at.z = -VYQBoardLook::kBlockHeight;
+      eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(at);
+      *screen = {s.x, s.y};
+      for (int f = 0; f < 120; ++f) {
+        Sweep(f, *screen);
+        engine->Tick();
+      }
+      if (block->isDragging && !block->isBroken) return block;
+      eng::Input::Inject({eng::PointerAction::Up, *screen, 0});
+      Quit();
+      VYQJGameService::Instance()->ResetForTests();
+      if (!Play()) return nullptr;
+    }
+  }
+  /// The finger sweeps left and right over the block's row.
   void Sweep(int frame, eng::Vector2 start) {
     const float dx = -150.0f * (1 - std::abs(float(frame % 60) / 30.0f - 1));
     eng::Input::Inject({eng::PointerAction::Move, {start.x + dx, start.y}, 0});
@@ -140,14 +209,12 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
     state.SkipWithError("the level did not start");
     return;
   }
-  VYQBlock* block = game.StartDrag();
+  eng::Vector2 s;
+  VYQBlock* block = game.StartSweepingDrag(&s);
   if (!block) {
-    state.SkipWithError("the drag did not start");
+    state.SkipWithError("no block stays held through a sweep");
     return;
   }
-  eng::Vector3 at = block->transform()->position();
-  at.z = -VYQBoardLook::kBlockHeight;
-  eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(at);
   std::vector<double> ms, logic, renders;
   int frame = 0;
   auto processCpuMs = [] {
@@ -181,13 +248,12 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
   }
   state.counters["peak_rss_mb"] = PeakRssMb();
   state.counters["cores"] = double(std::thread::hardware_concurrency());
+  state.counters["map"] = game.map;
+  state.counters["cells"] = game.cells;
 }
 
 void BM_LevelFrameDragging(benchmark::State& state) { FrameWhileDragging(state, true); }
-BENCHMARK(BM_LevelFrameDragging)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
 void BM_LevelLogicPhysics(benchmark::State& state) { FrameWhileDragging(state, false); }
-BENCHMARK(BM_LevelLogicPhysics)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_LevelLoad(benchmark::State& state) {
   Game game;
@@ -212,6 +278,7 @@ void BM_LevelLoad(benchmark::State& state) {
     return;
   }
   const double cold = Ms(t0, std::chrono::steady_clock::now());
+  const double rssAfterCold = RssMb();
   std::vector<double> ms;
   for (auto _ : state) {
     state.PauseTiming();
@@ -230,8 +297,17 @@ void BM_LevelLoad(benchmark::State& state) {
   state.counters["cold_ms"] = cold;
   state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
   state.counters["peak_rss_mb"] = PeakRssMb();
+  // Memory a further load keeps: the resident size after the repeated loads against the one after
+  // the first load of the layout.
+  state.counters["rss_kept_per_load_kb"] = ms.empty() ? 0 : (RssMb() - rssAfterCold) * 1024.0 / double(ms.size());
+  state.counters["map"] = game.map;
 }
-BENCHMARK(BM_LevelLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Runs without a renderer first, so that their peak memory is their own.
+BENCHMARK(BM_LevelLogicPhysics)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_LevelLoad)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_LevelFrameDragging)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LevelLoad)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 

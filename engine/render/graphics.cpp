@@ -130,6 +130,10 @@ bool Graphics::Init(const GraphicsOptions& o) {
   SDL_RendererInfo info;
   SDL_GetRendererInfo(renderer_, &info);
   rendererName_ = info.name;
+  if (rendererName_.rfind("opengl", 0) == 0) {
+    glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  }
   SetLogicalSize(width_, height_);
   return true;
 }
@@ -205,8 +209,13 @@ bool Graphics::ReadTarget(SDL_Texture* target, int w, int h, Bitmap& out) {
 void Graphics::Present() {
   if (!renderer_) return;
   if (offscreen_) {
-    // Nobody sees a hidden window: skip the full-frame copy and swap, just submit the frame.
+    // Nobody sees a hidden window: skip the full-frame copy and swap, just submit the frame. Without
+    // a swap nothing hands frames to the GL driver or waits for them, and a software driver would
+    // queue every frame's commands in memory (hundreds of megabytes in a minute); so each frame is
+    // submitted, and every second one waits until the driver has caught up.
     SDL_RenderFlush(renderer_);
+    if (glFinish_ && ++presented_ % 2 == 0) glFinish_();
+    else if (glFlush_) glFlush_();
     return;
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

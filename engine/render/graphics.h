@@ -123,6 +123,11 @@ class Graphics {
   std::vector<Pass> passes_;
   int nextPass_ = 1;
   bool offscreen_ = true;
+  // The GL driver's glFlush and glFinish when the renderer draws through GL: offscreen frames are
+  // submitted with the one and throttled with the other.
+  void (*glFlush_)() = nullptr;
+  void (*glFinish_)() = nullptr;
+  int presented_ = 0;
   DrawList cameraList_;
   FrameStats stats_;
   std::vector<Camera*> cameraOrder_;
