@@ -741,6 +741,8 @@ void VYQGameForm::PlayWinShow() {
 void VYQGameForm::ContinueVideoLevel() {
   // Every level picture is a video; a level of video segments goes on with its next segment once
   // the video service lists them. Until then each won level ends after its video.
+  // The last segment (every level that is no video level) gets the ribbon, above this form.
+  if (VYQWinEffectEntity* ribbon = VYQWinEffectEntity::Current()) ribbon->PlayRibbon(Depth() + 10, nullptr);
   VYQCameraController* cam = VYQCameraController::Instance();
   if (!cam) {
     VYQGameService::Instance()->FinishGame(true, ReviveEnum::None);
