@@ -150,7 +150,7 @@ void VYQBlock::BuildLook() {
     // A soft shadow on the floor, drawn after the floor and before every piece.
     auto shadow = SolidMaterial("BoardShadow", {0.12f, 0.1f, 0.25f, 0.16f}, 1500);
     shadow->set_shader(eng::ShaderKind::Unlit);
-    MeshChild(center, "Shadow", Cover(cells, -0.01f, 0.005f), shadow, {0.18f, -0.22f, 0});
+    MeshChild(center, "Shadow", Shadow(cells, {0.18f, -0.22f}, -0.01f), shadow);
   }
   if (!highlightTransform)
     highlightTransform = MeshChild(center, "Highlight", Cover(cells, -kBlockHeight - 0.04f, 0.04f),

@@ -159,6 +159,75 @@ std::shared_ptr<eng::Mesh> Cover(const std::vector<Vector2Int>& cells, float fro
   });
 }
 
+std::shared_ptr<eng::Mesh> Shadow(const std::vector<Vector2Int>& cells, Vector2 offset, float z) {
+  return Cached(CellsKey("shadow", cells, offset.x * 1000 + offset.y, z), [&] {
+    auto mesh = std::make_shared<eng::Mesh>();
+    Poly p{*mesh, {}};
+    const std::set<Vector2Int> s(cells.begin(), cells.end());
+    if (s.empty()) {
+      p.Finish();
+      return mesh;
+    }
+    // Cell c covers [2c - 1, 2c + 1]; the shapes are that union scaled about its box's middle the
+    // way InsetBox scales the body (inset kBlockInset) and the cover (half of it).
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (auto c : s) {
+      lo[0] = std::min(lo[0], c.x * kCell - kCell / 2), hi[0] = std::max(hi[0], c.x * kCell + kCell / 2);
+      lo[1] = std::min(lo[1], c.y * kCell - kCell / 2), hi[1] = std::max(hi[1], c.y * kCell + kCell / 2);
+    }
+    const float mid[2] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2}, ext[2] = {(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2};
+    auto scale = [&](int axis, float inset) { return std::max(0.1f, (ext[axis] - inset) / ext[axis]); };
+    const float body[2] = {scale(0, kBlockInset), scale(1, kBlockInset)};
+    const float cover[2] = {scale(0, kBlockInset * 0.5f), scale(1, kBlockInset * 0.5f)};
+    const float off[2] = {offset.x, offset.y};
+    auto inUnion = [&](float x, float y) {
+      return s.count({int(std::floor((x + kCell / 2) / kCell)), int(std::floor((y + kCell / 2) / kCell))}) > 0;
+    };
+    auto inBody = [&](float x, float y) {
+      return inUnion(mid[0] + (x - mid[0]) / body[0], mid[1] + (y - mid[1]) / body[1]);
+    };
+    auto inCover = [&](float x, float y) {
+      return inUnion(mid[0] + (x - off[0] - mid[0]) / cover[0], mid[1] + (y - off[1] - mid[1]) / cover[1]);
+    };
+    // Every edge of both shapes cuts the plane into rectangles that lie wholly in or out of each.
+    std::vector<float> cut[2];
+    for (int a = 0; a < 2; ++a) {
+      std::set<float> edges;
+      for (auto c : s) {
+        const float cc = (a == 0 ? c.x : c.y) * kCell;
+        for (float e : {cc - kCell / 2, cc + kCell / 2}) {
+          edges.insert(mid[a] + (e - mid[a]) * body[a]);
+          edges.insert(mid[a] + (e - mid[a]) * cover[a] + off[a]);
+        }
+      }
+      cut[a].assign(edges.begin(), edges.end());
+    }
+    const Vector3 toCam{0, 0, -1};
+    for (size_t j = 0; j + 1 < cut[1].size(); ++j) {
+      const float y0 = cut[1][j], y1 = cut[1][j + 1], ym = (y0 + y1) / 2;
+      // Runs of shown rectangles along the row become one quad.
+      size_t i = 0;
+      while (i + 1 < cut[0].size()) {
+        auto shown = [&](size_t k) {
+          const float xm = (cut[0][k] + cut[0][k + 1]) / 2;
+          return inCover(xm, ym) && !inBody(xm, ym);
+        };
+        if (!shown(i)) {
+          ++i;
+          continue;
+        }
+        size_t e = i;
+        while (e + 2 < cut[0].size() && shown(e + 1)) ++e;
+        const float x0 = cut[0][i], x1 = cut[0][e + 1];
+        p.Quad({x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}, toCam);
+        i = e + 1;
+      }
+    }
+    p.Finish();
+    return mesh;
+  });
+}
+
 std::shared_ptr<eng::Mesh> Disc(float radius, float height, int segments) {
   std::ostringstream k;
   k << "disc:" << radius << ':' << height << ':' << segments;

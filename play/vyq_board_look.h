@@ -39,6 +39,9 @@ std::shared_ptr<eng::Mesh> BlockBody(const std::vector<eng::Vector2Int>& cells, 
 std::shared_ptr<eng::Mesh> TopLayer(const std::vector<eng::Vector2Int>& cells);
 /// A flat slab over the block's outline (ice, highlight), front face at `frontZ`.
 std::shared_ptr<eng::Mesh> Cover(const std::vector<eng::Vector2Int>& cells, float frontZ, float thickness);
+/// The part of a block's floor shadow that shows beside the body: the outline moved by `offset`,
+/// less the body's own footprint (drawn under the body it would only be painted over), at z `z`.
+std::shared_ptr<eng::Mesh> Shadow(const std::vector<eng::Vector2Int>& cells, eng::Vector2 offset, float z);
 /// A bevelled disc (screw heads, the nail), centred on the origin, front face at -height.
 std::shared_ptr<eng::Mesh> Disc(float radius, float height, int segments = 12);
 /// A five-pointed star slab, front face at -height.
