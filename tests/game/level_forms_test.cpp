@@ -38,9 +38,12 @@
 #include "platform/ads/vyq_ad_service.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/vip/vyq_vip_service.h"
+#include "core/data/vyq_data_table_extension.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
 #include "startup/resource/vyq_download_resource_service.h"
+#include "framework/sound/sound_component.h"
+#include "ui/forms/sound_extension.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_confirm_form.h"
 
@@ -189,15 +192,29 @@ TEST_F(LevelForms, ClockRunsWithTheBombsExceptInAFreezeAndOnTheVipClock) {
 
 TEST_F(LevelForms, TimeRunningOutLosesWithTheBombsTickedOnThatFrame) {
   ASSERT_TRUE(PlayThroughLoadForm(2));
+  // Sound 14 plays a clip the game ships, so its start can be seen.
+  fw::DataTableBase* sounds =
+      VYQGameEntryBase::DataTable()->GetDataTable(VYQLogic::DataTableExtension::RowClassPrefix() + "SoundInfo", "");
+  ASSERT_NE(sounds, nullptr);
+  ASSERT_TRUE(sounds->AddDataRow(std::string_view("\t14\tTime out\tui_click\t1\t2\t0\tFalse"), {}));
+  SoundExtension::Reset();  // the row cache is built again from the table
+  fw::SoundComponent* sound = VYQGameEntryBase::Sound();
+  auto started = [&] { return sound->loadingCount() + sound->GetSoundGroup("Sound")->playingCount(); };
   auto* game = VYQJGameService::Instance();
   int ticks = 0;
   const int id = VYQJGameService::BombTick.AddListener([&](float) { ++ticks; });
   game->RequestGameStatus(GameEnumStatus::GamePlaying);
   game->SetTimeLeft(0.04f);
-  Frames(6);
+  const int before = started();
+  Frames(2);
+  EXPECT_EQ(started(), before) << "no sound while time is left";
+  Frames(1);
+  EXPECT_EQ(started(), before + 1) << "sound 14 on the frame the time runs out";
+  Frames(3);
   EXPECT_EQ(game->Status(), GameEnumStatus::GameLose);
   EXPECT_EQ(ticks, 3) << "the frames before and the frame that ran out tick the bombs, none after";
   EXPECT_EQ(VYQGameForm::Current()->ClockText(), "00:00");
+  SoundExtension::Reset();  // later tests read their own sound table
   VYQJGameService::BombTick.RemoveListener(id);
 }
 
