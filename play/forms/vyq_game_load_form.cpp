@@ -159,7 +159,8 @@ void VYQGameLoadForm::OnGoHomeClick() {
     UIExtension::OpenUIForm(ui, kHomeFormId);
   }
   eng::Tweens::DelayedCall(0.5f, [life = eng::Ref<VYQGameLoadForm>(this)] {
-    if (VYQGameLoadForm* f = life.get()) f->Close(true);
+    // Closed already (the delay completes when the form goes away first): nothing to close.
+    if (VYQGameLoadForm* f = life.get(); f && s_current.get() == f) f->Close(true);
   }).SetLink(gameObject(), eng::LinkBehaviour::CompleteAndKillOnDisable);
 }
 
@@ -213,7 +214,8 @@ void VYQGameLoadForm::FinishLoading() {
   mCallBack = nullptr;
   action();
   eng::Tweens::DelayedCall(1.0f, [life = eng::Ref<VYQGameLoadForm>(this)] {
-    if (VYQGameLoadForm* f = life.get()) f->Close(true);
+    // Closed already (the delay completes when the form goes away first): nothing to close.
+    if (VYQGameLoadForm* f = life.get(); f && s_current.get() == f) f->Close(true);
   }).SetLink(gameObject(), eng::LinkBehaviour::CompleteAndKillOnDisable);
 }
 
