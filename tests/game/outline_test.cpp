@@ -76,7 +76,9 @@ TEST_F(Outline, SmoothNormalsAndMergedSubMeshes) {
     for (int s = 0; s < c.subMeshes; ++s) m->SetTriangles({0, 1, 2}, s);
     VYQOutlineMesh::AppendMergedSubmesh(*m, c.materials);
     EXPECT_EQ(m->subMeshCount(), c.after) << c.subMeshes << " sub-meshes, " << c.materials << " materials";
-    if (c.after > c.subMeshes) EXPECT_EQ(m->GetTriangles(c.after - 1).size(), size_t(3 * c.subMeshes));
+    if (c.after > c.subMeshes) {
+      EXPECT_EQ(m->GetTriangles(c.after - 1).size(), size_t(3 * c.subMeshes));
+    }
   }
 }
 
