@@ -96,13 +96,13 @@ void RenderContext::AddItem(const SortKey& k, float depth, Texture* texture, Ble
   it.key = key;
   it.depth = depth;
   it.seq = int(items_.size());
+  it.objectId = k.objectId;
   it.texture = texture;
   it.blend = blend;
   it.first = int(indices_.size());
   it.count = count;
   items_.push_back(it);
   indices_.insert(indices_.end(), idx, idx + count);
-  order_.push_back(k.objectId);
 }
 
 void RenderContext::AddQuad(const SortKey& key, float depth, Texture* texture, BlendMode blend, const DrawVertex v[4]) {
@@ -117,18 +117,43 @@ void RenderContext::AddQuad(const SortKey& key, float depth, Texture* texture, B
 }
 
 void RenderContext::Finish() {
-  // order_ holds the object id of each item (by seq): it breaks ties at equal depth.
-  const std::vector<int>& ids = order_;
-  std::sort(items_.begin(), items_.end(), [&ids](const Item& a, const Item& b) {
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.key != b.key) return a.key < b.key;
     if (a.depth != b.depth) return a.depth > b.depth;
-    int ia = ids[size_t(a.seq)], ib = ids[size_t(b.seq)];
-    if (ia != ib) return ia < ib;
+    if (a.objectId != b.objectId) return a.objectId < b.objectId;
     return a.seq < b.seq;
   });
-  for (const Item& it : items_) list_->AddIndices(it.texture, it.blend, indices_.data() + it.first, it.count);
+  // An untextured triangle whose vertices are all fully opaque looks the same blended or not, so
+  // a run of those mixed with see-through untextured ones draws as one blended call instead of
+  // switching blend modes at every see-through part.
+  const std::vector<DrawVertex>& verts = list_->vertices();
+  auto solid = [&](const Item& it) {
+    for (int i = it.first; i < it.first + it.count; ++i)
+      if (verts[size_t(indices_[size_t(i)])].color.a != 255) return false;
+    return true;
+  };
+  const size_t n = items_.size();
+  auto plain = [](const Item& it) {
+    return !it.texture && (it.blend == BlendMode::Opaque || it.blend == BlendMode::Alpha);
+  };
+  for (size_t i = 0; i < n;) {
+    const Item& head = items_[i];
+    if (!plain(head)) {
+      list_->AddIndices(head.texture, head.blend, indices_.data() + head.first, head.count);
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    bool blended = false;
+    for (; end < n && plain(items_[end]); ++end) blended = blended || items_[end].blend == BlendMode::Alpha;
+    for (; i < end; ++i) {
+      const Item& it = items_[i];
+      BlendMode bm = it.blend;
+      if (blended && bm == BlendMode::Opaque && solid(it)) bm = BlendMode::Alpha;
+      list_->AddIndices(nullptr, bm, indices_.data() + it.first, it.count);
+    }
+  }
   items_.clear();
-  order_.clear();
   indices_.clear();
 }
 

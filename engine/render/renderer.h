@@ -103,13 +103,13 @@ class RenderContext {
     uint64_t key;
     float depth;
     int seq;
+    int objectId;
     Texture* texture;
     BlendMode blend;
     int first, count;
   };
   DrawList* list_ = nullptr;
   std::vector<Item> items_;
-  std::vector<int> order_;
   std::vector<int> indices_;
 };
 

@@ -58,7 +58,19 @@ bool IsCjk(char32_t c) {
 
 // ---- FontFace -----------------------------------------------------------------------------------
 
-FontFace::FontFace(TTF_Font* font, int size, FontStyle style) : font_(font), size_(size), style_(style) {
+// One FreeType face per font file and index, shared by every size and style: opening a face per
+// size cost a file open and its tables each time. Sizes switch on use (single-threaded).
+struct SharedTtf {
+  TTF_Font* font = nullptr;
+  const FontFace* current = nullptr;  // whose size and style the face is set to
+  ~SharedTtf() {
+    if (font && TTF_WasInit()) TTF_CloseFont(font);
+  }
+};
+
+FontFace::FontFace(std::shared_ptr<SharedTtf> ttf, int size, FontStyle style, int ttfStyle)
+    : ttf_(std::move(ttf)), size_(size), style_(style), ttfStyle_(ttfStyle) {
+  TTF_Font* font = Use();
   ascent_ = float(TTF_FontAscent(font));
   descent_ = float(TTF_FontDescent(font));
   lineHeight_ = float(TTF_FontLineSkip(font));
@@ -66,10 +78,20 @@ FontFace::FontFace(TTF_Font* font, int size, FontStyle style) : font_(font), siz
 }
 
 FontFace::~FontFace() {
-  if (font_ && TTF_WasInit()) TTF_CloseFont(font_);
+  if (ttf_->current == this) ttf_->current = nullptr;
 }
 
-bool FontFace::HasCharacter(char32_t cp) { return TTF_GlyphIsProvided32(font_, Uint32(cp)) != 0; }
+TTF_Font* FontFace::Use() {
+  if (ttf_->current != this) {
+    // Both calls drop the face's own glyph cache, so only when they change something.
+    if (TTF_GetFontStyle(ttf_->font) != ttfStyle_) TTF_SetFontStyle(ttf_->font, ttfStyle_);
+    if (!ttf_->current || ttf_->current->size_ != size_) TTF_SetFontSize(ttf_->font, size_);
+    ttf_->current = this;
+  }
+  return ttf_->font;
+}
+
+bool FontFace::HasCharacter(char32_t cp) { return TTF_GlyphIsProvided32(Use(), Uint32(cp)) != 0; }
 
 float FontFace::Advance(char32_t cp) {
   auto g = glyphs_.find(cp);
@@ -77,7 +99,7 @@ float FontFace::Advance(char32_t cp) {
   auto it = advances_.find(cp);
   if (it != advances_.end()) return it->second;
   int minx, maxx, miny, maxy, adv = 0;
-  if (TTF_GlyphMetrics32(font_, Uint32(cp), &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+  if (TTF_GlyphMetrics32(Use(), Uint32(cp), &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
   advances_[cp] = float(adv);
   return float(adv);
 }
@@ -115,11 +137,11 @@ const GlyphInfo& FontFace::Glyph(char32_t cp) {
   if (it != glyphs_.end()) return it->second;
   GlyphInfo g;
   g.codepoint = cp;
-  g.provided = TTF_GlyphIsProvided32(font_, Uint32(cp)) != 0;
+  g.provided = TTF_GlyphIsProvided32(Use(), Uint32(cp)) != 0;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-  if (TTF_GlyphMetrics32(font_, Uint32(cp), &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = float(adv);
+  if (TTF_GlyphMetrics32(Use(), Uint32(cp), &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = float(adv);
   if (maxx > minx && maxy > miny) {
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, Uint32(cp), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(Use(), Uint32(cp), SDL_Color{255, 255, 255, 255});
     SDL_Surface* conv = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (s) SDL_FreeSurface(s);
     if (conv) {
@@ -181,6 +203,22 @@ bool EnsureTtf() {
 std::map<std::string, std::shared_ptr<Font>>& FamilyCache() {
   static auto* m = new std::map<std::string, std::shared_ptr<Font>>();
   return *m;
+}
+
+// The opened face of a file and index, while any FontFace (of any Font copy) still uses it.
+std::shared_ptr<SharedTtf> OpenShared(const std::string& path, int index, int pixelSize) {
+  static auto* open = new std::map<std::pair<std::string, int>, std::weak_ptr<SharedTtf>>();
+  auto key = std::make_pair(path, index);
+  auto it = open->find(key);
+  if (it != open->end())
+    if (auto live = it->second.lock()) return live;
+  TTF_Font* tf = TTF_OpenFontIndex(path.c_str(), pixelSize, index);
+  if (!tf) return nullptr;
+  TTF_SetFontHinting(tf, TTF_HINTING_LIGHT);
+  auto shared = std::make_shared<SharedTtf>();
+  shared->font = tf;
+  (*open)[key] = shared;
+  return shared;
 }
 }  // namespace
 
@@ -294,16 +332,15 @@ FontFace* Font::GetFace(int pixelSize, FontStyle style) {
   bool italic = style == FontStyle::Italic || style == FontStyle::BoldAndItalic;
   bool realBold = bold && boldIndex_ >= 0;
   const std::string& path = realBold ? boldFile_ : file_;
-  TTF_Font* tf = TTF_OpenFontIndex(path.c_str(), pixelSize, realBold ? boldIndex_ : index_);
-  if (!tf) {
+  const int faceIndex = realBold ? boldIndex_ : index_;
+  std::shared_ptr<SharedTtf> ttf = OpenShared(path, faceIndex, pixelSize);
+  if (!ttf) {
     Log::Error("cannot open font " + path + " at " + std::to_string(pixelSize) + "px: " + TTF_GetError());
     if (style != FontStyle::Normal) return GetFace(pixelSize, FontStyle::Normal);
     return nullptr;
   }
   int ttfStyle = (bold && !realBold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
-  TTF_SetFontStyle(tf, ttfStyle);
-  TTF_SetFontHinting(tf, TTF_HINTING_LIGHT);
-  auto face = std::make_unique<FontFace>(tf, pixelSize, style);
+  auto face = std::make_unique<FontFace>(std::move(ttf), pixelSize, style, ttfStyle);
   FontFace* raw = face.get();
   faces_.emplace(key, std::move(face));
   return raw;

@@ -17,6 +17,7 @@
 namespace eng {
 
 class Texture;
+struct SharedTtf;
 
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
@@ -34,7 +35,9 @@ struct GlyphInfo {
 
 class FontFace {
  public:
-  FontFace(TTF_Font* font, int pixelSize, FontStyle style);
+  /// `ttf` is the opened file face, shared with the other sizes and styles of the same file;
+  /// `ttfStyle` the TTF_STYLE_* flags this face draws with.
+  FontFace(std::shared_ptr<SharedTtf> ttf, int pixelSize, FontStyle style, int ttfStyle);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
@@ -57,9 +60,12 @@ class FontFace {
 
  private:
   bool Place(int w, int h, int& page, int& x, int& y);
-  TTF_Font* font_;
+  /// The shared face switched to this size and style.
+  TTF_Font* Use();
+  std::shared_ptr<SharedTtf> ttf_;
   int size_;
   FontStyle style_;
+  int ttfStyle_ = 0;
   float ascent_ = 0, descent_ = 0, lineHeight_ = 0;
   int pageSize_ = 512;
   std::unordered_map<char32_t, GlyphInfo> glyphs_;

@@ -323,3 +323,44 @@ TEST_F(FrameTest, SlicedSpritesKeepTheirCornersAndStretchTheMiddle) {
   EXPECT_EQ(colourAt(-1.3f, -0.55f), (Color32{0, 0, 255, 255})) << "just inside the corner is the centre";
   EXPECT_EQ(colourAt(1.6f, 0.0f), (Color32{0, 0, 0, 255})) << "nothing past the panel's edge";
 }
+
+TEST_F(FrameTest, SeeThroughPartsBetweenSolidOnesShareOneDrawCallAndBlendTheSame) {
+  // Back to front: a big solid red quad, a half see-through blue one, a solid green one, and a half
+  // see-through white one in front of everything: solid and see-through alternate by depth.
+  auto unlit = Material::Create(ShaderKind::Unlit);
+  unlit->SetInt("_Cull", 0);
+  auto quad = [&](float half, float z, Color32 c) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
+    mesh->colors.assign(4, c);
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    auto* go = GameObject::Create("Quad");
+    go->transform()->set_position({0, 0, z});
+    go->AddComponent<MeshFilter>()->sharedMesh = mesh;
+    go->AddComponent<MeshRenderer>()->sharedMaterials = {unlit};
+  };
+  quad(6.0f, 3, {255, 0, 0, 255});
+  quad(3.0f, 2, {0, 0, 255, 128});
+  quad(1.0f, 1, {0, 255, 0, 255});
+  quad(0.5f, 0, {255, 255, 255, 128});
+  Bitmap img = Frame();
+  EXPECT_EQ(engine_->graphics()->frameStats().drawCalls, 1);
+
+  struct Case {
+    const char* where;
+    Vector3 at;
+    Color32 want;
+  } const cases[] = {
+      {"solid red alone", {0, 4.0f, 0}, {255, 0, 0, 255}},
+      {"blue over red", {0, 1.5f, 0}, {127, 0, 128, 255}},
+      {"solid green hides what is behind", {0, 0.7f, 0}, {0, 255, 0, 255}},
+      {"white over green", {0, 0, 0}, {128, 255, 128, 255}},
+  };
+  for (const Case& c : cases) {
+    auto [x, y] = Pixel(c.at);
+    Color32 p = img.At(x, y);
+    EXPECT_NEAR(p.r, c.want.r, 2) << c.where;
+    EXPECT_NEAR(p.g, c.want.g, 2) << c.where;
+    EXPECT_NEAR(p.b, c.want.b, 2) << c.where;
+  }
+}

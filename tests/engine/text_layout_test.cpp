@@ -285,3 +285,49 @@ TEST(TextFonts, FamiliesResolveThroughFontconfig) {
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->family(), Font::kDefaultFamily);
 }
+
+TEST(TextFonts, SizesAndStylesOfOneFileMeasureAsIfOpenedAlone) {
+  // Faces of one font file share the opened file; each must still measure and draw at its own size
+  // and style however the requests interleave, across copies of the font, and after one goes away.
+  auto font = Font::Default();
+  ASSERT_TRUE(font);
+  auto copy = font->Copy();
+  struct Case {
+    Font* font;
+    int size;
+    FontStyle style;
+    int ttfStyle;  // what a face opened alone would draw with (the default family has a real bold)
+  };
+  const Case cases[] = {
+      {font.get(), 18, FontStyle::Normal, 0},
+      {copy.get(), 64, FontStyle::Normal, 0},
+      {font.get(), 64, FontStyle::Italic, TTF_STYLE_ITALIC},
+      {copy.get(), 31, FontStyle::Normal, 0},
+      {font.get(), 120, FontStyle::Normal, 0},
+  };
+  const char32_t chars[] = {U'W', U'g', U'字', U'M'};
+  auto check = [&](const Case& c, char32_t ch) {
+    TTF_Font* alone = TTF_OpenFontIndex(c.font->file().c_str(), c.size, c.font->faceIndex());
+    ASSERT_TRUE(alone);
+    TTF_SetFontStyle(alone, c.ttfStyle);
+    TTF_SetFontHinting(alone, TTF_HINTING_LIGHT);
+    int minx, maxx, miny, maxy, adv;
+    ASSERT_EQ(TTF_GlyphMetrics32(alone, Uint32(ch), &minx, &maxx, &miny, &maxy, &adv), 0);
+    FontFace* f = c.font->GetFace(c.size, c.style);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ascent(), float(TTF_FontAscent(alone))) << c.size;
+    EXPECT_EQ(f->lineHeight(), float(TTF_FontLineSkip(alone))) << c.size;
+    EXPECT_EQ(f->Advance(ch), float(adv)) << c.size << " " << uint32_t(ch);
+    const GlyphInfo& g = f->Glyph(ch);
+    EXPECT_EQ(g.advance, float(adv)) << c.size << " " << uint32_t(ch);
+    // The ink is cropped from the drawn bitmap, so it sits within a pixel or two of the metrics.
+    EXPECT_NEAR(g.y1 - g.y0, float(maxy - miny), 2.5f) << c.size << " " << uint32_t(ch);
+    TTF_CloseFont(alone);
+  };
+  for (char32_t ch : chars)
+    for (const Case& c : cases) check(c, ch);
+  // The copy's faces go; the font's own faces keep their sizes.
+  copy.reset();
+  for (const Case& c : cases)
+    if (c.font == font.get()) check(c, U'Q');
+}
