@@ -8,7 +8,9 @@
 #include "core/entry/register_core_types.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
+#include "engine/assets/asset.h"
 #include "engine/core/log.h"
+#include "engine/prefab/prefab.h"
 #include "engine/scene/game_object.h"
 #include "framework/base/framework_object.h"
 #include "framework/datatable/data_table_component.h"
@@ -24,6 +26,7 @@
 #include "startup/datatable/vyq_level_tables.h"
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
+#include "ui/images/vyq_pool_prop_manager.h"
 
 namespace app {
 
@@ -84,6 +87,17 @@ void LevelBoot::Update() {
   Enter();
 }
 
+// The level scene keeps the pooled prop effects (hammer, cleaner, key); without them props work but show nothing.
+void LevelBoot::AddPropEffectPool() {
+  if (eng::GameObject::FindObjectOfType<VYQPoolPropManager>(true)) return;
+  auto prefab = eng::Assets::Load<eng::Prefab>(kPropEffectPool);
+  if (!prefab) {
+    eng::Log::Error(std::string("prop effect pool missing: ") + kPropEffectPool);
+    return;
+  }
+  eng::Instantiate(prefab);
+}
+
 void LevelBoot::Enter() {
   const VYQLogic::VYQMapLevelInfo* map = VYQLogic::VYQDataTables::Row<VYQLogic::VYQMapLevelInfo>(mapId);
   if (!map) {
@@ -102,6 +116,7 @@ void LevelBoot::Enter() {
   VYQPropsService::Instance()->Init();
   VYQImageService::Instance()->Init();
   VYQLevelService::Instance()->Init();
+  AddPropEffectPool();
   entered_ = enter && enter(mapId);
   if (!entered_) {
     eng::Log::Error("--level " + std::to_string(mapId) + ": level play did not start");

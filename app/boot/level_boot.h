@@ -49,6 +49,9 @@ class LevelBoot : public eng::Component {
   void OnTableLoaded(const void* sender, const fw::GameEventArgs& e);
   void OnTableFailed(const void* sender, const fw::GameEventArgs& e);
   void Enter();
+  void AddPropEffectPool();
+
+  static constexpr const char* kPropEffectPool = "Assets/GameMain/VYQResources/UI/Widgets/PoolPropManager.prefab";
 
   std::map<std::string, bool> loaded_;  // table asset -> loaded
   bool subscribed_ = false;

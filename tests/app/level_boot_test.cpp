@@ -27,6 +27,7 @@
 #include "play/vyq_game_form.h"
 #include "play/vyq_level_launcher.h"
 #include "play/vyq_map_entity.h"
+#include "play/vyq_play_fx.h"
 #include "ui/forms/ui_extension.h"
 #include "progression/props/vyq_props_service.h"
 #include "startup/datatable/vyq_level_tables.h"
@@ -104,6 +105,7 @@ TEST_F(LevelBootTest, TablesAndServicesComeUpBeforeTheLevelIsEntered) {
   EXPECT_TRUE(errors.empty()) << errors.front();
   engine->RunFrames(5);
   EXPECT_EQ(entered.size(), 1u) << "entered once";
+  EXPECT_NE(VYQPlayFx::Spawn("Key_Hammer", {0, 0, 0}), nullptr) << "the level scene has its pooled prop effects";
 }
 
 TEST_F(LevelBootTest, UnknownMapStopsWithTheMapsThereAre) {
