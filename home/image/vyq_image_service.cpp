@@ -84,6 +84,7 @@ void VYQImageService::ResetForTests() {
   imageMapIds_.clear();
   loaded_ = false;
   imageLists_.clear();
+  homeImage_.reset();
   loadCache_.clear();
   pending_.clear();
 }
@@ -92,6 +93,15 @@ void VYQImageService::ResetForTests() {
 
 void VYQImageService::LoadData() {
   fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  if (const std::string home = setting ? setting->GetString(HomeImageKey, "") : std::string(); !home.empty()) {
+    auto j = nlohmann::ordered_json::parse(home, nullptr, false);
+    if (j.is_object()) {
+      homeImage_ = std::make_shared<VYQImageData>();
+      from_json(j, *homeImage_);
+    } else {
+      VYQDebug::Error(std::string("VYQImageService: '") + HomeImageKey + "' is damaged; there is no home picture");
+    }
+  }
   const std::string text = setting ? setting->GetString(ImageDataKey, "") : std::string();
   if (text.empty()) return;
   auto j = nlohmann::ordered_json::parse(text, nullptr, false);
@@ -234,4 +244,22 @@ void VYQImageService::CancelImageLoad(const VYQImageInfo* row, bool isSmall, con
 void VYQImageService::ReleaseLoadedImage(const VYQImageInfo* row, bool isSmall, const std::string& name) {
   if (!row) return;
   loadCache_.erase(GetRemotePath(*row, name, isSmall));
+}
+
+void VYQImageService::SetHomeImage(std::shared_ptr<VYQImageData> record) {
+  if (record) {
+    homeImage_ = std::move(record);
+  } else if (auto it = imageLists_.find(1); it != imageLists_.end() && !it->second.empty()) {
+    homeImage_ = it->second.back();
+  }
+  SaveHomeImage();
+}
+
+void VYQImageService::SaveHomeImage() {
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  if (!setting) return;
+  nlohmann::ordered_json j;
+  if (homeImage_) to_json(j, *homeImage_);
+  setting->SetString(HomeImageKey, homeImage_ ? j.dump() : std::string());
+  setting->Save();
 }

@@ -129,3 +129,11 @@ void VYQLevelService::ResetForTests() {
   pendingLoadLevel_ = VYQLevelData();
   pendingLoadAction_ = nullptr;
 }
+
+VYQLevelData VYQLevelService::MakeLevelData(const VYQImageInfo& row, int level) {
+  VYQLevelData d;
+  d.Level = level;
+  d.InfoId = row.Id();
+  d.ImageName = row.ImageName;
+  return d;
+}

@@ -48,6 +48,8 @@ class VYQLevelService : public VYQInstance<VYQLevelService> {
   void SavePlayData();
   /// A new record for the current level number (no picture until the picture catalogue picks one).
   VYQLevelData CreateNextLevelData(bool ad);
+  /// A fresh level record for a picture row: {level, the row's id and name, no stars, not passed}.
+  static VYQLevelData MakeLevelData(const VYQImageInfo& row, int level);
 
   /// The level number of the first known level record with that picture; 0 when there is none.
   int GetLevelByInfoId(int infoId) const;
