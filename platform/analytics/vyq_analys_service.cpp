@@ -2,6 +2,7 @@
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
+#include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analytics_base.h"
 #include "progression/player/vyq_player_service.h"
 #include "ui/forms/ui_extension.h"
@@ -65,4 +66,14 @@ void VYQAnalysService::TrackDownloadSuccess(const std::string& imageName, int me
   d->SetValue("scene", DownloadScene());
   d->SetValue("method", std::to_string(method));
   TrackEvent("download_success");
+}
+
+int VYQAnalysService::GetCurrentLevelId() const { return VYQLevelService::Instance()->PlayData().CurLevel; }
+
+void VYQAnalysService::TrackCoinGet(int amount, int channel, int level) {
+  VYQAnalyticsData* d = GetEventData();
+  d->SetValue("coin_get_amount", amount);
+  d->SetValue("coin_get_channel", channel);
+  if (level > 0) d->SetValue("level_id", level);
+  TrackEvent("coin_get");
 }

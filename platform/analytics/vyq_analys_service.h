@@ -44,6 +44,10 @@ class VYQAnalysService : public VYQInstance<VYQAnalysService>, public IVYQAnalys
   void TrackLevelStart(int level, int pictureId);
   /// "level_end" with level_id, pic_id, result "win" or "fail", level_relive_count and combo.
   void TrackLevelEnd(bool won, int level, int pictureId, int reviveCount, int combo);
+  /// Level number of the level being played or chosen (the level service's current level).
+  int GetCurrentLevelId() const;
+  /// "coin_get" with the amount and the channel it came through (1 a won level).
+  void TrackCoinGet(int amount, int channel, int level);
   /// The scene code of the picture-saving reports.
   static std::string DownloadScene();
 
