@@ -42,6 +42,8 @@
 #include "ui/images/ui_utils.h"
 #include "ui/widgets/register_ui_widgets.h"
 #include "home/vyq_ui_service_hooks.h"
+#include "startup/entry/start_scene.h"
+#include "startup/procedure/procedure_base.h"
 
 namespace {
 struct Args {
@@ -249,8 +251,20 @@ int main(int argc, char** argv) {
   } else if (args.form >= 0) {
     StartFormPreview(args.form);
   } else {
+    // The game starts from its entry object; until the later start-up procedures exist, the
+    // splash hands over to the demo scene.
     demo::RegisterDemoTypes();
-    if (!demo::LoadDemoScene()) return 1;
+    bool demoFailed = false;
+    ProcedureSplash::HandOver = [&demoFailed](const std::string&) { demoFailed = !demo::LoadDemoScene(); };
+    StartSceneOptions start;
+    if (const char* url = std::getenv("SORVANE_CONTENT_URL")) start.contentUrl = url;
+    BuildStartScene(start);
+    engine.onScriptScreenshot = [&](const std::string& f) { engine.graphics()->SaveScreenshot(f); };
+    if (args.frames >= 0) engine.RunFrames(args.frames);
+    else engine.Run();
+    if (demoFailed) return 1;
+    if (!args.screenshot.empty() && !engine.graphics()->SaveScreenshot(args.screenshot)) return 1;
+    return 0;
   }
   engine.onScriptScreenshot = [&](const std::string& f) { engine.graphics()->SaveScreenshot(f); };
   if (args.frames >= 0) {

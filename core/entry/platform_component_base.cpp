@@ -1,5 +1,7 @@
 #include "core/entry/platform_component_base.h"
 
+#include <set>
+
 #include "core/config/vyq_constant.h"
 #include "core/entry/vyq_desktop_platform.h"
 #include "core/entry/vyq_game_entry_base.h"
@@ -42,4 +44,18 @@ void PlatformComponentBase::CustomMethod(const std::string& action, const std::s
 
 bool PlatformComponentBase::IsIphoneX() { return platform()->IsIphoneX(); }
 
-void PlatformComponentBase::ResetForTests() { s_isDebug.reset(); }
+void PlatformComponentBase::ResetForTests() {
+  s_isDebug.reset();
+  SdkTypes().clear();
+}
+
+std::set<int>& PlatformComponentBase::SdkTypes() {
+  static std::set<int> types;  // the status table "InitSdk" + type of the run
+  return types;
+}
+
+bool PlatformComponentBase::InitSdk(int type) {
+  if (!SdkTypes().insert(type).second) return false;
+  if (IVYQPlatform* p = platform()) p->InitSdk(type);
+  return true;
+}

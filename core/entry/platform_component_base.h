@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ class IVYQPlatform {
   virtual void CustomMethod(const std::string& action, const std::string& param) = 0;
   /// Whether the screen has a notch.
   virtual bool IsIphoneX() = 0;
+  /// Initialises the native SDKs of one type (0: the start-up set); nothing on the desktop.
+  virtual void InitSdk(int /*type*/) {}
 };
 
 class PlatformComponentBase : public eng::Component {
@@ -45,6 +48,9 @@ class PlatformComponentBase : public eng::Component {
   /// action (VYQConstant::ActionName::LogNormal), then passes both texts to the native layer.
   void CustomMethod(const std::string& action, const std::string& param);
   bool IsIphoneX();
+  /// Asks the native layer to initialise for `type`, at most once per type in a run; false when
+  /// that type was already asked.
+  bool InitSdk(int type);
 
   /// The native layer (made on first use).
   IVYQPlatform* platform();
@@ -63,4 +69,5 @@ class PlatformComponentBase : public eng::Component {
  private:
   std::unique_ptr<IVYQPlatform> platform_;
   static inline std::optional<bool> s_isDebug;
+  static std::set<int>& SdkTypes();
 };

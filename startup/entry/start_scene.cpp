@@ -1,0 +1,110 @@
+#include "startup/entry/start_scene.h"
+
+#include <memory>
+
+#include "core/config/vyq_config_component.h"
+#include "core/entry/platform_component_base.h"
+#include "core/entry/register_core_types.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/events/graphic_raycaster.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "framework/base/base_component.h"
+#include "framework/base/framework_object.h"
+#include "framework/localization/localization_component.h"
+#include "framework/procedure/procedure.h"
+#include "startup/entry/game_entry.h"
+#include "startup/media/vyq_resource_loader_component.h"
+#include "startup/procedure/procedure_base.h"
+#include "startup/procedure/vyq_loading_layer.h"
+#include "ui/forms/vyq_ui_localization.h"
+#include "ui/images/ui_utils.h"
+
+namespace {
+eng::GameObject* Child(const char* name, eng::GameObject* parent) {
+  eng::GameObject* go = eng::GameObject::Create(name, parent ? parent->transform() : nullptr);
+  go->AddComponent<eng::RectTransform>();
+  return go;
+}
+
+VYQLoadingLayer* BuildLoadingLayer(eng::GameObject* parent) {
+  eng::GameObject* layer = Child("VYQLoadingLayer", parent);
+  layer->AddComponent<eng::Canvas>();
+  auto* scaler = layer->AddComponent<eng::CanvasScaler>();
+  scaler->uiScaleMode = eng::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1080, 1920};
+  eng::GameObject* bar = Child("LoadSlider", layer);
+  auto* barRect = bar->GetComponent<eng::RectTransform>();
+  barRect->set_anchorMin({0.1f, 0.08f});
+  barRect->set_anchorMax({0.9f, 0.08f});
+  barRect->set_sizeDelta({0, 36});
+  eng::GameObject* back = Child("Back", bar);
+  back->GetComponent<eng::RectTransform>()->set_anchorMin({0, 0});
+  back->GetComponent<eng::RectTransform>()->set_anchorMax({1, 1});
+  back->AddComponent<eng::Image>()->set_color({0.1f, 0.12f, 0.2f, 0.8f});
+  eng::GameObject* slider = Child("Slider", bar);
+  slider->GetComponent<eng::RectTransform>()->set_anchorMin({0, 0});
+  slider->GetComponent<eng::RectTransform>()->set_anchorMax({1, 1});
+  auto* image = slider->AddComponent<eng::Image>();
+  image->set_type(eng::Image::Type::Filled);
+  image->set_fillMethod(eng::Image::FillMethod::Horizontal);
+  image->set_color({1.0f, 0.8f, 0.2f, 1});
+  eng::GameObject* text = Child("ProgressTxt", bar);
+  auto* textRect = text->GetComponent<eng::RectTransform>();
+  textRect->set_anchorMin({0, 1});
+  textRect->set_anchorMax({1, 1});
+  textRect->set_sizeDelta({0, 60});
+  textRect->set_anchoredPosition({0, 50});
+  auto* label = text->AddComponent<eng::Text>();
+  label->set_fontSize(40);
+  label->set_alignment(eng::TextAnchor::MiddleCenter);
+  return layer->AddComponent<VYQLoadingLayer>();
+}
+}  // namespace
+
+StartScene BuildStartScene(const StartSceneOptions& options) {
+  RegisterCoreTypes();
+  eng::GameObject* framework = fw::CreateFrameworkObject();
+  if (auto* base = framework->GetComponent<fw::BaseComponent>()) base->set_editorResourceMode(options.editorResourceMode);
+  auto* procedures = framework->GetComponent<fw::ProcedureComponent>();
+  procedures->AddProcedure<ProcedureLaunch>();
+  procedures->AddProcedure<ProcedureSplash>();
+  procedures->AddProcedure<ProcedureChangeScene>();
+  procedures->SetEntranceProcedure<ProcedureLaunch>();
+  // Dictionaries of the game's own form (an array of objects by language).
+  if (auto* localization = framework->GetComponent<fw::LocalizationComponent>())
+    localization->SetLocalizationHelper(std::make_unique<VYQLocalizationJsonHelper>());
+
+  eng::GameObject* root = eng::GameObject::Create("GameEntry");
+  auto* config = root->AddComponent<VYQConfigComponent>();
+  config->LoadType = VYQLoadType::Text;
+  config->NetConfigs()["ResourceUrl"] = options.contentUrl;
+  root->AddComponent<PlatformComponentBase>();
+  auto* builtin = root->AddComponent<VYQBuiltinDataComponent>();
+  builtin->m_BuildInfoTextAsset = "Assets/GameMain/VYQResources/Configs/BuildInfo.json";
+  builtin->m_VersionInfoTextAsset = "Assets/GameMain/VYQResources/Configs/VersionInfo.json";
+  builtin->m_DefaultDictionaryTextAsset = "Assets/GameMain/VYQResources/Localization/English/Dictionaries/Default.json";
+  root->AddComponent<VYQBuiltinDataComponentGame>();
+  root->AddComponent<HotFixComponent>();
+  root->AddComponent<VYQResourceLoaderComponent>();
+
+  // The main camera and the event system come with the first screen's scene.
+  eng::GameObject* builtinRoot = eng::GameObject::Create("Builtin");
+  eng::GameObject* ui = eng::GameObject::Create("UI", builtinRoot->transform());
+  eng::GameObject::Create("UICamera", ui->transform())->AddComponent<eng::Camera>()->set_enabled(false);
+  eng::GameObject* forms = Child("UI Form Instances", ui);
+  forms->AddComponent<eng::Canvas>();
+  auto* scaler = forms->AddComponent<eng::CanvasScaler>();
+  scaler->uiScaleMode = eng::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1080, 1920};
+  forms->AddComponent<eng::GraphicRaycaster>();
+
+  StartScene scene;
+  scene.loadingLayer = BuildLoadingLayer(ui);
+  scene.entry = root->AddComponent<GameEntry>();
+  return scene;
+}

@@ -1,0 +1,183 @@
+#include "startup/media/vyq_image_loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/log/vyq_debug.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/render/texture.h"
+#include "framework/webrequest/web_request_component.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+bool SafeChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; }
+
+/// The URL's path after the host, as segments of safe characters; never "." or "..".
+std::string RelativePath(const std::string& url) {
+  std::string rest = url;
+  if (size_t scheme = rest.find("://"); scheme != std::string::npos) {
+    size_t slash = rest.find('/', scheme + 3);
+    rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+  }
+  if (size_t q = rest.find_first_of("?#"); q != std::string::npos) rest.resize(q);
+  std::string out, seg;
+  auto flush = [&] {
+    std::string clean;
+    for (char c : seg) clean += SafeChar(c) ? c : '_';
+    if (!clean.empty() && clean != "." && clean != "..") out += (out.empty() ? "" : "/") + clean;
+    seg.clear();
+  };
+  for (char c : rest) {
+    if (c == '/' || c == '\\') flush();
+    else seg += c;
+  }
+  flush();
+  return out.empty() ? "_" : out;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes) {
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out.flush()) return false;
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) fs::remove(tmp, ec);
+  return !ec;
+}
+}  // namespace
+
+void VYQWebImageLoader::FetchConfig(const std::string& url) {
+  fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest();
+  if (!web || url.empty() || url.find("://") == std::string::npos) return;
+  fw::WebRequestInfo info;
+  info.uri = url;
+  info.onSuccess = [this](int, const std::string&, const std::string& bytes, const fw::UserData&) { config_ = bytes; };
+  info.onFailure = [](int, const std::string& uri, const std::string& error, const fw::UserData&) {
+    VYQDebug::LogWarning0("The media configuration " + uri + " did not load: " + error);
+  };
+  web->AddWebRequest(std::move(info));
+}
+
+void VYQWebImageLoader::SetCipher(const std::string& salt, const std::string& password) {
+  salt_ = salt;
+  password_ = password;
+}
+
+void VYQWebImageLoader::SaveDigests() {
+  if (!digestsDirty_ || folder_.empty()) return;
+  nlohmann::json j = nlohmann::json::object();
+  for (auto& [path, size] : digests_) j[path] = size;
+  if (WriteFileWhole(folder_ + "/digests.json", j.dump())) digestsDirty_ = false;
+}
+
+std::string VYQWebImageLoader::DiskCachePath(const std::string& url, ResType) const {
+  return folder_ + "/" + RelativePath(url);
+}
+
+bool VYQWebImageLoader::DiskCacheContains(const std::string& url, ResType kind) const {
+  if (folder_.empty() || url.empty()) return false;
+  std::error_code ec;
+  return fs::is_regular_file(DiskCachePath(url, kind), ec);
+}
+
+bool VYQWebImageLoader::CacheContains(const std::string& url, ResType kind) const {
+  return memory_.count(url) || DiskCacheContains(url, kind);
+}
+
+void VYQWebImageLoader::ClearMemory(const std::string& url) { memory_.erase(url); }
+
+std::shared_ptr<VYQLoadedAsset> VYQWebImageLoader::Decode(const std::string& url, ResType kind,
+                                                          const std::string& bytes) const {
+  auto asset = std::make_shared<VYQLoadedAsset>();
+  if (kind == ResType::Video) {
+    asset->bytes = bytes;
+  } else if (kind == ResType::Audio) {
+    asset->clip = eng::AudioClip::Decode(bytes.data(), bytes.size(), url);
+    if (!asset->clip) return nullptr;
+  } else {
+    auto tex = eng::Texture::Decode(bytes, 0, 0, url);
+    if (!tex) return nullptr;
+    asset->sprite = eng::Sprite::FromTexture(tex, 100.0f);
+  }
+  return asset;
+}
+
+void VYQWebImageLoader::Finish(Done done) { done_.push_back(std::move(done)); }
+
+void VYQWebImageLoader::Load(const VYQImageLoadRequest& request, VYQImageLoadListener listener) {
+  using E = VYQImageLoadEvent;
+  const std::string url = request.url;
+  if (!request.diskOnly)
+    if (auto it = memory_.find(url); it != memory_.end()) {
+      Finish({std::move(listener), {{E::LoadedMemory, it->second}, {E::Complete, nullptr}}});
+      return;
+    }
+  const std::string path = DiskCachePath(url, request.kind);
+  std::string bytes;
+  if (!folder_.empty() && ReadFile(path, bytes)) {
+    auto asset = Decode(url, request.kind, bytes);
+    if (asset) {
+      if (!request.diskOnly) memory_[url] = asset;
+      Finish({std::move(listener), {{E::LoadingDisk, nullptr}, {E::LoadedDisk, asset}, {E::Complete, nullptr}}});
+      return;
+    }
+    VYQDebug::LogWarning0("A damaged cache file was dropped: " + path);
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+  fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest();
+  if (!web || url.find("://") == std::string::npos) {
+    Finish({std::move(listener), {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
+    return;
+  }
+  fw::WebRequestInfo info;
+  info.uri = url;
+  auto shared = std::make_shared<VYQImageLoadListener>(std::move(listener));
+  const ResType kind = request.kind;
+  const bool diskOnly = request.diskOnly;
+  info.onSuccess = [this, shared, url, path, kind, diskOnly](int, const std::string&, const std::string& body,
+                                                             const fw::UserData&) {
+    auto asset = Decode(url, kind, body);
+    if (!asset) {
+      Finish({*shared, {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
+      return;
+    }
+    if (!body.empty() && !folder_.empty() && WriteFileWhole(path, body)) {
+      digests_[path] = int64_t(body.size());
+      digestsDirty_ = true;
+    }
+    if (!diskOnly) memory_[url] = asset;
+    Finish({*shared, {{E::LoadingSource, nullptr}, {E::LoadedSource, asset}, {E::Complete, nullptr}}});
+  };
+  info.onFailure = [this, shared](int, const std::string&, const std::string&, const fw::UserData&) {
+    Finish({*shared, {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
+  };
+  web->AddWebRequest(std::move(info));
+}
+
+void VYQWebImageLoader::Pump() {
+  std::vector<Done> ready;
+  ready.swap(done_);
+  for (Done& d : ready)
+    for (auto& [event, asset] : d.events)
+      if (d.listener) d.listener(event, asset.get());
+}

@@ -1,0 +1,90 @@
+// VYQPreloadService: fetches into the disk cache, one file at a time, the pictures and videos the
+// player is likely to need next (the offered levels, the next wipe video), with a one-second pause
+// between files. VYQMediaPaths names the files on the content server; VYQLoadCacheData is the hold
+// record the picture service keeps per remote picture.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/entry/vyq_instance.h"
+
+class VYQImageInfo;
+class VYQLevelData;
+class VYQResourceLoaderComponent;
+
+/// Addresses of picture files: "{content}assets/{category}/{S|L|V}/{name}.{jpg|mp4}".
+namespace VYQMediaPaths {
+/// The content server address of the configuration ("ResourceUrl"), "" when unset.
+std::string ContentUrl();
+/// Each path segment percent-escaped, "/" kept.
+std::string EncodePath(const std::string& relative);
+/// The relative name "assets/{category}/{S|L|V}/{name}.{ext}"; the row's own name when `name` is empty.
+std::string RelativePath(const VYQImageInfo& row, bool isSmall, const std::string& name, bool isVideo);
+/// ContentUrl() + the encoded relative name.
+std::string RemoteUrl(const VYQImageInfo& row, bool isSmall, const std::string& name, bool isVideo);
+}  // namespace VYQMediaPaths
+
+enum class VYQPreloadEnum : int { None = 0, Video = 1, PictureVideo = 2, SmallPicture = 3, Picture = 4 };
+const char* VYQPreloadEnumName(VYQPreloadEnum kind);
+
+struct PreloadData {
+  PreloadData(const VYQImageInfo* row, std::string path, VYQPreloadEnum kind)
+      : Path(std::move(path)), ImageInfo(row), Kind(kind) {}
+  std::string Path;
+  const VYQImageInfo* ImageInfo = nullptr;
+  VYQPreloadEnum Kind = VYQPreloadEnum::None;
+  bool IsVideo() const { return Kind == VYQPreloadEnum::Video || Kind == VYQPreloadEnum::PictureVideo; }
+  bool IsDownloaded() const;
+};
+
+class VYQPreloadService : public VYQInstance<VYQPreloadService> {
+  friend class VYQInstance<VYQPreloadService>;
+
+ public:
+  /// Queues the media of the level service's offered levels.
+  void Init();
+  void QueueLevelMedia(const std::vector<VYQLevelData>& levels);
+  void QueueWipeVideo(const VYQImageInfo* picture);
+
+  bool IsLoading = false;
+  std::vector<PreloadData> Queue;
+  std::string CurrentPath;
+
+  /// Whether an entry's file is on disk; the media loader's disk cache unless a test replaces it.
+  std::function<bool(const PreloadData&)> IsDownloadedHook;
+  /// Gone back to its first state (tests).
+  void ResetForTests();
+
+ private:
+  VYQPreloadService() = default;
+  void LoadNext();
+  void StartPreload(const PreloadData& entry);
+  void OnPreloaded(int pictureId, VYQPreloadEnum kind, int status);
+  void ScheduleNext();
+  void FinishCurrentAndContinue();
+  void RemovePicture(int pictureId);
+  static VYQResourceLoaderComponent* Loader();
+
+  std::vector<PreloadData> videoScratch_, pictureScratch_;
+  int generation_ = 0;  // a reset drops the answers of earlier fetches
+};
+
+/// How many holders a remote picture has, and the countdown after the last one left.
+class VYQLoadCacheData {
+ public:
+  static VYQLoadCacheData Create(std::string path) {
+    VYQLoadCacheData d;
+    d.Path = std::move(path);
+    return d;
+  }
+  void Clear() {
+    Path.clear();
+    Interval = 0;
+    Count = 0;
+  }
+  std::string Path;
+  float Interval = 0;
+  int Count = 0;
+};

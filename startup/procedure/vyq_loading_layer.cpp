@@ -1,0 +1,140 @@
+#include "startup/procedure/vyq_loading_layer.h"
+
+#include "core/config/vyq_config_component.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
+#include "core/log/vyq_debug.h"
+#include "engine/runtime/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "framework/event/event_component.h"
+#include "framework/setting/setting_component.h"
+
+std::function<float()> VYQLoadingLayer::FrameDelta;
+std::function<void()> VYQLoadingLayer::RequestProperties;
+
+void VYQLoadingLayer::Subscribe(bool on) {
+  const auto handler = fw::EventHandler::Of<&VYQLoadingLayer::OnUpdateResourceEvent>(this);
+  if (on) VYQNotification::AddNotification(UpdateResourceEventArgs::EventId, handler);
+  else if (VYQGameEntryBase::Event()) VYQNotification::RemoveNotification(UpdateResourceEventArgs::EventId, handler);
+}
+
+void VYQLoadingLayer::Start() {
+  if (auto* canvas = GetComponent<eng::Canvas>()) {
+    canvas->set_overrideSorting(true);
+    canvas->set_sortingOrder(kSortingOrder);
+  }
+  Subscribe(true);
+  m_LoadSlider = gameObject()->Find("LoadSlider");
+  if (eng::GameObject* bar = m_LoadSlider.get()) {
+    if (eng::GameObject* image = bar->Find("Slider")) m_SliderImage = image->GetComponent<eng::Image>();
+    if (eng::GameObject* text = bar->Find("ProgressTxt")) m_ProgressText = text->GetComponent<eng::Text>();
+  }
+  if (eng::Text* text = m_ProgressText.get()) text->gameObject()->SetActive(false);
+  SetFill(0);
+  if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(false);
+  if (VYQConfigComponent* config = VYQGameEntryBase::VYQConfig())
+    if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) settings->SetInt("CodeVersion", config->CodeVersion);
+}
+
+void VYQLoadingLayer::OnDisable() { Subscribe(false); }
+
+float VYQLoadingLayer::fill() const { return fill_; }
+
+void VYQLoadingLayer::SetFill(float v) {
+  fill_ = v;
+  if (eng::Image* image = m_SliderImage.get()) image->set_fillAmount(v);
+}
+
+void VYQLoadingLayer::OnUpdateResourceEvent(const void*, const fw::GameEventArgs& e) {
+  const auto& args = static_cast<const UpdateResourceEventArgs&>(e);
+  switch (int(args.Type)) {
+    case 0: SetProgressText("Load Config"); break;
+    case 1: SetProgressText("Load Assets List"); break;
+    case 2: SetProgressText("Check Assets List"); break;
+    case 3: SetProgressText("Loading ..."); break;
+    case 4:
+      SetProgressText("Loading Resource ...");
+      if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(true);
+      StartLoad();
+      break;
+    case 8: {
+      loading_ = false;
+      const auto* action = args.UserData.Get<std::function<void()>>();
+      EndLoad(action ? *action : nullptr);
+      break;
+    }
+    case 9:
+      eng::Tweens::DelayedCall(
+          0.5f,
+          [life = eng::Ref<VYQLoadingLayer>(this)] {
+            if (VYQLoadingLayer* layer = life.get()) layer->HideLayer();
+          },
+          true);
+      break;
+    default: break;
+  }
+}
+
+void VYQLoadingLayer::SetProgressText(const std::string& text) {
+  eng::Text* t = m_ProgressText.get();
+  if (!t) return;
+  if (!t->gameObject()->activeSelf()) t->gameObject()->SetActive(true);
+  t->set_text(text);
+}
+
+void VYQLoadingLayer::StartLoad() {
+  loading_ = true;
+  ending_ = false;
+}
+
+void VYQLoadingLayer::EndLoad(std::function<void()> finish) {
+  ending_ = true;
+  finish_ = std::move(finish);
+}
+
+void VYQLoadingLayer::LateUpdate() {
+  const float t = FrameDelta ? FrameDelta() : eng::Time::deltaTime();
+  if (loading_) {
+    if (fill_ < 0.5f) SetFill(fill_ + t * 0.5f);
+    else if (fill_ < 0.8f) SetFill(fill_ + t / 7);
+    else if (fill_ < 0.9f) SetFill(fill_ + t / 20);
+    else loading_ = false;
+  } else if (ending_) {
+    if (fill_ < 1) {
+      SetFill(fill_ + t);
+      return;
+    }
+    ending_ = false;
+    if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(false);
+    if (eng::Text* text = m_ProgressText.get()) text->gameObject()->SetActive(false);
+    if (auto finish = std::move(finish_)) finish();
+  }
+}
+
+void VYQLoadingLayer::HideLayer() {
+  gameObject()->SetActive(false);
+  if (RequestProperties) RequestProperties();
+  else VYQDebug::Log("The command \"properties\" has no handler yet");
+}
+
+void VYQLoadWaitForm::Awake() {
+  if (eng::GameObject* title = gameObject()->Find("Main/Title")) m_TitleText = title->GetComponent<eng::Text>();
+}
+
+void VYQLoadWaitForm::Wait(float timeout, std::function<void()> onTimeout) {
+  m_OnTimeout = std::move(onTimeout);
+  remaining_ = timeout;
+}
+
+void VYQLoadWaitForm::Update() {
+  if (remaining_ < 0) return;
+  remaining_ -= eng::Time::unscaledDeltaTime();
+  if (remaining_ > 0) return;
+  remaining_ = -1;
+  if (auto timeout = std::move(m_OnTimeout)) timeout();
+  eng::Destroy(gameObject());
+}

@@ -1,0 +1,83 @@
+// VYQLoadingLayer: the loading screen of the start scene, above everything else: a line of text and
+// a bar that follows the start-up progress events. The bar runs on a timed curve towards 0.9 while
+// loading and to the end when loading is over; the first screen's "loading done" hides the layer.
+// VYQLoadWaitForm: a small wait dialog that closes itself after a time-out.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/scene/component.h"
+
+namespace eng {
+class Image;
+class Text;
+}  // namespace eng
+namespace fw {
+class GameEventArgs;
+}
+
+class VYQLoadingLayer : public eng::Component {
+  ENG_COMPONENT(VYQLoadingLayer)
+ public:
+  static constexpr int kSortingOrder = 31000;
+
+  void OnUpdateResourceEvent(const void* sender, const fw::GameEventArgs& e);
+  void SetProgressText(const std::string& text);
+  void StartLoad();
+  void EndLoad(std::function<void()> finish);
+  void HideLayer();
+
+  /// The frame time the fill routines advance by; tests inject their own.
+  static std::function<float()> FrameDelta;
+  /// Queues the server command "properties" when the layer hides; the command handler installs it.
+  static std::function<void()> RequestProperties;
+
+  float fill() const;
+  bool loading() const { return loading_; }
+  bool ending() const { return ending_; }
+
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+  }
+
+ protected:
+  void Start() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+
+ private:
+  void Subscribe(bool on);
+  void SetFill(float v);
+
+  eng::Ref<eng::GameObject> m_LoadSlider;
+  eng::Ref<eng::Image> m_SliderImage;
+  eng::Ref<eng::Text> m_ProgressText;
+  bool loading_ = false;
+  bool ending_ = false;
+  float fill_ = 0;
+  std::function<void()> finish_;
+};
+
+class VYQLoadWaitForm : public eng::Component {
+  ENG_COMPONENT(VYQLoadWaitForm)
+ public:
+  /// Waits `timeout` seconds (-1: ends at once), runs the time-out action and destroys the form.
+  void Wait(float timeout, std::function<void()> onTimeout);
+
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+  }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  eng::Ref<eng::Text> m_TitleText;
+  std::function<void()> m_OnTimeout;
+  float remaining_ = -1;
+};
