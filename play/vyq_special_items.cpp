@@ -43,6 +43,36 @@ void Upright(eng::GameObject* go) { go->transform()->set_rotation(eng::Quaternio
 
 }  // namespace
 
+// ---- shared by items on blocks and doors -------------------------------------------------
+
+void VYQSpecialPiece::PlayEffect(float delaytime, float durationtime, std::function<void()> action) {
+  if (gameObject()->activeInHierarchy()) StartCoroutine(EffectRoutine(delaytime, durationtime, std::move(action)));
+}
+
+eng::Routine VYQSpecialPiece::EffectRoutine(float delaytime, float durationtime, std::function<void()> action) {
+  co_await eng::WaitForSeconds(delaytime);
+  SetActive(gameEffectTransform.get(), true);
+  co_await eng::WaitForSeconds(durationtime);
+  if (action) action();
+}
+
+void VYQSpecialPiece::PlayAni(float delaytime, float durationtime, SpecialAnimationType type,
+                             std::function<void()> action) {
+  if (gameObject()->activeInHierarchy()) StartCoroutine(AniRoutine(delaytime, durationtime, type, std::move(action)));
+}
+
+eng::Routine VYQSpecialPiece::AniRoutine(float delaytime, float durationtime, SpecialAnimationType type,
+                                        std::function<void()> action) {
+  co_await eng::WaitForSeconds(delaytime);
+  auto it = specialAnimation.find(type);
+  if (it != specialAnimation.end())
+    if (eng::Animation* a = it->second.get()) a->Play();
+  co_await eng::WaitForSeconds(durationtime);
+  if (action) action();
+}
+
+void VYQSpecialPiece::HideEffect() { SetActive(gameEffectTransform.get(), false); }
+
 // ---- base item ---------------------------------------------------------------------------------
 
 void VYQSpecialItem::OnItemStart() {
@@ -59,33 +89,6 @@ void VYQSpecialItem::FindBlock() {
   if (!block) VYQDebug::LogError("Null Blockbase in " + gameObject()->name());
 }
 
-void VYQSpecialItem::PlayEffect(float delaytime, float durationtime, std::function<void()> action) {
-  if (gameObject()->activeInHierarchy()) StartCoroutine(EffectRoutine(delaytime, durationtime, std::move(action)));
-}
-
-eng::Routine VYQSpecialItem::EffectRoutine(float delaytime, float durationtime, std::function<void()> action) {
-  co_await eng::WaitForSeconds(delaytime);
-  SetActive(gameEffectTransform.get(), true);
-  co_await eng::WaitForSeconds(durationtime);
-  if (action) action();
-}
-
-void VYQSpecialItem::PlayAni(float delaytime, float durationtime, SpecialAnimationType type,
-                             std::function<void()> action) {
-  if (gameObject()->activeInHierarchy()) StartCoroutine(AniRoutine(delaytime, durationtime, type, std::move(action)));
-}
-
-eng::Routine VYQSpecialItem::AniRoutine(float delaytime, float durationtime, SpecialAnimationType type,
-                                        std::function<void()> action) {
-  co_await eng::WaitForSeconds(delaytime);
-  auto it = specialAnimation.find(type);
-  if (it != specialAnimation.end())
-    if (eng::Animation* a = it->second.get()) a->Play();
-  co_await eng::WaitForSeconds(durationtime);
-  if (action) action();
-}
-
-void VYQSpecialItem::HideEffect() { SetActive(gameEffectTransform.get(), false); }
 
 void VYQSpecialItem::EnsureEffect(eng::Color color, float radius) {
   if (!gameEffectTransform) {
@@ -389,33 +392,6 @@ void VYQSpecialDoor::FindDoor() {
   if (!door) VYQDebug::LogError("Null Doorbase in " + gameObject()->name());
 }
 
-void VYQSpecialDoor::PlayEffect(float delaytime, float durationtime, std::function<void()> action) {
-  if (gameObject()->activeInHierarchy()) StartCoroutine(EffectRoutine(delaytime, durationtime, std::move(action)));
-}
-
-eng::Routine VYQSpecialDoor::EffectRoutine(float delaytime, float durationtime, std::function<void()> action) {
-  co_await eng::WaitForSeconds(delaytime);
-  SetActive(gameEffectTransform.get(), true);
-  co_await eng::WaitForSeconds(durationtime);
-  if (action) action();
-}
-
-void VYQSpecialDoor::PlayAni(float delaytime, float durationtime, SpecialAnimationType type,
-                             std::function<void()> action) {
-  if (gameObject()->activeInHierarchy()) StartCoroutine(AniRoutine(delaytime, durationtime, type, std::move(action)));
-}
-
-eng::Routine VYQSpecialDoor::AniRoutine(float delaytime, float durationtime, SpecialAnimationType type,
-                                        std::function<void()> action) {
-  co_await eng::WaitForSeconds(delaytime);
-  auto it = specialAnimation.find(type);
-  if (it != specialAnimation.end())
-    if (eng::Animation* a = it->second.get()) a->Play();
-  co_await eng::WaitForSeconds(durationtime);
-  if (action) action();
-}
-
-void VYQSpecialDoor::HideEffect() { SetActive(gameEffectTransform.get(), false); }
 
 void VYQIceDoor::Awake() {
   OnItemEdited();

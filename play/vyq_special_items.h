@@ -28,14 +28,35 @@ class VYQDoor;
 enum class SpecialAnimationType : int32_t { None = 0, Open = 1, Close = 2 };
 ENG_ENUM_NAMES(SpecialAnimationType, {"None", 0}, {"Open", 1}, {"Close", 2})
 
-/// Base of the items on a block.
-class VYQSpecialItem : public eng::Component {
-  ENG_COMPONENT(VYQSpecialItem)
+/// What items on blocks and on doors share: an effect object shown while it plays, and named
+/// animations.
+class VYQSpecialPiece : public eng::Component {
  public:
-  eng::Ref<VYQBlock> block;
   /// The item's effect, hidden except while it plays.
   eng::Ref<eng::GameObject> gameEffectTransform;
   std::map<SpecialAnimationType, eng::Ref<eng::Animation>> specialAnimation;
+
+  void PlayEffect(float delaytime, float durationtime, std::function<void()> action);
+  void PlayAni(float delaytime, float durationtime, SpecialAnimationType type, std::function<void()> action);
+  void HideEffect();
+
+ protected:
+  template <class B>
+  static void ReflectEffects(B& b) {
+    b.Field("gameEffectTransform", &VYQSpecialPiece::gameEffectTransform);
+    b.Field("specialAnimation", &VYQSpecialPiece::specialAnimation);
+  }
+
+ private:
+  eng::Routine EffectRoutine(float delaytime, float durationtime, std::function<void()> action);
+  eng::Routine AniRoutine(float delaytime, float durationtime, SpecialAnimationType type, std::function<void()> action);
+};
+
+/// Base of the items on a block.
+class VYQSpecialItem : public VYQSpecialPiece {
+  ENG_COMPONENT(VYQSpecialItem)
+ public:
+  eng::Ref<VYQBlock> block;
 
   /// Runs when the item starts: finds its block when none is set.
   virtual void OnItemStart();
@@ -44,9 +65,6 @@ class VYQSpecialItem : public eng::Component {
 
   /// The block on this object or its nearest ancestor ("Null Blockbase in ..." when none).
   void FindBlock();
-  void PlayEffect(float delaytime, float durationtime, std::function<void()> action);
-  void PlayAni(float delaytime, float durationtime, SpecialAnimationType type, std::function<void()> action);
-  void HideEffect();
 
   void Start() override { OnItemStart(); }
 
@@ -54,8 +72,7 @@ class VYQSpecialItem : public eng::Component {
   static void Reflect(B& b) {
     Component::Reflect(b);
     b.Field("block", &VYQSpecialItem::block);
-    b.Field("gameEffectTransform", &VYQSpecialItem::gameEffectTransform);
-    b.Field("specialAnimation", &VYQSpecialItem::specialAnimation);
+    ReflectEffects(b);
   }
 
  protected:
@@ -63,10 +80,6 @@ class VYQSpecialItem : public eng::Component {
   void EnsureEffect(eng::Color color, float radius);
   /// A count text on the item, made when the layout gives none.
   eng::TextRenderer* MakeText(const std::string& name, eng::Vector3 localPosition, float height, eng::Color color);
-
- private:
-  eng::Routine EffectRoutine(float delaytime, float durationtime, std::function<void()> action);
-  eng::Routine AniRoutine(float delaytime, float durationtime, SpecialAnimationType type, std::function<void()> action);
 };
 
 class VYQIceBlock : public VYQSpecialItem {
@@ -179,20 +192,15 @@ class VYQBomb : public VYQSpecialItem {
 };
 
 /// Base of the items on a door.
-class VYQSpecialDoor : public eng::Component {
+class VYQSpecialDoor : public VYQSpecialPiece {
   ENG_COMPONENT(VYQSpecialDoor)
  public:
   eng::Ref<VYQDoor> door;
-  eng::Ref<eng::GameObject> gameEffectTransform;
-  std::map<SpecialAnimationType, eng::Ref<eng::Animation>> specialAnimation;
 
   virtual void OnItemEdited();
   virtual void OnItemStart();
   /// The door on this object or its nearest ancestor ("Null Doorbase in ..." when none).
   void FindDoor();
-  void PlayEffect(float delaytime, float durationtime, std::function<void()> action);
-  void PlayAni(float delaytime, float durationtime, SpecialAnimationType type, std::function<void()> action);
-  void HideEffect();
 
   void Start() override { OnItemStart(); }
 
@@ -200,13 +208,8 @@ class VYQSpecialDoor : public eng::Component {
   static void Reflect(B& b) {
     Component::Reflect(b);
     b.Field("door", &VYQSpecialDoor::door);
-    b.Field("gameEffectTransform", &VYQSpecialDoor::gameEffectTransform);
-    b.Field("specialAnimation", &VYQSpecialDoor::specialAnimation);
+    ReflectEffects(b);
   }
-
- private:
-  eng::Routine EffectRoutine(float delaytime, float durationtime, std::function<void()> action);
-  eng::Routine AniRoutine(float delaytime, float durationtime, SpecialAnimationType type, std::function<void()> action);
 };
 
 class VYQIceDoor : public VYQSpecialDoor {
