@@ -10,6 +10,7 @@
 #include "home/video/vyq_video_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "play/forms/vyq_prop_forms.h"
+#include "play/guide/vyq_guide_service.h"
 #include "play/vyq_jgame_service.h"
 #include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -76,6 +77,8 @@ void VYQGameService::StartLevel(const VYQLevelData& level) {
   mReviveCount = 0;
   mComboCount = 0;
   VYQAnalysService::Instance()->TrackLevelStart(record.Level, record.InfoId);
+  // The first level's guide; its logic leaves the steps to the in-game form's finger.
+  if (VYQJGameService::Instance()->GameData().IsGuide()) VYQGuideService::Instance()->TryStartGuide(VYQGuideService::kFirstLevelGuide);
 }
 
 void VYQGameService::ReplayGame() {

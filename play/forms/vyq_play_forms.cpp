@@ -5,14 +5,20 @@
 #include "engine/scene/reflect.h"
 #include "framework/localization/localization_component.h"
 #include "framework/ui/ui_component.h"
+#include "home/video/vyq_video_slide_node.h"
 #include "play/forms/vyq_game_load_form.h"
+#include "play/forms/vyq_guide_form.h"
 #include "play/forms/vyq_hud_widgets.h"
+#include "play/forms/vyq_lose_forms.h"
 #include "play/forms/vyq_pause_form.h"
 #include "play/forms/vyq_prop_forms.h"
+#include "play/forms/vyq_win_forms.h"
 #include "play/vyq_game_form.h"
 #include "play/vyq_game_service.h"
 #include "play/vyq_level_launcher.h"
 #include "progression/props/vyq_prop_items.h"
+#include "progression/props/vyq_reward_item.h"
+#include "progression/shop/vyq_shop_service.h"
 #include "ui/forms/register_ui_forms.h"
 #include "ui/widgets/register_ui_widgets.h"
 
@@ -43,6 +49,20 @@ void RegisterTypes() {
   reg.RegisterComponent<VYQPropTip>("VYQPropTip");
   reg.RegisterComponent<VYQPropItem>("VYQPropItem");
   reg.RegisterComponent<VYQPropUseItem>("VYQPropUseItem");
+  reg.RegisterComponent<VYQGameTimeForm>("VYQGameTimeForm");
+  reg.RegisterComponent<VYQGameDeadForm>("VYQGameDeadForm");
+  reg.RegisterComponent<VYQReviveForm>("VYQReviveForm");
+  reg.RegisterComponent<VYQResurrectionForm>("VYQResurrectionForm");
+  reg.RegisterComponent<VYQWinForm>("VYQWinForm");
+  reg.RegisterComponent<VYQWinStarForm>("VYQWinStarForm");
+  reg.RegisterComponent<VYQWinPropItem>("VYQWinPropItem");
+  reg.RegisterComponent<VYQWinDownForm>("VYQWinDownForm");
+  reg.RegisterComponent<VYQWinVideoForm>("VYQWinVideoForm");
+  reg.RegisterComponent<VYQGuideForm>("VYQGuideForm");
+  reg.RegisterComponent<VYQGuideTouchImage>("VYQGuideTouchImage");
+  reg.RegisterComponent<VYQShopPackItem>("VYQShopPackItem");
+  reg.RegisterComponent<VYQRewardItem>("VYQRewardItem");
+  reg.RegisterComponent<VYQVideoSlideNode>("VYQVideoSlideNode");
 }
 
 void EnsureUIGroups() {

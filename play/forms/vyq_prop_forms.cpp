@@ -4,6 +4,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
 #include "play/forms/vyq_play_forms.h"
+#include "play/guide/vyq_guide_service.h"
 #include "play/vyq_play_fx.h"
 #include "play/vyq_game_types.h"
 #include "play/vyq_jgame_service.h"
@@ -19,6 +20,8 @@ eng::Ref<T> At(eng::GameObject* root, const char* path) {
   eng::GameObject* go = root->Find(path);
   return go ? eng::Ref<T>(go->GetComponent<T>()) : eng::Ref<T>();
 }
+// The icon flight (0.8 s) and the button's use effect (0.5 s), and a little more.
+constexpr float kPropGuideDelay = 1.5f;
 }  // namespace
 
 void VYQPlayPopupOpenAnimation(UGuiForm* form, eng::GameObject* content) {
@@ -127,6 +130,8 @@ void VYQGamePropPopForm::OnOkClick() {
   const int prop = mProp;
   Close(true);
   VYQNotification::Push(this, kGameChannel, "Game_PropPopAni", fw::UserData(VYQPropEnum(prop)));
+  // Once the icon has flown to its button, the button's guide points at it.
+  eng::Tweens::DelayedCall(kPropGuideDelay, [prop] { VYQGuideService::Instance()->TryStartGuide(VYQGuideService::PropGuideId(prop)); }, false);
 }
 
 void VYQGamePropPopForm::OnClose(bool isShutdown, const fw::UserData& userData) {

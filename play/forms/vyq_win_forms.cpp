@@ -1,0 +1,497 @@
+#include "play/forms/vyq_win_forms.h"
+
+#include <algorithm>
+
+#include "core/entry/platform_component_base.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
+#include "core/log/vyq_debug.h"
+#include "core/math/vyq_math.h"
+#include "core/text/vyq_string.h"
+#include "engine/prefab/prefab.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "home/image/vyq_image_service.h"
+#include "home/video/vyq_video_service.h"
+#include "home/video/vyq_video_slide_node.h"
+#include "home/vyq_home_service.h"
+#include "platform/ads/vyq_ad_service.h"
+#include "platform/analytics/vyq_analys_service.h"
+#include "play/forms/vyq_play_forms.h"
+#include "play/forms/vyq_prop_forms.h"
+#include "play/vyq_game_service.h"
+#include "play/vyq_jgame_service.h"
+#include "play/vyq_play_fx.h"
+#include "progression/props/vyq_prop_items.h"
+#include "progression/props/vyq_props_service.h"
+#include "progression/props/vyq_reward_item.h"
+#include "progression/vip/vyq_vip_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_form_sound_tables.h"
+#include "startup/datatable/vyq_picture_tables.h"
+#include "ui/forms/ui_extension.h"
+#include "ui/forms/vyq_msg_dialog.h"
+#include "ui/images/vyq_image_node.h"
+#include "ui/images/vyq_video_node.h"
+#include "ui/widgets/vyq_buttons.h"
+#include "ui/widgets/vyq_fly_coin_node.h"
+
+namespace {
+template <class T>
+eng::Ref<T> At(eng::GameObject* root, const char* path) {
+  eng::GameObject* go = root->Find(path);
+  return go ? eng::Ref<T>(go->GetComponent<T>()) : eng::Ref<T>();
+}
+eng::Ref<eng::GameObject> Node(eng::GameObject* root, const char* path) { return eng::Ref<eng::GameObject>(root->Find(path)); }
+void SetActive(const eng::Ref<eng::GameObject>& go, bool on) {
+  if (eng::GameObject* g = go.get()) g->SetActive(on);
+}
+bool ActiveSelf(const eng::Ref<eng::GameObject>& go) { return go && go->activeSelf(); }
+
+void OpenForm(int id, const fw::UserData& data = {}) {
+  if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, id, data);
+}
+
+void TrackWithLevel(const char* event) {
+  auto* analytics = VYQAnalysService::Instance();
+  analytics->GetEventData()->SetValue("level_id", analytics->GetCurrentLevelId());
+  analytics->TrackEvent(event);
+}
+
+eng::Vector2 WorldPoint(eng::GameObject* go) {
+  if (!go) return {};
+  const eng::Vector3 p = go->transform()->position();
+  return {p.x, p.y};
+}
+
+void SaveVideo(const std::string& path) {
+  if (PlatformComponentBase* platform = VYQGameEntryBase::Platform()) platform->CustomMethod("SaveVideo2Local", path);
+}
+}  // namespace
+
+int VYQWinForms::RollGold() {
+  int amount = VYQMath::RandomRange(6, 10);
+  if (VYQVipService::Instance()->HasVip()) amount *= 2;
+  return amount;
+}
+
+const VYQLogic::VYQVideoInfo* VYQWinForms::FindVideoOfLevel(const VYQLevelData* level) {
+  const auto* table = VYQLogic::VYQDataTables::Table<VYQLogic::VYQVideoInfo>();
+  if (!level || !table) return nullptr;
+  for (const auto& row : *table) {
+    const auto& ids = row.ImageIds();
+    if (std::find(ids.begin(), ids.end(), level->InfoId) != ids.end()) return &row;
+  }
+  return nullptr;
+}
+
+// ---- shared reward steps ------------------------------------------------------------------------
+
+void VYQWinRewardFormBase::BeginOpen(const fw::UserData& userData) {
+  ++mOpens;
+  const VYQLevelData* level = userData.Get<VYQLevelData>();
+  mLevel = level ? std::optional<VYQLevelData>(*level) : std::nullopt;
+  mGold = 0;
+  mAnimationDone = false;
+  if (VYQPropItem* gold = mGoldItem.get()) gold->SetProp(kGold, false);
+}
+
+void VYQWinRewardFormBase::RollAmount() {
+  if (mGold == 0) mGold = VYQWinForms::RollGold();
+}
+
+void VYQWinRewardFormBase::GrantReward(bool refresh) {
+  VYQPropsService::Instance()->AddProp(kGold, mGold, refresh);
+  VYQAnalysService::Instance()->TrackCoinGet(mGold, 1, 0);
+}
+
+void VYQWinRewardFormBase::PlayOpenAnimation(const std::vector<eng::GameObject*>& stars, eng::GameObject* panel) {
+  VYQPlayPopupOpenAnimation(this, panel);
+  eng::Sequence s = eng::Tweens::NewSequence();
+  s.AppendInterval(0.45f);
+  for (int i = 1; i <= 3; ++i) {
+    eng::GameObject* star = i <= int(stars.size()) ? stars[size_t(i - 1)] : nullptr;
+    if (star) star->transform()->set_localScale({0, 0, 1});
+    s.AppendCallback([this, i, star] {
+      OnAniStarShow(i);
+      if (star) eng::DoScale(star->transform(), 1.0f, 0.25f).SetEase(eng::Ease::OutBack).SetLink(star);
+    });
+    s.AppendInterval(0.3f);
+  }
+  s.AppendCallback([this] { CompleteAnimation(); });
+  s.SetLink(gameObject());
+}
+
+void VYQWinRewardFormBase::CompleteAnimation() {
+  if (mAnimationDone || !available()) return;
+  mAnimationDone = true;
+  OnAniCompleted();
+}
+
+void VYQWinRewardFormBase::OnAniStarShow(int i) {
+  VYQDebug::Log(">>> star ani " + std::to_string(i), "FFCC00", {});
+  if (VYQGameService::Instance()->GetStarCount() >= i) VYQPlayFx::PlayUISound(9);
+}
+
+void VYQWinRewardFormBase::FlyCoins(eng::GameObject* from) {
+  VYQFlyCoinNode* fly = mFlyCoins.get();
+  eng::GameObject* icon = mGoldItem ? mGoldItem->gameObject()->Find("Icon") : nullptr;
+  if (!icon && mGoldItem) icon = mGoldItem->gameObject();
+  if (!fly || !from || !icon) {
+    OnCoinsLanded();
+    return;
+  }
+  fly->PlayFly(WorldPoint(from), WorldPoint(icon), [this] { OnCoinsLanded(); });
+}
+
+void VYQWinRewardFormBase::OnCoinsLanded() { VYQNotification::Push(this, VYQPropsService::RefreshChannel, VYQPropsService::RefreshEvent, kGold); }
+
+void VYQWinRewardFormBase::OnDoubleClick() {
+  VYQPlayFx::PlayUISound(5);
+  TrackWithLevel("double_click");
+  const int serial = mOpens;
+  VYQAdService::Instance()->ShowAd(kDoubleAdId, [this, serial](const VYQAdData& r) {
+    if (serial == mOpens && available()) OnDoubleAdResult(r);
+  }, true);
+}
+
+void VYQWinRewardFormBase::OnDoubleAdResult(const VYQAdData& result) {
+  if (result.mStatus != CALL_SUCCESS) {
+    VYQMsgDialog::ShowLocalizedTip("20022");
+    return;
+  }
+  GrantReward(true);
+  TrackWithLevel("double__success");
+  OnContinue();
+}
+
+void VYQWinRewardFormBase::OnContinue() {
+  if (!available()) return;
+  VYQPlayFx::PlayUISound(5);
+  // A stars grant that the animation has not reached yet still lands.
+  CompleteAnimation();
+  const std::optional<VYQLevelData> level = mLevel;
+  Close(true);
+  if (level) OpenForm(kNextForm, fw::UserData(*level));
+  else ExitLevel();
+}
+
+void VYQWinRewardFormBase::ExitLevel() { VYQGameService::Instance()->ExitGame(); }
+
+// ---- no-star win form ---------------------------------------------------------------------------
+
+void VYQWinForm::OnInit(const fw::UserData& userData) {
+  UGuiForm::OnInit(userData);
+  eng::GameObject* root = gameObject();
+  mGoldItem = At<VYQPropItem>(root, "Content/Top/VYQPropItem");
+  mAdButton = Node(root, "Content/ButtonNode/ButtonAd");
+  mRewardList = Node(root, "Content/RewardNode/RewardNode");
+  mTipNode = Node(root, "Content/RewardNode/GetTipNode");
+  mFlyCoins = At<VYQFlyCoinNode>(root, "Content/FlyCoinNode");
+  mPanel = Node(root, "Content");
+  if (eng::GameObject* list = mRewardList.get())
+    if (eng::GameObject* first = list->Find("RewardItem")) {
+      mTemplate = eng::Ref<eng::GameObject>(first);
+      mCells.emplace_back(first->GetComponent<VYQRewardItem>());
+    }
+  AddButtonListener("Content/ButtonNode/ButtonAd", [this] { OnDoubleClick(); });
+  AddButtonListener("Content/ButtonNode/ButtonContinue", [this] { OnContinue(); });
+}
+
+void VYQWinForm::OnOpen(const fw::UserData& userData) {
+  UGuiForm::OnOpen(userData);
+  BeginOpen(userData);
+  const bool replay = mLevel && mLevel->IsPass > 0;
+  SetActive(mRewardList, !replay);
+  SetActive(mAdButton, !replay);
+  SetActive(mTipNode, replay);
+  mRewards.clear();
+  if (!replay) SetupRewards();
+  else
+    for (auto& c : mCells)
+      if (VYQRewardItem* cell = c.get()) cell->Hide();
+  const int stars = VYQGameService::Instance()->GetStarCount();
+  VYQDebug::Log("当前关卡获得的刷子数量：" + std::to_string(stars), "FFCC00", {});
+  if (stars > 0) VYQPropsService::Instance()->AddProp(kStars, stars, true);
+  PlayOpenAnimation({}, mPanel.get());
+}
+
+void VYQWinForm::SetupRewards() {
+  RollAmount();
+  mRewards = {VYQPropRewardData{kGold, mGold}};
+  eng::GameObject* list = mRewardList.get();
+  eng::GameObject* tmpl = mTemplate.get();
+  for (size_t k = 0; k < mRewards.size(); ++k) {
+    if (k >= mCells.size() && list && tmpl) {
+      eng::GameObject* clone = eng::Instantiate(tmpl, list->transform(), false);
+      mCells.emplace_back(clone->GetComponent<VYQRewardItem>());
+    }
+    if (k < mCells.size())
+      if (VYQRewardItem* cell = mCells[k].get()) cell->SetData(mRewards[k], 0);
+  }
+  for (size_t k = mRewards.size(); k < mCells.size(); ++k)
+    if (VYQRewardItem* cell = mCells[k].get()) cell->Hide();
+  GrantReward(false);
+}
+
+size_t VYQWinForm::ShownCells() const {
+  size_t n = 0;
+  for (const auto& c : mCells)
+    if (c && c->gameObject()->activeSelf()) ++n;
+  return n;
+}
+
+void VYQWinForm::OnAniCompleted() {
+  VYQDebug::Log(">>> completed ani", "FFCC00", {});
+  if (mLevel && mLevel->IsPass >= 1) return;
+  FlyCoins(mRewardList.get());
+}
+
+void VYQWinForm::OnClose(bool isShutdown, const fw::UserData& userData) {
+  for (auto& c : mCells)
+    if (VYQRewardItem* cell = c.get()) cell->Hide();
+  UGuiForm::OnClose(isShutdown, userData);
+}
+
+// ---- star win form ------------------------------------------------------------------------------
+
+void VYQWinStarForm::OnInit(const fw::UserData& userData) {
+  UGuiForm::OnInit(userData);
+  eng::GameObject* root = gameObject();
+  mGoldItem = At<VYQPropItem>(root, "Content/Top/VYQPropItem");
+  mStarItem = At<VYQPropItem>(root, "Content/Top/StarItem");
+  mAdButton = Node(root, "Content/NodeButton/ButtonAd");
+  for (int i = 1; i <= 3; ++i) {
+    eng::GameObject* slot = root->Find("Content/NodeStars/ImageStar" + std::to_string(i));
+    mStars.emplace_back(slot);
+    mStarLights.emplace_back(slot ? slot->Find("Image") : nullptr);
+  }
+  mTextCombo = At<eng::Text>(root, "Content/NodeInfo/ImageCombo/TextCombo");
+  mTextTime = At<eng::Text>(root, "Content/NodeInfo/ImageTime/TextTime");
+  mTextGold = At<eng::Text>(root, "Content/NodeInfo/ImageWinGold/Layout/TextGold");
+  mFlyCoins = At<VYQFlyCoinNode>(root, "FlyCoinNode");
+  mPanel = Node(root, "Content");
+  AddButtonListener("Content/NodeButton/ButtonAd", [this] { OnDoubleClick(); });
+  AddButtonListener("Content/NodeButton/ButtonContinue", [this] { OnContinue(); });
+}
+
+void VYQWinStarForm::OnOpen(const fw::UserData& userData) {
+  UGuiForm::OnOpen(userData);
+  BeginOpen(userData);
+  if (VYQPropItem* stars = mStarItem.get()) stars->SetProp(kStars, false);
+  const int stars = VYQGameService::Instance()->GetStarCount();
+  for (size_t k = 0; k < mStarLights.size(); ++k) SetActive(mStarLights[k], int(k) < stars);
+  SetupRewards();
+  if (eng::Text* t = mTextGold.get()) t->set_text(std::to_string(mGold));
+  if (eng::Text* t = mTextTime.get()) t->set_text(VYQString::GetMinAndSec(int64_t(VYQJGameService::Instance()->TimeLeft())));
+  if (eng::Text* t = mTextCombo.get()) t->set_text(std::to_string(VYQGameService::Instance()->ComboCount()));
+  std::vector<eng::GameObject*> slots;
+  for (auto& s : mStars) slots.push_back(s.get());
+  PlayOpenAnimation(slots, mPanel.get());
+}
+
+void VYQWinStarForm::SetupRewards() {
+  RollAmount();
+  GrantReward(false);
+}
+
+int VYQWinStarForm::LitStars() const {
+  int n = 0;
+  for (const auto& l : mStarLights) n += ActiveSelf(l) ? 1 : 0;
+  return n;
+}
+
+void VYQWinStarForm::OnAniCompleted() {
+  VYQDebug::Log(">>> completed ani", "FFCC00", {});
+  FlyCoins(mTextGold ? mTextGold->gameObject() : nullptr);
+  const int stars = VYQGameService::Instance()->GetStarCount();
+  if (stars > 0) VYQPropsService::Instance()->AddProp(kStars, stars, true);
+}
+
+void VYQWinPropItem::Awake() {
+  if (!mIcon)
+    if (eng::GameObject* i = gameObject()->Find("Image")) mIcon = eng::Ref<eng::Image>(i->GetComponent<eng::Image>());
+  if (eng::GameObject* t = gameObject()->Find("TextNum")) mNum = eng::Ref<eng::Text>(t->GetComponent<eng::Text>());
+}
+
+// ---- picture form -------------------------------------------------------------------------------
+
+void VYQWinDownForm::OnInit(const fw::UserData& userData) {
+  UGuiForm::OnInit(userData);
+  eng::GameObject* root = gameObject();
+  mSave = Node(root, "Content/NodeButton/ButtonDown");
+  mAd = Node(root, "Content/NodeButton/Layout/ButtonAd");
+  mButtonAd = At<VYQButtonAd>(root, "Content/NodeButton/Layout/ButtonAd");
+  mLike = At<VYQButtonLike>(root, "Content/NodeImage/ButtonLike");
+  mGoldItem = At<VYQPropItem>(root, "Content/Top/VYQPropItem");
+  mImage = At<VYQImageNode>(root, "Content/NodeImage/ImageBg2/Mask/Image");
+  mVideo = At<VYQVideoNode>(root, "Content/NodeImage/ImageBg2/Mask/Video");
+  mVideoObject = Node(root, "Content/NodeImage/ImageBg2/Mask/Video");
+  AddButtonListener("Content/NodeButton/ButtonDown", [this] { OnSaveClick(); });
+  AddButtonListener("Content/NodeButton/Layout/ButtonContinue", [this] { OnContinue(); });
+  AddButtonListener("Content/Top/ButtonHome", [this] { OnHome(); });
+}
+
+void VYQWinDownForm::OnOpen(const fw::UserData& userData) {
+  UGuiForm::OnOpen(userData);
+  if (!mSubscribed) {
+    VYQNotification::AddNotification(kVipChannel, fw::EventHandler::Of<&VYQWinDownForm::OnEventHandle>(this));
+    mSubscribed = true;
+  }
+  if (VYQPropItem* gold = mGoldItem.get()) gold->SetProp(101, false);
+  VYQPlayPopupOpenAnimation(this, nullptr);
+  const VYQLevelData* level = userData.Get<VYQLevelData>();
+  if (!level) return;
+  mLevel = *level;
+  mRow = FindImageInfo(level->InfoId);
+  auto picture = mRow ? VYQImageService::Instance()->FindImageData(mRow, level->ImageName) : nullptr;
+  if (!picture) {
+    VYQDebug::LogWarning("VYQWinDownForm: no picture record for picture " + std::to_string(level->InfoId));
+    return;
+  }
+  mPicture = picture;
+  const bool video = VYQImageService::Instance()->IsVideoImage(mRow);
+  if (video) {
+    if (VYQImageNode* image = mImage.get()) image->ShowSelectBox();
+    if (VYQVideoNode* v = mVideo.get()) v->SetupVideo(*mRow, true, nullptr);
+  } else if (VYQImageNode* image = mImage.get()) {
+    image->SetImageData(mPicture.get(), false, true);
+  }
+  SetActive(mVideoObject, video);
+  if (VYQButtonLike* like = mLike.get()) like->Setup(mPicture, [] {});
+  if (VYQButtonAd* ad = mButtonAd.get()) ad->Setup(mPicture, video ? 13 : 1, [this] { OnAdUnlocked(); });
+  SetActive(mAd, mPicture->IsDown == 0);
+  SetActive(mSave, mPicture->IsDown == 1);
+}
+
+void VYQWinDownForm::OnClose(bool isShutdown, const fw::UserData& userData) {
+  if (mSubscribed) {
+    VYQNotification::RemoveNotification(kVipChannel, fw::EventHandler::Of<&VYQWinDownForm::OnEventHandle>(this));
+    mSubscribed = false;
+  }
+  UGuiForm::OnClose(isShutdown, userData);
+}
+
+void VYQWinDownForm::OnEventHandle(const void* sender, const fw::GameEventArgs& e) {
+  UGuiForm::OnEventHandle(sender, e);
+  auto* a = dynamic_cast<const VYQEventArgs*>(&e);
+  if (a && a->Id() == kVipChannel && a->EventType == "VIPReloadData")
+    if (VYQButtonAd* ad = mButtonAd.get()) ad->Refresh();
+}
+
+bool VYQWinDownForm::SaveShown() const { return ActiveSelf(mSave); }
+bool VYQWinDownForm::AdShown() const { return ActiveSelf(mAd); }
+bool VYQWinDownForm::VideoShown() const { return ActiveSelf(mVideoObject); }
+
+void VYQWinDownForm::Save() {
+  if (!VideoShown()) {
+    if (VYQImageNode* image = mImage.get()) image->SaveToGallery(1);
+    return;
+  }
+  if (VYQVideoNode* v = mVideo.get()) SaveVideo(v->LocalPath.empty() && mRow ? VYQVideoService::GetVideoCachePath(*mRow) : v->LocalPath);
+}
+
+void VYQWinDownForm::OnSaveClick() {
+  VYQPlayFx::PlayUISound(5);
+  Save();
+}
+
+void VYQWinDownForm::OnAdUnlocked() {
+  Save();
+  SetActive(mAd, false);
+  SetActive(mSave, true);
+}
+
+void VYQWinDownForm::OnContinue() {
+  VYQPlayFx::PlayUISound(5);
+  const int level = mLevel ? mLevel->Level : 0;
+  const bool firstOfFive = mLevel && mLevel->IsPass == 0 && mRow && mRow->SourceType() == 1 && level <= 5;
+  if (!firstOfFive) {
+    Close(true);
+    if (level == 14) VYQHomeService::Instance()->ShowEvaluateOrExit();
+    else VYQGameService::Instance()->ExitGame();
+    return;
+  }
+  if (VYQLogic::VYQDataTables::Row<VYQLogic::VYQUIFormInfo>(VYQWinForms::kLevelChoiceForm)) {
+    OpenForm(VYQWinForms::kLevelChoiceForm, fw::UserData(true));
+    return;
+  }
+  // Until the level choice is built the player is told so and leaves the level as after any win.
+  VYQDebug::LogWarning("VYQWinDownForm: the level choice form 11007 is not yet available");
+  VYQMsgDialog::ShowLocalizedTip("LevelChoiceSoon");
+  Close(true);
+  VYQGameService::Instance()->ExitGame();
+}
+
+void VYQWinDownForm::OnHome() {
+  VYQPlayFx::PlayUISound(5);
+  Close(true);
+  VYQGameService::Instance()->ExitGame();
+}
+
+// ---- video form ---------------------------------------------------------------------------------
+
+void VYQWinVideoForm::OnInit(const fw::UserData& userData) {
+  UGuiForm::OnInit(userData);
+  eng::GameObject* root = gameObject();
+  mGoldItem = At<VYQPropItem>(root, "Content/Top/VYQPropItem");
+  mAd = Node(root, "Content/NodeButton/Layout/ButtonAd");
+  mButtonAd = At<VYQButtonAd>(root, "Content/NodeButton/Layout/ButtonAd");
+  mSave = Node(root, "Content/NodeButton/ButtonDown");
+  mSlide = At<VYQVideoSlideNode>(root, "Content/NodeImage");
+  AddButtonListener("Content/Top/ButtonHome", [this] { OnHome(); });
+  AddButtonListener("Content/NodeButton/Layout/ButtonContinue", [this] { OnContinue(); });
+  AddButtonListener("Content/NodeButton/ButtonDown", [this] { OnSaveClick(); });
+}
+
+void VYQWinVideoForm::OnOpen(const fw::UserData& userData) {
+  UGuiForm::OnOpen(userData);
+  if (VYQPropItem* gold = mGoldItem.get()) gold->SetProp(101, false);
+  VYQPlayPopupOpenAnimation(this, nullptr);
+  mVideo = nullptr;
+  if (!userData.HasValue()) return;
+  mVideo = VYQWinForms::FindVideoOfLevel(userData.Get<VYQLevelData>());
+  if (!mVideo) {
+    VYQDebug::LogWarning("VYQWinVideoForm: the level has no video record");
+    return;
+  }
+  RefreshUI();
+}
+
+void VYQWinVideoForm::RefreshUI() {
+  if (VYQVideoSlideNode* slide = mSlide.get()) slide->SetData(mVideo, [this] { RefreshButtons(); });
+  RefreshButtons();
+}
+
+void VYQWinVideoForm::RefreshButtons() {
+  auto record = mSlide ? mSlide->GetCurrentImageData() : nullptr;
+  if (!record) return;
+  SetActive(mSave, record->IsDown == 1);
+  SetActive(mAd, record->IsDown == 0);
+  if (VYQButtonAd* ad = mButtonAd.get()) ad->Setup(record, kAdId, [this] { OnAdUnlocked(); });
+}
+
+void VYQWinVideoForm::SaveCurrent() {
+  const VYQImageInfo* row = mSlide ? mSlide->CurrentRow() : nullptr;
+  if (row) SaveVideo(VYQVideoService::GetVideoCachePath(*row));
+}
+
+void VYQWinVideoForm::OnSaveClick() {
+  VYQPlayFx::PlayUISound(5);
+  SaveCurrent();
+}
+
+void VYQWinVideoForm::OnAdUnlocked() {
+  if (!mSlide || !mSlide->GetCurrentImageData()) return;
+  SaveCurrent();
+  RefreshButtons();
+}
+
+void VYQWinVideoForm::OnContinue() {
+  VYQPlayFx::PlayUISound(5);
+  Close(true);
+  VYQGameService::Instance()->ExitGame();
+}
+
+void VYQWinVideoForm::OnHome() { OnContinue(); }

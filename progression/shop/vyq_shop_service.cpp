@@ -1,0 +1,151 @@
+#include "progression/shop/vyq_shop_service.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/log/vyq_debug.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "framework/localization/localization_component.h"
+#include "framework/setting/setting_component.h"
+#include "progression/props/vyq_props_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_economy_tables.h"
+#include "ui/images/ui_utils.h"
+
+using VYQLogic::VYQShopInfo;
+
+void VYQShopService::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  fw::SettingComponent* settings = VYQGameEntryBase::Setting();
+  const std::string text = settings ? settings->GetString(BuyCountKey) : std::string();
+  if (text.empty()) return;
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) {
+    VYQDebug::LogWarning("VYQShopService: damaged buy counts, starting from none: " + text.substr(0, 80));
+    return;
+  }
+  for (const auto& [k, v] : j.items())
+    if (v.is_number_integer()) counts_[std::atoi(k.c_str())] = v.get<int>();
+}
+
+int VYQShopService::GetBuyCount(const VYQShopInfo* row) {
+  if (!row || row->LimitNum() < 1) return 0;
+  Load();
+  auto it = counts_.find(row->Id());
+  return it == counts_.end() ? 0 : it->second;
+}
+
+void VYQShopService::AddBuyCount(const VYQShopInfo* row) {
+  if (!row || row->LimitNum() < 1) return;
+  Load();
+  ++counts_[row->Id()];
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [id, n] : counts_) j[std::to_string(id)] = n;
+  if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) {
+    settings->SetString(BuyCountKey, j.dump());
+    settings->Save();
+  }
+}
+
+void VYQShopService::ResetDailyCounts() {
+  Load();
+  ++resets_;
+  for (auto it = counts_.begin(); it != counts_.end();) {
+    const VYQShopInfo* row = VYQLogic::VYQDataTables::Row<VYQShopInfo>(it->first);
+    it = row && row->LimitType() == 2 ? counts_.erase(it) : std::next(it);
+  }
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [id, n] : counts_) j[std::to_string(id)] = n;
+  if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) {
+    settings->SetString(BuyCountKey, j.dump());
+    settings->Save();
+  }
+}
+
+void VYQShopService::ResetForTests() {
+  counts_.clear();
+  loaded_ = false;
+  resets_ = 0;
+}
+
+// ---- pack cell ----------------------------------------------------------------------------------
+
+namespace {
+VYQPayHandler& PayHandler() {
+  static VYQPayHandler handler;
+  return handler;
+}
+
+std::string Localized(const std::string& key) {
+  fw::LocalizationComponent* loc = VYQGameEntryBase::Localization();
+  return loc && loc->HasRawString(key) ? loc->GetString(key) : key;
+}
+
+std::string Price(float price) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "$%.2f", price);
+  return buf;
+}
+}  // namespace
+
+void VYQShopPackItem::SetPayHandler(VYQPayHandler handler) { PayHandler() = std::move(handler); }
+
+void VYQShopPackItem::Awake() { Bind(); }
+
+void VYQShopPackItem::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  eng::GameObject* go = gameObject();
+  auto find = [go](const char* path) { return go->Find(path); };
+  if (eng::GameObject* t = find("TextTitle")) title_ = t->GetComponent<eng::Text>();
+  if (eng::GameObject* t = find("ButtonBuy/Text")) price_ = t->GetComponent<eng::Text>();
+  if (eng::GameObject* t = find("Image")) icon_ = t->GetComponent<eng::Image>();
+  for (int i = 1; i <= 4; ++i)
+    if (eng::GameObject* r = find(("Rewards/Reward" + std::to_string(i)).c_str())) rewards_.emplace_back(r);
+  if (eng::GameObject* b = find("ButtonBuy"))
+    if (eng::Button* button = b->GetComponent<eng::Button>()) button->onClick.AddListener([this] { OnBuyClick(); });
+}
+
+void VYQShopPackItem::SetData(const VYQShopInfo* row) {
+  Bind();
+  row_ = row;
+  if (!row) return;
+  if (eng::Text* t = title_.get()) t->set_text(Localized("ShopPack" + std::to_string(row->Id())));
+  if (eng::Text* t = price_.get()) t->set_text(Price(row->Price()));
+  const auto* reward = VYQLogic::VYQDataTables::Row<VYQLogic::VYQRewardInfo>(row->RewardId());
+  const size_t n = reward ? reward->Rewards().size() : 0;
+  for (size_t i = 0; i < rewards_.size(); ++i) {
+    eng::GameObject* cell = rewards_[i].get();
+    if (!cell) continue;
+    cell->SetActive(i < n);
+    if (i >= n) continue;
+    const VYQPropRewardData& entry = reward->Rewards()[i];
+    if (eng::GameObject* t = cell->Find("TextNum"))
+      if (eng::Text* text = t->GetComponent<eng::Text>()) text->set_text("x" + std::to_string(entry.nums));
+    const VYQLogic::VYQPropInfo* prop = VYQPropsService::Instance()->GetPropInfo(entry.gid);
+    if (eng::GameObject* img = cell->Find("Image"))
+      if (eng::Image* image = img->GetComponent<eng::Image>(); image && prop)
+        UIUtils::ReplaceImageAtlasInModules(image, prop->AtlasPath(), prop->Icon(), false);
+  }
+}
+
+void VYQShopPackItem::OnBuyClick() {
+  if (!row_) return;
+  const int id = row_->Id();
+  if (PayHandler()) {
+    PayHandler()(*row_, [this, id](bool paid) { OnPaid(id, paid); });
+    return;
+  }
+  OnPaid(id, true);
+}
+
+void VYQShopPackItem::OnPaid(int rowId, bool paid) {
+  if (!paid || !row_ || row_->Id() != rowId) return;
+  VYQShopService::Instance()->AddBuyCount(row_);
+  if (const auto* reward = VYQLogic::VYQDataTables::Row<VYQLogic::VYQRewardInfo>(row_->RewardId()))
+    for (const VYQPropRewardData& entry : reward->Rewards()) VYQPropsService::Instance()->AddProp(entry.gid, entry.nums, true);
+  if (OnBought) OnBought();
+}
