@@ -91,6 +91,9 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   root->AddComponent<VYQBuiltinDataComponentGame>();
   root->AddComponent<HotFixComponent>();
   root->AddComponent<VYQResourceLoaderComponent>();
+  // First among the scene's components, so every accessor is bound before anything else starts.
+  StartScene scene;
+  scene.entry = root->AddComponent<GameEntry>();
 
   // The main camera and the event system come with the first screen's scene.
   eng::GameObject* builtinRoot = eng::GameObject::Create("Builtin");
@@ -103,8 +106,6 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   scaler->referenceResolution = {1080, 1920};
   forms->AddComponent<eng::GraphicRaycaster>();
 
-  StartScene scene;
   scene.loadingLayer = BuildLoadingLayer(ui);
-  scene.entry = root->AddComponent<GameEntry>();
   return scene;
 }

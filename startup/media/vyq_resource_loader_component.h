@@ -153,6 +153,8 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
   int bindingCount() const { return int(m_DependencyAssets.size()); }
   static const LoadResourceInfo* Task(const eng::Object* target);
   static int taskCount() { return int(TaskTable().size()); }
+  /// Forgets every per-target task (a new run, or a test).
+  static void ClearTasks() { TaskTable().clear(); }
   /// The file name that a video URL is written under: "_{hash}_{last piece}".
   static std::string VideoFileName(const std::string& url);
   /// The clock of the task ages (unscaled seconds); tests replace it.
