@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/data/vyq_dictionary_data.h"
+#include "engine/assets/asset.h"
+#include "engine/render/texture.h"
+#include "ui/images/vyq_image_records.h"
 #include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_notification.h"
 #include "engine/input/input.h"
@@ -162,6 +165,25 @@ TEST_F(LaunchTest, BuiltinTextsThatAreMissingOrBrokenLeaveTheRecordsEmpty) {
   EXPECT_TRUE(builtin->BuildInfo);
   EXPECT_FALSE(builtin->VersionInfo);
   EXPECT_TRUE(log.Contains("Parse build info failure."));
+}
+
+TEST_F(LaunchTest, ShippedPicturesOfLocalRowsAreInTheTextureFolder) {
+  ASSERT_TRUE(Load("ImageInfo").ok);
+  auto* table = VYQLogic::VYQDataTables::Table<VYQImageInfo>();
+  ASSERT_NE(table, nullptr);
+  int local = 0;
+  for (const VYQImageInfo& row : *table) {
+    if (row.IsLocal != 1) continue;
+    ++local;
+    for (const char* size : {"S", "L"}) {
+      const std::string path =
+          "Assets/GameMain/VYQResources/Texture/" + row.RootType() + "/" + size + "/" + row.ImageName + ".jpg";
+      auto text = eng::Assets::Load<eng::TextAsset>(path);
+      ASSERT_TRUE(text) << path;
+      EXPECT_TRUE(eng::Texture::Decode(text->bytes)) << path;
+    }
+  }
+  EXPECT_GT(local, 0);
 }
 
 // ---- the loading layer ----

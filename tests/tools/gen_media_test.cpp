@@ -61,8 +61,8 @@ TEST_F(GenMediaTest, EveryRowGetsItsOwnPicturesAndClip) {
                         "assets/VIDEO/S/pic_b.jpg", "assets/VIDEO/L/pic_b.jpg", "assets/VIDEO/V/pic_b.mp4"})
     EXPECT_TRUE(fs::exists(out + "/" + f)) << f;
   // The shipped row's pictures go to the game's texture folder, not the server.
-  EXPECT_TRUE(fs::exists(dir + "/local/Assets/GameMain/VYQResources/Texture/LVGP/S/pic_c.jpg"));
-  EXPECT_TRUE(fs::exists(dir + "/local/Assets/GameMain/VYQResources/Texture/LVGP/L/pic_c.jpg"));
+  EXPECT_TRUE(fs::exists(dir + "/local/GameMain/VYQResources/Texture/LVGP/S/pic_c.jpg"));
+  EXPECT_TRUE(fs::exists(dir + "/local/GameMain/VYQResources/Texture/LVGP/L/pic_c.jpg"));
   EXPECT_FALSE(fs::exists(out + "/assets/LVGP/V/pic_c.mp4"));
   EXPECT_NE(log.find("unsafe"), std::string::npos) << "a name that leaves its folder is refused: " << log;
   for (auto& e : fs::recursive_directory_iterator(dir))

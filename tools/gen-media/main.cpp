@@ -4,9 +4,9 @@
 //
 // Every downloaded row gets DIR/assets/{category}/S/{name}.jpg (small), .../L/{name}.jpg (large)
 // and .../V/{name}.mp4 (a short H.264 loop). Rows shipped with the game (IsLocal 1) get their two
-// pictures under LOCAL/Assets/GameMain/VYQResources/Texture/{category}/{S|L}/{name}.jpg instead,
-// when --local-out is given. A stamp in DIR skips the work when the table and the settings did not
-// change and every file is there.
+// pictures under LOCAL/GameMain/VYQResources/Texture/{category}/{S|L}/{name}.jpg instead, when
+// --local-out names the folder that "Assets/" maps to (the repo's assets/). A stamp in DIR skips
+// the work when the table and the settings did not change and every file is there.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +109,7 @@ uint64_t Fnv(const std::string& s, uint64_t h = 1469598103934665603ull) {
 std::vector<std::string> Outputs(const Row& r, const std::string& out, const std::string& localOut) {
   if (r.local) {
     if (localOut.empty()) return {};
-    const std::string base = localOut + "/Assets/GameMain/VYQResources/Texture/" + r.category + "/";
+    const std::string base = localOut + "/GameMain/VYQResources/Texture/" + r.category + "/";
     return {base + "S/" + r.name + ".jpg", base + "L/" + r.name + ".jpg"};
   }
   const std::string base = out + "/assets/" + r.category + "/";
