@@ -50,7 +50,7 @@ class PlatformComponentBase : public eng::Component {
   bool IsIphoneX();
   /// Asks the native layer to initialise for `type`, at most once per type in a run; false when
   /// that type was already asked.
-  bool InitSdk(int type);
+  virtual bool InitSdk(int type);
 
   /// The native layer (made on first use).
   IVYQPlatform* platform();
