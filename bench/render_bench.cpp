@@ -1,5 +1,7 @@
 // One frame of a board-like scene at 1080x1920 on the offscreen GLES2 renderer: 60 extruded,
 // bevelled blocks under a perspective camera, 40 sprites and 20 texts (Chinese, Korean, Latin).
+// The UI case draws a form-like canvas over it: 24 sliced buttons and 24 labels, with argument 1
+// every button sweeping a flow light and every label outlined.
 // Run with SDL_VIDEODRIVER=offscreen (set here when absent). Reports the median frame time.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -22,6 +25,13 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/text/text_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "ui/images/vyq_set_flow_tex_material.h"
+#include "ui/text/vyq_text_expand.h"
 
 using namespace eng;
 
@@ -107,6 +117,49 @@ struct Scene {
     return true;
   }
 
+  void AddForm(bool looks) {
+    auto* root = GameObject::Create("Form");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    // A rounded button face with see-through corners, sliced.
+    auto tex = Texture::Create(64, 64, {0, 0, 0, 0});
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const float dx = std::max(0.0f, std::fabs(x - 31.5f) - 16), dy = std::max(0.0f, std::fabs(y - 31.5f) - 16);
+        if (dx * dx + dy * dy < 256) tex->SetPixel(x, y, {90, 200, 120, 255});
+      }
+    tex->Apply();
+    auto face = Sprite::Create(tex, {0, 0, 64, 64}, {0.5f, 0.5f}, 100, {16, 16, 16, 16});
+    auto outline = Material::Create(ShaderKind::Outline, "outline");
+    for (int i = 0; i < 24; ++i) {
+      auto* go = GameObject::Create("Button", root->transform());
+      auto* rt = go->AddComponent<RectTransform>();
+      rt->set_sizeDelta({460, 120});
+      rt->set_anchoredPosition({float(i % 2) * 500 - 250, float(i / 2) * 150 - 840});
+      auto* img = go->AddComponent<Image>();
+      img->set_sprite(face);
+      img->set_type(Image::Type::Sliced);
+      if (looks) go->AddComponent<VYQSetFlowTexMaterial>()->autoPlayTime = 1e6f;
+      auto* label = GameObject::Create("Label", go->transform());
+      label->AddComponent<RectTransform>()->set_sizeDelta({440, 100});
+      auto* t = label->AddComponent<Text>();
+      t->set_text(i % 2 ? "第12关 开始" : "Play level 12");
+      t->set_fontSize(48);
+      t->set_alignment(TextAnchor::MiddleCenter);
+      if (looks) {
+        auto* o = label->AddComponent<VYQTextOutline>();
+        o->outlineMaterial = outline;
+        o->outlineWidth = 3;
+        o->outlineColor = Color(0.15f, 0.1f, 0.25f, 1);
+        o->set_enabled(false);
+        o->set_enabled(true);
+      }
+    }
+    engine->RunFrames(3);
+  }
+
   // Waits for the GPU: a one-pixel read drains the pipeline so the frame is really done.
   void Sync() {
     Graphics* g = engine->graphics();
@@ -119,12 +172,30 @@ struct Scene {
   }
 };
 
+void Measure(benchmark::State& state, Scene& scene);
+
 void BM_RenderBoardFrame(benchmark::State& state) {
   Scene scene;
   if (!scene.Build()) {
     state.SkipWithError("no offscreen renderer");
     return;
   }
+  Measure(state, scene);
+}
+BENCHMARK(BM_RenderBoardFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_RenderBoardAndFormFrame(benchmark::State& state) {
+  Scene scene;
+  if (!scene.Build()) {
+    state.SkipWithError("no offscreen renderer");
+    return;
+  }
+  scene.AddForm(state.range(0) != 0);
+  Measure(state, scene);
+}
+BENCHMARK(BM_RenderBoardAndFormFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void Measure(benchmark::State& state, Scene& scene) {
   std::vector<double> ms;
   ms.reserve(4096);
   int frame = 0;
@@ -155,7 +226,6 @@ void BM_RenderBoardFrame(benchmark::State& state) {
   state.counters["triangles"] = st.triangles;
   state.counters["cores"] = double(std::thread::hardware_concurrency());
 }
-BENCHMARK(BM_RenderBoardFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -182,7 +182,8 @@ std::vector<std::string> Material::GetPropertyNames() const {
 }
 
 BlendMode Material::blend() const {
-  if (kind_ == ShaderKind::Additive || kind_ == ShaderKind::FlowLight) return BlendMode::Additive;
+  // FlowLight draws its picture as usual; the UI canvas adds the light band over it.
+  if (kind_ == ShaderKind::Additive) return BlendMode::Additive;
   return BlendMode::Alpha;
 }
 

@@ -365,6 +365,21 @@ Texture* Texture::GetGreyVariant() {
   return grey_.get();
 }
 
+Texture* Texture::GetLightMaskVariant() {
+  if (lightMask_ && lightMaskVersion_ == version_) return lightMask_.get();
+  if (image_.pixels.empty()) return this;
+  Bitmap g = image_;
+  for (size_t i = 0; i < g.pixels.size(); i += 4) g.pixels[i] = g.pixels[i + 1] = g.pixels[i + 2] = 255;
+  if (!lightMask_) lightMask_ = std::make_unique<Texture>();
+  lightMask_->width_ = g.width;
+  lightMask_->height_ = g.height;
+  lightMask_->image_ = std::move(g);
+  lightMask_->filter_ = filter_;
+  lightMask_->Apply();
+  lightMaskVersion_ = version_;
+  return lightMask_.get();
+}
+
 bool Texture::ReadPixels(RenderTexture* source, RectInt r, int dx, int dy) {
   Graphics* g = Graphics::Current();
   if (!g || !g->renderer()) {

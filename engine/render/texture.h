@@ -78,6 +78,9 @@ class Texture : public Asset {
 
   /// Greyscale copy for the grey material, made on the CPU and cached until the next change.
   Texture* GetGreyVariant();
+  /// White copy that keeps the alpha, for light drawn through the picture's shape (flow light);
+  /// cached like the grey copy. The texture itself when it has no CPU pixels.
+  Texture* GetLightMaskVariant();
 
   /// Copies a block of the last drawn frame (source = null) or of a render texture into the CPU
   /// pixels at (destX, destY). `source` is in pixels with a bottom-left origin. Call Apply to draw.
@@ -105,6 +108,8 @@ class Texture : public Asset {
   uint32_t version_ = 1;
   std::unique_ptr<Texture> grey_;
   uint32_t greyVersion_ = 0;
+  std::unique_ptr<Texture> lightMask_;
+  uint32_t lightMaskVersion_ = 0;
 };
 
 /// A texture cameras can draw into (SDL_TEXTUREACCESS_TARGET). Pixels are read back on request.

@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
+#include "engine/render/material_looks.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/screen.h"
 #include "engine/runtime/time.h"
@@ -33,6 +34,15 @@ struct ClipVertex {
 std::vector<Graphic::MeshVertex>& ScratchVerts() {
   static std::vector<Graphic::MeshVertex> v;
   return v;
+}
+// Triangles a material's look puts in place of or over a graphic's mesh.
+struct LookMesh {
+  std::vector<LookVertex> verts, band;
+  std::vector<int> idx, bandIdx;
+};
+LookMesh& ScratchLook() {
+  static LookMesh m;
+  return m;
 }
 std::vector<int>& ScratchIndices() {
   static std::vector<int> v;
@@ -501,17 +511,25 @@ void Canvas::Walk(GameObject* go, WalkState st, bool unitRoot, bool geometry, in
 
 void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
   g->Rebuild();
-  const auto& mv = g->meshVerts_;
-  const auto& mi = g->meshIndices_;
-  if (mi.empty() || mv.empty()) return;
+  const std::vector<LookVertex>* mv = &g->meshVerts_;
+  const std::vector<int>* mi = &g->meshIndices_;
+  if (mi->empty() || mv->empty()) return;
   Material* mat = g->materialForRendering();
   Color tint = mat->tint() * g->rendererColor_;
   tint.a *= st.alpha;
   if (tint.a <= 0.0f) return;
-  const bool grey = mat->shader() == ShaderKind::Grey;
-  const BlendMode blend = mat->blend();
+  const ShaderKind kind = mat->shader();
+  const bool grey = kind == ShaderKind::Grey;
   const bool plain = !grey && tint == Color::white();
   const Matrix4x4 m = rootWorldToLocal_ * g->transform()->localToWorldMatrix();
+
+  // Outlined text: rings and glyphs in place of the grown quads.
+  LookMesh& look = ScratchLook();
+  if (kind == ShaderKind::Outline && !g->meshBoxes_.empty() &&
+      BuildOutlineLook(*mat, *mv, g->meshBoxes_, *mi, look.verts, look.idx)) {
+    mv = &look.verts;
+    mi = &look.idx;
+  }
 
   // Textures of the pages this graphic uses (almost always one).
   Texture* pageTex[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -528,81 +546,103 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
     return t;
   };
   const size_t firstEntry = entries_.size();
-  auto addTri = [&](int a, int b, int c, Texture* tex) {
-    if (entries_.size() == firstEntry || entries_.back().texture != tex)
+  auto addTri = [&](int a, int b, int c, Texture* tex, BlendMode blend) {
+    if (entries_.size() == firstEntry || entries_.back().texture != tex || entries_.back().blend != blend)
       entries_.push_back({tex, blend, int(idx_.size()), 0, {}, 0, 0});
     idx_.push_back(a);
     idx_.push_back(b);
     idx_.push_back(c);
     entries_.back().count += 3;
   };
-  // Overlap tests use the graphic's drawn box (clipped when a mask cuts it).
-  auto finish = [&](Rect box) {
-    for (size_t k = firstEntry; k < entries_.size(); ++k) entries_[k].bounds = box;
+
+  // Places, tints and clips one triangle list; its drawn box grows `drawn`. False when wholly
+  // clipped away.
+  Rect drawn;
+  bool hasDrawn = false;
+  auto emit = [&](const std::vector<LookVertex>& verts, const std::vector<int>& tris, BlendMode blend, bool light) {
+    auto texFor = [&](uint8_t page) -> Texture* {
+      Texture* t = texOf(page);
+      return light && t ? t->GetLightMaskVariant() : t;
+    };
+    auto& sv = ScratchVerts();
+    sv.resize(verts.size());
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (size_t i = 0; i < verts.size(); ++i) {
+      const LookVertex& v = verts[i];
+      Vector3 p = m.MultiplyPoint3x4(v.position);
+      Color32 col = v.color;
+      if (!plain) {
+        Color c = Color(v.color) * tint;
+        if (grey) {
+          float l = c.grayscale();
+          c = {l, l, l, c.a};
+        }
+        col = Color32(c);
+      }
+      sv[i] = {p, col, v.uv, v.page};
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+    auto grow = [&](Rect r) {
+      drawn = hasDrawn ? Rect::MinMax(std::min(drawn.xMin(), r.xMin()), std::min(drawn.yMin(), r.yMin()),
+                                      std::max(drawn.xMax(), r.xMax()), std::max(drawn.yMax(), r.yMax()))
+                       : r;
+      hasDrawn = true;
+    };
+    bool clip = false;
+    if (st.clipped) {
+      const Rect& c = st.clip;
+      if (x1 <= c.xMin() || x0 >= c.xMax() || y1 <= c.yMin() || y0 >= c.yMax()) return;  // wholly outside
+      clip = x0 < c.xMin() || x1 > c.xMax() || y0 < c.yMin() || y1 > c.yMax();
+    }
+
+    if (!clip) {
+      const int base = int(verts_.size());
+      for (const auto& v : sv) verts_.push_back({v.position, v.color, v.uv});
+      for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const auto &a = sv[size_t(tris[t])], &b = sv[size_t(tris[t + 1])], &c = sv[size_t(tris[t + 2])];
+        if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) continue;  // nothing to see
+        addTri(base + tris[t], base + tris[t + 1], base + tris[t + 2], texFor(a.page), blend);
+      }
+      grow(Rect::MinMax(x0, y0, x1, y1));
+      return;
+    }
+
+    // Clip each triangle against the rect and fan the remaining polygon.
+    const Rect& cr = st.clip;
+    ClipVertex bufA[9], bufB[9];
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      const auto &a = sv[size_t(tris[t])], &b = sv[size_t(tris[t + 1])], &c = sv[size_t(tris[t + 2])];
+      if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) continue;
+      bufA[0] = {a.position, Color(a.color), a.uv};
+      bufA[1] = {b.position, Color(b.color), b.uv};
+      bufA[2] = {c.position, Color(c.color), c.uv};
+      int n = 3;
+      n = ClipEdge(bufA, n, bufB, 0, cr.xMin(), 1.0f);
+      n = ClipEdge(bufB, n, bufA, 0, cr.xMax(), -1.0f);
+      n = ClipEdge(bufA, n, bufB, 1, cr.yMin(), 1.0f);
+      n = ClipEdge(bufB, n, bufA, 1, cr.yMax(), -1.0f);
+      if (n < 3) continue;
+      Texture* tex = texFor(a.page);
+      const int base = int(verts_.size());
+      for (int i = 0; i < n; ++i) verts_.push_back({bufA[i].p, Color32(bufA[i].c), bufA[i].uv});
+      for (int i = 1; i + 1 < n; ++i) addTri(base, base + i, base + i + 1, tex, blend);
+    }
+    grow(Rect::MinMax(std::max(x0, cr.xMin()), std::max(y0, cr.yMin()), std::min(x1, cr.xMax()), std::min(y1, cr.yMax())));
   };
 
-  // Transform into root space and tint; find the bounds for the clip test.
-  auto& sv = ScratchVerts();
-  sv.resize(mv.size());
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  for (size_t i = 0; i < mv.size(); ++i) {
-    const Graphic::MeshVertex& v = mv[i];
-    Vector3 p = m.MultiplyPoint3x4(v.position);
-    Color32 col = v.color;
-    if (!plain) {
-      Color c = Color(v.color) * tint;
-      if (grey) {
-        float l = c.grayscale();
-        c = {l, l, l, c.a};
-      }
-      col = Color32(c);
-    }
-    sv[i] = {p, col, v.uv, v.page};
-    x0 = std::min(x0, p.x);
-    y0 = std::min(y0, p.y);
-    x1 = std::max(x1, p.x);
-    y1 = std::max(y1, p.y);
+  emit(*mv, *mi, mat->blend(), false);
+  // Flow light: the band added over the picture, through its alpha.
+  if (kind == ShaderKind::FlowLight && hasDrawn) {
+    look.band.clear();
+    look.bandIdx.clear();
+    FlowLightBand(*mat).Append(*mv, *mi, look.band, look.bandIdx);
+    if (!look.bandIdx.empty()) emit(look.band, look.bandIdx, BlendMode::Additive, true);
   }
-  bool clip = false;
-  if (st.clipped) {
-    const Rect& c = st.clip;
-    if (x1 <= c.xMin() || x0 >= c.xMax() || y1 <= c.yMin() || y0 >= c.yMax()) return;  // wholly outside
-    clip = x0 < c.xMin() || x1 > c.xMax() || y0 < c.yMin() || y1 > c.yMax();
-  }
-
-  if (!clip) {
-    const int base = int(verts_.size());
-    for (const auto& v : sv) verts_.push_back({v.position, v.color, v.uv});
-    for (size_t t = 0; t + 2 < mi.size(); t += 3) {
-      const auto &a = sv[size_t(mi[t])], &b = sv[size_t(mi[t + 1])], &c = sv[size_t(mi[t + 2])];
-      if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) continue;  // nothing to see
-      addTri(base + mi[t], base + mi[t + 1], base + mi[t + 2], texOf(a.page));
-    }
-    finish(Rect::MinMax(x0, y0, x1, y1));
-    return;
-  }
-
-  // Clip each triangle against the rect and fan the remaining polygon.
-  const Rect& cr = st.clip;
-  ClipVertex bufA[9], bufB[9];
-  for (size_t t = 0; t + 2 < mi.size(); t += 3) {
-    const auto &a = sv[size_t(mi[t])], &b = sv[size_t(mi[t + 1])], &c = sv[size_t(mi[t + 2])];
-    if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) continue;
-    bufA[0] = {a.position, Color(a.color), a.uv};
-    bufA[1] = {b.position, Color(b.color), b.uv};
-    bufA[2] = {c.position, Color(c.color), c.uv};
-    int n = 3;
-    n = ClipEdge(bufA, n, bufB, 0, cr.xMin(), 1.0f);
-    n = ClipEdge(bufB, n, bufA, 0, cr.xMax(), -1.0f);
-    n = ClipEdge(bufA, n, bufB, 1, cr.yMin(), 1.0f);
-    n = ClipEdge(bufB, n, bufA, 1, cr.yMax(), -1.0f);
-    if (n < 3) continue;
-    Texture* tex = texOf(a.page);
-    const int base = int(verts_.size());
-    for (int i = 0; i < n; ++i) verts_.push_back({bufA[i].p, Color32(bufA[i].c), bufA[i].uv});
-    for (int i = 1; i + 1 < n; ++i) addTri(base, base + i, base + i + 1, tex);
-  }
-  finish(Rect::MinMax(std::max(x0, cr.xMin()), std::max(y0, cr.yMin()), std::min(x1, cr.xMax()), std::min(y1, cr.yMax())));
+  // Overlap tests use the graphic's drawn box (clipped when a mask cuts it).
+  for (size_t k = firstEntry; k < entries_.size(); ++k) entries_[k].bounds = drawn;
 }
 
 void Canvas::EmitOverlay(DrawList& list, int targetHeight) {

@@ -203,9 +203,19 @@ void Graphic::Rebuild() {
   }
   const auto& src = vh.vertices();
   meshVerts_.resize(src.size());
+  bool boxes = false;
   for (size_t i = 0; i < src.size(); ++i) {
     const UIVertex& u = src[i];
     meshVerts_[i] = {u.position, u.color, {u.uv0.x, 1.0f - u.uv0.y}, u.page};
+    boxes = boxes || !(u.uv1 == Vector4{}) || !(u.uv2 == Vector4{});
+  }
+  meshBoxes_.clear();
+  if (boxes) {
+    meshBoxes_.resize(src.size());
+    for (size_t i = 0; i < src.size(); ++i) {
+      const UIVertex& u = src[i];
+      if (!(u.uv1 == Vector4{}) || !(u.uv2 == Vector4{})) meshBoxes_[i] = {u.uv1.x, 1.0f - u.uv2.y, u.uv2.x, 1.0f - u.uv1.y};
+    }
   }
   meshIndices_.clear();
   const int n = int(src.size());

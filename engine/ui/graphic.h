@@ -13,6 +13,7 @@
 #include "engine/math/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/material.h"  // Reflect names shared_ptr<Material> fields
+#include "engine/render/material_looks.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_behaviour.h"
 #include "engine/ui/vertex_helper.h"
@@ -85,16 +86,15 @@ class Graphic : public UIBehaviour {
   virtual bool Raycast(Vector2 screenPoint, Camera* eventCamera);
 
   // ---- mesh ------------------------------------------------------------------------------------
-  struct MeshVertex {
-    Vector3 position;  // local space
-    Color32 color;
-    Vector2 uv;  // texture coordinates, top-left origin (as the draw list uses)
-    uint8_t page;
-  };
+  /// Local position, colour, uv (top-left origin, as the draw list uses) and texture page.
+  using MeshVertex = LookVertex;
   /// Builds the mesh now when it is dirty (the canvas does this before drawing).
   void Rebuild();
   const std::vector<MeshVertex>& meshVertices() const { return meshVerts_; }
   const std::vector<int>& meshIndices() const { return meshIndices_; }
+  /// Per vertex the texture box an outline effect passed in uv1 (min) and uv2 (max), top-left
+  /// origin as (min u, min v, max u, max v); empty when no vertex carries one.
+  const std::vector<Vector4>& meshBoxes() const { return meshBoxes_; }
   /// Texture of a vertex page (0 = mainTexture()).
   virtual Texture* PageTexture(int page) const { return page == 0 ? mainTexture() : nullptr; }
 
@@ -150,6 +150,7 @@ class Graphic : public UIBehaviour {
   mutable uint32_t canvasVersion_ = 0;
   std::vector<MeshVertex> meshVerts_;
   std::vector<int> meshIndices_;
+  std::vector<Vector4> meshBoxes_;
   std::vector<Callback> layoutCbs_, vertsCbs_, materialCbs_;
   Tween fade_;
 };

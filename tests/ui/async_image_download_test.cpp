@@ -94,11 +94,13 @@ TEST_F(AsyncImageTest, DownloadsOnceThenReadsTheCacheWithoutTheNetwork) {
   EXPECT_EQ(server->RequestCount("/pics/red.png"), 1);
 
   // A later run: a new instance, the server gone; the picture comes from the disk.
+  // By id: the new instance may well be allocated where the old one was.
+  const int oldId = loader->GetInstanceID();
   eng::DestroyImmediate(loader->gameObject());
   server->Stop();
   eng::Image* again = MakeImage();
   VYQAsyncImageDownload* next = VYQAsyncImageDownload::Instance();
-  ASSERT_NE(next, loader);
+  ASSERT_NE(next->GetInstanceID(), oldId);
   periphery::LogCapture log;
   next->SetAsyncImage(url, again);
   ASSERT_TRUE(WaitForPicture(again));

@@ -1,8 +1,13 @@
 // Flow light on the demo prefab: the rates of a sprite packed in an atlas, the auto-played sweep
 // that holds the flow material for its time and gives the default back, clamped ratios, a zero
-// sweep, a sweep stopped by disabling, and the material holder.
+// sweep, a sweep stopped by disabling, the material holder, and the light band on the frame.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "engine/render/graphics.h"
+#include "engine/render/material_looks.h"
 #include "periphery_fixture.h"
 #include "ui/images/vyq_set_flow_tex_material.h"
 
@@ -64,4 +69,70 @@ TEST_F(FlowLightTest, SweepHoldsTheFlowMaterialForItsTime) {
   auto* holder = Get<VYQShaderHelper>("Holder");
   ASSERT_NE(holder->material, nullptr);
   EXPECT_EQ(holder->material->shader(), eng::ShaderKind::FlowLight);
+}
+
+// The badge is 640 x 160 at (220..860, 680..840) on the 1080 x 1920 frame (top-left pixels).
+TEST_F(FlowLightTest, BandMovesAcrossThePictureWithinItsShape) {
+  Load("FlowLight", 1);
+  ASSERT_NE(engine->graphics(), nullptr);
+  auto* flow = Get<VYQSetFlowTexMaterial>("Badge");
+  constexpr int kLeft = 220, kWidth = 640, kTop = 680, kHeight = 160, kRow = 706;
+  auto frame = [&] {
+    eng::Bitmap b;
+    EXPECT_TRUE(engine->graphics()->ReadFrame(b));
+    return b;
+  };
+  auto sum = [](eng::Color32 c) { return int(c.r) + c.g + c.b; };
+  // Frames mid-sweep with where the band's model puts the broad band on the row, then the
+  // picture without light once the sweep is over.
+  struct Shot {
+    eng::Bitmap img;
+    float bandX;
+  };
+  std::vector<Shot> shots;
+  for (int step : {12, 18, 18}) {
+    Frames(step);
+    const float rowY = 1.0f - float(kRow - kTop) / kHeight;  // 0 at the bottom edge
+    eng::FlowLightBand band(*flow->flowMaterial());
+    shots.push_back({frame(), kLeft + kWidth * (band.centre() + flow->skewRatio * (rowY - 0.5f))});
+  }
+  const char* tmp = std::getenv("SORVANE_TEST_TMP");
+  engine->graphics()->SaveScreenshot(std::string(tmp ? tmp : "/tmp") + "/flow-light-mid-sweep.png");
+  Frames(60);
+  ASSERT_FALSE(flow->sweeping());
+  const eng::Bitmap plain = frame();
+
+  float lastCentroid = -1;
+  for (size_t i = 0; i < shots.size(); ++i) {
+    SCOPED_TRACE("shot " + std::to_string(i));
+    const eng::Bitmap& img = shots[i].img;
+    auto gainAt = [&](int x) { return sum(img.At(x, kRow)) - sum(plain.At(x, kRow)); };
+    int lit = 0, peak = 0;
+    float xs = 0;
+    for (int x = kLeft; x < kLeft + kWidth; ++x) {
+      const int gain = gainAt(x);
+      EXPECT_GE(gain, -6) << "light only adds, at x " << x;
+      if (gain > 24) ++lit, xs += float(x);
+      peak = std::max(peak, gain);
+    }
+    EXPECT_GT(peak, 120) << "a bright band";
+    EXPECT_GT(lit, 20);
+    EXPECT_LT(lit, kWidth / 2) << "a band, not the whole picture lit";
+    // The broad band's centre is lit, and the picture ahead of its reach is not.
+    const int at = int(shots[i].bandX + 0.5f), ahead = at + kWidth / 4;
+    if (at > kLeft + 10) {
+      EXPECT_GT(gainAt(at), 100) << "where the band should be";
+    }
+    if (ahead < kLeft + kWidth) {
+      EXPECT_LT(gainAt(ahead), 10) << "ahead of the band";
+    }
+    const float centroid = xs / float(std::max(lit, 1));
+    EXPECT_GT(centroid, lastCentroid + 40) << "the band moves on";
+    lastCentroid = centroid;
+    // Nothing outside the picture changes: left and right of it, and the rounded corner's
+    // transparent pixels beside it.
+    for (int x : {kLeft - 30, kLeft + kWidth + 30}) EXPECT_EQ(img.At(x, kRow), plain.At(x, kRow)) << x;
+    for (int y = kTop; y < kTop + 4; ++y)
+      for (int x = kLeft; x < kLeft + 4; ++x) EXPECT_EQ(img.At(x, y), plain.At(x, y)) << x << "," << y;
+  }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/text/text_renderer.h"
 #include "engine/ui/canvas.h"
@@ -235,6 +236,72 @@ TEST_F(TextEffectsTest, OutlineTextureBoxes) {
     EXPECT_GE(v.uv0.x, 0.0f);
     EXPECT_LE(v.uv0.y, 1.0f);
   }
+}
+
+TEST_F(TextEffectsTest, OutlineDrawsARingAroundEveryGlyphUnderTheText) {
+  ASSERT_NE(engine->graphics(), nullptr);
+  engine->graphics()->clearColor = eng::Color::black();
+  eng::Text* t = MakeText("Hob", {600, 200});
+  t->set_fontSize(90);
+  auto frame = [&] {
+    Frames(1);
+    eng::Bitmap b;
+    EXPECT_TRUE(engine->graphics()->ReadFrame(b));
+    return b;
+  };
+  auto white = [](eng::Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  auto red = [](eng::Color32 c) { return c.r > 150 && c.g < 90 && c.b < 90; };
+  auto ink = [](eng::Color32 c) { return int(c.r) + c.g + c.b > 60; };
+  struct Box {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1, n = 0;
+    void Add(int x, int y) {
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      ++n;
+    }
+  };
+  auto scan = [](const eng::Bitmap& b, auto pick) {
+    Box box;
+    for (int y = 860; y < 1060; ++y)
+      for (int x = 240; x < 840; ++x)
+        if (pick(b.At(x, y))) box.Add(x, y);
+    return box;
+  };
+  const eng::Bitmap plain = frame();
+  const Box glyphs = scan(plain, ink), plainWhite = scan(plain, white);
+  ASSERT_GT(glyphs.n, 500);
+  EXPECT_EQ(scan(plain, red).n, 0);
+
+  auto* o = t->gameObject()->AddComponent<VYQTextOutline>();
+  o->outlineMaterial = eng::Material::Create(eng::ShaderKind::Outline, "template");
+  o->outlineWidth = 4;
+  o->outlineColor = eng::Color(1, 0, 0, 1);
+  o->set_enabled(false);
+  o->set_enabled(true);
+  const eng::Bitmap lined = frame();
+  const Box ring = scan(lined, red), linedWhite = scan(lined, white);
+  EXPECT_GT(ring.n, glyphs.n / 2) << "a ring of the outline colour";
+  EXPECT_GE(linedWhite.n, plainWhite.n * 9 / 10) << "the text stays on top at its own size";
+  // The ring reaches the width past the glyphs on every side, and no further.
+  EXPECT_NEAR(ring.x0, glyphs.x0 - 4, 2);
+  EXPECT_NEAR(ring.x1, glyphs.x1 + 4, 2);
+  EXPECT_NEAR(ring.y0, glyphs.y0 - 4, 2);
+  EXPECT_NEAR(ring.y1, glyphs.y1 + 4, 2);
+  EXPECT_NEAR(linedWhite.x0, plainWhite.x0, 1);
+  EXPECT_NEAR(linedWhite.x1, plainWhite.x1, 1);
+  // Every ring pixel lies within the width of a glyph pixel.
+  int stray = 0;
+  for (int y = 860; y < 1060; ++y)
+    for (int x = 240; x < 840; ++x) {
+      if (!red(lined.At(x, y))) continue;
+      bool near = false;
+      for (int dy = -6; dy <= 6 && !near; ++dy)
+        for (int dx = -6; dx <= 6 && !near; ++dx) near = ink(plain.At(x + dx, y + dy));
+      if (!near) ++stray;
+    }
+  EXPECT_EQ(stray, 0);
+
+  o->set_enabled(false);
+  EXPECT_EQ(scan(frame(), red).n, 0) << "disabled: plain text again";
 }
 
 // ---- text-mesh warp and typewriter ---------------------------------------------------------------
