@@ -1,26 +1,509 @@
 #include "home/image/vyq_image_service.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
+#include "core/entry/vyq_timer.h"
 #include "core/log/vyq_debug.h"
-#include "core/time/vyq_time_utils.h"
-#include "framework/setting/setting_component.h"
-#include "home/level/vyq_level_service.h"
 #include "engine/core/paths.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
+#include "framework/datatable/data_table_component.h"
+#include "framework/setting/setting_component.h"
+#include "home/level/vyq_level_service.h"
+#include "platform/analytics/vyq_analys_service.h"
+#include "progression/player/vyq_player_service.h"
 
-#include <filesystem>
+namespace {
+
+// ---- MD5 (RFC 1321) ----
+struct Md5 {
+  uint32_t a = 0x67452301, b = 0xefcdab89, c = 0x98badcfe, d = 0x10325476;
+  static uint32_t Rot(uint32_t x, int s) { return (x << s) | (x >> (32 - s)); }
+  void Block(const uint8_t* p) {
+    static constexpr int S[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                                  5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                                  4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                                  6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+    static const std::array<uint32_t, 64> K = [] {
+      std::array<uint32_t, 64> k{};
+      for (int i = 0; i < 64; ++i) k[i] = uint32_t(std::floor(std::fabs(std::sin(double(i + 1))) * 4294967296.0));
+      return k;
+    }();
+    uint32_t m[16];
+    for (int i = 0; i < 16; ++i)
+      m[i] = uint32_t(p[i * 4]) | uint32_t(p[i * 4 + 1]) << 8 | uint32_t(p[i * 4 + 2]) << 16 | uint32_t(p[i * 4 + 3]) << 24;
+    uint32_t A = a, B = b, C = c, D = d;
+    for (int i = 0; i < 64; ++i) {
+      uint32_t f;
+      int g;
+      if (i < 16) f = (B & C) | (~B & D), g = i;
+      else if (i < 32) f = (D & B) | (~D & C), g = (5 * i + 1) % 16;
+      else if (i < 48) f = B ^ C ^ D, g = (3 * i + 5) % 16;
+      else f = C ^ (B | ~D), g = (7 * i) % 16;
+      const uint32_t t = D;
+      D = C;
+      C = B;
+      B = B + Rot(A + f + K[i] + m[g], S[i]);
+      A = t;
+    }
+    a += A, b += B, c += C, d += D;
+  }
+  std::string Hex(const std::string& text) {
+    std::string msg = text;
+    const uint64_t bits = uint64_t(text.size()) * 8;
+    msg += char(0x80);
+    while (msg.size() % 64 != 56) msg += char(0);
+    for (int i = 0; i < 8; ++i) msg += char((bits >> (8 * i)) & 0xff);
+    for (size_t i = 0; i < msg.size(); i += 64) Block(reinterpret_cast<const uint8_t*>(msg.data() + i));
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    for (uint32_t w : {a, b, c, d})
+      for (int i = 0; i < 4; ++i) {
+        const uint8_t byte = (w >> (8 * i)) & 0xff;
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+      }
+    return out;
+  }
+};
+
+std::string SafePart(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') out += c;
+  while (out.find("..") != std::string::npos) out.erase(out.find(".."), 2);
+  return out.empty() ? "_" : out;
+}
+
+bool IsCachedCategory(const std::string& c) {
+  static const char* kNames[] = {"LVGP", "LVGPAD", "LVSIN", "LVSINAD", "DRAW", "DRAWSIN", "STEP", "STEPVIDEO", "VIPVIDEO"};
+  for (const char* n : kNames)
+    if (c == n) return true;
+  return false;
+}
+
+bool SameName(const std::vector<VYQLevelData>& list, const std::string& name) {
+  return std::any_of(list.begin(), list.end(), [&](const VYQLevelData& d) { return d.ImageName == name; });
+}
+
+}  // namespace
+
+int64_t VYQImageService::Now() const {
+  if (NowMillis) return NowMillis();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 void VYQImageService::Init() {
   if (loaded_) return;
   loaded_ = true;
   LoadData();
+  if (!releaseTimer_) releaseTimer_ = Timer::Register(1.0f, [] { VYQImageService::Instance()->ReleaseIdleImages(); }, {}, true);
   LoadImageMapIds();
 }
+
+// ---- picture records ----
+
+void VYQImageService::LoadData() {
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  if (!setting) return;
+  const std::string home = setting->GetString(HomeImageKey, "");
+  if (!home.empty()) {
+    auto j = nlohmann::ordered_json::parse(home, nullptr, false);
+    if (j.is_object()) {
+      auto rec = std::make_shared<VYQImageData>();
+      from_json(j, *rec);
+      homeImage_ = rec;
+    } else {
+      VYQDebug::Error(std::string("VYQImageService: '") + HomeImageKey + "' is damaged; no home picture");
+    }
+  }
+  const std::string text = setting->GetString(ImageDataKey, "");
+  if (text.empty()) return;
+  auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+  auto keys = j.is_object() ? j.find("mKeys") : j.end();
+  auto values = j.is_object() ? j.find("mValues") : j.end();
+  if (!j.is_object() || keys == j.end() || values == j.end() || !keys->is_array() || !values->is_array()) {
+    VYQDebug::Error(std::string("VYQImageService: '") + ImageDataKey + "' is damaged; the picture records start empty");
+    return;
+  }
+  imageLists_.clear();
+  for (size_t i = 0; i < keys->size() && i < values->size(); ++i) {
+    if (!(*keys)[i].is_number_integer()) {
+      VYQDebug::Error(std::string("VYQImageService: a picture type of '") + ImageDataKey + "' is damaged; its list is skipped");
+      continue;
+    }
+    const int type = (*keys)[i].get<int>();
+    auto& list = imageLists_[type];
+    const auto& v = (*values)[i];
+    auto items = v.is_object() ? v.find("List") : v.end();
+    if (items == v.end() || !items->is_array()) continue;
+    for (const auto& r : *items) {
+      auto rec = std::make_shared<VYQImageData>();
+      if (!r.is_object()) {
+        VYQDebug::Error(std::string("VYQImageService: a picture record of '") + ImageDataKey + "' is damaged; it reads as defaults");
+      } else {
+        try {
+          from_json(r, *rec);
+        } catch (const std::exception& e) {
+          VYQDebug::Error(std::string("VYQImageService: a picture record is damaged (") + e.what() + "); it reads as defaults");
+          *rec = VYQImageData();
+        }
+      }
+      list.push_back(rec);
+    }
+  }
+}
+
+void VYQImageService::SaveData() {
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  if (!setting) return;
+  nlohmann::ordered_json keys = nlohmann::ordered_json::array(), values = nlohmann::ordered_json::array();
+  for (auto& [type, list] : imageLists_) {
+    keys.push_back(type);
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (auto& r : list) {
+      nlohmann::ordered_json one;
+      to_json(one, *r);
+      items.push_back(one);
+    }
+    values.push_back(nlohmann::ordered_json{{"List", items}});
+  }
+  setting->SetString(ImageDataKey, nlohmann::ordered_json{{"mKeys", keys}, {"mValues", values}}.dump());
+  setting->Save();
+}
+
+void VYQImageService::SaveHomeImage() {
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  if (!setting) return;
+  if (homeImage_) {
+    nlohmann::ordered_json j;
+    to_json(j, *homeImage_);
+    setting->SetString(HomeImageKey, j.dump());
+  } else {
+    setting->SetString(HomeImageKey, "");
+  }
+  setting->Save();
+}
+
+std::shared_ptr<VYQImageData> VYQImageService::FindOfType(int type, int infoId, const std::string& name) const {
+  auto it = imageLists_.find(type);
+  if (it == imageLists_.end()) return nullptr;
+  for (auto& r : it->second)
+    if (r->InfoId == infoId && (name.empty() || r->ImageName == name)) return r;
+  return nullptr;
+}
+
+void VYQImageService::AddRecord(std::shared_ptr<VYQImageData> record) {
+  if (!record) return;
+  auto& list = imageLists_[record->Type];
+  for (auto& r : list)
+    if (r->Id == record->Id) {
+      r = std::move(record);
+      return;
+    }
+  list.push_back(std::move(record));
+}
+
+std::shared_ptr<VYQImageData> VYQImageService::AddImageData(int infoId, bool passed, const std::string& imageName,
+                                                            bool save, bool setAsHome, bool notObtained) {
+  const VYQImageInfo* row = FindImageInfo(infoId);
+  if (!row) {
+    VYQDebug::Error("Image info null " + std::to_string(infoId) + "_" + imageName);
+    return nullptr;
+  }
+  const std::string name = imageName.empty() ? row->ImageName : imageName;
+  const std::string id = std::to_string(row->Id()) + "_" + name;
+  const int64_t now = Now();
+  auto& list = imageLists_[row->Type];
+  std::shared_ptr<VYQImageData> record;
+  for (auto& r : list)
+    if (r->Id == id) record = r;
+  if (record) {
+    // The same picture again: it keeps its first times and gains the ones it lacks.
+    if (record->GetTime == 0 && !notObtained) record->GetTime = now;
+    if (record->PassTime == 0 && passed) record->PassTime = now;
+  } else {
+    record = std::make_shared<VYQImageData>();
+    record->Id = id;
+    record->Type = row->Type;
+    record->InfoId = row->Id();
+    record->ImageName = name;
+    record->GetTime = notObtained ? 0 : now;
+    record->PassTime = passed ? now : 0;
+    list.push_back(record);
+  }
+  if (save) SaveData();
+  if (setAsHome) SetHomeImage(record);
+  VYQAnalyticsData* d = VYQAnalysService::Instance()->GetEventData();
+  d->SetValue("pic_id", name);
+  VYQAnalysService::Instance()->TrackEvent("pic_gain");
+  return record;
+}
+
+std::shared_ptr<VYQImageData> VYQImageService::FindImageData(const VYQImageInfo* row, const std::string& name) const {
+  if (!row) return nullptr;
+  return FindOfType(row->Type, row->Id(), name.empty() ? row->ImageName : name);
+}
+
+bool VYQImageService::HasImageOfType(int infoId, int type) const { return FindOfType(type, infoId, "") != nullptr; }
+
+void VYQImageService::OnLevelPassed(const VYQLevelData& level) {
+  const VYQImageInfo* row = level.GetImageInfo();
+  if (!row) return;
+  if (row->Type == 2 || row->Type == 3 || row->Type == 8) {
+    MarkImagePassed(level.InfoId, level.ImageName);
+    return;
+  }
+  const bool setAsHome = row->Type == 1 && !VYQPlayerService::Instance()->IsHomeBgSet();
+  AddImageData(level.InfoId, true, level.ImageName, true, setAsHome, false);
+}
+
+void VYQImageService::MarkImagePassed(int infoId, const std::string& imageName) {
+  const VYQImageInfo* row = FindImageInfo(infoId);
+  if (!row) {
+    VYQDebug::Error("Image info null " + std::to_string(infoId) + "_" + imageName);
+    return;
+  }
+  const std::string name = imageName.empty() ? row->ImageName : imageName;
+  auto it = imageLists_.find(row->Type);
+  if (it != imageLists_.end()) {
+    for (auto& r : it->second) {
+      if (r->ImageName != name) continue;
+      const int64_t now = Now();
+      r->PassTime = now;
+      if (row->Type == 8) r->GetTime = now;
+      SaveData();
+      break;
+    }
+  }
+}
+
+void VYQImageService::MarkImageObtained(int infoId, int type) {
+  auto r = FindOfType(type, infoId, "");
+  if (!r) return;
+  r->GetTime = Now();
+  SaveData();
+  VYQNotification::PushNow(this, 2100, "RefreshPhotoLike_");
+}
+
+void VYQImageService::SetHomeImage(std::shared_ptr<VYQImageData> record) {
+  if (record) {
+    homeImage_ = std::move(record);
+  } else {
+    auto it = imageLists_.find(1);
+    if (it != imageLists_.end() && !it->second.empty()) homeImage_ = it->second.back();
+  }
+  SaveHomeImage();
+}
+
+// ---- categories ----
+
+const std::vector<const VYQImageInfo*>& VYQImageService::CategoryRows(const std::string& category) {
+  static const std::vector<const VYQImageInfo*> kNone;
+  if (!IsCachedCategory(category)) return kNone;
+  auto it = categories_.find(category);
+  if (it != categories_.end()) return it->second;
+  std::vector<const VYQImageInfo*> rows;
+  fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
+  auto* table = tables ? tables->GetDataTable<VYQImageInfo>() : nullptr;
+  if (!table) return kNone;  // not cached: the table may still arrive
+  for (const auto& row : *table)
+    if (row.Category == category) rows.push_back(&row);
+  return categories_[category] = std::move(rows);
+}
+
+const VYQImageInfo* VYQImageService::PickUnownedImage(const std::string& category) {
+  const auto& rows = CategoryRows(category);
+  if (rows.empty() && !IsCachedCategory(category)) return nullptr;
+  VYQLevelService* levels = VYQLevelService::Instance();
+  const bool has = levels->HasPlayData();
+  const VYQLevelPlayData& play = levels->PlayData();
+  const bool freeCat = category == "LVGP" || category == "LVSIN";
+  const bool adCat = category == "LVGPAD" || category == "LVSINAD";
+  for (const VYQImageInfo* row : rows) {
+    if (has && freeCat && SameName(play.SkipLevelDatas, row->ImageName)) continue;
+    if (has && adCat && SameName(play.SkipADLevelDatas, row->ImageName)) continue;
+    if (row->Type == 1 && SameName(levels->SelectList().List, row->ImageName)) continue;
+    if (has && play.CurLevelData.InfoId == row->Id()) continue;
+    auto list = imageLists_.find(row->Type);
+    if (list == imageLists_.end() || std::none_of(list->second.begin(), list->second.end(), [&](const auto& r) {
+          return r->ImageName == row->ImageName;
+        }))
+      return row;
+  }
+  return TakeSkippedImage(category);
+}
+
+const VYQImageInfo* VYQImageService::TakeSkippedImage(const std::string& category) {
+  VYQLevelService* levels = VYQLevelService::Instance();
+  if (!levels->HasPlayData()) return nullptr;
+  std::vector<VYQLevelData>* list = nullptr;
+  if (category == "LVGP" || category == "LVSIN") list = &levels->PlayData().SkipLevelDatas;
+  else if (category == "LVGPAD" || category == "LVSINAD") list = &levels->PlayData().SkipADLevelDatas;
+  if (!list || list->empty()) return nullptr;
+  const std::string name = list->front().ImageName;
+  list->erase(list->begin());
+  for (const VYQImageInfo* row : CategoryRows(category))
+    if (row->ImageName == name) return row;
+  return nullptr;
+}
+
+int VYQImageService::CountImagesAfter(const std::string& category, int id) {
+  if (!IsCachedCategory(category)) return 0;
+  const auto& rows = CategoryRows(category);
+  if (id >= 1)
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i]->Id() == id) return int(rows.size() - i - 1);
+  return int(rows.size());
+}
+
+// ---- paths ----
+
+std::string VYQImageService::GetNameDigest(const std::string& text) {
+  std::string hex = Md5().Hex(text);
+  std::reverse(hex.begin(), hex.end());
+  return hex;
+}
+
+std::string VYQImageService::GetRemotePath(const VYQImageInfo* row, bool isSmall, const std::string& imageName, bool video) {
+  if (!row) return "";
+  const std::string name = imageName.empty() ? row->ImageName : imageName;
+  const std::string variant = video ? "V" : isSmall ? "S" : "L";
+  const std::string ext = video ? "mp4" : "jpg";
+  const std::string folder = "assets/" + row->Category + "/" + variant + "/";
+  return VYQPlayerService::Instance()->GetResourceUrl() + folder + GetNameDigest(folder + name + "." + ext) + "." + ext;
+}
+
+std::string VYQImageService::GetLocalTexturePath(const VYQImageInfo* row, const std::string& name, bool isSmall) {
+  if (!row) {
+    VYQDebug::Error("Image info null ");
+    return "";
+  }
+  std::string path = "Assets/GameMain/VYQResources/Texture/" + row->Category + "/" + (isSmall ? "S" : "L") + "/" + name + ".jpg";
+  VYQDebug::Log(">>>> image " + path);
+  return path;
+}
+
+std::string VYQImageService::GetRemotePath(const VYQImageInfo& row, const std::string& name, bool isSmall) {
+  return eng::Paths::Cache() + "/ResourcesLoader/" + SafePart(row.Category) + "/" + (isSmall ? "S" : "L") + "/" +
+         SafePart(name.empty() ? row.ImageName : name) + ".jpg";
+}
+
+bool VYQImageService::HasDownloadedImage(const VYQImageInfo* row, const std::string& imageName, bool isSmall) {
+  if (!row) {
+    VYQDebug::Error(">>>> image info null");
+    return false;
+  }
+  return std::filesystem::exists(GetRemotePath(*row, imageName, isSmall));
+}
+
+// ---- loads and the load cache ----
+
+std::string VYQImageService::GetMarkName(const std::string& path) {
+  // FNV-1a: stable across runs too.
+  uint32_t h = 2166136261u;
+  for (unsigned char c : path) h = (h ^ c) * 16777619u;
+  return std::to_string(h);
+}
+
+void VYQImageService::LoadImageInto(eng::Image* image, const VYQImageInfo* row, bool isSmall, const std::string& name,
+                                    std::function<void(int, const std::string&)> callback) {
+  if (!row) {
+    VYQDebug::Error("Image info null ");
+    return;
+  }
+  const std::string path = GetRemotePath(*row, name, isSmall);
+  const int id = ++nextLoad_;
+  pending_[path] = id;
+  eng::Ref<eng::Image> target = image;
+  const eng::Image* key = image;
+  eng::Tweens::DelayedCall(0, [this, target, key, path, id, callback] {
+    auto it = pending_.find(path);
+    if (it == pending_.end() || it->second != id) return;  // cancelled or superseded
+    pending_.erase(it);
+    std::shared_ptr<eng::Texture> tex;
+    auto cached = textures_.find(path);
+    if (cached != textures_.end()) tex = cached->second;
+    else if (std::filesystem::exists(path)) tex = eng::Texture::LoadFile(path);
+    if (!tex) {
+      if (callback) callback(CALL_FALIED, path);
+      return;
+    }
+    textures_[path] = tex;
+    // One reference per holder: an image loading the picture it shows again holds it once.
+    auto shown = shownBy_.find(key);
+    if (shown == shownBy_.end() || shown->second != path) {
+      if (shown != shownBy_.end()) DropImageReference(shown->second);
+      shownBy_[key] = path;
+      RetainImage(path);
+    }
+    if (eng::Image* img = target.get()) {
+      img->set_sprite(eng::Sprite::FromTexture(tex));
+      img->set_enabled(true);
+    }
+    if (callback) callback(CALL_SUCCESS, path);
+  });
+}
+
+void VYQImageService::CancelImageLoad(const VYQImageInfo* row, bool isSmall, const std::string& name) {
+  if (!row) return;
+  pending_.erase(GetRemotePath(*row, name, isSmall));
+}
+
+void VYQImageService::ReleaseLoadedImage(const VYQImageInfo* row, bool isSmall, const std::string& name) {
+  if (!row) return;
+  const std::string path = GetRemotePath(*row, name, isSmall);
+  if (!loadCacheData_.count(path)) return;
+  // Forget one image that showed it, so its next load counts again.
+  for (auto it = shownBy_.begin(); it != shownBy_.end(); ++it)
+    if (it->second == path) {
+      shownBy_.erase(it);
+      break;
+    }
+  DropImageReference(path);
+}
+
+void VYQImageService::RetainImage(const std::string& path) {
+  VYQLoadCacheData& e = loadCacheData_[path];
+  e.Path = path;
+  e.Interval = 0;
+  ++e.Count;
+}
+
+void VYQImageService::DropImageReference(const std::string& path) {
+  auto it = loadCacheData_.find(path);
+  if (it == loadCacheData_.end() || it->second.Count <= 0) return;  // never below nobody
+  if (--it->second.Count == 0) it->second.Interval = kReleaseDelay;
+}
+
+void VYQImageService::ReleaseIdleImages() {
+  std::vector<std::string> drop;
+  for (auto& [path, e] : loadCacheData_) {
+    if (e.Count > 0) continue;
+    e.Interval -= 1;
+    if (e.Interval > 0) continue;
+    drop.push_back(path);
+  }
+  for (const std::string& path : drop) {
+    textures_.erase(path);
+    released_.push_back(GetMarkName(path));
+    VYQDebug::Log(">>> Release path : " + path);
+    loadCacheData_.erase(path);
+  }
+}
+
+// ---- maps ----
 
 void VYQImageService::LoadImageMapIds() {
   fw::SettingComponent* setting = VYQGameEntryBase::Setting();
@@ -85,181 +568,13 @@ void VYQImageService::ResetForTests() {
   loaded_ = false;
   imageLists_.clear();
   homeImage_.reset();
-  loadCache_.clear();
+  categories_.clear();
+  loadCacheData_.clear();
+  textures_.clear();
+  shownBy_.clear();
   pending_.clear();
-}
-
-// ---- picture records ----
-
-void VYQImageService::LoadData() {
-  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
-  if (const std::string home = setting ? setting->GetString(HomeImageKey, "") : std::string(); !home.empty()) {
-    auto j = nlohmann::ordered_json::parse(home, nullptr, false);
-    if (j.is_object()) {
-      homeImage_ = std::make_shared<VYQImageData>();
-      from_json(j, *homeImage_);
-    } else {
-      VYQDebug::Error(std::string("VYQImageService: '") + HomeImageKey + "' is damaged; there is no home picture");
-    }
-  }
-  const std::string text = setting ? setting->GetString(ImageDataKey, "") : std::string();
-  if (text.empty()) return;
-  auto j = nlohmann::ordered_json::parse(text, nullptr, false);
-  auto keys = j.is_object() ? j.find("mKeys") : j.end();
-  auto values = j.is_object() ? j.find("mValues") : j.end();
-  if (!j.is_object() || keys == j.end() || values == j.end() || !keys->is_array() || !values->is_array()) {
-    VYQDebug::Error(std::string("VYQImageService: '") + ImageDataKey + "' is damaged; the picture records start empty");
-    return;
-  }
-  imageLists_.clear();
-  for (size_t i = 0; i < keys->size() && i < values->size(); ++i) {
-    if (!(*keys)[i].is_number_integer()) continue;
-    const int type = (*keys)[i].get<int>();
-    auto& list = imageLists_[type];
-    const auto& v = (*values)[i];
-    auto items = v.is_object() ? v.find("List") : v.end();
-    if (items == v.end() || !items->is_array()) continue;
-    for (const auto& r : *items) {
-      if (!r.is_object()) continue;
-      auto rec = std::make_shared<VYQImageData>();
-      from_json(r, *rec);
-      list.push_back(rec);
-    }
-  }
-}
-
-void VYQImageService::SaveData() {
-  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
-  if (!setting) return;
-  nlohmann::ordered_json keys = nlohmann::ordered_json::array(), values = nlohmann::ordered_json::array();
-  for (auto& [type, list] : imageLists_) {
-    keys.push_back(type);
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (auto& r : list) {
-      nlohmann::ordered_json one;
-      to_json(one, *r);
-      items.push_back(one);
-    }
-    values.push_back(nlohmann::ordered_json{{"List", items}});
-  }
-  setting->SetString(ImageDataKey, nlohmann::ordered_json{{"mKeys", keys}, {"mValues", values}}.dump());
-  setting->Save();
-}
-
-void VYQImageService::AddRecord(std::shared_ptr<VYQImageData> record) {
-  if (!record) return;
-  imageLists_[record->Type].push_back(std::move(record));
-}
-
-std::shared_ptr<VYQImageData> VYQImageService::FindImageData(const VYQImageInfo* row, const std::string& name) const {
-  if (!row) return nullptr;
-  auto it = imageLists_.find(row->Type);
-  if (it == imageLists_.end()) return nullptr;
-  const std::string& want = name.empty() ? row->ImageName : name;
-  for (auto& r : it->second)
-    if (r->InfoId == row->Id() && r->ImageName == want) return r;
-  return nullptr;
-}
-
-void VYQImageService::OnLevelPassed(const VYQLevelData& level) {
-  const VYQImageInfo* row = level.GetImageInfo();
-  if (!row) return;
-  const std::string& name = level.ImageName.empty() ? row->ImageName : level.ImageName;
-  const int64_t now = VYQTimeUtils::CurrentTimeMillis();
-  std::shared_ptr<VYQImageData> record = FindImageData(row, name);
-  if (!record) {
-    record = std::make_shared<VYQImageData>();
-    record->Id = std::to_string(row->Id()) + "_" + name;
-    record->Type = row->Type;
-    record->InfoId = row->Id();
-    record->ImageName = name;
-    record->GetTime = now;
-    AddRecord(record);
-  }
-  record->PassTime = now;
-  SaveData();
-}
-
-// ---- picture loads ----
-
-namespace {
-std::string SafePart(const std::string& s) {
-  std::string out;
-  for (char c : s)
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') out += c;
-  while (out.find("..") != std::string::npos) out.erase(out.find(".."), 2);
-  return out.empty() ? "_" : out;
-}
-}  // namespace
-
-std::string VYQImageService::GetLocalTexturePath(const VYQImageInfo* row, const std::string& name, bool isSmall) {
-  if (!row) {
-    VYQDebug::Error("Image info null ");
-    return "";
-  }
-  return "Assets/GameMain/VYQResources/Texture/" + row->Category + "/" + (isSmall ? "S" : "L") + "/" + name + ".jpg";
-}
-
-std::string VYQImageService::GetRemotePath(const VYQImageInfo& row, const std::string& name, bool isSmall) {
-  return eng::Paths::Cache() + "/ResourcesLoader/" + SafePart(row.Category) + "/" + (isSmall ? "S" : "L") + "/" +
-         SafePart(name.empty() ? row.ImageName : name) + ".jpg";
-}
-
-void VYQImageService::LoadImageInto(eng::Image* image, const VYQImageInfo* row, bool isSmall, const std::string& name,
-                                    std::function<void(int, const std::string&)> callback) {
-  if (!row) {
-    VYQDebug::Error("Image info null ");
-    return;
-  }
-  const std::string path = GetRemotePath(*row, name, isSmall);
-  const int id = ++nextLoad_;
-  pending_[path] = id;
-  eng::Ref<eng::Image> target = image;
-  eng::Tweens::DelayedCall(0, [this, target, path, id, callback] {
-    auto it = pending_.find(path);
-    if (it == pending_.end() || it->second != id) return;  // cancelled or superseded
-    pending_.erase(it);
-    std::shared_ptr<eng::Texture> tex;
-    auto cached = loadCache_.find(path);
-    if (cached != loadCache_.end()) tex = cached->second;
-    else if (std::filesystem::exists(path)) tex = eng::Texture::LoadFile(path);
-    if (!tex) {
-      if (callback) callback(CALL_FALIED, path);
-      return;
-    }
-    loadCache_[path] = tex;
-    if (eng::Image* img = target.get()) {
-      img->set_sprite(eng::Sprite::FromTexture(tex));
-      img->set_enabled(true);
-    }
-    if (callback) callback(CALL_SUCCESS, path);
-  });
-}
-
-void VYQImageService::CancelImageLoad(const VYQImageInfo* row, bool isSmall, const std::string& name) {
-  if (!row) return;
-  pending_.erase(GetRemotePath(*row, name, isSmall));
-}
-
-void VYQImageService::ReleaseLoadedImage(const VYQImageInfo* row, bool isSmall, const std::string& name) {
-  if (!row) return;
-  loadCache_.erase(GetRemotePath(*row, name, isSmall));
-}
-
-void VYQImageService::SetHomeImage(std::shared_ptr<VYQImageData> record) {
-  if (record) {
-    homeImage_ = std::move(record);
-  } else if (auto it = imageLists_.find(1); it != imageLists_.end() && !it->second.empty()) {
-    homeImage_ = it->second.back();
-  }
-  SaveHomeImage();
-}
-
-void VYQImageService::SaveHomeImage() {
-  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
-  if (!setting) return;
-  nlohmann::ordered_json j;
-  if (homeImage_) to_json(j, *homeImage_);
-  setting->SetString(HomeImageKey, homeImage_ ? j.dump() : std::string());
-  setting->Save();
+  released_.clear();
+  if (releaseTimer_) Timer::Cancel(releaseTimer_);
+  releaseTimer_.reset();
+  NowMillis = nullptr;
 }

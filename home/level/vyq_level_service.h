@@ -1,6 +1,16 @@
-// VYQLevelService: the player's progress through the main levels: the current level number, the
-// next map id to hand to a new picture, and the map loop that the level state service sets at its
-// start. Saved under "VYQLevelPlayData_" after every change. Main thread only.
+// VYQLevelService: the player's progress through the main levels and the choice of what the next
+// level shows.
+//
+// - Play data (current level number, next map id, SIN mode, refresh flag, the current level record
+//   and the two skip lists) under "VYQLevelPlayData_", the passed levels under
+//   "VYQLevelPassData_", the four level choices (free at 0 and 1, ad at 2 and 3) under
+//   "VYQLevelSelectData_". Damaged text is logged and replaced by defaults for that record only.
+// - New level records take the next unowned picture of the catalogue: free main pictures, then
+//   SIN pictures once those run out; in SIN mode a random one when everything was met. A category
+//   with no picture at all gives a record without a picture, played as a normal level.
+// - Starting a level closes the menus and opens the level load form (12006).
+// - SIN-channel players meet a VIP video level at every tenth level.
+// Main thread only.
 #pragma once
 
 #include <functional>
@@ -37,30 +47,71 @@ class VYQLevelService : public VYQInstance<VYQLevelService> {
 
  public:
   static constexpr const char* PlayDataKey = "VYQLevelPlayData_";
+  static constexpr const char* PassDataKey = "VYQLevelPassData_";
+  static constexpr const char* SelectDataKey = "VYQLevelSelectData_";
+  static constexpr const char* VipDataKey = "VYQLevelVipData_";
+  static constexpr int kGameLoadFormId = 12006;
+  static constexpr int kVipLevelFormId = 11037;
+  static constexpr int kLevelSelectFormId = 11007;
 
-  /// Loads the play data once per run.
+  /// Loads the saved data once per run.
   void Init();
-  /// Reads "VYQLevelPlayData_"; no text makes new play data, and so does damaged text (logged),
-  /// which is then replaced in the store.
+  /// Reads the play data (none or damaged: new play data, stored at once), the passed levels and
+  /// the choices; reports the user property "Level_id".
   void LoadData();
-  /// New play data at level 1, map 1, with its current level record; saved.
+  /// New play data at level 1, map 1, with the first free main picture as the current record; saved.
   void CreatePlayData();
   void SavePlayData();
-  /// A new record for the current level number (no picture until the picture catalogue picks one).
-  VYQLevelData CreateNextLevelData(bool ad);
-  /// A fresh level record for a picture row: {level, the row's id and name, no stars, not passed}.
-  static VYQLevelData MakeLevelData(const VYQImageInfo& row, int level);
+  void SavePassList();
+  void SaveSelectList();
 
-  /// The level number of the first known level record with that picture; 0 when there is none.
-  int GetLevelByInfoId(int infoId) const;
-  /// A level was won: the current level moves on (its record passed with its stars), saved.
-  void OnLevelPassed(const VYQLevelData& level, int rating);
+  /// A new record for the current level number with the next picture (see the header note).
+  VYQLevelData CreateNextLevelData(bool ad);
+  /// A new record of a picture row at a level (IsPass 0); every call gives its own record.
+  static VYQLevelData MakeLevelData(const VYQImageInfo* row, int level);
+  static VYQLevelData MakeLevelData(const VYQImageInfo& row, int level) { return MakeLevelData(&row, level); }
+
+  // ---- level choices ----
+  /// Fills an empty choice list with two free and two ad choices (saved); a filled one takes the
+  /// current level number.
+  void EnsureSelectList();
+  /// The level select form opens: choices of another level number are logged and corrected.
+  void CheckSelectList();
+  /// The chosen record becomes the current one; it and the unchosen ad choices (which are skipped)
+  /// are replaced by new choices of their kind; saved.
+  void CommitLevelSelection(const VYQLevelData& chosen);
+  /// Once per level number: the choice is skipped and replaced; pushes 2000 "RefreshLevelSelect_".
+  void RefreshLevelChoice(const VYQLevelData* choice);
+  bool CanRefreshLevel() const { return hasPlayData_ && playData_.IsRefreshed == 0; }
+  /// The record's picture is of an ad category.
+  static bool IsAdLevel(const VYQLevelData* record);
+
+  // ---- playing ----
+  /// Starts a level: with commit the choice is committed first; the menus close and the level load
+  /// form opens with the record. Nothing without a record.
+  void StartLevel(const VYQLevelData* record, bool commit);
+  /// The home form's Play: the VIP level form at a VIP level, the current level when there is
+  /// one, else the level select form.
+  void PlayCurrent();
   /// Keeps the level record and the completion action and opens the level load form (12006) with
   /// them; the action runs when the form has finished loading.
   void OpenGameLoad(const VYQLevelData& level, std::function<void()> done);
   /// The level record handed to the last OpenGameLoad (Level 0: none) and its action.
   const VYQLevelData& PendingLoadLevel() const { return pendingLoadLevel_; }
   const std::function<void()>& PendingLoadAction() const { return pendingLoadAction_; }
+  /// A level was won (stars: the time rating 1 to 3; the record carries the awarded stars).
+  void OnLevelPassed(const VYQLevelData& record, int stars);
+  /// Sets up (and with start, starts) the VIP video level. With no VIP picture left the level
+  /// number stays and nothing starts: the level is then played as a normal one.
+  void StartVipVideoLevel(int pictureId, bool start);
+  /// 0 when the coming level is a VIP video level (SIN channel, a positive multiple of 10), else -1.
+  int GetVipLevelIndex() const;
+
+  /// The level number of the first passed record of the picture (else of the current or a skipped
+  /// record); 0 when there is none.
+  int GetLevelByInfoId(int infoId) const;
+  /// Enters SIN mode once: both skip lists are emptied; saved.
+  void SwitchToSinLevels();
 
   /// MapInfo + 1, back to LoopBegin past MaxMapId; saved.
   void AdvanceMapInfo();
@@ -74,6 +125,11 @@ class VYQLevelService : public VYQInstance<VYQLevelService> {
   bool IsFirstLevel() const { return hasPlayData_ && playData_.CurLevelData.Level == 1; }
   VYQLevelPlayData& PlayData() { return playData_; }
   const VYQLevelPlayData& PlayData() const { return playData_; }
+  const VYQLevelList& PassList() const { return passList_; }
+  VYQLevelList& SelectList() { return selectList_; }
+  const VYQLevelList& SelectList() const { return selectList_; }
+  /// The small pictures queued for download, by remote path, in order.
+  const std::vector<std::string>& QueuedPictures() const { return queued_; }
 
   /// The map loop ("Common" Loop1_Begin / Loop1_End) and the last map id; the level state service
   /// writes them at its start.
@@ -81,15 +137,23 @@ class VYQLevelService : public VYQInstance<VYQLevelService> {
   int LoopEnd = 0;
   int MaxMapId = 0;
 
+  /// Random index in [0, count) (tests replace it).
+  std::function<int(int count)> RandomIndex;
+
   bool IsLoaded() const { return loaded_; }
   /// Forgets everything (tests).
   void ResetForTests();
 
  private:
   VYQLevelService() = default;
+  template <class T>
+  bool ReadKey(const char* key, T& out);
   VYQLevelPlayData playData_;
+  VYQLevelList passList_;
+  VYQLevelList selectList_;
   bool hasPlayData_ = false;
   bool loaded_ = false;
   VYQLevelData pendingLoadLevel_;
   std::function<void()> pendingLoadAction_;
+  std::vector<std::string> queued_;
 };

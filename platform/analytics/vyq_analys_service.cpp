@@ -77,3 +77,14 @@ void VYQAnalysService::TrackCoinGet(int amount, int channel, int level) {
   if (level > 0) d->SetValue("level_id", level);
   TrackEvent("coin_get");
 }
+
+void VYQAnalysService::AddUserProperty(const std::string& name, int64_t value, int kind) {
+  properties_[name] = value;
+  VYQDebug::Log("VYQAnalysService", "user property " + name + "=" + std::to_string(value) + " (" + std::to_string(kind) + ")");
+}
+
+std::optional<int64_t> VYQAnalysService::UserProperty(const std::string& name) const {
+  auto it = properties_.find(name);
+  if (it == properties_.end()) return std::nullopt;
+  return it->second;
+}

@@ -4,7 +4,9 @@
 // starts empty again. The UI widgets reach it through IVYQAnalysService.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -48,10 +50,20 @@ class VYQAnalysService : public VYQInstance<VYQAnalysService>, public IVYQAnalys
   int GetCurrentLevelId() const;
   /// "coin_get" with the amount and the channel it came through (1 a won level).
   void TrackCoinGet(int amount, int channel, int level);
+  /// Sets a user property of the player's profile (kept as the last value of each name and logged;
+  /// `kind` 1 is a profile property).
+  void AddUserProperty(const std::string& name, int64_t value, int kind);
+  /// The last value set of a user property; none before.
+  std::optional<int64_t> UserProperty(const std::string& name) const;
+  void ResetForTests() {
+    pending_.reset();
+    properties_.clear();
+  }
   /// The scene code of the picture-saving reports.
   static std::string DownloadScene();
 
  private:
   VYQAnalysService() = default;
   std::unique_ptr<VYQAnalyticsData> pending_;
+  std::map<std::string, int64_t> properties_;
 };

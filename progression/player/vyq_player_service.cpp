@@ -7,6 +7,10 @@
 #include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analys_service.h"
+#include "progression/shop/vyq_shop_service.h"
+#include "core/config/vyq_config_component.h"
+
+#include <chrono>
 
 void to_json(nlohmann::ordered_json& j, const VYQPlayerData& d) {
   j = nlohmann::ordered_json{{"Id", d.Id},     {"CreateTime", d.CreateTime}, {"LoginTime", d.LoginTime},
@@ -50,7 +54,7 @@ void VYQPlayerService::LoadData() {
     VYQDebug::Error("VYQPlayerService: no settings store; the player record is not loaded");
     return;
   }
-  const int64_t now = VYQTimeUtils::CurrentTimeMillis();
+  const int64_t now = Now();
   const std::string text = setting->GetString(kDataKey, "");
   VYQPlayerData d;
   d.CreateTime = d.LoginTime = now;
@@ -64,6 +68,89 @@ void VYQPlayerService::LoadData() {
   }
   data_ = d;
   SaveData();
+  ReportProfile();
+}
+
+int64_t VYQPlayerService::Now() const {
+  if (NowMillis) return NowMillis();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void VYQPlayerService::ReportProfile() {
+  VYQAnalysService* analys = VYQAnalysService::Instance();
+  const int days = GetPlayDays();
+  analys->AddUserProperty("ifnew", days == 0 ? 1 : 0, 1);
+  analys->AddUserProperty("login_days", days, 1);
+  analys->AddUserProperty("DeeplinkId", data_ && data_->Sin == 1 ? 1 : 0, 1);
+}
+
+namespace {
+// Days since 1970-01-01 of the UTC date of a Unix-millisecond time (floor, also before 1970).
+int64_t UtcDay(int64_t ms) {
+  constexpr int64_t kDay = 86400000;
+  return ms >= 0 ? ms / kDay : -((-ms + kDay - 1) / kDay);
+}
+}  // namespace
+
+bool VYQPlayerService::IsNewDay(int64_t a, int64_t b) { return UtcDay(a) != UtcDay(b); }
+
+int VYQPlayerService::DaysBetween(int64_t a, int64_t b) {
+  const int64_t d = UtcDay(a) - UtcDay(b);
+  return int(d < 0 ? -d : d);
+}
+
+int VYQPlayerService::GetPlayDays() const {
+  if (!data_) return -1;
+  return DaysBetween(data_->CreateTime, data_->LoginTime);
+}
+
+bool VYQPlayerService::UpdateLoginDay() {
+  if (!data_) return false;
+  const int64_t now = Now();
+  if (!IsNewDay(now, data_->LoginTime)) return false;
+  data_->LoginTime = now;
+  SaveData();
+  return true;
+}
+
+void VYQPlayerService::RefreshShopIfNeeded() {
+  if (UpdateLoginDay()) VYQShopService::Instance()->ResetDailyCounts();
+}
+
+void VYQPlayerService::SetSinChannel(int value) {
+  if (!data_) {
+    if (loaded_) return;
+    loaded_ = true;
+    LoadData();
+    if (!data_) return;
+  }
+  data_->Sin = value;
+  SaveData();
+  if (value != 0) VYQLevelService::Instance()->SwitchToSinLevels();
+  VYQAnalysService::Instance()->AddUserProperty("DeeplinkId", data_->Sin == 1 ? 1 : 0, 1);
+}
+
+void VYQPlayerService::SetPayItem(bool paid) {
+  if (!data_) return;
+  data_->IsPayItem = paid;
+  SaveData();
+}
+
+void VYQPlayerService::SetHomeBgFlag(int value) {
+  if (!data_) return;
+  data_->IsSetBg = value;
+  SaveData();
+}
+
+const std::string& VYQPlayerService::GetResourceUrl() {
+  if (resourceUrl_.empty()) {
+    if (VYQConfigComponent* config = VYQGameEntryBase::VYQConfig()) {
+      auto& net = config->NetConfigs();
+      if (net.ContainsKey("ResourceUrl")) resourceUrl_ = net.Get("ResourceUrl");
+    }
+  }
+  return resourceUrl_;
 }
 
 void VYQPlayerService::SaveData() {
@@ -96,4 +183,6 @@ void VYQPlayerService::ResetForTests() {
   loaded_ = false;
   FinishedLevelCount = 0;
   StartInFirstLevel = false;
+  resourceUrl_.clear();
+  NowMillis = nullptr;
 }

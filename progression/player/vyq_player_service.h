@@ -1,11 +1,14 @@
-// VYQPlayerService: the player's own record and counters: the current level number as the level
-// service keeps it, the count of levels won in this run, and the play time saved in the player
-// record under "VYQPlayerData_" (advanced in 10-second steps by the life-time node, which reaches
-// it through the UI layer's IVYQPlayerLifeTime).
+// VYQPlayerService: the player's own record and counters, saved under "VYQPlayerData_": when the
+// player started, the last day the game ran (login days), the SIN channel flag, the home
+// background flag and the play time (advanced in 10-second steps by the life-time node, which
+// reaches it through the UI layer's IVYQPlayerLifeTime). Days are UTC calendar dates of the
+// device clock, which tests replace (NowMillis).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +47,30 @@ class VYQPlayerService : public VYQInstance<VYQPlayerService>, public IVYQPlayer
   /// The level service's current level number, -1 without play data.
   int GetCurrentLevel() const;
 
+  /// A record exists and its Sin is 1.
+  bool IsSinChannel() const { return data_ && data_->Sin == 1; }
+  /// Stores the channel flag (loading the record first when it never was); a value other than 0
+  /// moves the level service to the SIN pictures.
+  void SetSinChannel(int value);
+  void SetPayItem(bool paid);
+  void SetHomeBgFlag(int value);
+  bool IsHomeBgSet() const { return data_ && data_->IsSetBg == 1; }
+  /// Calendar days from the creation to the last recorded day; -1 without a record.
+  int GetPlayDays() const;
+  /// The UTC calendar dates of the two Unix-millisecond times differ.
+  static bool IsNewDay(int64_t a, int64_t b);
+  /// Whole calendar days between the UTC dates of two times (never negative).
+  static int DaysBetween(int64_t a, int64_t b);
+  /// On a new calendar day since the last recorded one: records today, saves, true.
+  bool UpdateLoginDay();
+  /// UpdateLoginDay, and on a new day the shop's daily counters are cleared.
+  void RefreshShopIfNeeded();
+  /// The content server's base address ("ResourceUrl" of the build's net configuration), cached.
+  const std::string& GetResourceUrl();
+
+  /// The device clock in Unix milliseconds (UTC); tests replace it.
+  std::function<int64_t()> NowMillis;
+
   /// Stored play time in seconds; 0 without a record.
   float GetLifeTime() override;
   /// Stores the new play time, reports the first milestone it crosses and saves; nothing without a record.
@@ -58,6 +85,9 @@ class VYQPlayerService : public VYQInstance<VYQPlayerService>, public IVYQPlayer
 
  private:
   VYQPlayerService() = default;
+  int64_t Now() const;
+  void ReportProfile();
   std::optional<VYQPlayerData> data_;
   bool loaded_ = false;
+  std::string resourceUrl_;
 };

@@ -6,11 +6,40 @@
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
 #include "framework/setting/setting_component.h"
+#include "home/image/vyq_image_service.h"
+#include "progression/player/vyq_player_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_economy_tables.h"
+#include "startup/datatable/vyq_picture_tables.h"
+#include "ui/forms/ui_extension.h"
+
+VYQRewardData VYQRewardData::Create(const VYQPropRewardData& entry, bool isDouble, std::function<void()> callBack) {
+  VYQRewardData d;
+  d.RwdData = entry;
+  d.IsDouble = isDouble;
+  d.CallBack = std::move(callBack);
+  return d;
+}
+
+VYQRewardData VYQRewardData::Create(int rewardId, bool isDouble, std::function<void()> callBack) {
+  VYQRewardData d;
+  d.RewardId = rewardId;
+  d.IsDouble = isDouble;
+  d.CallBack = std::move(callBack);
+  return d;
+}
 
 void VYQPropsService::Init() {
   if (loaded_) return;
   loaded_ = true;
   LoadData();
+}
+
+int VYQPropsService::DefaultCount(int propId) {
+  // Ids 101..112; a new player has 100 gold and two of each booster.
+  static constexpr int kDefaults[] = {100, 0, 0, 2, 0, 2, 0, 0, 0, 2, 2, 2};
+  if (propId < 101 || propId > 112) return 0;
+  return kDefaults[propId - 101];
 }
 
 void VYQPropsService::LoadData() {
@@ -20,28 +49,37 @@ void VYQPropsService::LoadData() {
     return;
   }
   std::string text = setting->GetString(PropDataKey, "");
-  if (text.empty()) return;
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object()) {
-    VYQDebug::Error("VYQPropsService: '" + std::string(PropDataKey) + "' is damaged; prop counts start empty");
-    return;
-  }
-  std::map<int, int> counts;
-  for (auto& [key, value] : j.items()) {
-    size_t used = 0;
-    int id = 0;
-    try {
-      id = std::stoi(key, &used);
-    } catch (const std::exception&) {
-      used = 0;
+  if (!text.empty()) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) {
+      VYQDebug::Error("VYQPropsService: '" + std::string(PropDataKey) + "' is damaged; prop counts start from the defaults");
+    } else {
+      std::map<int, int> counts;
+      for (auto& [key, value] : j.items()) {
+        size_t used = 0;
+        int id = 0;
+        try {
+          id = std::stoi(key, &used);
+        } catch (const std::exception&) {
+          used = 0;
+        }
+        if (used != key.size() || !value.is_number_integer()) {
+          VYQDebug::Error("VYQPropsService: skipped the damaged entry '" + key + "' of '" + PropDataKey + "'");
+          continue;
+        }
+        counts[id] = std::max(0, value.get<int>());
+      }
+      counts_ = std::move(counts);
     }
-    if (used != key.size() || !value.is_number_integer()) {
-      VYQDebug::Error("VYQPropsService: skipped the damaged entry '" + key + "' of '" + PropDataKey + "'");
-      continue;
-    }
-    counts[id] = value.get<int>();
   }
-  counts_ = std::move(counts);
+  // Props added to the table since the counts were saved start at their default.
+  if (auto* table = VYQLogic::VYQDataTables::Table<VYQLogic::VYQPropInfo>()) {
+    for (const auto& row : *table) {
+      if (counts_.count(row.Id())) continue;
+      VYQDebug::Log(">>> load 补充配置表新增数据 " + std::to_string(row.Id()));
+      counts_[row.Id()] = DefaultCount(row.Id());
+    }
+  }
 }
 
 void VYQPropsService::SaveData() {
@@ -67,7 +105,7 @@ void VYQPropsService::AddProp(int propId, int delta, bool notify) {
   int& count = counts_[propId];
   count += delta;
   if (count < 0) {
-    VYQDebug::LogWarning(">>>> prop num -1 : " + std::to_string(propId));
+    VYQDebug::LogWarning0(">>>> prop num -1 : " + std::to_string(propId));
     count = 0;
   }
   if (notify) VYQNotification::Push(this, RefreshChannel, RefreshEvent, static_cast<VYQPropEnum>(propId));
@@ -78,6 +116,96 @@ bool VYQPropsService::TryUseProp(int propId, int amount) {
   if (!HasEnoughProp(propId, amount)) return false;
   AddProp(propId, -amount, true);
   return true;
+}
+
+const VYQLogic::VYQPropInfo* VYQPropsService::GetPropInfo(int propId) const {
+  return VYQLogic::VYQDataTables::Row<VYQLogic::VYQPropInfo>(propId);
+}
+
+std::string VYQPropsService::GetPropName(int propId) {
+  if (counts_.empty()) LoadData();
+  const VYQLogic::VYQPropInfo* row = GetPropInfo(propId);
+  return row ? row->Icon() : std::string();
+}
+
+// ---- rewards ----
+
+std::optional<std::vector<VYQPropRewardData>> VYQPropsService::ParseRewardJson(const std::string& text) {
+  try {
+    return VYQLogic::VYQRewardInfo::ParseRewards(text, "reward");
+  } catch (const std::exception& e) {
+    VYQDebug::Error(std::string("VYQPropsService: a reward list does not read; nothing is granted: ") + e.what());
+    return std::nullopt;
+  }
+}
+
+const std::vector<VYQPropRewardData>& VYQPropsService::GetRewardJson(const VYQLogic::VYQRewardInfo& row) const {
+  return row.RewardsFor(VYQPlayerService::Instance()->IsSinChannel());
+}
+
+std::optional<std::vector<VYQPropRewardData>> VYQPropsService::GetRewardList(int rewardId) const {
+  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQRewardInfo>(rewardId);
+  if (!row) return std::nullopt;
+  return GetRewardJson(*row);
+}
+
+int VYQPropsService::GetRewardPropNum(int rewardId, int propId) const {
+  auto list = GetRewardList(rewardId);
+  if (!list) return 0;
+  for (const auto& e : *list)
+    if (e.gid == propId) return e.nums;
+  return 0;
+}
+
+void VYQPropsService::GrantEntry(const VYQPropRewardData& entry, bool isDouble) {
+  if (entry.gid < kFirstImageRewardId) AddProp(entry.gid, isDouble ? 2 * entry.nums : entry.nums, true);
+  else GrantImageReward(entry.gid, entry.nums, isDouble);
+}
+
+void VYQPropsService::GrantReward(const VYQPropRewardData* entry, bool isDouble, bool showForm) {
+  if (!entry) return;
+  GrantEntry(*entry, isDouble);
+  if (showForm) {
+    if (fw::UIComponent* ui = VYQGameEntryBase::UI())
+      UIExtension::OpenUIForm(ui, kRewardFormId, fw::UserData(VYQRewardData::Create(*entry, isDouble, nullptr)));
+  }
+}
+
+void VYQPropsService::GrantRewardById(int rewardId, bool isDouble, bool showForm) {
+  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQRewardInfo>(rewardId);
+  if (!row) return;
+  // A copy: a grant may reload nothing, but the list must not change under the loop.
+  const std::vector<VYQPropRewardData> list = GetRewardJson(*row);
+  for (const auto& e : list) GrantEntry(e, isDouble);
+  if (showForm) {
+    if (fw::UIComponent* ui = VYQGameEntryBase::UI())
+      UIExtension::OpenUIForm(ui, kRewardFormId, fw::UserData(VYQRewardData::Create(rewardId, isDouble, nullptr)));
+  }
+}
+
+bool VYQPropsService::GrantRewardText(const std::string& text, bool isDouble) {
+  auto list = ParseRewardJson(text);
+  if (!list) return false;
+  for (const auto& e : *list) GrantEntry(e, isDouble);
+  return true;
+}
+
+void VYQPropsService::GrantImageReward(int id, int count, bool isDouble) {
+  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQImageRewardInfo>(id);
+  if (!row) {
+    VYQDebug::Error("VYQPropsService: picture reward " + std::to_string(id) + " has no row; nothing is granted");
+    return;
+  }
+  const int want = isDouble ? count * 2 : count;
+  if (want <= 0) return;
+  VYQImageService* images = VYQImageService::Instance();
+  int added = 0;
+  for (int pictureId : row->ImageIds()) {
+    if (images->HasImageOfType(pictureId, 3)) continue;
+    if (!images->AddImageData(pictureId, false, "", true, false, false)) continue;
+    if (++added == want) return;
+  }
+  VYQDebug::LogWarning0("this rewarId " + std::to_string(id) + " is not get full");
 }
 
 void VYQPropsService::ResetForTests() {

@@ -96,6 +96,7 @@ TEST_F(LevelFlow, AWonLevelIsFinishedOnceAndTellsTheLevelServiceOfThePass) {
   VYQPackService::Instance()->ResetForTests();
   VYQLevelStepService::Instance()->ResetForTests();
   const int before = VYQPlayerService::Instance()->FinishedLevelCount;
+  levels->PlayData().CurLevelData = Level(1, 1, 1, "LVGP");  // the current level's record
   flow()->StartLevel(Level(1, 1, 1, "LVGP"));
   TimeLeft(0.5f);
   flow()->FinishGame(true, ReviveEnum::None);

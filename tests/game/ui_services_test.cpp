@@ -241,6 +241,8 @@ TEST_F(UiServicesTest, PicturesLoadFromTheMediaCacheAndFailWhenMissing) {
   EXPECT_EQ(img->sprite()->texture->width(), 16);
   EXPECT_EQ(s->LoadCacheCount(), 1);
   s->ReleaseLoadedImage(&row, false, "p9");
+  EXPECT_EQ(s->LoadCacheCount(), 1) << "kept for 30 ticks after its last holder let go";
+  for (int i = 0; i < 30; ++i) s->ReleaseIdleImages();
   EXPECT_EQ(s->LoadCacheCount(), 0);
   // A cancelled load delivers nothing.
   s->LoadImageInto(img, &row, true, "p9", [&](int st, const std::string&) { statuses.push_back(st); });

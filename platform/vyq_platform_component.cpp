@@ -1,0 +1,280 @@
+#include "platform/vyq_platform_component.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "core/config/vyq_config_component.h"
+#include "core/config/vyq_constant.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/log/vyq_debug.h"
+#include "platform/native/vyq_native_bridge.h"
+#include "platform/vyq_platform_interface.h"
+
+namespace {
+nlohmann::ordered_json ToJson(const VYQPlatformComponent::ParamMap& m) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (auto& [k, v] : m) j[k] = v;
+  return j;
+}
+std::optional<nlohmann::ordered_json> ParseObject(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  return j;
+}
+}  // namespace
+
+VYQPlatformComponent::VYQPlatformComponent() = default;
+VYQPlatformComponent::~VYQPlatformComponent() = default;
+
+std::string VYQPlatformComponent::ChoosePlatformKind() {
+  std::string kind;
+  if (const char* env = std::getenv("SORVANE_PLATFORM")) kind = env;
+  if (kind.empty())
+    if (VYQConfigComponent* config = VYQGameEntryBase::VYQConfig()) kind = config->CustomStr("PlatformKind");
+  return kind == "android" ? "android" : "simulated";
+}
+
+void VYQPlatformComponent::ChangingClassName() {
+  VYQConfigComponent* config = VYQGameEntryBase::VYQConfig();
+  s_className = config ? config->CustomStr("CustomJniClassName") : std::string();
+  s_baseClassName = config ? config->CustomStr("CustomJniBaseClassName") : std::string();
+}
+
+std::unique_ptr<IVYQPlatform> VYQPlatformComponent::CreatePlatform() {
+  std::unique_ptr<VYQPlatformInterface> p;
+  if (ChoosePlatformKind() == "android") {
+    ChangingClassName();
+    p = std::make_unique<VYQJniComponent>(s_className, s_baseClassName);
+  } else {
+    p = std::make_unique<VYQPlatformInterface>();
+  }
+  p->SetComponent(this);
+  return p;
+}
+
+VYQPlatformInterface* VYQPlatformComponent::Platform() { return static_cast<VYQPlatformInterface*>(platform()); }
+
+void VYQPlatformComponent::Awake() {
+  VYQNativeBridge::SetReceiver(kObjectName, [this](const std::string& method, const std::string& text) {
+    if (!HandleNativeMessage(method, text)) VYQDebug::LogWarning("VYQPlatformComponent: no entry point " + method);
+  });
+}
+
+void VYQPlatformComponent::Update() { VYQNativeBridge::Pump(); }
+
+void VYQPlatformComponent::OnDestroy() { VYQNativeBridge::SetReceiver(kObjectName, nullptr); }
+
+bool VYQPlatformComponent::HandleNativeMessage(const std::string& method, const std::string& text) {
+  if (method == "LoginData") LoginData(text);
+  else if (method == "DoCustomCallBack") DoCustomCallBack(text);
+  else if (method == "PlatformCallBack") PlatformCallBack(text);
+  else if (method == "AdStatusListen") AdStatusListen(text);
+  else if (method == "OnVideoAdReward") OnVideoAdReward(text);
+  else if (method == "PaymentReturnData" || method == "RecheckReturnData") PaymentReturnData(text);
+  else if (method == "RefreshSubscribeData") RefreshSubscribeData(text);
+  else if (method == "PaymentDataList" || method == "FireBaseRemoteConfigData" || method == "SimulateBackgroundAction" ||
+           method == "RecoveryCheckNetWork" || method == "EnterForeground" || method == "OnGetSnapshot" ||
+           method == "OnGetMultipleSnapshots" || method == "DeepLinkData" || method == "DeepLinkAttributionData" ||
+           method == "OnVideoDownCallback")
+    VYQDebug::LogD("VYQPlatformComponent: {0} {1}", method, text);  // their services come later
+  else return false;
+  return true;
+}
+
+// ---- SDK start, sign-in ----
+
+bool VYQPlatformComponent::InitSdk(int type) {
+  const std::string key = "InitSdk" + std::to_string(type);
+  if (mActionStatus.count(key)) return false;
+  mActionStatus[key] = true;
+  Platform()->InitSdk(type);
+  return true;
+}
+
+void VYQPlatformComponent::Login(ResultCallBack callBack, int type) {
+  if (callBack && !mCallBacks.count("Login")) mCallBacks["Login"] = std::move(callBack);
+  Platform()->Login(type);
+}
+
+void VYQPlatformComponent::LoginData(const std::string& data) {
+  std::optional<nlohmann::ordered_json> record = ParseObject(data);
+  if (!data.empty() && !record) VYQDebug::LogWarning("VYQPlatformComponent: a sign-in answer does not read");
+  bool hasId = false;
+  if (record) {
+    (*record)["mState"] = int(1);  // CALL_SUCCESS
+    for (const char* k : {"openid", "mUid"}) {
+      auto it = record->find(k);
+      if (it != record->end() && it->is_string() && !it->get<std::string>().empty()) hasId = true;
+    }
+  }
+  IsGPLogin = record && hasId;
+  TakeResult("Login", record ? &*record : nullptr);
+}
+
+void VYQPlatformComponent::TakeResult(const std::string& key, const nlohmann::ordered_json* record) {
+  auto it = mCallBacks.find(key);
+  if (it == mCallBacks.end()) return;
+  ResultCallBack cb = std::move(it->second);
+  mCallBacks.erase(it);  // gone before it runs: it may ask again
+  if (cb) cb(record);
+}
+
+// ---- custom calls ----
+
+void VYQPlatformComponent::CustomMethod(const std::string& eventName, const std::string& paramJson) {
+  if (eventName.find(VYQConstant::ActionName::LogNormal) == std::string::npos)
+    VYQDebug::LogD("CustomMethod eventName: {0} , param:  {1}", eventName, paramJson);
+  Platform()->CustomMethod(eventName, paramJson);
+}
+
+void VYQPlatformComponent::CustomMethod(const std::string& eventName, ParamMap param) {
+  const std::string json = ToJson(param).dump();
+  RecycleDic(std::move(param));
+  CustomMethod(eventName, json);
+}
+
+std::string VYQPlatformComponent::CustomMethodByString(const std::string& eventName, const std::string& paramJson) {
+  VYQDebug::LogD("CustomMethodByString call eventName: {0} , paramJoson:  {1}", eventName, paramJson);
+  std::string ret = Platform()->CustomMethodByString(eventName, paramJson);
+  VYQDebug::Log("CustomMethodByString retString: " + ret);
+  return ret;
+}
+
+void VYQPlatformComponent::CustomMethodByCallBack(const std::string& eventName, const std::string& paramJson,
+                                                  const std::string& callBackName, TextCallBack callBack) {
+  AddCustomCallBack(callBackName, std::move(callBack));
+  CustomMethod(eventName, paramJson);
+}
+
+std::string VYQPlatformComponent::MakeCallBackName(const std::string& actionId) {
+  // Ticks: 100 ns units since the year 1 of the local clock; the counter tells apart two
+  // requests made within one tick.
+  using namespace std::chrono;
+  constexpr int64_t kEpochTicks = 621355968000000000LL;
+  const int64_t ticks = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100 + kEpochTicks;
+  return actionId + "_" + std::to_string(ticks) + "_" + std::to_string(++mNameCounter);
+}
+
+std::string VYQPlatformComponent::CustomMethodWithAnswer(const std::string& actionId, ParamMap param,
+                                                         TextCallBack callBack) {
+  const std::string name = MakeCallBackName(actionId);
+  param["callBackName"] = name;
+  const std::string json = ToJson(param).dump();
+  RecycleDic(std::move(param));
+  AddCustomCallBack(name, std::move(callBack));
+  CustomMethod(actionId, json);
+  return name;
+}
+
+void VYQPlatformComponent::AddCustomCallBack(const std::string& registerName, TextCallBack callBack) {
+  if (!callBack) return;
+  mCustomCallBacks[registerName] = std::move(callBack);
+}
+
+void VYQPlatformComponent::DoCustomCallBack(const std::string& data) {
+  std::optional<nlohmann::ordered_json> j = ParseObject(data);
+  std::string name;
+  if (j) {
+    auto it = j->find("callBackName");
+    if (it != j->end() && it->is_string()) name = it->get<std::string>();
+  }
+  VYQDebug::LogD("DoCustomCallBack callBackName: {0}, data: {1}", name, data);
+  auto it = mCustomCallBacks.find(name);
+  if (name.empty() || it == mCustomCallBacks.end()) return;
+  TextCallBack cb = std::move(it->second);
+  mCustomCallBacks.erase(it);
+  cb(data);
+}
+
+VYQPlatformComponent::ParamMap VYQPlatformComponent::ParamDic() {
+  if (mParamList.empty()) return {};
+  ParamMap m = std::move(mParamList.front());
+  mParamList.erase(mParamList.begin());
+  return m;
+}
+
+void VYQPlatformComponent::RecycleDic(ParamMap dic) {
+  if (int(mParamList.size()) > kPoolLimit - 1) return;
+  dic.clear();
+  mParamList.push_back(std::move(dic));
+}
+
+// ---- ads and payments ----
+
+void VYQPlatformComponent::ShowAd(int type, const std::string& placeId, ResultCallBack callBack) {
+  if (callBack) mCallBacks["AD_" + placeId] = std::move(callBack);
+  Platform()->ShowAd(type, placeId, 0, 0);
+}
+
+void VYQPlatformComponent::CloseAd(int type) { Platform()->CloseAd(type); }
+
+void VYQPlatformComponent::AdStatusListen(const std::string& data) {
+  if (auto j = ParseObject(data)) mLastAdStatus = *j;
+}
+
+void VYQPlatformComponent::OnVideoAdReward(const std::string& data) {
+  std::optional<nlohmann::ordered_json> j = ParseObject(data);
+  if (!j) {
+    VYQDebug::LogWarning("VYQPlatformComponent: an ad answer does not read: " + data);
+    return;
+  }
+  const std::string place = j->value("mCpPlaceId", std::string());
+  TakeResult("AD_" + place, &*j);
+}
+
+void VYQPlatformComponent::ToPay(int payId, ResultCallBack callBack) {
+  mCallBacks["ToPay"] = std::move(callBack);
+  Platform()->ToPay(payId, 0);
+}
+
+void VYQPlatformComponent::PaymentReturnData(const std::string& data) {
+  std::optional<nlohmann::ordered_json> j = ParseObject(data);
+  if (!j) {
+    VYQDebug::LogWarning("VYQPlatformComponent: a payment answer does not read: " + data);
+    return;
+  }
+  TakeResult(mCallBacks.count("ToPay") ? "ToPay" : "RestorePurchases", &*j);
+}
+
+// ---- analytics, logs ----
+
+void VYQPlatformComponent::SendEvent(const std::string& eventName, ParamMap* param, bool isShuShu) {
+  if (param && isShuShu) (*param)["ShuShu"] = "true";
+  Platform()->OnEventCount(eventName, param && !param->empty() ? ToJson(*param).dump() : std::string());
+}
+
+void VYQPlatformComponent::SendEvent(const std::string& eventName, const std::string& jsonParam) {
+  Platform()->OnEventCount(eventName, jsonParam);
+}
+
+void VYQPlatformComponent::Track(const std::string& eventName, nlohmann::ordered_json* param, TrackType trackType) {
+  if (!param) {
+    Platform()->OnTrack(eventName, "");
+    return;
+  }
+  (*param)["TrackType"] = int(trackType);
+  Platform()->OnTrack(eventName, param->dump());
+}
+
+void VYQPlatformComponent::TrackTimer(const std::string& eventName, const nlohmann::ordered_json* param) {
+  Platform()->OnTrackTimer(eventName, param && !param->empty() ? param->dump() : std::string());
+}
+
+void VYQPlatformComponent::RecordCustomException(const std::string& name, const std::string& reason,
+                                                 const std::string& stackTrace) {
+  if (mReporting) return;
+  mReporting = true;
+  VYQPlatformInterface::s_holdReports = true;
+  VYQDebug::Error(name + "-" + reason, stackTrace);
+  LogNormal(stackTrace);
+  VYQPlatformInterface::s_holdReports = false;
+  Platform()->RecordCustomException(name, reason, stackTrace);
+  mReporting = false;
+}
+
+void VYQPlatformComponent::LogNormal(const std::string& param) { CustomMethod(VYQConstant::ActionName::LogNormal, param); }
+void VYQPlatformComponent::LogPerfStart(const std::string& param) {
+  CustomMethod(VYQConstant::ActionName::LogPerfStart, param);
+}
+void VYQPlatformComponent::LogPerfStop(const std::string& param) { CustomMethod(VYQConstant::ActionName::LogPerfStop, param); }

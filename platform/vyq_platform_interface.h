@@ -1,0 +1,222 @@
+// VYQPlatformInterface: the one class through which the platform component reaches the phone's
+// native SDK layer. Every operation is virtual; the bodies here are the simulated platform of a
+// run without a native layer: calls that expect an answer are answered through the platform
+// component's entry points the way the native side would (sign-in through LoginData, ads through
+// AdStatusListen then OnVideoAdReward, purchases through PaymentReturnData with a configurable
+// outcome). The simulated ad views are not drawn yet: ads answer through the same timed path.
+// VYQJniComponent (Android) forwards to two native bridge classes by method name;
+// VYQIOSComponet and VYQWebComponet are this class unchanged.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/entry/vyq_desktop_platform.h"
+#include "platform/native/vyq_native_bridge.h"
+
+class Timer;
+class VYQPlatformComponent;
+
+/// Ad kinds.
+enum class AdsType : int {
+  AT_None = 0,
+  AT_Banner_Top = 1,
+  AT_Banner_Bottom = 2,
+  AT_Interstitial = 3,
+  AT_RewardVideo = 4,
+  AT_FullScreenVideo = 6,
+  AT_NativeBanner = 8,
+  AT_Reward_IntVideo = 12,
+};
+const char* AdsTypeName(int type);
+
+/// An ad request as the configured-ad calls pass it.
+struct AdParam {
+  int mType = 0;
+  std::string mCpPlaceId;
+  int mPosition = 0;
+  int mSize = 0;
+  std::string Serialization() const;
+};
+
+/// A purchase request.
+struct VYQPayParam {
+  int mPayId = 0;
+  int mPayType = 0;
+  std::string mServiceOrder;
+  std::string Serialization2() const;
+};
+
+class VYQPlatformInterface : public VYQDesktopPlatform {
+ public:
+  VYQPlatformInterface();
+  ~VYQPlatformInterface() override;
+
+  /// The component whose entry points the simulated answers reach (null: answers are dropped).
+  void SetComponent(VYQPlatformComponent* component) { mComponent = component; }
+
+  // ---- the operations, in slot order ----
+  bool IsDebug() override;
+  virtual void InitSdk(int type);
+  virtual void HideLogo() {}
+  virtual void Vibrate(int /*time*/) {}
+  virtual void CheckVersion() {}
+  bool IsIphoneX() override { return false; }
+  virtual std::string GetChannel();
+  virtual void Login(int type);
+  virtual bool IsVisitor() { return false; }
+  virtual bool CheckAd(int type, const std::string& placeId);
+  virtual void ShowAd(int type, const std::string& placeId, int px, int py);
+  virtual void CloseAd(int type);
+  virtual bool CheckConfigAd(const AdParam& adParam);
+  virtual void LoadConfigAd(const AdParam& adParam);
+  virtual void ShowConfigAd(const AdParam& adParam);
+  virtual void CloseConfigAd(const AdParam& adParam);
+  virtual void ToPay(int payId, int payType);
+  virtual void ToPay(const VYQPayParam& payParam);
+  virtual void RestorePurchases() {}
+  virtual void ToShare(const std::string&, const std::string&, const std::string&) {}
+  virtual void OnEventCount(const std::string&, const std::string&) {}
+  virtual void OnTrack(const std::string&, const std::string&) {}
+  virtual void OnTrackTimer(const std::string&, const std::string&) {}
+  virtual void OnEventUserProperty(const std::string&, const std::string&) {}
+  virtual void OnUserProperty(const std::string&, const std::string&) {}
+  virtual void Rate(int /*star*/) {}
+  virtual void CopyToClipboard(const std::string&) {}
+  virtual void OpenPrivateService(const std::string&) {}
+  virtual void DownloadApp(const std::string&) {}
+  virtual void OnCheckHotfix() {}
+  virtual std::string GetVersionName() { return "1.0.0"; }
+  virtual std::string PackageName() { return ""; }
+  virtual int GetVersionCode() { return 0; }
+  virtual void ExitGame() {}
+  virtual void OnLoginOut() {}
+  std::string UniqueIdentifier() override { return VYQDesktopPlatform::UniqueIdentifier(); }
+  virtual std::string IDFA() { return VYQDesktopPlatform::UniqueIdentifier(); }
+  virtual std::string IDFV() { return VYQDesktopPlatform::UniqueIdentifier(); }
+  virtual std::string DataTowerId() { return ""; }
+  void CustomMethod(const std::string&, const std::string&) override {}
+  virtual void CustomProjectMethod(const std::string&, const std::string&) {}
+  virtual std::string CustomMethodByString(const std::string&, const std::string&) { return ""; }
+  virtual std::string CustomProjectMethodByString(const std::string&, const std::string&) { return ""; }
+  virtual std::string GetAlbumPath() { return ""; }
+  virtual void CheckSubscribse(const std::string& skv);
+  virtual void BuylyCatchException(const std::string&) {}
+  void RecordCustomException(const std::string&, const std::string&, const std::string&) override {}
+  virtual void ChangeOrientation(int) {}
+  virtual void StatOpenAppTime(const std::string&, const std::string&) {}
+  virtual void OnProcessAction(const std::string&, const std::string&, const std::string&, const std::string&, float) {}
+  virtual void OnResourceAction(int, const std::string&, float, const std::string&, const std::string&) {}
+
+  // ---- the simulation ----
+  /// What a simulated purchase answers (CALL_SUCCESS unless a test or the developer sets another).
+  int SimulatedPayStatus = 1;
+  bool CanShowVideoView = false;
+  bool CanShowBannerView = false;
+  bool mBottomBannerIsReady = false, mTopBannerIsReady = false, mBottomNativeBannerIsReady = false;
+  float mBannerDelay = 0.01f, mBannerDelayInit = 0.01f;
+  bool CheckAdByEdit(int type, const std::string& placeId);
+  void CloseAdAdByEdit(int type);
+  void ShowAdByUI(const nlohmann::ordered_json& data);
+  void CloseAdByUI(const nlohmann::ordered_json& /*data*/) {}
+
+  /// While set, crash reports are held back (the platform component sets it while it logs the
+  /// error line of a report it forwards itself).
+  static inline bool s_holdReports = false;
+
+  // ---- identity caches (filled by the native implementation) ----
+  std::string mUniqueIdentifier;
+  int mVersionCode = 0;
+  std::string mVersionName;
+  std::string mPackageName;
+
+ protected:
+  VYQPlatformComponent* mComponent = nullptr;
+
+ private:
+  void DelayedShow(int type, const std::string& placeId, bool ready);
+  std::map<int, std::shared_ptr<Timer>> mDoAdShowTimers;
+  std::vector<std::shared_ptr<Timer>> mTimers;
+};
+
+class VYQIOSComponet : public VYQPlatformInterface {};
+class VYQWebComponet : public VYQPlatformInterface {};
+
+/// The Android implementation: each operation calls a static method of the project bridge class
+/// or the base bridge class by name, arguments boxed.
+class VYQJniComponent : public VYQPlatformInterface {
+ public:
+  VYQJniComponent(const std::string& className, const std::string& baseClassName);
+
+  bool IsDebug() override;
+  void InitSdk(int type) override;
+  void HideLogo() override;
+  void Vibrate(int time) override;
+  void CheckVersion() override {}
+  bool IsIphoneX() override;
+  std::string GetChannel() override;
+  void Login(int type) override;
+  bool IsVisitor() override;
+  bool CheckAd(int type, const std::string& placeId) override;
+  void ShowAd(int type, const std::string& placeId, int px, int py) override;
+  void CloseAd(int type) override;
+  bool CheckConfigAd(const AdParam& adParam) override;
+  void LoadConfigAd(const AdParam& adParam) override;
+  void ShowConfigAd(const AdParam& adParam) override;
+  void CloseConfigAd(const AdParam& adParam) override;
+  void ToPay(int payId, int payType) override;
+  void ToPay(const VYQPayParam& payParam) override;
+  void ToShare(const std::string& title, const std::string& content, const std::string& url) override;
+  void OnEventCount(const std::string& eventName, const std::string& paramJson) override;
+  void OnTrack(const std::string& eventName, const std::string& paramJson) override;
+  void OnTrackTimer(const std::string& eventName, const std::string& paramJson) override;
+  void OnEventUserProperty(const std::string& eventName, const std::string& param) override;
+  void OnUserProperty(const std::string& eventName, const std::string& param) override;
+  void Rate(int star) override;
+  void CopyToClipboard(const std::string& input) override;
+  void DownloadApp(const std::string& url) override;
+  void OnCheckHotfix() override;
+  std::string GetVersionName() override;
+  std::string PackageName() override;
+  int GetVersionCode() override;
+  void ExitGame() override;
+  void OnLoginOut() override;
+  std::string UniqueIdentifier() override;
+  std::string DataTowerId() override;
+  void CustomMethod(const std::string& eventName, const std::string& param) override;
+  void CustomProjectMethod(const std::string& name, const std::string& param) override;
+  std::string CustomMethodByString(const std::string& eventName, const std::string& param) override;
+  std::string CustomProjectMethodByString(const std::string& eventName, const std::string& param) override;
+  std::string GetAlbumPath() override;
+  void CheckSubscribse(const std::string& skv) override;
+  void BuylyCatchException(const std::string& content) override;
+  /// The crash report: an exception "{name}:{reason}" with the parsed stack frames, handed to the
+  /// base class's static "logException". Never logs (the log capture calls it).
+  void RecordCustomException(const std::string& name, const std::string& reason, const std::string& stackTrace) override;
+  void ChangeOrientation(int orientation) override;
+  void StatOpenAppTime(const std::string& key, const std::string& netWork) override;
+  void OnProcessAction(const std::string& status, const std::string& p1, const std::string& p2, const std::string& p3,
+                       float score) override;
+  void OnResourceAction(int resourceType, const std::string& cy, float amount, const std::string& itemType,
+                        const std::string& itemId) override;
+
+  /// A value as the native side receives it: int Integer, int64 Long, float Float, double Double,
+  /// text String, bool Integer 1/0; anything else none (logged, the entry is dropped).
+  static std::optional<VYQNativeBox> ToJavaObject(const nlohmann::json& value);
+  /// A map for the native side's HashMap: entries whose value converts.
+  static std::vector<std::pair<std::string, VYQNativeBox>> ToJavaHashMap(const nlohmann::json& map);
+
+  const VYQNativeObject& AndroidObject() const { return mAndroidObject; }
+  const VYQNativeObject& BaseAndroidObject() const { return mBaseAndroidObject; }
+
+ private:
+  VYQNativeObject mAndroidObject;
+  VYQNativeObject mBaseAndroidObject;
+  std::string mBaseClassName;
+};
