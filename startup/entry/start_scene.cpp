@@ -80,6 +80,9 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
     localization->SetLocalizationHelper(std::make_unique<VYQLocalizationJsonHelper>());
 
   eng::GameObject* root = eng::GameObject::Create("GameEntry");
+  // First of the scene's components, so every accessor is bound before anything else starts.
+  StartScene scene;
+  scene.entry = root->AddComponent<GameEntry>();
   auto* config = root->AddComponent<VYQConfigComponent>();
   config->LoadType = VYQLoadType::Text;
   config->NetConfigs()["ResourceUrl"] = options.contentUrl;
@@ -91,9 +94,6 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   root->AddComponent<VYQBuiltinDataComponentGame>();
   root->AddComponent<HotFixComponent>();
   root->AddComponent<VYQResourceLoaderComponent>();
-  // First among the scene's components, so every accessor is bound before anything else starts.
-  StartScene scene;
-  scene.entry = root->AddComponent<GameEntry>();
 
   // The main camera and the event system come with the first screen's scene.
   eng::GameObject* builtinRoot = eng::GameObject::Create("Builtin");

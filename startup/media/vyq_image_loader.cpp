@@ -70,7 +70,9 @@ void VYQWebImageLoader::FetchConfig(const std::string& url) {
   if (!web || url.empty() || url.find("://") == std::string::npos) return;
   fw::WebRequestInfo info;
   info.uri = url;
-  info.onSuccess = [this](int, const std::string&, const std::string& bytes, const fw::UserData&) { config_ = bytes; };
+  info.onSuccess = [this, alive = alive_](int, const std::string&, const std::string& bytes, const fw::UserData&) {
+    if (*alive) config_ = bytes;
+  };
   info.onFailure = [](int, const std::string& uri, const std::string& error, const fw::UserData&) {
     VYQDebug::LogWarning0("The media configuration " + uri + " did not load: " + error);
   };
@@ -154,8 +156,9 @@ void VYQWebImageLoader::Load(const VYQImageLoadRequest& request, VYQImageLoadLis
   auto shared = std::make_shared<VYQImageLoadListener>(std::move(listener));
   const ResType kind = request.kind;
   const bool diskOnly = request.diskOnly;
-  info.onSuccess = [this, shared, url, path, kind, diskOnly](int, const std::string&, const std::string& body,
-                                                             const fw::UserData&) {
+  info.onSuccess = [this, alive = alive_, shared, url, path, kind, diskOnly](
+                       int, const std::string&, const std::string& body, const fw::UserData&) {
+    if (!*alive) return;
     auto asset = Decode(url, kind, body);
     if (!asset) {
       Finish({*shared, {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
@@ -168,7 +171,8 @@ void VYQWebImageLoader::Load(const VYQImageLoadRequest& request, VYQImageLoadLis
     if (!diskOnly) memory_[url] = asset;
     Finish({*shared, {{E::LoadingSource, nullptr}, {E::LoadedSource, asset}, {E::Complete, nullptr}}});
   };
-  info.onFailure = [this, shared](int, const std::string&, const std::string&, const fw::UserData&) {
+  info.onFailure = [this, alive = alive_, shared](int, const std::string&, const std::string&, const fw::UserData&) {
+    if (!*alive) return;
     Finish({*shared, {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
   };
   web->AddWebRequest(std::move(info));

@@ -72,6 +72,8 @@ class IVYQImageLoader {
 /// digest record lists the files with their sizes.
 class VYQWebImageLoader : public IVYQImageLoader {
  public:
+  VYQWebImageLoader() = default;
+  ~VYQWebImageLoader() override { *alive_ = false; }
   void FetchConfig(const std::string& url) override;
   void SetCipher(const std::string& salt, const std::string& password) override;
   void SetDiskFolder(const std::string& folder) override { folder_ = folder; }
@@ -101,4 +103,6 @@ class VYQWebImageLoader : public IVYQImageLoader {
   std::map<std::string, int64_t> digests_;  // disk path -> size
   bool digestsDirty_ = false;
   std::vector<Done> done_;
+  /// Answers of web requests that arrive after the loader is gone are dropped.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

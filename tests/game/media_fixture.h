@@ -80,6 +80,7 @@ struct MediaFixture : TablesFixture {
     TablesFixture::SetUp();
     VYQResourceLoaderCacheData::Clock = [this] { return nowMs; };
     VYQResourceLoaderComponent::ClearTasks();
+    config->NetConfigs()["ResourceUrl"] = "http://127.0.0.1:1/";
     auto* go = eng::GameObject::Create("ResourceLoader");
     loader = go->AddComponent<VYQResourceLoaderComponent>();
     auto s = std::make_unique<ScriptedImageLoader>();

@@ -300,9 +300,12 @@ struct EntryRunTest : ::testing::Test {
 
 TEST_F(EntryRunTest, TheGameStartsFromItsEntryObjectThroughLaunchAndSplash) {
   eng::Input::set_multiTouchEnabled(true);
+  LogCapture log;
   StartScene scene = BuildStartScene({"http://127.0.0.1:9/", false});
   ASSERT_NE(scene.entry, nullptr);
   engine->RunFrames(4);
+  EXPECT_FALSE(log.Contains("content address is empty")) << "the media loader found the content server";
+  EXPECT_FALSE(log.Contains("is not bound")) << "everything started after the entry object";
 
   // Bound by the entry object.
   EXPECT_NE(VYQGameEntryBase::Event(), nullptr);
