@@ -461,7 +461,8 @@ void VYQResourceLoaderComponent::PreDownload(const std::string& url, ResType kin
     if (callback) it->second->Callfunc.push_back(std::move(callback));
     return;
   }
-  if (url.empty()) {
+  // A request of no kind could never start and would hold a slot for good.
+  if (url.empty() || kind == ResType::None) {
     if (callback) callback(CALL_FALIED, url, nullptr);
     return;
   }
@@ -469,7 +470,7 @@ void VYQResourceLoaderComponent::PreDownload(const std::string& url, ResType kin
   request->Type = kind;
   request->Priority = priority;
   request->IsPreDownload = true;
-  if (kind != ResType::None && loader_->CacheContains(url, kind)) {
+  if (loader_->CacheContains(url, kind)) {
     m_LoadingDataInfo.erase(url);
     RemoveFrom(loadingOrder_, url);
     if (callback) callback(CALL_SUCCESS, url, nullptr);

@@ -176,6 +176,10 @@ TEST_F(RemoteMediaTest, LoadsThatEndWithoutAnythingFailAndFreeTheirSlot) {
       {"a load that completes with no asset and no failure", ResType::Image,
        [](VYQImageLoadListener& l) { l(VYQImageLoadEvent::Complete, nullptr); }},
   };
+  Answers none;
+  loader->PreDownload("u/of-no-kind", ResType::None, none.Callback());
+  EXPECT_EQ(none.status, CALL_FALIED) << "a request that could never start";
+  EXPECT_EQ(loader->pendingCount(), 0);
   for (const Case& c : cases) {
     Answers answers;
     const std::string url = std::string("u/") + c.what;
