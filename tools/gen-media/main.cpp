@@ -3,7 +3,7 @@
 //   gen-media --table ImageInfo.txt --out DIR [--ids 1,2,3] [--jobs N] [--local-out DIR]
 //
 // Every downloaded row gets DIR/assets/{category}/S/{name}.jpg (small), .../L/{name}.jpg (large)
-// and .../V/{name}.mp4 (a short H.264 loop). Rows shipped with the game (IsLocal 1) get their two
+// and .../V/{name}.mp4 (a short H.264 loop), and DIR/ResoucesConfig.json. Rows shipped with the game (IsLocal 1) get their two
 // pictures under LOCAL/GameMain/VYQResources/Texture/{category}/{S|L}/{name}.jpg instead, when
 // --local-out names the folder that "Assets/" maps to (the repo's assets/). A stamp in DIR skips
 // the work when the table and the settings did not change and every file is there.
@@ -224,6 +224,11 @@ int main(int argc, char** argv) {
   for (int j = 0; j < std::max(1, jobs); ++j) pool.emplace_back(work);
   for (auto& t : pool) t.join();
   if (failed) return 1;
+  {
+    // The media loader asks for this file beside the content; nothing in it is needed yet.
+    std::ofstream config(out + "/ResoucesConfig.json", std::ios::trunc);
+    config << "{}\n";
+  }
   std::ofstream stamp(stampPath + ".tmp", std::ios::trunc);
   stamp << stampKey << "\n";
   stamp.close();
