@@ -1,6 +1,8 @@
 #include "play/vyq_game_form.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
@@ -15,7 +17,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/ui_tweens.h"
+#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
+#include "home/video/vyq_video_service.h"
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "play/forms/vyq_game_load_form.h"
@@ -640,14 +644,7 @@ void VYQGameForm::PreloadLayout(bool afterDownload) {
   if (!afterDownload) {
     game->PreloadMapLayout(*map, onLoaded, [this, life, start](const std::string& group) {
       if (!life.get() || start != mStart) return;
-      std::vector<std::string> groups;
-      const VYQImageInfo* row = ImageRow();
-      if (row && row->Level > 0) {
-        // The segments of a video level share the form: fetch the groups of every segment's map.
-        // (The video service lists the segments; until it does, only this level's group.)
-      }
-      groups.push_back(group);
-      DownloadLevelResources(groups);
+      DownloadLevelResources(LevelResourceGroups(group));
     });
     return;
   }
@@ -656,6 +653,26 @@ void VYQGameForm::PreloadLayout(bool afterDownload) {
     if (mDownloadRetries < kMaxDownloadPasses) DownloadLevelResources(mDownloadGroups);
     else LevelCannotStart("its layout is still missing after " + std::to_string(kMaxDownloadPasses) + " downloads");
   });
+}
+
+std::vector<std::string> VYQGameForm::LevelResourceGroups(const std::string& group) {
+  std::vector<std::string> groups;
+  auto add = [&groups](const std::string& g) {
+    if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
+  };
+  const VYQImageInfo* row = ImageRow();
+  if (row && row->Level > 0) {
+    // The segments of a video level follow each other on this form: fetch every segment's group
+    // now. Each segment takes the group of the map it plays (one is bound to it here when it has
+    // none yet).
+    auto* game = VYQJGameService::Instance();
+    for (const VYQImageInfo* clip : VYQVideoService::Instance()->GetVideoImages(mLevelData)) {
+      const int map = VYQImageService::Instance()->GetMapIdForLevel(clip->Id(), true);
+      if (const VYQLogic::VYQMapLevelInfo* info = game->GetLoopMapLevelInfo(map)) add(info->ResourceGroup());
+    }
+  }
+  add(group);
+  return groups;
 }
 
 void VYQGameForm::DownloadLevelResources(std::vector<std::string> groups) {
@@ -711,7 +728,11 @@ void VYQGameForm::ReplayLevel() {
   if (!mHasLevelData) return;  // a level started by map id is replayed by its launcher
   VYQJGameService::Instance()->RestartGame();
   const VYQImageInfo* row = ImageRow();
-  if (row && row->RootType() == "VIDEO") ResetWinDisplay();
+  if (row && row->RootType() == "VIDEO") {
+    // A video is played again from its first segment.
+    if (auto first = VYQVideoService::Instance()->GetFirstLevelOfVideo(mLevelData)) mLevelData = *first;
+    ResetWinDisplay();
+  }
   LoadLevel(false);
   SetActive(mIceNode, false);
 }
@@ -733,28 +754,59 @@ void VYQGameForm::PlayWinShow() {
   if (flow->PlayState() == GameStatus::WinShown || flow->PlayState() == GameStatus::Finished) return;
   flow->SetPlayState(GameStatus::WinShown);
   SetActive(mNodeBtns, false);
-  // Stands in for the win forms until they exist.
-  ShowResult("GameResultWin", "Level complete!");
   ContinueVideoLevel();
 }
 
 void VYQGameForm::ContinueVideoLevel() {
-  // Every level picture is a video; a level of video segments goes on with its next segment once
-  // the video service lists them. Until then each won level ends after its video.
-  // The last segment (every level that is no video level) gets the ribbon, above this form.
-  if (VYQWinEffectEntity* ribbon = VYQWinEffectEntity::Current()) ribbon->PlayRibbon(Depth() + 10, nullptr);
-  VYQCameraController* cam = VYQCameraController::Instance();
-  if (!cam) {
-    VYQGameService::Instance()->FinishGame(true, ReviveEnum::None);
-    return;
+  std::optional<VYQLevelData> next;
+  const VYQImageInfo* row = ImageRow();
+  if (row && row->RootType() == "VIDEO") {
+    auto* videos = VYQVideoService::Instance();
+    videos->AdvanceVideoIndex(mLevelData);
+    next = videos->GetNextLevelOfVideo(mLevelData);
   }
+  if (!next) {
+    // The level ends here: the ribbon plays above this form. Stands in for the win forms until
+    // they exist.
+    ShowResult("GameResultWin", "Level complete!");
+    if (VYQWinEffectEntity* ribbon = VYQWinEffectEntity::Current()) ribbon->PlayRibbon(Depth() + 10, nullptr);
+  }
+  mNextDownloadRunning = false;
   const int start = mStart;
   eng::Ref<VYQGameForm> life(this);
-  cam->CloseVideo(mLevelData, [this, life, start] {
+  auto onClosed = [this, life, start, next] {
     if (!life.get() || start != mStart) return;
-    if (VYQCameraController* c = VYQCameraController::Instance()) c->StopVideo();
-    VYQGameService::Instance()->FinishGame(true, ReviveEnum::None);
-  });
+    if (!next) {
+      if (VYQCameraController* c = VYQCameraController::Instance()) c->StopVideo();
+      VYQGameService::Instance()->FinishGame(true, ReviveEnum::None);
+      return;
+    }
+    if (mNextDownloadRunning) return;
+    mNextDownloadRunning = true;
+    const VYQImageInfo* clip = next->GetImageInfo();
+    if (!clip) {
+      mNextDownloadRunning = false;
+      VYQGameService::Instance()->FinishGame(true, ReviveEnum::None);
+      return;
+    }
+    VYQVideoService::Instance()->DownloadVideo(*clip, [this, life, start, next](int status) {
+      if (!life.get() || start != mStart) return;
+      if (status == CALL_FALIED) {
+        // Without the next segment the video ends here, as won.
+        mNextDownloadRunning = false;
+        VYQGameService::Instance()->FinishGame(true, ReviveEnum::None);
+      } else if (status == CALL_SUCCESS) {
+        mNextDownloadRunning = false;
+        ResetWinDisplay();
+        mLevelData = *next;
+        LoadLevel(true);
+        VYQGameService::Instance()->SetPlayState(GameStatus::Playing);
+      }
+    });
+  };
+  // Without the level camera there is no video to wait for.
+  if (VYQCameraController* cam = VYQCameraController::Instance()) cam->CloseVideo(next ? *next : mLevelData, onClosed);
+  else onClosed();
 }
 
 void VYQGameForm::ShowResult(const std::string& key, const char* fallback) {

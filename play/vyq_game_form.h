@@ -79,6 +79,9 @@ class VYQGameForm : public UGuiForm {
   void OnPropActivated(const PropActive& active);
   void PlayPropPopFly(int prop);
   void DownloadLevelResources(std::vector<std::string> groups);
+  /// The groups a level start downloads when its layout is missing from `group`: for a video level
+  /// the groups of every segment's map first, then `group`; each group once.
+  std::vector<std::string> LevelResourceGroups(const std::string& group);
 
   // ---- state, for the level flow and tests ----
   const VYQLevelData& LevelData() const { return mLevelData; }

@@ -1,14 +1,21 @@
 #include "home/video/vyq_video_service.h"
 
-#include "core/time/vyq_time_utils.h"
-#include "home/image/vyq_image_service.h"
-
+#include <algorithm>
 #include <filesystem>
 
+#include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
+#include "core/time/vyq_time_utils.h"
 #include "engine/core/paths.h"
 #include "engine/tween/tween.h"
+#include "framework/setting/setting_component.h"
+#include "home/image/vyq_image_service.h"
+#include "home/level/vyq_level_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_picture_tables.h"
 #include "ui/images/vyq_image_records.h"
+
+using VYQLogic::VYQVideoInfo;
 
 namespace {
 /// Keeps only characters that cannot leave the cache folder.
@@ -19,23 +26,207 @@ std::string SafePart(const std::string& s) {
   while (out.find("..") != std::string::npos) out.erase(out.find(".."), 2);
   return out.empty() ? "_" : out;
 }
+
+/// A member of the wrong kind keeps the field's default.
+void TakeInt(const nlohmann::ordered_json& j, const char* key, int& out) {
+  auto it = j.find(key);
+  if (it != j.end() && it->is_number_integer()) out = it->get<int>();
+}
 }  // namespace
+
+// ---- records ----------------------------------------------------------------------------------------
+
+const VYQVideoInfo* VYQVideoData::GetInfo() const { return VYQLogic::VYQDataTables::Row<VYQVideoInfo>(Id); }
+
+void to_json(nlohmann::ordered_json& j, const VYQVideoData& d) {
+  j = nlohmann::ordered_json::object();
+  j["Id"] = d.Id;
+  j["CurPlayIdx"] = d.CurPlayIdx;
+  j["UnLock"] = d.UnLock;
+}
+
+void from_json(const nlohmann::ordered_json& j, VYQVideoData& d) {
+  if (!j.is_object()) return;
+  TakeInt(j, "Id", d.Id);
+  TakeInt(j, "CurPlayIdx", d.CurPlayIdx);
+  TakeInt(j, "UnLock", d.UnLock);
+}
+
+VYQVideoData* VYQVideoDataList::Find(int videoId) {
+  for (auto& v : List)
+    if (v.Id == videoId) return &v;
+  return nullptr;
+}
+
+bool VYQVideoDataList::Contains(int videoId) const {
+  return std::any_of(List.begin(), List.end(), [videoId](const VYQVideoData& v) { return v.Id == videoId; });
+}
+
+void VYQVideoService::Init() {
+  // Without the VideoInfo table there is nothing to load yet; the first use after it loads does.
+  if (mLoaded || !VYQLogic::VYQDataTables::Table<VYQVideoInfo>()) return;
+  LoadData();
+}
+
+void VYQVideoService::LoadData() {
+  mLoaded = true;
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  const std::string text = setting ? setting->GetString(VideoDataKey, "") : std::string();
+  if (!text.empty()) {
+    auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+    auto list = j.is_object() ? j.find("List") : j.end();
+    if (!j.is_object() || list == j.end() || !list->is_array()) {
+      // The table's defaults replace it below.
+      VYQDebug::Error(std::string("VYQVideoService: '") + VideoDataKey + "' is damaged; the video album starts over");
+      mVideos.List.clear();
+    } else {
+      VYQVideoDataList read;
+      for (const auto& item : *list) {
+        if (!item.is_object()) continue;
+        VYQVideoData d;
+        from_json(item, d);
+        read.List.push_back(d);
+      }
+      mVideos = std::move(read);
+    }
+  }
+  if (const auto* table = VYQLogic::VYQDataTables::Table<VYQVideoInfo>()) {
+    for (const VYQVideoInfo& row : *table) {
+      if (mVideos.Contains(row.Id())) continue;
+      VYQVideoData d;
+      d.Id = row.Id();
+      const bool free = row.IsPay() == 0 && row.UnlockDays() == 0;
+      d.UnLock = free ? 1 : 0;
+      d.CurPlayIdx = free ? 0 : -1;
+      mVideos.List.push_back(d);
+    }
+  }
+  SortVideos();
+  SaveData();
+}
+
+void VYQVideoService::SaveData() {
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  if (!setting) return;
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& v : mVideos.List) {
+    nlohmann::ordered_json j;
+    to_json(j, v);
+    list.push_back(std::move(j));
+  }
+  nlohmann::ordered_json root = nlohmann::ordered_json::object();
+  root["List"] = std::move(list);
+  setting->SetString(VideoDataKey, root.dump());
+  setting->Save();
+}
+
+void VYQVideoService::SortVideos() {
+  std::stable_sort(mVideos.List.begin(), mVideos.List.end(), [](const VYQVideoData& a, const VYQVideoData& b) {
+    if (a.CurPlayIdx != b.CurPlayIdx) return a.CurPlayIdx > b.CurPlayIdx;
+    return a.CurPlayIdx >= kFinishedIdx && a.Id < b.Id;
+  });
+}
+
+void VYQVideoService::ResetForTests() {
+  mVideos.List.clear();
+  mLoaded = false;
+}
+
+// ---- the clips of a level's video -------------------------------------------------------------------
+
+VYQVideoService::Place VYQVideoService::Locate(const VYQLevelData& level) {
+  Init();
+  for (auto& record : mVideos.List) {
+    const VYQVideoInfo* info = record.GetInfo();
+    if (!info) continue;
+    const auto& ids = info->ImageIds();
+    auto it = std::find(ids.begin(), ids.end(), level.InfoId);
+    if (it != ids.end()) return {&record, info, int(it - ids.begin())};
+  }
+  return {};
+}
+
+VYQVideoData* VYQVideoService::FindVideoOfLevel(const VYQLevelData& level) { return Locate(level).record; }
+
+const VYQImageInfo* VYQVideoService::GetNextImageOfVideo(const VYQLevelData& level) {
+  const Place p = Locate(level);
+  if (!p.info || p.index + 1 >= int(p.info->ImageIds().size())) return nullptr;
+  return FindImageInfo(p.info->ImageIds()[p.index + 1]);
+}
+
+std::optional<VYQLevelData> VYQVideoService::GetNextLevelOfVideo(const VYQLevelData& level) {
+  const VYQImageInfo* next = GetNextImageOfVideo(level);
+  if (!next) return std::nullopt;
+  return VYQLevelService::MakeLevelData(*next, level.Level + 1);
+}
+
+std::optional<VYQLevelData> VYQVideoService::GetFirstLevelOfVideo(const VYQLevelData& level) {
+  const Place p = Locate(level);
+  if (!p.info || p.info->ImageIds().empty()) return std::nullopt;
+  const VYQImageInfo* first = FindImageInfo(p.info->ImageIds().front());
+  if (!first) return std::nullopt;
+  return VYQLevelService::MakeLevelData(*first, first->Level);
+}
+
+std::vector<const VYQImageInfo*> VYQVideoService::GetVideoImages(const VYQLevelData& level) {
+  std::vector<const VYQImageInfo*> out;
+  const Place p = Locate(level);
+  if (!p.info) return out;
+  for (int id : p.info->ImageIds()) {
+    if (const VYQImageInfo* row = FindImageInfo(id)) out.push_back(row);
+    else VYQDebug::LogWarning0("VYQVideoService: video " + std::to_string(p.info->Id()) + " names picture " +
+                               std::to_string(id) + ", which has no ImageInfo row");
+  }
+  return out;
+}
+
+void VYQVideoService::AdvanceVideoIndex(const VYQLevelData& level) {
+  const Place p = Locate(level);
+  if (!p.record) return;
+  p.record->CurPlayIdx = p.index + 1;
+  SortVideos();
+  SaveData();
+}
+
+void VYQVideoService::PreloadNextVideo(const VYQLevelData& level) {
+  if (const VYQImageInfo* next = GetNextImageOfVideo(level)) DownloadVideo(*next, nullptr);
+}
+
+void VYQVideoService::UnlockVideoImages(const VYQLevelData& level) {
+  const VYQImageInfo* own = level.GetImageInfo();
+  if (own && own->Category == "VIPVIDEO") return;
+  auto* images = VYQImageService::Instance();
+  const int64_t now = VYQTimeUtils::CurrentTimeMillis();
+  bool added = false;
+  for (const VYQImageInfo* row : GetVideoImages(level)) {
+    // A clip won before keeps its first record (and its times).
+    if (images->FindImageData(row, row->ImageName)) continue;
+    auto record = std::make_shared<VYQImageData>();
+    record->Id = std::to_string(row->Id()) + "_" + row->ImageName;
+    record->Type = row->Type;
+    record->InfoId = row->Id();
+    record->ImageName = row->ImageName;
+    record->GetTime = now;
+    record->PassTime = now;
+    images->AddRecord(record);
+    added = true;
+  }
+  if (added) images->SaveData();
+}
+
+// ---- clip files -------------------------------------------------------------------------------------
 
 std::string VYQVideoService::GetVideoCachePath(const VYQImageInfo& row) {
   return eng::Paths::Cache() + "/ResourcesLoader/Video/" + SafePart(row.Category) + "/" + SafePart(row.ImageName) +
          ".mp4";
 }
 
-void VYQVideoService::PreloadNextVideo(const VYQLevelData&) {
-  // The next clip of a level's video sequence is fetched by the remote media loader; without it
-  // there is nothing to start.
-}
-
 void VYQVideoService::LoadVideo(const VYQImageInfo& row, const void*,
                                 std::function<void(int, const std::string&)> delivered) {
   const std::string path = GetVideoCachePath(row);
   const bool there = std::filesystem::exists(path);
-  if (!there) VYQDebug::Log("video load falied " + path, VYQDebug::kLogColor, {});
+  if (there) VYQDebug::Log("video load success : " + path, VYQDebug::kLogColor, {});
+  else VYQDebug::Log("video load falied " + path, VYQDebug::kLogColor, {});
   eng::Tweens::DelayedCall(0, [delivered, path, there] {
     if (!delivered) return;
     if (there) delivered(CALL_SUCCESS, path);
@@ -51,20 +242,4 @@ void VYQVideoService::DownloadVideo(const VYQImageInfo& row, std::function<void(
   LoadVideo(row, nullptr, [progress = std::move(progress)](int status, const std::string&) {
     if (progress) progress(status);
   });
-}
-
-void VYQVideoService::UnlockVideoImages(const VYQLevelData& level) {
-  const VYQImageInfo* row = level.GetImageInfo();
-  if (!row) return;
-  auto* images = VYQImageService::Instance();
-  const std::string& name = level.ImageName.empty() ? row->ImageName : level.ImageName;
-  if (images->FindImageData(row, name)) return;
-  auto record = std::make_shared<VYQImageData>();
-  record->Id = std::to_string(row->Id()) + "_" + name;
-  record->Type = row->Type;
-  record->InfoId = row->Id();
-  record->ImageName = name;
-  record->GetTime = VYQTimeUtils::CurrentTimeMillis();
-  images->AddRecord(record);
-  images->SaveData();
 }

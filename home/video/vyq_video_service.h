@@ -1,32 +1,118 @@
-// VYQVideoService: the clips of pictures. For now the clip of a picture row is the file
-// "<cache>/ResourcesLoader/Video/<Category>/<ImageName>.mp4"; a clip that is there is delivered in
-// the next frame, any other request fails in the next frame. Downloads (and so PreloadNextVideo)
-// come with the remote media loader. The video widgets reach it through IVYQVideoService.
+// VYQVideoService: the video album and the clips of pictures.
+//
+// The album keeps one record per VideoInfo row: whether the video is unlocked and how far the
+// player got through its clips (CurPlayIdx: -1 created locked, 0 not started, k after winning clip
+// k - 1; 4 and above finished). The list is saved whole under "VYQVideoData_". The level flow asks
+// it for the clips of a level's video: all of them, the next one (a video level goes on with it
+// after a win) and the first one (a replay starts the video over).
+//
+// For now the clip of a picture row is the file "<cache>/ResourcesLoader/Video/<Category>/
+// <ImageName>.mp4"; a clip that is there is delivered in the next frame, any other request fails in
+// the next frame. Downloads come with the remote media loader. The video widgets reach the service
+// through IVYQVideoService. Main thread only.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/entry/vyq_instance.h"
 #include "ui/widgets/vyq_ui_services.h"
+
+namespace VYQLogic {
+class VYQVideoInfo;
+}
+class VYQImageInfo;
+class VYQLevelData;
+
+/// One video of the album.
+struct VYQVideoData {
+  int Id = 0;
+  int CurPlayIdx = 0;
+  /// 1 unlocked, 0 locked.
+  int UnLock = 0;
+
+  /// The VideoInfo row of Id, or null.
+  const VYQLogic::VYQVideoInfo* GetInfo() const;
+};
+void to_json(nlohmann::ordered_json& j, const VYQVideoData& d);
+void from_json(const nlohmann::ordered_json& j, VYQVideoData& d);
+
+/// The saved list of video records.
+struct VYQVideoDataList {
+  std::vector<VYQVideoData> List;
+
+  /// The first record with that id, or null.
+  VYQVideoData* Find(int videoId);
+  bool Contains(int videoId) const;
+};
 
 class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoService {
   friend class VYQInstance<VYQVideoService>;
 
  public:
+  static constexpr const char* VideoDataKey = "VYQVideoData_";
+  /// A CurPlayIdx from which a video counts as finished.
+  static constexpr int kFinishedIdx = 4;
+
+  /// Loads the album once per run, as soon as the VideoInfo table is there (the queries below
+  /// call it).
+  void Init();
+  /// Reads "VYQVideoData_" (a damaged text is logged and the album starts from the table), adds a
+  /// record for every VideoInfo row without one, sorts and saves.
+  void LoadData();
+  void SaveData();
+  /// Highest CurPlayIdx first; finished videos among themselves by id.
+  void SortVideos();
+  const VYQVideoDataList& Videos() const { return mVideos; }
+
+  // ---- the clips of a level's video ----
+  /// The first record whose video has the level's picture among its clips, or null.
+  VYQVideoData* FindVideoOfLevel(const VYQLevelData& level);
+  /// The clip after the level's picture in its video; null for the last clip or no video.
+  const VYQImageInfo* GetNextImageOfVideo(const VYQLevelData& level);
+  /// The level record of the next clip, numbered one above the given level.
+  std::optional<VYQLevelData> GetNextLevelOfVideo(const VYQLevelData& level);
+  /// The level record of the video's first clip, with that clip's own level number.
+  std::optional<VYQLevelData> GetFirstLevelOfVideo(const VYQLevelData& level);
+  /// Every clip row of the level's video in play order (clips without a picture row are left out);
+  /// empty when the level is in no video.
+  std::vector<const VYQImageInfo*> GetVideoImages(const VYQLevelData& level);
+  /// A clip was won: its video's CurPlayIdx becomes the clip's position + 1 (set, not raised);
+  /// sorted and saved. Nothing for a level in no video.
+  void AdvanceVideoIndex(const VYQLevelData& level);
+  /// Starts fetching the next clip of the level's video, when there is one.
+  void PreloadNextVideo(const VYQLevelData& level) override;
+  /// A video level was won: every clip of its video becomes the player's (passed and obtained);
+  /// clips already recorded are kept as they are. Nothing for VIP videos or a level in no video.
+  void UnlockVideoImages(const VYQLevelData& level);
+
+  // ---- clip files ----
   /// Local file of the row's clip (it may not exist yet).
   static std::string GetVideoCachePath(const VYQImageInfo& row);
-  void PreloadNextVideo(const VYQLevelData& level) override;
-  /// The level's video was won: its picture becomes the player's (obtained now).
-  void UnlockVideoImages(const VYQLevelData& level);
   /// The row's clip is on the device.
   bool HasDownloadedVideo(const VYQImageInfo& row) const;
-  /// Fetches the row's clip; `progress` gets CALL_SUCCESS or CALL_FALIED once, in a later frame.
-  /// Until the media loader exists the clip must already be in the cache folder.
+  /// Fetches the row's clip; `progress` (may be empty) gets CALL_SUCCESS or CALL_FALIED once, in a
+  /// later frame. Until the media loader exists the clip must already be in the cache folder.
   void DownloadVideo(const VYQImageInfo& row, std::function<void(int status)> progress);
   void LoadVideo(const VYQImageInfo& row, const void* target,
                  std::function<void(int status, const std::string& localPath)> delivered) override;
 
+  void ResetForTests();
+
  private:
   VYQVideoService() = default;
+  /// The level's video record and its row, with the picture's position among the clips.
+  struct Place {
+    VYQVideoData* record = nullptr;
+    const VYQLogic::VYQVideoInfo* info = nullptr;
+    int index = -1;
+  };
+  Place Locate(const VYQLevelData& level);
+
+  VYQVideoDataList mVideos;
+  bool mLoaded = false;
 };

@@ -17,6 +17,7 @@
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_confirm_form.h"
 #include "ui/images/ui_utils.h"
+#include "ui/images/vyq_video_node.h"
 #include "ui/widgets/vyq_ui_services.h"
 
 namespace {
@@ -73,9 +74,7 @@ void VYQGameLoadForm::OnOpen(const fw::UserData& userData) {
       FinishLoading();
     } else {
       if (data->CallBack) mCallBack = data->CallBack;
-      // The home background picture plays behind the bar when the player has one; the cover
-      // image shows otherwise.
-      if (eng::GameObject* bg = mBgVideo.get()) bg->SetActive(false);
+      ShowBackground();
       mProgressTarget = 99;
       mProgress = 0;
       ShowProgress();
@@ -96,6 +95,19 @@ void VYQGameLoadForm::OnOpen(const fw::UserData& userData) {
     WaitClose(0.1f, nullptr);
   }
   if (eng::Image* cover = mCover.get()) UIUtils::ReplaceImageAtlasInModules(cover, "Home", "ui_select_box_1", false);
+}
+
+void VYQGameLoadForm::ShowBackground() {
+  // The player's home background plays behind the bar; without one the cover image shows.
+  std::shared_ptr<VYQImageData> home = VYQImageService::Instance()->HomeImageData();
+  const VYQImageInfo* row = home ? home->GetImageInfo() : nullptr;
+  if (eng::GameObject* bg = mBgVideo.get()) bg->SetActive(row != nullptr);
+  if (eng::Image* cover = mCover.get()) cover->gameObject()->SetActive(row == nullptr);
+  if (!row) return;
+  if (VYQVideoNode* video = mBgVideo ? mBgVideo->GetComponent<VYQVideoNode>() : nullptr)
+    video->SetupVideo(*row, true, nullptr);
+  else
+    VYQDebug::LogWarning0("The level load form's BgVideo has no video node");
 }
 
 bool VYQGameLoadForm::VideoIsThere() const {

@@ -52,6 +52,9 @@ class VYQGameLoadForm : public UGuiForm {
   float Progress() const { return mProgress; }
   bool Done() const { return mDone; }
   bool Loaded() const { return mLoaded; }
+  /// Whether the home background video shows (else the cover image).
+  bool BackgroundVideoShown() const { return mBgVideo && mBgVideo->activeSelf(); }
+  bool CoverShown() const { return mCover && mCover->gameObject()->activeSelf(); }
   const VYQLevelData& LevelData() const { return mLevelData; }
   /// The progress text and bar as shown.
   const std::string& ProgressText() const;
@@ -64,6 +67,7 @@ class VYQGameLoadForm : public UGuiForm {
 
  private:
   void OnDownloadResult(int status);
+  void ShowBackground();
   bool VideoIsThere() const;
   void ShowProgress();
 
