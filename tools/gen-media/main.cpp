@@ -4,9 +4,10 @@
 //
 // Every downloaded row gets DIR/assets/{category}/S/{name}.jpg (small), .../L/{name}.jpg (large)
 // and .../V/{name}.mp4 (a short H.264 loop); DIR/ResoucesConfig.json sits beside them. Rows
-// shipped with the game (IsLocal 1) get their two pictures under LOCAL/GameMain/VYQResources/Texture/{category}/{S|L}/{name}.jpg instead, when
-// --local-out names the folder that "Assets/" maps to (the repo's assets/). A stamp in DIR skips
-// the work when the table and the settings did not change and every file is there.
+// shipped with the game (IsLocal 1) get their two pictures under
+// LOCAL/GameMain/VYQResources/Texture/{category}/{S|L}/{name}.jpg instead, when --local-out names
+// the folder that "Assets/" maps to (the repo's assets/). A stamp in DIR skips the work when the
+// table and the settings did not change and every file is there.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
