@@ -1,7 +1,7 @@
 // One frame of a board-like scene at 1080x1920 on the offscreen GLES2 renderer: 60 extruded,
 // bevelled blocks under a perspective camera, 40 sprites and 20 texts (Chinese, Korean, Latin).
-// The UI case draws a form-like canvas over it: 24 sliced buttons and 24 labels, with argument 1
-// every button sweeping a flow light and every label outlined.
+// The UI case draws a form-like canvas over it: 24 sliced buttons and 24 labels; its argument's
+// bit 1 has every button sweep a flow light, bit 2 outlines every label.
 // Run with SDL_VIDEODRIVER=offscreen (set here when absent). Reports the median frame time.
 #include <benchmark/benchmark.h>
 
@@ -117,7 +117,7 @@ struct Scene {
     return true;
   }
 
-  void AddForm(bool looks) {
+  void AddForm(bool flowLight, bool outlined) {
     auto* root = GameObject::Create("Form");
     root->AddComponent<RectTransform>();
     root->AddComponent<Canvas>();
@@ -141,14 +141,14 @@ struct Scene {
       auto* img = go->AddComponent<Image>();
       img->set_sprite(face);
       img->set_type(Image::Type::Sliced);
-      if (looks) go->AddComponent<VYQSetFlowTexMaterial>()->autoPlayTime = 1e6f;
+      if (flowLight) go->AddComponent<VYQSetFlowTexMaterial>()->autoPlayTime = 1e6f;
       auto* label = GameObject::Create("Label", go->transform());
       label->AddComponent<RectTransform>()->set_sizeDelta({440, 100});
       auto* t = label->AddComponent<Text>();
       t->set_text(i % 2 ? "第12关 开始" : "Play level 12");
       t->set_fontSize(48);
       t->set_alignment(TextAnchor::MiddleCenter);
-      if (looks) {
+      if (outlined) {
         auto* o = label->AddComponent<VYQTextOutline>();
         o->outlineMaterial = outline;
         o->outlineWidth = 3;
@@ -190,10 +190,10 @@ void BM_RenderBoardAndFormFrame(benchmark::State& state) {
     state.SkipWithError("no offscreen renderer");
     return;
   }
-  scene.AddForm(state.range(0) != 0);
+  scene.AddForm((state.range(0) & 1) != 0, (state.range(0) & 2) != 0);
   Measure(state, scene);
 }
-BENCHMARK(BM_RenderBoardAndFormFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderBoardAndFormFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void Measure(benchmark::State& state, Scene& scene) {
   std::vector<double> ms;

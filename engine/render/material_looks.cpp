@@ -66,10 +66,11 @@ FlowLightBand::FlowLightBand(const Material& m) {
   if (run < 0) run += travel;
   centre_ = start + run;
 
-  // Cut points: nine along each bump, so the strength between two of them is nearly linear.
+  // Cut points: seven along each bump (the strength is drawn linear between two of them), spaced
+  // so the steep flanks get more than the flat top and the feet.
   auto addBump = [this](float at, float half) {
     if (half <= 0) return;
-    for (int i = -4; i <= 4; ++i) cuts_.push_back(at + half * float(i) / 4.0f);
+    for (float u : {-1.0f, -0.62f, -0.3f, 0.0f, 0.3f, 0.62f, 1.0f}) cuts_.push_back(at + half * u);
   };
   addBump(0, broad_);
   addBump(-trail_, narrow_);
@@ -190,6 +191,12 @@ bool BuildOutlineLook(const Material& m, const std::vector<LookVertex>& v, const
     for (size_t t = 0; t < tris; ++t) {
       const Vector4& box = boxes[size_t(idx[t * 3])];
       if (box.x == 0 && box.y == 0 && box.z == 0 && box.w == 0) continue;
+      // Nothing to ring around an empty glyph (a space, a tag) or a hidden one.
+      const LookVertex g0 = glyphs[t * 3], g1 = glyphs[t * 3 + 1], g2 = glyphs[t * 3 + 2];
+      if ((g0.color.a | g1.color.a | g2.color.a) == 0) continue;
+      const float area = (g1.position.x - g0.position.x) * (g2.position.y - g0.position.y) -
+                         (g2.position.x - g0.position.x) * (g1.position.y - g0.position.y);
+      if (std::fabs(area) < 1e-6f) continue;
       for (int k = 0; k < 3; ++k) {
         LookVertex q = glyphs[t * 3 + size_t(k)];
         q.position.x += d.x * w;
