@@ -46,7 +46,8 @@ void VYQBuiltinDataComponent::InitDefaultDictionary() {
     return;
   }
   fw::LocalizationComponent* localization = VYQGameEntryBase::Localization();
-  if (!localization || !localization->ParseData(text)) VYQDebug::LogWarning0("Parse default dictionary failure.");
+  if (!localization || !localization->ParseData(text))
+    VYQDebug::LogWarning0("Parse default dictionary failure.");
 }
 
 template <class T>

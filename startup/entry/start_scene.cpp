@@ -17,6 +17,7 @@
 #include "framework/base/framework_object.h"
 #include "framework/localization/localization_component.h"
 #include "framework/procedure/procedure.h"
+#include "platform/vyq_platform_component.h"
 #include "startup/entry/game_entry.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "startup/procedure/procedure_base.h"
@@ -69,7 +70,8 @@ VYQLoadingLayer* BuildLoadingLayer(eng::GameObject* parent) {
 StartScene BuildStartScene(const StartSceneOptions& options) {
   RegisterCoreTypes();
   eng::GameObject* framework = fw::CreateFrameworkObject();
-  if (auto* base = framework->GetComponent<fw::BaseComponent>()) base->set_editorResourceMode(options.editorResourceMode);
+  if (auto* base = framework->GetComponent<fw::BaseComponent>())
+    base->set_editorResourceMode(options.editorResourceMode);
   auto* procedures = framework->GetComponent<fw::ProcedureComponent>();
   procedures->AddProcedure<ProcedureLaunch>();
   procedures->AddProcedure<ProcedureSplash>();
@@ -86,11 +88,13 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   auto* config = root->AddComponent<VYQConfigComponent>();
   config->LoadType = VYQLoadType::Text;
   config->NetConfigs()["ResourceUrl"] = options.contentUrl;
-  root->AddComponent<PlatformComponentBase>();
+  root->AddComponent<VYQPlatformComponent>();  // the simulated platform unless the run asks for the native
+                                               // one
   auto* builtin = root->AddComponent<VYQBuiltinDataComponent>();
   builtin->m_BuildInfoTextAsset = "Assets/GameMain/VYQResources/Configs/BuildInfo.json";
   builtin->m_VersionInfoTextAsset = "Assets/GameMain/VYQResources/Configs/VersionInfo.json";
-  builtin->m_DefaultDictionaryTextAsset = "Assets/GameMain/VYQResources/Localization/English/Dictionaries/Default.json";
+  builtin->m_DefaultDictionaryTextAsset =
+      "Assets/GameMain/VYQResources/Localization/English/Dictionaries/Default.json";
   root->AddComponent<VYQBuiltinDataComponentGame>();
   root->AddComponent<HotFixComponent>();
   root->AddComponent<VYQResourceLoaderComponent>();

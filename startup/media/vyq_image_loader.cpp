@@ -2,9 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
@@ -15,7 +14,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-bool SafeChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; }
+bool SafeChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+}
 
 /// The URL's path after the host, as segments of safe characters; never "." or "..".
 std::string RelativePath(const std::string& url) {
@@ -33,8 +34,10 @@ std::string RelativePath(const std::string& url) {
     seg.clear();
   };
   for (char c : rest) {
-    if (c == '/' || c == '\\') flush();
-    else seg += c;
+    if (c == '/' || c == '\\')
+      flush();
+    else
+      seg += c;
   }
   flush();
   return out.empty() ? "_" : out;
@@ -70,7 +73,8 @@ void VYQWebImageLoader::FetchConfig(const std::string& url) {
   if (!web || url.empty() || url.find("://") == std::string::npos) return;
   fw::WebRequestInfo info;
   info.uri = url;
-  info.onSuccess = [this, alive = alive_](int, const std::string&, const std::string& bytes, const fw::UserData&) {
+  info.onSuccess = [this, alive = alive_](int, const std::string&, const std::string& bytes,
+                                          const fw::UserData&) {
     if (*alive) config_ = bytes;
   };
   info.onFailure = [](int, const std::string& uri, const std::string& error, const fw::UserData&) {
@@ -139,7 +143,8 @@ void VYQWebImageLoader::Load(const VYQImageLoadRequest& request, VYQImageLoadLis
     auto asset = Decode(url, request.kind, bytes);
     if (asset) {
       if (!request.diskOnly) memory_[url] = asset;
-      Finish({std::move(listener), {{E::LoadingDisk, nullptr}, {E::LoadedDisk, asset}, {E::Complete, nullptr}}});
+      Finish(
+          {std::move(listener), {{E::LoadingDisk, nullptr}, {E::LoadedDisk, asset}, {E::Complete, nullptr}}});
       return;
     }
     VYQDebug::LogWarning0("A damaged cache file was dropped: " + path);
@@ -148,7 +153,8 @@ void VYQWebImageLoader::Load(const VYQImageLoadRequest& request, VYQImageLoadLis
   }
   fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest();
   if (!web || url.find("://") == std::string::npos) {
-    Finish({std::move(listener), {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
+    Finish(
+        {std::move(listener), {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
     return;
   }
   fw::WebRequestInfo info;
@@ -171,7 +177,8 @@ void VYQWebImageLoader::Load(const VYQImageLoadRequest& request, VYQImageLoadLis
     if (!diskOnly) memory_[url] = asset;
     Finish({*shared, {{E::LoadingSource, nullptr}, {E::LoadedSource, asset}, {E::Complete, nullptr}}});
   };
-  info.onFailure = [this, alive = alive_, shared](int, const std::string&, const std::string&, const fw::UserData&) {
+  info.onFailure = [this, alive = alive_, shared](int, const std::string&, const std::string&,
+                                                  const fw::UserData&) {
     if (!*alive) return;
     Finish({*shared, {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
   };

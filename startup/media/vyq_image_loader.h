@@ -93,7 +93,8 @@ class VYQWebImageLoader : public IVYQImageLoader {
     VYQImageLoadListener listener;
     std::vector<std::pair<VYQImageLoadEvent, std::shared_ptr<VYQLoadedAsset>>> events;
   };
-  std::shared_ptr<VYQLoadedAsset> Decode(const std::string& url, ResType kind, const std::string& bytes) const;
+  std::shared_ptr<VYQLoadedAsset> Decode(const std::string& url, ResType kind,
+                                         const std::string& bytes) const;
   void Finish(Done done);
 
   std::string folder_;

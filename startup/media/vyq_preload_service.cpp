@@ -38,23 +38,33 @@ std::string VYQMediaPaths::EncodePath(const std::string& relative) {
   return out;
 }
 
-std::string VYQMediaPaths::RelativePath(const VYQImageInfo& row, bool isSmall, const std::string& name, bool isVideo) {
+std::string VYQMediaPaths::RelativePath(const VYQImageInfo& row, bool isSmall, const std::string& name,
+                                        bool isVideo) {
   const std::string file = name.empty() ? row.ImageName : name;
-  return "assets/" + row.RootType() + "/" + (isVideo ? "V" : isSmall ? "S" : "L") + "/" + file +
-         (isVideo ? ".mp4" : ".jpg");
+  return "assets/" + row.RootType() + "/" +
+         (isVideo   ? "V"
+          : isSmall ? "S"
+                    : "L") +
+         "/" + file + (isVideo ? ".mp4" : ".jpg");
 }
 
-std::string VYQMediaPaths::RemoteUrl(const VYQImageInfo& row, bool isSmall, const std::string& name, bool isVideo) {
+std::string VYQMediaPaths::RemoteUrl(const VYQImageInfo& row, bool isSmall, const std::string& name,
+                                     bool isVideo) {
   return ContentUrl() + EncodePath(RelativePath(row, isSmall, name, isVideo));
 }
 
 const char* VYQPreloadEnumName(VYQPreloadEnum kind) {
   switch (kind) {
-    case VYQPreloadEnum::Video: return "Video";
-    case VYQPreloadEnum::PictureVideo: return "PictureVideo";
-    case VYQPreloadEnum::SmallPicture: return "SmallPicture";
-    case VYQPreloadEnum::Picture: return "Picture";
-    default: return "None";
+    case VYQPreloadEnum::Video:
+      return "Video";
+    case VYQPreloadEnum::PictureVideo:
+      return "PictureVideo";
+    case VYQPreloadEnum::SmallPicture:
+      return "SmallPicture";
+    case VYQPreloadEnum::Picture:
+      return "Picture";
+    default:
+      return "None";
   }
 }
 
@@ -63,8 +73,10 @@ VYQResourceLoaderComponent* VYQPreloadService::Loader() {
 }
 
 bool PreloadData::IsDownloaded() const {
-  if (VYQPreloadService::Instance()->IsDownloadedHook) return VYQPreloadService::Instance()->IsDownloadedHook(*this);
-  VYQResourceLoaderComponent* loader = dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
+  if (VYQPreloadService::Instance()->IsDownloadedHook)
+    return VYQPreloadService::Instance()->IsDownloadedHook(*this);
+  VYQResourceLoaderComponent* loader =
+      dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
   if (!loader || !ImageInfo) return false;
   if (IsVideo()) return loader->HasDownVideo(VYQMediaPaths::RemoteUrl(*ImageInfo, true, "", true));
   return loader->HasDownImage(VYQMediaPaths::RemoteUrl(*ImageInfo, true, "", false));
@@ -108,7 +120,8 @@ void VYQPreloadService::QueueLevelMedia(const std::vector<VYQLevelData>& levels)
 void VYQPreloadService::QueueWipeVideo(const VYQImageInfo* picture) {
   if (!picture) return;
   RemovePicture(picture->Id());
-  PreloadData video(picture, VYQMediaPaths::RemoteUrl(*picture, true, "", true), VYQPreloadEnum::PictureVideo);
+  PreloadData video(picture, VYQMediaPaths::RemoteUrl(*picture, true, "", true),
+                    VYQPreloadEnum::PictureVideo);
   if (video.IsDownloaded()) return;
   Queue.push_back(video);
   Debug(">>>> Proload 擦玻璃视频添加到预加载列表，Id：" + std::to_string(picture->Id()));
@@ -122,8 +135,8 @@ void VYQPreloadService::LoadNext() {
       StartPreload(entry);
       return;
     }
-    Debug(">>> Proload 该资源已经下载完毕，不再加载：" + std::to_string(entry.ImageInfo ? entry.ImageInfo->Id() : 0) + "_" +
-          VYQPreloadEnumName(entry.Kind));
+    Debug(">>> Proload 该资源已经下载完毕，不再加载：" +
+          std::to_string(entry.ImageInfo ? entry.ImageInfo->Id() : 0) + "_" + VYQPreloadEnumName(entry.Kind));
   }
   IsLoading = false;
   Queue.clear();
@@ -142,10 +155,11 @@ void VYQPreloadService::StartPreload(const PreloadData& entry) {
     return;
   }
   const int generation = generation_;
-  loader->PreDownload(entry.Path, entry.IsVideo() ? ResType::Video : ResType::Image,
-                      [this, id, kind, generation](int status, const std::string&, VYQResourceLoaderCacheData*) {
-                        if (generation == generation_) OnPreloaded(id, kind, status);
-                      });
+  loader->PreDownload(
+      entry.Path, entry.IsVideo() ? ResType::Video : ResType::Image,
+      [this, id, kind, generation](int status, const std::string&, VYQResourceLoaderCacheData*) {
+        if (generation == generation_) OnPreloaded(id, kind, status);
+      });
 }
 
 void VYQPreloadService::OnPreloaded(int pictureId, VYQPreloadEnum kind, int status) {
@@ -171,7 +185,8 @@ void VYQPreloadService::ScheduleNext() {
 
 void VYQPreloadService::FinishCurrentAndContinue() {
   if (!CurrentPath.empty()) {
-    auto it = std::find_if(Queue.begin(), Queue.end(), [&](const PreloadData& d) { return d.Path == CurrentPath; });
+    auto it =
+        std::find_if(Queue.begin(), Queue.end(), [&](const PreloadData& d) { return d.Path == CurrentPath; });
     CurrentPath.clear();
     if (it != Queue.end()) Queue.erase(it);
   }

@@ -105,15 +105,21 @@ void VYQResourceLoaderComponent::SetImageLoader(std::unique_ptr<IVYQImageLoader>
 
 void VYQResourceLoaderComponent::Init(const std::string& url) {
   if (url.empty())
-    VYQDebug::LogWarning0("The content address is empty: set the net configuration key \"ResourceUrl\" in the custom configuration.");
+    VYQDebug::LogWarning0(
+        "The content address is empty: set the net configuration key \"ResourceUrl\" in the custom "
+        "configuration.");
   loader_->FetchConfig(url.empty() ? std::string() : url + "ResoucesConfig.json");
 }
 
 void VYQResourceLoaderComponent::Start() {
   std::string url;
   if (VYQConfigComponent* config = VYQGameEntryBase::VYQConfig()) {
-    if (const std::string* v = config->NetConfigs().Find("ResourceUrl")) url = *v;
-    else VYQDebug::LogWarning0("The content address is empty: set the net configuration key \"ResourceUrl\" in the custom configuration.");
+    if (const std::string* v = config->NetConfigs().Find("ResourceUrl"))
+      url = *v;
+    else
+      VYQDebug::LogWarning0(
+          "The content address is empty: set the net configuration key \"ResourceUrl\" in the custom "
+          "configuration.");
     Init(url);
     loader_->SetCipher(config->CustomStr("CustomResourceEncSalt"), config->CustomStr("CustomResourceEncPW"));
   } else {
@@ -178,7 +184,8 @@ VYQResourceLoaderCacheData* VYQResourceLoaderComponent::CacheEntry(const std::st
   return it == m_CacheDatas.end() ? nullptr : it->second.get();
 }
 
-VYQResourceLoaderCacheData* VYQResourceLoaderComponent::SpawnCacheData(const std::string& markName, eng::Object* target,
+VYQResourceLoaderCacheData* VYQResourceLoaderComponent::SpawnCacheData(const std::string& markName,
+                                                                       eng::Object* target,
                                                                        const std::string& url) {
   VYQResourceLoaderCacheData* entry = CacheEntry(url);
   if (!entry) return nullptr;
@@ -186,10 +193,8 @@ VYQResourceLoaderCacheData* VYQResourceLoaderComponent::SpawnCacheData(const std
   return entry;
 }
 
-VYQResourceLoaderCacheData* VYQResourceLoaderComponent::SpawnVYQResourceLoaderCacheData(const std::string& markName,
-                                                                                        const std::string& url,
-                                                                                        eng::Object* target,
-                                                                                        const VYQLoadedAsset* asset) {
+VYQResourceLoaderCacheData* VYQResourceLoaderComponent::SpawnVYQResourceLoaderCacheData(
+    const std::string& markName, const std::string& url, eng::Object* target, const VYQLoadedAsset* asset) {
   VYQResourceLoaderCacheData* entry = CacheEntry(url);
   if (!entry) {
     auto made = std::make_unique<VYQResourceLoaderCacheData>(url);
@@ -234,7 +239,8 @@ void VYQResourceLoaderComponent::ReleaseEntry(const std::string& url) {
     std::error_code ec;
     if (fs::exists(it->second->VideoUrl, ec)) fs::remove(it->second->VideoUrl, ec);
   }
-  for (auto b = m_DependencyAssets.begin(); b != m_DependencyAssets.end();)  // none should be left; never dangle
+  for (auto b = m_DependencyAssets.begin();
+       b != m_DependencyAssets.end();)  // none should be left; never dangle
     b = b->second.CacheData == it->second.get() ? m_DependencyAssets.erase(b) : std::next(b);
   m_CacheDatas.erase(it);
   RemoveFrom(cacheOrder_, url);
@@ -295,7 +301,8 @@ void VYQResourceLoaderComponent::CheckMask(eng::Object* target) {
   } else if (auto* r = dynamic_cast<eng::SpriteRenderer*>(target)) {
     setRenderer(r);
   } else if (auto* player = dynamic_cast<eng::VideoPlayer*>(target)) {
-    if (!setGraphic(player->GetComponent<eng::RawImage>())) setRenderer(player->GetComponent<eng::SpriteRenderer>());
+    if (!setGraphic(player->GetComponent<eng::RawImage>()))
+      setRenderer(player->GetComponent<eng::SpriteRenderer>());
   }
 }
 
@@ -304,7 +311,8 @@ void VYQResourceLoaderComponent::SetMaskOpacity(float opacity) {
     m_DefaultMaskMaterial->SetFloat("_Opacity", opacity);
 }
 
-void VYQResourceLoaderComponent::SetAudioSource(eng::Object* target, const std::shared_ptr<eng::AudioClip>& clip) {
+void VYQResourceLoaderComponent::SetAudioSource(eng::Object* target,
+                                                const std::shared_ptr<eng::AudioClip>& clip) {
   auto* source = dynamic_cast<eng::AudioSource*>(target);
   if (!source) return;
   source->clip = clip;
@@ -312,24 +320,30 @@ void VYQResourceLoaderComponent::SetAudioSource(eng::Object* target, const std::
   source->Play();
 }
 
-void VYQResourceLoaderComponent::SetVideoPlayer(eng::Object* player, const std::string&) { CheckMask(player); }
+void VYQResourceLoaderComponent::SetVideoPlayer(eng::Object* player, const std::string&) {
+  CheckMask(player);
+}
 
 // ---- requests ---------------------------------------------------------------------------------------
 
-void VYQResourceLoaderComponent::LoadImage(const std::string& markName, eng::Object* image, const std::string& url,
-                                           bool setNativeSize, VYQResourceLoaderCallback callback, int priority) {
+void VYQResourceLoaderComponent::LoadImage(const std::string& markName, eng::Object* image,
+                                           const std::string& url, bool setNativeSize,
+                                           VYQResourceLoaderCallback callback, int priority) {
   Load(Kind::Image, markName, image, url, setNativeSize, std::move(callback), priority);
 }
-void VYQResourceLoaderComponent::LoadSprite(const std::string& markName, eng::Object* renderer, const std::string& url,
-                                            bool setNativeSize, VYQResourceLoaderCallback callback, int priority) {
+void VYQResourceLoaderComponent::LoadSprite(const std::string& markName, eng::Object* renderer,
+                                            const std::string& url, bool setNativeSize,
+                                            VYQResourceLoaderCallback callback, int priority) {
   Load(Kind::Sprite, markName, renderer, url, setNativeSize, std::move(callback), priority);
 }
-void VYQResourceLoaderComponent::LoadAudio(const std::string& markName, eng::Object* source, const std::string& url,
-                                           VYQResourceLoaderCallback callback, int priority) {
+void VYQResourceLoaderComponent::LoadAudio(const std::string& markName, eng::Object* source,
+                                           const std::string& url, VYQResourceLoaderCallback callback,
+                                           int priority) {
   Load(Kind::Audio, markName, source, url, false, std::move(callback), priority);
 }
-void VYQResourceLoaderComponent::LoadVideo(const std::string& markName, eng::Object* player, const std::string& url,
-                                           VYQResourceLoaderCallback callback, int priority) {
+void VYQResourceLoaderComponent::LoadVideo(const std::string& markName, eng::Object* player,
+                                           const std::string& url, VYQResourceLoaderCallback callback,
+                                           int priority) {
   Load(Kind::Video, markName, player, url, false, std::move(callback), priority);
 }
 
@@ -374,7 +388,8 @@ void VYQResourceLoaderComponent::NoteTask(eng::Object* target, const std::string
   if (task.filePath == url) return;
   task.UseTimeStamp = UnscaledNow();
   task.filePath = url;
-  if (std::find(task.ReferencefilePath.begin(), task.ReferencefilePath.end(), url) == task.ReferencefilePath.end())
+  if (std::find(task.ReferencefilePath.begin(), task.ReferencefilePath.end(), url) ==
+      task.ReferencefilePath.end())
     task.ReferencefilePath.push_back(url);
 }
 
@@ -401,8 +416,8 @@ void VYQResourceLoaderComponent::StartOrWait(VYQResourceLoaderData* request, boo
 }
 
 void VYQResourceLoaderComponent::Load(Kind kind, const std::string& markName, eng::Object* target,
-                                      const std::string& url, bool setNativeSize, VYQResourceLoaderCallback callback,
-                                      int priority) {
+                                      const std::string& url, bool setNativeSize,
+                                      VYQResourceLoaderCallback callback, int priority) {
   if (url.empty()) {
     if (callback) callback(CALL_FALIED, url, nullptr);
     return;
@@ -452,8 +467,8 @@ void VYQResourceLoaderComponent::Load(Kind kind, const std::string& markName, en
   StartOrWait(request, loader_->CacheContains(url, request->Type));
 }
 
-void VYQResourceLoaderComponent::PreDownload(const std::string& url, ResType kind, VYQResourceLoaderCallback callback,
-                                             int priority) {
+void VYQResourceLoaderComponent::PreDownload(const std::string& url, ResType kind,
+                                             VYQResourceLoaderCallback callback, int priority) {
   if (auto it = m_LoadingDataInfo.find(url); it != m_LoadingDataInfo.end()) {
     it->second->Priority = priority;
     it->second->IsPreDownload = true;
@@ -505,8 +520,8 @@ void VYQResourceLoaderComponent::StartOnDownloadRes(const std::string& url) {
   attempt_[url] = attempt;
   tryFailed_[url] = false;
   loader_->Load({url, request.Type, request.IsPreDownload},
-                [this, url, attempt, life = eng::Ref<VYQResourceLoaderComponent>(this)](VYQImageLoadEvent e,
-                                                                                      const VYQLoadedAsset* a) {
+                [this, url, attempt, life = eng::Ref<VYQResourceLoaderComponent>(this)](
+                    VYQImageLoadEvent e, const VYQLoadedAsset* a) {
                   if (life.get()) OnLoadEvent(url, attempt, e, a);
                 });
 }
@@ -514,14 +529,16 @@ void VYQResourceLoaderComponent::StartOnDownloadRes(const std::string& url) {
 void VYQResourceLoaderComponent::OnLoadEvent(const std::string& url, int attempt, VYQImageLoadEvent event,
                                              const VYQLoadedAsset* asset) {
   using E = VYQImageLoadEvent;
-  static const char* const kNames[] = {">>>> loaded mermory", ">>>> loading disk", ">>>> loaded disk",
-                                       ">>>> loading source", ">>>> loaded source", ">>>> loaded",
-                                       ">>>> loaded Consume", ">>>> loaded cancel", ">>>> loaded error",
+  static const char* const kNames[] = {">>>> loaded mermory",  ">>>> loading disk",  ">>>> loaded disk",
+                                       ">>>> loading source",  ">>>> loaded source", ">>>> loaded",
+                                       ">>>> loaded Consume",  ">>>> loaded cancel", ">>>> loaded error",
                                        ">>>> loaded complete "};
   auto current = attempt_.find(url);
   const bool live = current != attempt_.end() && current->second == attempt && m_LoadingDataInfo.count(url);
-  if (event == E::Complete) Debug(kNames[int(event)] + std::string(live && tryFailed_[url] ? "True" : "False"));
-  else Debug(kNames[int(event)]);
+  if (event == E::Complete)
+    Debug(kNames[int(event)] + std::string(live && tryFailed_[url] ? "True" : "False"));
+  else
+    Debug(kNames[int(event)]);
   if (!live) return;
   switch (event) {
     case E::LoadedMemory:
@@ -534,8 +551,10 @@ void VYQResourceLoaderComponent::OnLoadEvent(const std::string& url, int attempt
       tryFailed_[url] = true;
       break;
     case E::Complete:
-      if (tryFailed_[url]) StartOnDownloadRes(url);
-      else LoadFinish(url, CALL_FALIED, nullptr);  // completed without an asset or a failure
+      if (tryFailed_[url])
+        StartOnDownloadRes(url);
+      else
+        LoadFinish(url, CALL_FALIED, nullptr);  // completed without an asset or a failure
       break;
     default:
       break;
@@ -547,7 +566,8 @@ std::string VYQResourceLoaderComponent::VideoFileName(const std::string& url) {
   std::replace(path.begin(), path.end(), '\\', '/');
   std::string last = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   std::string safe;
-  for (char c : last) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') ? c : '_';
+  for (char c : last)
+    safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') ? c : '_';
   if (safe == "." || safe == "..") safe = "_";
   uint32_t h = 2166136261u;  // FNV-1a of the whole URL
   for (unsigned char c : url) h = (h ^ c) * 16777619u;
@@ -588,11 +608,12 @@ void VYQResourceLoaderComponent::LoadFinish(const std::string& url, int status, 
           continue;
         }
         auto* image = dynamic_cast<eng::Image*>(target);
-        auto* renderer = request->Type == ResType::SpriteRenderer ? dynamic_cast<eng::SpriteRenderer*>(target) : nullptr;
+        auto* renderer =
+            request->Type == ResType::SpriteRenderer ? dynamic_cast<eng::SpriteRenderer*>(target) : nullptr;
         if (image || renderer) {
           last = SpawnVYQResourceLoaderCacheData(request->MarkName, url, target, asset);
-          ShowHit(image ? (request->Type == ResType::Image ? Kind::Image : Kind::Sprite) : Kind::Sprite, target, last,
-                  request->isSetNativeSize, url);
+          ShowHit(image ? (request->Type == ResType::Image ? Kind::Image : Kind::Sprite) : Kind::Sprite,
+                  target, last, request->isSetNativeSize, url);
         }
         dropUrl();
       } else if (request->Type == ResType::Audio) {
@@ -633,7 +654,8 @@ void VYQResourceLoaderComponent::LoadNextWaitingImage() {
     if (!r->IsPreDownload) {
       if (choice->IsPreDownload) choice = r;
     } else if (!choice->IsPreDownload) {
-      if (r->Priority > choice->Priority || (r->Priority == choice->Priority && r->CreateTime < choice->CreateTime))
+      if (r->Priority > choice->Priority ||
+          (r->Priority == choice->Priority && r->CreateTime < choice->CreateTime))
         choice = r;
     }
   }

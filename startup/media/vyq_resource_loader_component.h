@@ -45,7 +45,8 @@ class VYQResourceLoaderCacheData {
 };
 
 /// The answer of a request: CALL_SUCCESS or CALL_FALIED, the URL, the cache entry or none.
-using VYQResourceLoaderCallback = std::function<void(int status, const std::string& url, VYQResourceLoaderCacheData* entry)>;
+using VYQResourceLoaderCallback =
+    std::function<void(int status, const std::string& url, VYQResourceLoaderCacheData* entry)>;
 
 /// One binding of a target to the entry it shows.
 struct VYQResourceLoaderDependency {
@@ -108,14 +109,15 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
   // ---- requests ----
   void LoadImage(const std::string& markName, eng::Object* image, const std::string& url, bool setNativeSize,
                  VYQResourceLoaderCallback callback, int priority = 0);
-  void LoadSprite(const std::string& markName, eng::Object* renderer, const std::string& url, bool setNativeSize,
-                  VYQResourceLoaderCallback callback, int priority = 0);
+  void LoadSprite(const std::string& markName, eng::Object* renderer, const std::string& url,
+                  bool setNativeSize, VYQResourceLoaderCallback callback, int priority = 0);
   void LoadAudio(const std::string& markName, eng::Object* source, const std::string& url,
                  VYQResourceLoaderCallback callback, int priority = 0);
   void LoadVideo(const std::string& markName, eng::Object* player, const std::string& url,
                  VYQResourceLoaderCallback callback, int priority = 0);
   /// Fetches into the disk cache alone. Every requester of a pending URL is called once.
-  void PreDownload(const std::string& url, ResType kind, VYQResourceLoaderCallback callback, int priority = 0);
+  void PreDownload(const std::string& url, ResType kind, VYQResourceLoaderCallback callback,
+                   int priority = 0);
   /// Drops a request that is still waiting, without calling it back.
   void CancelLoad(const std::string& url);
 
@@ -135,9 +137,11 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
   static void SetAudioSource(eng::Object* source, const std::shared_ptr<eng::AudioClip>& clip);
   void SetVideoPlayer(eng::Object* player, const std::string& url);
 
-  VYQResourceLoaderCacheData* SpawnCacheData(const std::string& markName, eng::Object* target, const std::string& url);
-  VYQResourceLoaderCacheData* SpawnVYQResourceLoaderCacheData(const std::string& markName, const std::string& url,
-                                                              eng::Object* target, const VYQLoadedAsset* asset);
+  VYQResourceLoaderCacheData* SpawnCacheData(const std::string& markName, eng::Object* target,
+                                             const std::string& url);
+  VYQResourceLoaderCacheData* SpawnVYQResourceLoaderCacheData(const std::string& markName,
+                                                              const std::string& url, eng::Object* target,
+                                                              const VYQLoadedAsset* asset);
   bool DependencyAssets(const std::string& markName, eng::Object* target, VYQResourceLoaderCacheData* entry);
 
   /// The per-frame work: automatic release, digest save, task release (Update calls it).
@@ -166,7 +170,8 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
     b.Field("m_SaveFileFolderPath", &VYQResourceLoaderComponent::m_SaveFileFolderPath);
     b.Field("m_ResourceAutoSaveMD5Interval", &VYQResourceLoaderComponent::m_ResourceAutoSaveMD5Interval);
     b.Field("m_ResourceAutoReleaseInterval", &VYQResourceLoaderComponent::m_ResourceAutoReleaseInterval);
-    b.Field("m_ResourceAutoTaskReleaseInterval", &VYQResourceLoaderComponent::m_ResourceAutoTaskReleaseInterval);
+    b.Field("m_ResourceAutoTaskReleaseInterval",
+            &VYQResourceLoaderComponent::m_ResourceAutoTaskReleaseInterval);
     b.Field("m_ResourceCapacity", &VYQResourceLoaderComponent::m_ResourceCapacity);
     b.Field("m_LoadResourceAgentCount", &VYQResourceLoaderComponent::m_LoadResourceAgentCount);
   }
@@ -179,12 +184,13 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
 
  private:
   enum class Kind { Image, Sprite, Audio, Video };
-  void Load(Kind kind, const std::string& markName, eng::Object* target, const std::string& url, bool setNativeSize,
-            VYQResourceLoaderCallback callback, int priority);
+  void Load(Kind kind, const std::string& markName, eng::Object* target, const std::string& url,
+            bool setNativeSize, VYQResourceLoaderCallback callback, int priority);
   void ShowHit(Kind kind, eng::Object* target, VYQResourceLoaderCacheData* entry, bool setNativeSize,
                const std::string& url);
   void NoteTask(eng::Object* target, const std::string& url);
-  VYQResourceLoaderData* NewRequest(const std::string& url, eng::Object* target, VYQResourceLoaderCallback callback);
+  VYQResourceLoaderData* NewRequest(const std::string& url, eng::Object* target,
+                                    VYQResourceLoaderCallback callback);
   void StartOrWait(VYQResourceLoaderData* request, bool cached);
   void StartOnDownloadRes(const std::string& url);
   void OnLoadEvent(const std::string& url, int attempt, VYQImageLoadEvent event, const VYQLoadedAsset* asset);

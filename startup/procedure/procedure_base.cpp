@@ -42,17 +42,22 @@ void ProcedureLaunch::InitLanguageSettings() {
   const std::string saved = settings ? settings->GetString("Setting.Language", "") : "";
   fw::Language language = fw::Language::English;
   if (!saved.empty() && !fw::TryParseLanguage(saved, language)) language = fw::Language::English;
-  if (fw::LocalizationComponent* localization = VYQGameEntryBase::Localization()) localization->set_language(language);
-  VYQDebug::Log("Init language settings complete, current language is '" + std::string(fw::LanguageName(language)) +
-                "'.");
+  if (fw::LocalizationComponent* localization = VYQGameEntryBase::Localization())
+    localization->set_language(language);
+  VYQDebug::Log("Init language settings complete, current language is '" +
+                std::string(fw::LanguageName(language)) + "'.");
 }
 
 std::string ProcedureLaunch::VariantOf(fw::Language language) {
   switch (language) {
-    case fw::Language::English: return "en-us";
-    case fw::Language::ChineseTraditional: return "zh-tw";
-    case fw::Language::Korean: return "ko-kr";
-    default: return "zh-cn";
+    case fw::Language::English:
+      return "en-us";
+    case fw::Language::ChineseTraditional:
+      return "zh-tw";
+    case fw::Language::Korean:
+      return "ko-kr";
+    default:
+      return "zh-cn";
   }
 }
 
@@ -162,7 +167,8 @@ void ProcedureChangeScene::OnLoadSceneSuccess(const void*, const fw::GameEventAr
 void ProcedureChangeScene::OnLoadSceneFailure(const void*, const fw::GameEventArgs& e) {
   const auto& args = static_cast<const fw::SceneEventArgs&>(e);
   if (!args.userData.Is(this)) return;
-  VYQDebug::Error("Load scene '" + args.sceneAssetName + "' failure, error message '" + args.errorMessage + "'.");
+  VYQDebug::Error("Load scene '" + args.sceneAssetName + "' failure, error message '" + args.errorMessage +
+                  "'.");
 }
 
 void ProcedureChangeScene::OnLoadSceneUpdate(const void*, const fw::GameEventArgs& e) {
@@ -177,5 +183,6 @@ void ProcedureChangeScene::OnLoadSceneDependencyAsset(const void*, const fw::Gam
   const auto& args = static_cast<const fw::SceneEventArgs&>(e);
   if (!args.userData.Is(this)) return;
   VYQDebug::Log("Load scene '" + args.sceneAssetName + "' dependency asset '" + args.dependencyAssetName +
-                "', count '" + std::to_string(args.loadedCount) + "/" + std::to_string(args.totalCount) + "'.");
+                "', count '" + std::to_string(args.loadedCount) + "/" + std::to_string(args.totalCount) +
+                "'.");
 }

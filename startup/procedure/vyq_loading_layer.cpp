@@ -18,8 +18,10 @@ std::function<void()> VYQLoadingLayer::RequestProperties;
 
 void VYQLoadingLayer::Subscribe(bool on) {
   const auto handler = fw::EventHandler::Of<&VYQLoadingLayer::OnUpdateResourceEvent>(this);
-  if (on) VYQNotification::AddNotification(UpdateResourceEventArgs::EventId, handler);
-  else if (VYQGameEntryBase::Event()) VYQNotification::RemoveNotification(UpdateResourceEventArgs::EventId, handler);
+  if (on)
+    VYQNotification::AddNotification(UpdateResourceEventArgs::EventId, handler);
+  else if (VYQGameEntryBase::Event())
+    VYQNotification::RemoveNotification(UpdateResourceEventArgs::EventId, handler);
 }
 
 void VYQLoadingLayer::Start() {
@@ -37,7 +39,8 @@ void VYQLoadingLayer::Start() {
   SetFill(0);
   if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(false);
   if (VYQConfigComponent* config = VYQGameEntryBase::VYQConfig())
-    if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) settings->SetInt("CodeVersion", config->CodeVersion);
+    if (fw::SettingComponent* settings = VYQGameEntryBase::Setting())
+      settings->SetInt("CodeVersion", config->CodeVersion);
 }
 
 void VYQLoadingLayer::OnDisable() { Subscribe(false); }
@@ -52,10 +55,18 @@ void VYQLoadingLayer::SetFill(float v) {
 void VYQLoadingLayer::OnUpdateResourceEvent(const void*, const fw::GameEventArgs& e) {
   const auto& args = static_cast<const UpdateResourceEventArgs&>(e);
   switch (int(args.Type)) {
-    case 0: SetProgressText("Load Config"); break;
-    case 1: SetProgressText("Load Assets List"); break;
-    case 2: SetProgressText("Check Assets List"); break;
-    case 3: SetProgressText("Loading ..."); break;
+    case 0:
+      SetProgressText("Load Config");
+      break;
+    case 1:
+      SetProgressText("Load Assets List");
+      break;
+    case 2:
+      SetProgressText("Check Assets List");
+      break;
+    case 3:
+      SetProgressText("Loading ...");
+      break;
     case 4:
       SetProgressText("Loading Resource ...");
       if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(true);
@@ -75,7 +86,8 @@ void VYQLoadingLayer::OnUpdateResourceEvent(const void*, const fw::GameEventArgs
           },
           true);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -99,10 +111,14 @@ void VYQLoadingLayer::EndLoad(std::function<void()> finish) {
 void VYQLoadingLayer::LateUpdate() {
   const float t = FrameDelta ? FrameDelta() : eng::Time::deltaTime();
   if (loading_) {
-    if (fill_ < 0.5f) SetFill(fill_ + t * 0.5f);
-    else if (fill_ < 0.8f) SetFill(fill_ + t / 7);
-    else if (fill_ < 0.9f) SetFill(fill_ + t / 20);
-    else loading_ = false;
+    if (fill_ < 0.5f)
+      SetFill(fill_ + t * 0.5f);
+    else if (fill_ < 0.8f)
+      SetFill(fill_ + t / 7);
+    else if (fill_ < 0.9f)
+      SetFill(fill_ + t / 20);
+    else
+      loading_ = false;
   } else if (ending_) {
     if (fill_ < 1) {
       SetFill(fill_ + t);
@@ -117,12 +133,15 @@ void VYQLoadingLayer::LateUpdate() {
 
 void VYQLoadingLayer::HideLayer() {
   gameObject()->SetActive(false);
-  if (RequestProperties) RequestProperties();
-  else VYQDebug::Log("The command \"properties\" has no handler yet");
+  if (RequestProperties)
+    RequestProperties();
+  else
+    VYQDebug::Log("The command \"properties\" has no handler yet");
 }
 
 void VYQLoadWaitForm::Awake() {
-  if (eng::GameObject* title = gameObject()->Find("Main/Title")) m_TitleText = title->GetComponent<eng::Text>();
+  if (eng::GameObject* title = gameObject()->Find("Main/Title"))
+    m_TitleText = title->GetComponent<eng::Text>();
 }
 
 void VYQLoadWaitForm::Wait(float timeout, std::function<void()> onTimeout) {

@@ -72,7 +72,8 @@ std::optional<BuildInfo> BuildInfo::FromFieldJson(const std::string& text) {
 
 nlohmann::ordered_json BuildInfo::ToFieldJson() const {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  const_cast<BuildInfo*>(this)->ForEachField([&](const char*, const char* stored, auto& field) { out[stored] = field; });
+  const_cast<BuildInfo*>(this)->ForEachField(
+      [&](const char*, const char* stored, auto& field) { out[stored] = field; });
   return out;
 }
 
@@ -99,8 +100,10 @@ std::string VYQCheckVersionBase::GetConfigVersionName() {
   const std::string name = config ? config->VersionName : "";
   std::vector<std::string> parts{""};
   for (char c : name) {
-    if (c == '.') parts.emplace_back();
-    else parts.back() += c;
+    if (c == '.')
+      parts.emplace_back();
+    else
+      parts.back() += c;
   }
   if (parts.size() != 3) return "";
   mCurConfigVersion = parts[0] + "_" + parts[1] + "_" + parts[2];
@@ -119,7 +122,8 @@ std::string VYQCheckVersionBase::GetPlatformPath() {
 #endif
 }
 
-std::optional<nlohmann::json> VYQCheckVersionBase::ContainsGaid(const nlohmann::json& list, const std::string& gaid) {
+std::optional<nlohmann::json> VYQCheckVersionBase::ContainsGaid(const nlohmann::json& list,
+                                                                const std::string& gaid) {
   if (!list.is_array()) return std::nullopt;
   std::optional<nlohmann::json> found;
   for (const auto& item : list) {

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "framework/procedure/procedure.h"
 
@@ -81,7 +80,14 @@ struct VYQVersionInfo {
   static std::optional<VYQVersionInfo> FromJson(const std::string& text);
 };
 
-enum class VYQQualityLevelType : uint8_t { Fastest = 0, Fast = 1, Simple = 2, Good = 3, Beautiful = 4, Fantastic = 5 };
+enum class VYQQualityLevelType : uint8_t {
+  Fastest = 0,
+  Fast = 1,
+  Simple = 2,
+  Good = 3,
+  Beautiful = 4,
+  Fantastic = 5
+};
 
 /// One row of the device-model list (a build asset that nothing reads yet).
 class VYQDeviceModel {

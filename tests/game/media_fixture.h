@@ -24,7 +24,7 @@ class ScriptedImageLoader : public IVYQImageLoader {
     VYQImageLoadListener listener;
   };
   std::vector<Started> started;
-  std::set<std::string> onDisk;     // answered as cached on disk
+  std::set<std::string> onDisk;  // answered as cached on disk
   std::map<std::string, int> loadsOf;
   std::deque<std::function<void()>> queued;
 

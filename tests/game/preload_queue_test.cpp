@@ -27,8 +27,12 @@ struct PreloadQueueTest : MediaFixture {
     d.InfoId = pictureId;
     return d;
   }
-  static std::string Video(int id) { return "http://127.0.0.1:1/assets/LVGP/V/lvgp_00" + std::to_string(id) + ".mp4"; }
-  static std::string Small(int id) { return "http://127.0.0.1:1/assets/LVGP/S/lvgp_00" + std::to_string(id) + ".jpg"; }
+  static std::string Video(int id) {
+    return "http://127.0.0.1:1/assets/LVGP/V/lvgp_00" + std::to_string(id) + ".mp4";
+  }
+  static std::string Small(int id) {
+    return "http://127.0.0.1:1/assets/LVGP/S/lvgp_00" + std::to_string(id) + ".jpg";
+  }
   std::vector<std::string> Fetched() const {
     std::vector<std::string> urls;
     for (auto& s : script->started) urls.push_back(s.request.url);
@@ -53,10 +57,12 @@ TEST_F(PreloadQueueTest, VideosFirstSmallPicturesLastOneFileASecondApart) {
   // While one file is fetched, more queueing only changes the queue.
   preload->QueueWipeVideo(FindImageInfo(3));
   preload->QueueLevelMedia({Level(4)});
-  EXPECT_EQ(Queued(), (std::vector<std::string>{Video(4), Video(1), Video(2), Small(1), Small(2), Video(3), Small(4)}));
+  EXPECT_EQ(Queued(),
+            (std::vector<std::string>{Video(4), Video(1), Video(2), Small(1), Small(2), Video(3), Small(4)}));
   EXPECT_EQ(Fetched().size(), 1u);
 
-  const std::vector<std::string> order = {Video(1), Video(4), Video(2), Small(1), Small(2), Video(3), Small(4)};
+  const std::vector<std::string> order = {Video(1), Video(4), Video(2), Small(1),
+                                          Small(2), Video(3), Small(4)};
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     ASSERT_EQ(Fetched().back(), order[i]);
     script->Succeed(order[i], [&] {

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/data/vyq_dictionary_data.h"
-#include "engine/assets/asset.h"
-#include "engine/render/texture.h"
-#include "ui/images/vyq_image_records.h"
 #include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_notification.h"
+#include "engine/assets/asset.h"
 #include "engine/input/input.h"
+#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/base/base_component.h"
@@ -24,6 +23,7 @@
 #include "startup/procedure/procedure_base.h"
 #include "startup/procedure/vyq_loading_layer.h"
 #include "tests/game/tables_fixture.h"
+#include "ui/images/vyq_image_records.h"
 
 namespace gametest {
 namespace {
@@ -46,13 +46,16 @@ TEST_F(LaunchTest, SavedLanguageChoosesTheLanguageAndTheVariant) {
   };
   fw::SettingComponent* settings = VYQGameEntryBase::Setting();
   for (const Case& c : cases) {
-    if (c.saved) settings->SetString("Setting.Language", c.saved);
-    else settings->RemoveSetting("Setting.Language");
+    if (c.saved)
+      settings->SetString("Setting.Language", c.saved);
+    else
+      settings->RemoveSetting("Setting.Language");
     ProcedureLaunch::InitLanguageSettings();
     ProcedureLaunch::InitCurrentVariant();
     EXPECT_EQ(VYQGameEntryBase::Localization()->language(), c.language) << (c.saved ? c.saved : "(none)");
     EXPECT_EQ(VYQGameEntryBase::Resource()->currentVariant(), c.variant) << (c.saved ? c.saved : "(none)");
-    EXPECT_EQ(settings->GetString("Setting.Language"), c.saved ? c.saved : "") << "the setting is not written back";
+    EXPECT_EQ(settings->GetString("Setting.Language"), c.saved ? c.saved : "")
+        << "the setting is not written back";
   }
   // In editor resource mode the variant stays and the splash goes straight to the preload.
   VYQGameEntryBase::Base()->set_editorResourceMode(true);
@@ -75,16 +78,28 @@ TEST_F(LaunchTest, SoundSettingsMuteAndSetEachGroup) {
   };
   const Case cases[] = {
       {"nothing saved", {}, false, false, 0.7f, 0.7f},
-      {"music muted, sound quieter", {{"Setting.MusicMuted", 1}, {"Setting.SoundVolume", 0.3f}}, true, false, 0.7f, 0.3f},
-      {"sound muted, music louder", {{"Setting.SoundMuted", 1}, {"Setting.MusicVolume", 1.0f}}, false, true, 1.0f, 0.7f},
+      {"music muted, sound quieter",
+       {{"Setting.MusicMuted", 1}, {"Setting.SoundVolume", 0.3f}},
+       true,
+       false,
+       0.7f,
+       0.3f},
+      {"sound muted, music louder",
+       {{"Setting.SoundMuted", 1}, {"Setting.MusicVolume", 1.0f}},
+       false,
+       true,
+       1.0f,
+       0.7f},
   };
   fw::SettingComponent* settings = VYQGameEntryBase::Setting();
   fw::SoundComponent* sound = VYQGameEntryBase::Sound();
   for (const Case& c : cases) {
     settings->RemoveAllSettings();
     for (auto& [key, value] : c.saved) {
-      if (key.find("Muted") != std::string::npos) settings->SetBool(key, value > 0);
-      else settings->SetFloat(key, value);
+      if (key.find("Muted") != std::string::npos)
+        settings->SetBool(key, value > 0);
+      else
+        settings->SetFloat(key, value);
     }
     ProcedureLaunch::InitSoundSettings();
     EXPECT_EQ(sound->GetSoundGroup("Music")->mute(), c.musicMuted) << c.what;
@@ -100,8 +115,10 @@ TEST_F(LaunchTest, SoundSettingsMuteAndSetEachGroup) {
 
 TEST_F(LaunchTest, VersionRecordsAndTheVersionCheckHelpers) {
   // Property names and stored field names are two JSON forms of one record.
-  auto byProperty = BuildInfo::FromPropertyJson(R"({"GameVersion":"1.2.3","InternalGameVersion":7,"ResourceUrl":"http://127.0.0.1:1/"})");
-  auto byField = BuildInfo::FromFieldJson(R"({"mGameVersion":"1.2.3","mInternalGameVersion":7,"GameVersion":"no"})");
+  auto byProperty = BuildInfo::FromPropertyJson(
+      R"({"GameVersion":"1.2.3","InternalGameVersion":7,"ResourceUrl":"http://127.0.0.1:1/"})");
+  auto byField =
+      BuildInfo::FromFieldJson(R"({"mGameVersion":"1.2.3","mInternalGameVersion":7,"GameVersion":"no"})");
   ASSERT_TRUE(byProperty && byField);
   EXPECT_EQ(byProperty->GameVersion(), "1.2.3");
   EXPECT_EQ(byProperty->InternalGameVersion(), 7);
@@ -176,8 +193,8 @@ TEST_F(LaunchTest, ShippedPicturesOfLocalRowsAreInTheTextureFolder) {
     if (row.IsLocal != 1) continue;
     ++local;
     for (const char* size : {"S", "L"}) {
-      const std::string path =
-          "Assets/GameMain/VYQResources/Texture/" + row.RootType() + "/" + size + "/" + row.ImageName + ".jpg";
+      const std::string path = "Assets/GameMain/VYQResources/Texture/" + row.RootType() + "/" + size + "/" +
+                               row.ImageName + ".jpg";
       auto text = eng::Assets::Load<eng::TextAsset>(path);
       ASSERT_TRUE(text) << path;
       EXPECT_TRUE(eng::Texture::Decode(text->bytes)) << path;
@@ -211,7 +228,8 @@ struct LoadingLayerTest : TablesFixture {
     TablesFixture::TearDown();
   }
   void Fire(int type, fw::UserData data = {}) {
-    VYQGameEntryBase::Event()->FireNow(this, UpdateResourceEventArgs::Create(UpdateResourceEventType(type), data));
+    VYQGameEntryBase::Event()->FireNow(this,
+                                       UpdateResourceEventArgs::Create(UpdateResourceEventType(type), data));
   }
 };
 
@@ -220,8 +238,8 @@ TEST_F(LoadingLayerTest, StepTextsAndTheTimedBar) {
   EXPECT_FALSE(text->gameObject()->activeSelf());
   EXPECT_EQ(VYQGameEntryBase::Setting()->GetInt("CodeVersion"), config->CodeVersion);
   const std::pair<int, const char*> texts[] = {
-      {0, "Load Config"}, {1, "Load Assets List"}, {2, "Check Assets List"}, {3, "Loading ..."}, {5, "Loading ..."},
-      {6, "Loading ..."}, {7, "Loading ..."}};
+      {0, "Load Config"}, {1, "Load Assets List"}, {2, "Check Assets List"}, {3, "Loading ..."},
+      {5, "Loading ..."}, {6, "Loading ..."},      {7, "Loading ..."}};
   for (auto& [type, expected] : texts) {
     Fire(type);
     EXPECT_EQ(text->text(), expected) << "type " << type;

@@ -42,8 +42,9 @@ struct GenMediaTest : ::testing::Test {
       << extra;
   }
   int Run(const std::string& args, std::string* output = nullptr) {
-    const std::string cmd = std::string(GEN_MEDIA_BIN) + " --table " + table + " --out " + out + " --local-out " + dir +
-                            "/local --video 64x96 --seconds 1 --jobs 2 " + args + " 2>&1";
+    const std::string cmd = std::string(GEN_MEDIA_BIN) + " --table " + table + " --out " + out +
+                            " --local-out " + dir + "/local --video 64x96 --seconds 1 --jobs 2 " + args +
+                            " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string text;
     char buf[256];

@@ -10,7 +10,9 @@ constexpr float kPi = 3.14159265f;
 struct Col {
   float r, g, b;
 };
-Col Mix(Col a, Col b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Col Mix(Col a, Col b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 Rgb ToRgb(Col c) {
   auto q = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return {q(c.r), q(c.g), q(c.b)};
@@ -20,12 +22,18 @@ Col Hsv(float h, float s, float v) {
   const float i = std::floor(h * 6), f = h * 6 - i;
   const float p = v * (1 - s), q = v * (1 - f * s), u = v * (1 - (1 - f) * s);
   switch (int(i) % 6) {
-    case 0: return {v, u, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, u};
-    case 3: return {p, q, v};
-    case 4: return {u, p, v};
-    default: return {v, p, q};
+    case 0:
+      return {v, u, p};
+    case 1:
+      return {q, v, p};
+    case 2:
+      return {p, v, u};
+    case 3:
+      return {p, q, v};
+    case 4:
+      return {u, p, v};
+    default:
+      return {v, p, q};
   }
 }
 
@@ -94,8 +102,10 @@ void Landscape(uint32_t seed, float t, Frame& f) {
       if (water) vy = 2 * waterLine - v + 0.004f * std::sin(v * 400 + t * 2 * kPi * 3);
       Col c = Mix(skyTop, skyLow, std::clamp(vy / waterLine, 0.0f, 1.0f));
       const float dx = (u - sunX) * f.w / f.h, dy = vy - sunY, d = std::sqrt(dx * dx + dy * dy);
-      if (d < 0.06f) c = sun;
-      else c = Mix(c, sun, std::max(0.0f, 0.5f - d * 2.2f));
+      if (d < 0.06f)
+        c = sun;
+      else
+        c = Mix(c, sun, std::max(0.0f, 0.5f - d * 2.2f));
       for (int l = 0; l < layers; ++l)
         if (vy > heights[l]) c = Mix(tone[l], c, 0.15f * std::max(0.0f, 1 - (vy - heights[l]) * 8));
       if (water) c = Mix(c, Col{0.05f, 0.15f, 0.3f}, 0.35f + 0.3f * (v - waterLine));
@@ -119,10 +129,11 @@ void Pattern(uint32_t seed, float t, Frame& f) {
       const float seg = 2 * kPi / folds;
       ang = std::fabs(std::fmod(ang + 8 * kPi, seg) - seg / 2);  // kaleidoscope fold
       const float px = rad * std::cos(ang), py = rad * std::sin(ang);
-      const float v = std::sin(px * k1 + phase) + std::sin(py * k2 * 2 - phase) + std::sin((px + py) * k3 + rad * 4) +
-                      std::sin(rad * k1 * 1.5f - phase * 2);
+      const float v = std::sin(px * k1 + phase) + std::sin(py * k2 * 2 - phase) +
+                      std::sin((px + py) * k3 + rad * 4) + std::sin(rad * k1 * 1.5f - phase * 2);
       const float w = v * 0.25f;
-      Col c = Hsv(hue + spread * w + rad * 0.3f, 0.65f + 0.25f * std::sin(v), 0.55f + 0.4f * std::fabs(std::sin(v * 1.7f)));
+      Col c = Hsv(hue + spread * w + rad * 0.3f, 0.65f + 0.25f * std::sin(v),
+                  0.55f + 0.4f * std::fabs(std::sin(v * 1.7f)));
       c = Mix(c, Col{0.02f, 0.02f, 0.06f}, std::clamp(rad * 0.9f - 0.35f, 0.0f, 0.6f));  // vignette
       f.at(x, y) = ToRgb(c);
     }
@@ -149,7 +160,8 @@ void Night(uint32_t seed, float t, Frame& f) {
     const float tw = 0.55f + 0.45f * std::sin(2 * kPi * (t * (1 + i % 3) + r.uni()));
     const uint8_t b = uint8_t(150 + 105 * tw);
     f.at(x, y) = {b, b, uint8_t(std::min(255, b + 20))};
-    if (i % 7 == 0 && x + 1 < f.w && y + 1 < f.h) f.at(x + 1, y) = f.at(x, y + 1) = {uint8_t(b / 2), uint8_t(b / 2), uint8_t(b / 2)};
+    if (i % 7 == 0 && x + 1 < f.w && y + 1 < f.h)
+      f.at(x + 1, y) = f.at(x, y + 1) = {uint8_t(b / 2), uint8_t(b / 2), uint8_t(b / 2)};
   }
   const Col moon = Hsv(0.13f + hue * 0.05f, 0.15f, 1.0f);
   const float aspect = float(f.w) / f.h;
@@ -161,9 +173,11 @@ void Night(uint32_t seed, float t, Frame& f) {
       if (std::fabs(band) < 0.08f) {
         Rgb& p = f.at(x, y);
         const Col glow = Hsv(hue + 0.3f + u * 0.2f, 0.7f, 0.9f);
-        p = ToRgb(Mix(Col{p.r / 255.0f, p.g / 255.0f, p.b / 255.0f}, glow, 0.35f * (1 - std::fabs(band) / 0.08f)));
+        p = ToRgb(
+            Mix(Col{p.r / 255.0f, p.g / 255.0f, p.b / 255.0f}, glow, 0.35f * (1 - std::fabs(band) / 0.08f)));
       }
-      const float dx = (u - moonX - 0.05f * std::sin(2 * kPi * t)) * aspect, dy = v - moonY, d = std::sqrt(dx * dx + dy * dy);
+      const float dx = (u - moonX - 0.05f * std::sin(2 * kPi * t)) * aspect, dy = v - moonY,
+                  d = std::sqrt(dx * dx + dy * dy);
       if (d < moonR * 3) {
         Rgb& p = f.at(x, y);
         Col c{p.r / 255.0f, p.g / 255.0f, p.b / 255.0f};
@@ -174,8 +188,10 @@ void Night(uint32_t seed, float t, Frame& f) {
       const float h1 = hillBase - 0.1f * hills.fbm(u * 3 + off + t * 0.5f, 3);
       const float h2 = hillBase + 0.08f - 0.08f * hills.fbm(u * 5 + off * 2 + t, 3);
       const float tree = std::max(0.0f, std::sin(u * 90 + off) - (1 - treeDensity)) * 0.25f;
-      if (v > h2 - tree) f.at(x, y) = ToRgb(Col{0.02f, 0.03f, 0.05f});
-      else if (v > h1) f.at(x, y) = ToRgb(Mix(Hsv(0.65f + hue * 0.1f, 0.5f, 0.2f), low, 0.2f));
+      if (v > h2 - tree)
+        f.at(x, y) = ToRgb(Col{0.02f, 0.03f, 0.05f});
+      else if (v > h1)
+        f.at(x, y) = ToRgb(Mix(Hsv(0.65f + hue * 0.1f, 0.5f, 0.2f), low, 0.2f));
     }
 }
 }  // namespace
@@ -184,9 +200,15 @@ Style StyleOf(uint32_t seed) { return Style((seed * 7919u + 13u) % 3u); }
 
 void Draw(uint32_t seed, float t, Frame& frame) {
   switch (StyleOf(seed)) {
-    case Style::Landscape: Landscape(seed, t, frame); break;
-    case Style::Pattern: Pattern(seed, t, frame); break;
-    case Style::Night: Night(seed, t, frame); break;
+    case Style::Landscape:
+      Landscape(seed, t, frame);
+      break;
+    case Style::Pattern:
+      Pattern(seed, t, frame);
+      break;
+    case Style::Night:
+      Night(seed, t, frame);
+      break;
   }
 }
 

@@ -1,10 +1,10 @@
 #include "tools/gen-media/encode.h"
 
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-
-#include <jpeglib.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -34,7 +34,8 @@ bool WriteJpeg(const Frame& frame, int quality, const std::string& path, std::st
   jpeg_set_quality(&c, quality, TRUE);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(&frame.px[size_t(c.next_scanline) * frame.w]));
+    JSAMPROW row =
+        const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(&frame.px[size_t(c.next_scanline) * frame.w]));
     jpeg_write_scanlines(&c, &row, 1);
   }
   jpeg_finish_compress(&c);
@@ -102,8 +103,8 @@ struct Encoder {
 };
 }  // namespace
 
-bool WriteMp4(int w, int h, int fps, int frames, const std::function<void(int, Frame&)>& draw, const std::string& path,
-              std::string& error) {
+bool WriteMp4(int w, int h, int fps, int frames, const std::function<void(int, Frame&)>& draw,
+              const std::string& path, std::string& error) {
   const std::string tmp = path + ".tmp.mp4";
   Encoder e;
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");

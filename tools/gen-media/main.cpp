@@ -42,8 +42,8 @@ struct Settings {
   float seconds = 3;
   std::string Key() const {
     std::ostringstream s;
-    s << kArtVersion << ' ' << smallW << 'x' << smallH << ' ' << largeW << 'x' << largeH << ' ' << videoW << 'x'
-      << videoH << '@' << fps << ' ' << seconds;
+    s << kArtVersion << ' ' << smallW << 'x' << smallH << ' ' << largeW << 'x' << largeH << ' ' << videoW
+      << 'x' << videoH << '@' << fps << ' ' << seconds;
     return s.str();
   }
 };
@@ -64,8 +64,10 @@ bool SafeName(const std::string& s) {
 std::vector<std::string> Split(const std::string& line, char sep) {
   std::vector<std::string> cells{""};
   for (char c : line) {
-    if (c == sep) cells.emplace_back();
-    else if (c != '\r') cells.back() += c;
+    if (c == sep)
+      cells.emplace_back();
+    else if (c != '\r')
+      cells.back() += c;
   }
   return cells;
 }
@@ -127,7 +129,8 @@ bool Make(const Row& r, const Settings& s, const std::vector<std::string>& files
   if (files.size() < 3) return true;
   const int frames = std::max(1, int(s.fps * s.seconds));
   return WriteMp4(
-      s.videoW, s.videoH, s.fps, frames, [&](int i, Frame& f) { Draw(seed, float(i) / frames, f); }, files[2], error);
+      s.videoW, s.videoH, s.fps, frames, [&](int i, Frame& f) { Draw(seed, float(i) / frames, f); }, files[2],
+      error);
 }
 
 void Usage() {
@@ -146,11 +149,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--table") table = next();
-    else if (a == "--out") out = next();
-    else if (a == "--local-out") localOut = next();
-    else if (a == "--jobs") jobs = std::atoi(next().c_str());
-    else if (a == "--seconds") settings.seconds = float(std::atof(next().c_str()));
+    if (a == "--table")
+      table = next();
+    else if (a == "--out")
+      out = next();
+    else if (a == "--local-out")
+      localOut = next();
+    else if (a == "--jobs")
+      jobs = std::atoi(next().c_str());
+    else if (a == "--seconds")
+      settings.seconds = float(std::atof(next().c_str()));
     else if (a == "--video") {
       const std::string v = next();
       if (std::sscanf(v.c_str(), "%dx%d", &settings.videoW, &settings.videoH) != 2) {
