@@ -351,6 +351,14 @@ TEST_F(EntryRunTest, TheGameStartsFromItsEntryObjectThroughLaunchAndSplash) {
   engine->RunFrames(3);
   EXPECT_EQ(handedOver.size(), 1u);
 
+  // The scene change procedure, entered with a scene id that has no row, warns and stays current.
+  fw::ProcedureOwner* fsm = VYQGameEntryBase::Procedure()->fsm();
+  fsm->SetData("NextSceneId", 7);
+  ASSERT_TRUE(fsm->ChangeState<ProcedureChangeScene>());
+  engine->RunFrames(2);
+  EXPECT_TRUE(log.Contains("Can not load scene '7' from data table."));
+  EXPECT_NE(dynamic_cast<ProcedureChangeScene*>(VYQGameEntryBase::Procedure()->currentProcedure()), nullptr);
+
   // Quitting stores the time with its milliseconds.
   static_cast<eng::Component*>(scene.entry)->OnApplicationQuit();
   const std::string quit = VYQDictionaryData::Instance()->GetValue("OffLineData", "");
