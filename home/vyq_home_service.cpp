@@ -15,6 +15,6 @@ void VYQHomeService::ShowEvaluateOrExit() {
     if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, kEvaluateForm);
     return;
   }
-  if (!shown) VYQDebug::Log("VYQHomeService: the rate-us form is not yet available; leaving the level");
+  if (!shown) VYQDebug::LogWarning0("VYQHomeService: the rate-us form is not yet available; leaving the level");
   VYQGameService::Instance()->ExitGame();
 }

@@ -339,14 +339,6 @@ void VYQGameForm::OnGameStatusChanged(GameEnumStatus status) {
       SetButtonsInteractable(true);
       if (game->StartTime() <= 0) game->SetStartTime(eng::Time::realtimeSinceStartup());
       break;
-    case GameEnumStatus::GameLose:
-      // Stands in for the time-up and lose forms.
-      switch (game->LastLoseType()) {
-        case GameRestartType::DoorCloseLose: ShowResult("GameResultNoDoor", "No door can take these blocks"); break;
-        case GameRestartType::BombLose: ShowResult("GameResultBomb", "The bomb went off!"); break;
-        default: ShowResult("GameResultTimeUp", "Time is up!"); break;
-      }
-      break;
     default:
       break;
   }

@@ -347,7 +347,7 @@ void VYQWinDownForm::OnOpen(const fw::UserData& userData) {
   mRow = FindImageInfo(level->InfoId);
   auto picture = mRow ? VYQImageService::Instance()->FindImageData(mRow, level->ImageName) : nullptr;
   if (!picture) {
-    VYQDebug::LogWarning("VYQWinDownForm: no picture record for picture " + std::to_string(level->InfoId));
+    VYQDebug::LogWarning0("VYQWinDownForm: no picture record for picture " + std::to_string(level->InfoId));
     return;
   }
   mPicture = picture;
@@ -418,7 +418,7 @@ void VYQWinDownForm::OnContinue() {
     return;
   }
   // Until the level choice is built the player is told so and leaves the level as after any win.
-  VYQDebug::LogWarning("VYQWinDownForm: the level choice form 11007 is not yet available");
+  VYQDebug::LogWarning0("VYQWinDownForm: the level choice form 11007 is not yet available");
   VYQMsgDialog::ShowLocalizedTip("LevelChoiceSoon");
   Close(true);
   VYQGameService::Instance()->ExitGame();
@@ -453,7 +453,7 @@ void VYQWinVideoForm::OnOpen(const fw::UserData& userData) {
   if (!userData.HasValue()) return;
   mVideo = VYQWinForms::FindVideoOfLevel(userData.Get<VYQLevelData>());
   if (!mVideo) {
-    VYQDebug::LogWarning("VYQWinVideoForm: the level has no video record");
+    VYQDebug::LogWarning0("VYQWinVideoForm: the level has no video record");
     return;
   }
   RefreshUI();

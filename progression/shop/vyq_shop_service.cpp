@@ -24,7 +24,7 @@ void VYQShopService::Load() {
   if (text.empty()) return;
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) {
-    VYQDebug::LogWarning("VYQShopService: damaged buy counts, starting from none: " + text.substr(0, 80));
+    VYQDebug::LogWarning0("VYQShopService: damaged buy counts, starting from none: " + text.substr(0, 80));
     return;
   }
   for (const auto& [k, v] : j.items())

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "core/data/vyq_data_table_extension.h"
+#include "core/entry/vyq_game_entry_base.h"
 #include "engine/core/log.h"
+#include "framework/localization/language.h"
+#include "framework/setting/setting_component.h"
 
 namespace VYQLogic {
 
@@ -52,19 +55,22 @@ struct Cells {
   }
 };
 
-bool RefuseBytes(const char* table) {
-  eng::Log::Warning(std::string(table) + ": the binary row form is not supported; ship the text table");
-  return false;
-}
-
 }  // namespace
 
 bool VYQUIFormInfo::ParseDataRow(std::string_view rowText, const fw::UserData& userData) {
   return VYQUIFormBaseInfo::ParseDataRow(rowText, userData);
 }
 
-bool VYQUIFormInfo::ParseDataRow(std::span<const uint8_t> /*rowBytes*/, const fw::UserData& /*userData*/) {
-  return RefuseBytes("UIFormInfo");
+bool VYQUIFormInfo::ParseDataRow(std::span<const uint8_t> rowBytes, const fw::UserData& /*userData*/) {
+  VYQBytesRowReader r(rowBytes);
+  m_Id = r.Int("Id");
+  m_RootName = r.String("RootName");
+  m_ModuleName = r.String("ModuleName");
+  m_AssetName = r.String("AssetName");
+  m_UIGroupName = r.String("UIGroupName");
+  m_AllowMultiInstance = r.Bool("AllowMultiInstance");
+  m_PauseCoveredUIForm = r.Bool("PauseCoveredUIForm");
+  return true;
 }
 
 bool VYQSoundInfo::ParseDataRow(std::string_view rowText, const fw::UserData& /*userData*/) {
@@ -76,8 +82,26 @@ bool VYQSoundInfo::ParseDataRow(std::string_view rowText, const fw::UserData& /*
   return c.Float(4, m_Volume) && c.Int(5, m_Type) && c.Int(6, unread) && c.Bool(7, m_Loop);
 }
 
-bool VYQSoundInfo::ParseDataRow(std::span<const uint8_t> /*rowBytes*/, const fw::UserData& /*userData*/) {
-  return RefuseBytes("SoundInfo");
+bool VYQSoundInfo::ParseDataRow(std::span<const uint8_t> rowBytes, const fw::UserData& /*userData*/) {
+  VYQBytesRowReader r(rowBytes);
+  m_Id = r.Int("Id");
+  m_AssetName = r.String("AssetName");
+  m_Volume = r.Float("Volume");
+  m_Type = r.Int("Type");
+  r.Int("Unused");
+  m_Loop = r.Bool("Loop");
+  return true;
+}
+
+bool VYQLanguageInfo::Choose() const {
+  const char* name = fw::LanguageName(fw::Language(m_Language));
+  fw::SettingComponent* settings = VYQGameEntryBase::Setting();
+  if (!name || !*name || !settings) {
+    eng::Log::Warning("LanguageInfo row " + std::to_string(Id()) + ": unknown language code " + std::to_string(m_Language));
+    return false;
+  }
+  settings->SetString("Setting.Language", name);
+  return true;
 }
 
 void RegisterFormAndSoundRows() {
@@ -86,6 +110,7 @@ void RegisterFormAndSoundRows() {
   done = true;
   VYQLogic::DataTableExtension::RegisterRowClass<VYQUIFormInfo>("VYQLogic.VYQUIFormInfo");
   VYQLogic::DataTableExtension::RegisterRowClass<VYQSoundInfo>("VYQLogic.VYQSoundInfo");
+  VYQLogic::DataTableExtension::RegisterRowClass<VYQLanguageInfo>("VYQLogic.VYQLanguageInfo");
   UIExtension::UseFormTable<VYQUIFormInfo>();
 }
 

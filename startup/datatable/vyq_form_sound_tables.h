@@ -4,12 +4,15 @@
 //   UIFormInfo: Id, remark, RootName, ModuleName, AssetName, UIGroupName, AllowMultiInstance,
 //               PauseCoveredUIForm
 //   SoundInfo:  Id, remark, AssetName, Volume, Type (1 music, 2 sound), an unread integer, Loop
+//   LanguageInfo: Id, remark, Name (as the language list shows it), Language (framework code)
+// The binary form holds the same fields in the same order, without the remark.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "core/data/vyq_model_base.h"
+#include "startup/datatable/vyq_data_row.h"
 #include "ui/forms/sound_extension.h"
 #include "ui/forms/ui_extension.h"
 
@@ -19,7 +22,6 @@ class VYQUIFormInfo : public VYQUIFormBaseInfo {
   VYQ_MODEL(VYQUIFormInfo)
  public:
   bool ParseDataRow(std::string_view rowText, const fw::UserData& userData) override;
-  /// The binary form is not shipped yet: refused with a log line.
   bool ParseDataRow(std::span<const uint8_t> rowBytes, const fw::UserData& userData) override;
 
   template <class B>
@@ -61,7 +63,37 @@ class VYQSoundInfo : public VYQModelBase, public VYQSoundInfoRow {
   bool m_Loop = false;
 };
 
-/// Registers both row classes under "VYQLogic.VYQUIFormInfo" and "VYQLogic.VYQSoundInfo" and makes
+/// One language the player may choose, in display order (table "LanguageInfo").
+class VYQLanguageInfo : public VYQDataRow<VYQLanguageInfo> {
+  VYQ_MODEL(VYQLanguageInfo)
+ public:
+  /// Shown as is in the language list, never localized.
+  const std::string& Name() const { return m_Name; }
+  /// Code of the framework's language enumeration (8, 9, 14, 28, ...).
+  int Language() const { return m_Language; }
+  void Read(VYQDataRowReader& r) {
+    m_Id = r.Int("Id");
+    r.Remark();
+    m_Name = r.String("Name");
+    m_Language = r.Int("Language");
+  }
+  /// Stores the row's language name under "Setting.Language", read at the next start; false
+  /// (nothing stored) for a code the framework does not know.
+  bool Choose() const;
+
+  template <class B>
+  static void Reflect(B& b) {
+    VYQModelBase::Reflect(b);
+    b.Field("Name", &VYQLanguageInfo::m_Name);
+    b.Field("Language", &VYQLanguageInfo::m_Language);
+  }
+
+ private:
+  std::string m_Name;
+  int m_Language = 0;
+};
+
+/// Registers the form, sound and language row classes under "VYQLogic.VYQUIFormInfo" and "VYQLogic.VYQSoundInfo" and makes
 /// the form functions read the form table (idempotent).
 void RegisterFormAndSoundRows();
 

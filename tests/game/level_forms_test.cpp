@@ -440,6 +440,10 @@ TEST_F(LevelForms, WinningALevelThatBringsAnElementIntroducesItOnce) {
     EXPECT_EQ(Open(VYQGamePropForm::FormId), round == 0) << "round " << round;
     EXPECT_FALSE(VYQJGameService::Instance()->IsElementGuideNew(element));
     if (Open(VYQGamePropForm::FormId)) UIExtension::CloseUIForm(UI(), VYQGamePropForm::FormId);
+    Frames(2);
+    // The win form that follows is a pop-up too; the next level's load form waits for it to go.
+    for (int id : {12004, 12014})
+      if (Open(id)) UIExtension::CloseUIForm(UI(), id);
     VYQJGameService::Instance()->QuitGame();
     VYQGameForm::Current()->Close(true);
     Frames(2);

@@ -19,6 +19,7 @@
 #include "play/vyq_level_layout.h"
 #include "play/vyq_map_entity.h"
 #include "play_fixture.h"
+#include "ui/forms/ui_extension.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
 
@@ -86,7 +87,8 @@ TEST_P(ShippedLevels, ScriptPlaysTheLevelToItsEnd) {
       EXPECT_TRUE(b->GetSorvane() == BlockColor::Dark || b->GetSorvane() == BlockColor::DarkNoMove);
   }
   ASSERT_NE(VYQGameForm::Current(), nullptr);
-  EXPECT_TRUE(VYQGameForm::Current()->ResultShown());
+  if (c.end == GameEnumStatus::GameWin) EXPECT_TRUE(VYQGameForm::Current()->ResultShown());
+  else EXPECT_TRUE(FramesUntil([] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), 12013); }, 5)) << "the time-up form";
   EXPECT_EQ(log.Errors(), 0) << "map " << c.map;
 }
 
@@ -132,8 +134,8 @@ TEST_F(LevelPlay, ClockRunsOutOnlyWhilePlayingAndNotInTheGuide) {
   Frames(420);  // the freeze lasts 5 s ("Freeze_Duration"), then the last second runs out
   EXPECT_EQ(game->Status(), GameEnumStatus::GameLose);
   EXPECT_EQ(game->LastLoseType(), GameRestartType::None);
-  EXPECT_TRUE(form->ResultShown());
-  EXPECT_EQ(form->ResultText(), "Time is up!");
+  EXPECT_TRUE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), 12013)) << "the time-up form";
+  UIExtension::CloseUIForm(VYQGameEntryBase::UI(), 12013);
 
   // In the guide the clock does not run at all.
   game->GameData().SetIsGuide(true);
@@ -141,7 +143,7 @@ TEST_F(LevelPlay, ClockRunsOutOnlyWhilePlayingAndNotInTheGuide) {
   game->RequestGameStatus(GameEnumStatus::GamePlaying);
   Frames(120);
   EXPECT_EQ(game->TimeLeft(), 120);
-  EXPECT_FALSE(VYQGameForm::Current()->ResultShown());
+  EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), 12013));
 }
 
 TEST_F(LevelPlay, PlayingAMapAgainGivesAFreshBoard) {
