@@ -101,14 +101,20 @@ class VYQPlatformInterface : public VYQDesktopPlatform {
   virtual std::string IDFA() { return VYQDesktopPlatform::UniqueIdentifier(); }
   virtual std::string IDFV() { return VYQDesktopPlatform::UniqueIdentifier(); }
   virtual std::string DataTowerId() { return ""; }
-  void CustomMethod(const std::string&, const std::string&) override {}
+  /// No native side: the call is only kept (the desktop layer's record of the last call).
+  void CustomMethod(const std::string& action, const std::string& param) override {
+    VYQDesktopPlatform::CustomMethod(action, param);
+  }
   virtual void CustomProjectMethod(const std::string&, const std::string&) {}
   virtual std::string CustomMethodByString(const std::string&, const std::string&) { return ""; }
   virtual std::string CustomProjectMethodByString(const std::string&, const std::string&) { return ""; }
   virtual std::string GetAlbumPath() { return ""; }
   virtual void CheckSubscribse(const std::string& skv);
   virtual void BuylyCatchException(const std::string&) {}
-  void RecordCustomException(const std::string&, const std::string&, const std::string&) override {}
+  /// No crash reporter: the report goes to the local log file as on the desktop.
+  void RecordCustomException(const std::string& name, const std::string& reason, const std::string& stack) override {
+    if (!s_holdReports) VYQDesktopPlatform::RecordCustomException(name, reason, stack);
+  }
   virtual void ChangeOrientation(int) {}
   virtual void StatOpenAppTime(const std::string&, const std::string&) {}
   virtual void OnProcessAction(const std::string&, const std::string&, const std::string&, const std::string&, float) {}

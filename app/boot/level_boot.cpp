@@ -27,6 +27,7 @@
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
 #include "ui/images/vyq_pool_prop_manager.h"
+#include "platform/vyq_platform_component.h"
 
 namespace app {
 
@@ -129,7 +130,7 @@ LevelBoot* BootLevel(int mapId) {
   eng::GameObject* framework = fw::CreateFrameworkObject();
   auto* config = framework->AddComponent<VYQConfigComponent>();
   config->LoadType = VYQLoadType::Text;  // tables ship as text rows
-  auto* platform = framework->AddComponent<PlatformComponentBase>();
+  auto* platform = framework->AddComponent<VYQPlatformComponent>();
   VYQGameEntryBase::BindFrameworkComponents();
   VYQGameEntryBase::SetVYQConfig(config);
   VYQGameEntryBase::SetPlatform(platform);

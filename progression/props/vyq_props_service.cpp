@@ -8,6 +8,7 @@
 #include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
 #include "progression/player/vyq_player_service.h"
+#include "progression/props/vyq_reward_form.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
@@ -166,8 +167,10 @@ void VYQPropsService::GrantReward(const VYQPropRewardData* entry, bool isDouble,
   if (!entry) return;
   GrantEntry(*entry, isDouble);
   if (showForm) {
-    if (fw::UIComponent* ui = VYQGameEntryBase::UI())
+    if (fw::UIComponent* ui = VYQGameEntryBase::UI()) {
+      VYQRewardForm::RegisterTypes();
       UIExtension::OpenUIForm(ui, kRewardFormId, fw::UserData(VYQRewardData::Create(*entry, isDouble, nullptr)));
+    }
   }
 }
 
@@ -178,8 +181,10 @@ void VYQPropsService::GrantRewardById(int rewardId, bool isDouble, bool showForm
   const std::vector<VYQPropRewardData> list = GetRewardJson(*row);
   for (const auto& e : list) GrantEntry(e, isDouble);
   if (showForm) {
-    if (fw::UIComponent* ui = VYQGameEntryBase::UI())
+    if (fw::UIComponent* ui = VYQGameEntryBase::UI()) {
+      VYQRewardForm::RegisterTypes();
       UIExtension::OpenUIForm(ui, kRewardFormId, fw::UserData(VYQRewardData::Create(rewardId, isDouble, nullptr)));
+    }
   }
 }
 
