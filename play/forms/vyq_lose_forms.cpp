@@ -24,6 +24,7 @@
 #include "startup/datatable/vyq_economy_tables.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_msg_dialog.h"
+#include "ui/forms/vyq_ui_localization.h"
 
 namespace {
 template <class T>
@@ -67,6 +68,7 @@ void VYQGameTimeForm::OnInit(const fw::UserData& userData) {
   mTextTime = At<eng::Text>(root, "Content/ContentBase/ImagBigBg/ImageSmallBg/TextTime");
   mTextPrice = At<eng::Text>(root, "Content/ContentBase/ImagBigBg/ButtonDiamond/Layout/Text");
   mGold = At<VYQPropItem>(root, "Content/Top/ItemPropGold");
+  mTitle = At<VYQUILocalization>(root, "Content/ContentBase/ImagBigBg/Title");
   AddButtonListener("Content/ContentBase/ImagBigBg/ButtonClose", [this] { OnCloseClick(); });
   AddButtonListener("Content/ContentBase/ImagBigBg/ButtonDiamond", [this] { OnGoldClick(); });
   AddButtonListener("Content/ContentBase/ImagBigBg/ButtonAd", [this] { OnAdClick(); });
@@ -83,6 +85,11 @@ void VYQGameTimeForm::OnOpen(const fw::UserData& userData) {
     p.y = offered ? mBigBgY : mBigBgY - kNoPackShift;
     bg->set_anchoredPosition(p);
   }
+  // The title says what lost the level; the offer is the same for every loss.
+  const GameRestartType* lost = userData.Get<GameRestartType>();
+  const GameRestartType kind = lost ? *lost : GameRestartType::None;
+  if (VYQUILocalization* title = mTitle.get())
+    title->SetKey(kind == GameRestartType::BombLose ? "BombLoseTitle" : kind == GameRestartType::DoorCloseLose ? "NoDoorTitle" : "TimeUpTitle");
   if (eng::Text* t = mTextTime.get()) t->set_text("+" + std::to_string(int(kExtraSeconds)) + "s");
   if (eng::Text* t = mTextPrice.get()) t->set_text("x" + std::to_string(kGoldPrice));
   VYQPlayPopupOpenAnimation(this, mBigBg ? mBigBg->gameObject() : nullptr);

@@ -19,6 +19,7 @@ namespace VYQLogic {
 class VYQShopInfo;
 }
 class VYQAdData;
+class VYQUILocalization;
 class VYQPropItem;
 class VYQShopPackItem;
 
@@ -63,6 +64,7 @@ class VYQGameTimeForm : public UGuiForm {
   float mBigBgY = 0;
   eng::Ref<eng::GameObject> mPayNode;
   eng::Ref<eng::Text> mTextTime, mTextPrice;
+  eng::Ref<VYQUILocalization> mTitle;
   eng::Ref<VYQShopPackItem> mPackItem;
   eng::Ref<VYQPropItem> mGold;
   std::vector<const VYQLogic::VYQShopInfo*> mPacks;
