@@ -156,8 +156,14 @@ VYQLevelData VYQLevelService::CreateNextLevelData(bool ad) {
       }
       break;
     }
-    row = images->PickUnownedImage(ad ? "LVGPAD" : "LVGP");
+    const std::string category = ad ? "LVGPAD" : "LVGP";
+    row = images->PickUnownedImage(category);
     if (row) break;
+    if (images->CategoryRows(category).empty()) {
+      // A category with no picture at all is not used up: the level has no picture, the mode stays.
+      VYQDebug::LogWarning("VYQLevelService: the category " + category + " has no picture; the level has none");
+      break;
+    }
     SwitchToSinLevels();
   }
   VYQLevelData d = MakeLevelData(row, playData_.CurLevel);

@@ -265,6 +265,10 @@ TEST_F(Pictures, SinModeWhenFreePicturesRunOutAndEmptyCategoriesGiveNoPicture) {
   Rows("LVGP", 1, 1);
   Rows("LVSIN", 201, 1);
   levels()->Init();  // level 1 takes the only free picture
+  // A category without any picture is not used up: no picture, and the mode stays.
+  VYQLevelData noAd = levels()->CreateNextLevelData(true);
+  EXPECT_EQ(noAd.InfoId, 0);
+  EXPECT_EQ(levels()->PlayData().IsSin, 0);
   VYQLevelData next = levels()->CreateNextLevelData(false);
   EXPECT_EQ(levels()->PlayData().IsSin, 1);
   EXPECT_EQ(next.InfoId, 201);
