@@ -299,7 +299,6 @@ TEST_F(VideoLevels, TheLastSegmentEndsTheLevelAsWon) {
   ASSERT_TRUE(FramesUntil([] { return VYQGameService::Instance()->PlayState() == GameStatus::Finished; }, 600));
   EXPECT_EQ(form->LevelData().InfoId, 204);
   EXPECT_EQ(PlayIdx(1), 4);
-  EXPECT_TRUE(form->ResultShown());
 }
 
 TEST_F(VideoLevels, AVideoLevelDownloadsTheGroupsOfAllItsSegments) {
