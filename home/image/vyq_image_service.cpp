@@ -312,12 +312,18 @@ void VYQImageService::SetHomeImage(std::shared_ptr<VYQImageData> record) {
 const std::vector<const VYQImageInfo*>& VYQImageService::CategoryRows(const std::string& category) {
   static const std::vector<const VYQImageInfo*> kNone;
   if (!IsCachedCategory(category)) return kNone;
-  auto it = categories_.find(category);
-  if (it != categories_.end()) return it->second;
-  std::vector<const VYQImageInfo*> rows;
   fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
   auto* table = tables ? tables->GetDataTable<VYQImageInfo>() : nullptr;
   if (!table) return kNone;  // not cached: the table may still arrive
+  // The rows are kept for the run; a table loaded anew (another run of the tables) starts afresh.
+  if (table != cachedTable_ || int(table->Count()) != cachedRows_) {
+    categories_.clear();
+    cachedTable_ = table;
+    cachedRows_ = int(table->Count());
+  }
+  auto it = categories_.find(category);
+  if (it != categories_.end()) return it->second;
+  std::vector<const VYQImageInfo*> rows;
   for (const auto& row : *table)
     if (row.Category == category) rows.push_back(&row);
   return categories_[category] = std::move(rows);
@@ -569,6 +575,8 @@ void VYQImageService::ResetForTests() {
   imageLists_.clear();
   homeImage_.reset();
   categories_.clear();
+  cachedTable_ = nullptr;
+  cachedRows_ = 0;
   loadCacheData_.clear();
   textures_.clear();
   shownBy_.clear();

@@ -157,6 +157,8 @@ class VYQImageService : public VYQInstance<VYQImageService>, public IVYQImageSer
   std::map<int, std::vector<std::shared_ptr<VYQImageData>>> imageLists_;
   std::shared_ptr<VYQImageData> homeImage_;
   std::map<std::string, std::vector<const VYQImageInfo*>> categories_;
+  const void* cachedTable_ = nullptr;
+  int cachedRows_ = 0;
   /// Holders by path.
   std::map<std::string, VYQLoadCacheData> loadCacheData_;
   /// Loaded pictures by path.
