@@ -321,6 +321,15 @@ TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
   // Closing a type never shown reports its close.
   platform->CloseAd(2);
   EXPECT_EQ(platform->LastAdStatus().value("mStatus", 0), int(CALL_CLOSE));
+  // A banner asked before the banners are ready waits 0.01 s; closed before that, it is not shown
+  // and nothing is reported.
+  platform->ShowAd(1, "top", nullptr);
+  platform->CloseAd(1);
+  Frames(10);
+  EXPECT_EQ(platform->LastAdStatus().value("mType", 0), 2) << "the top banner reported nothing";
+  platform->ShowAd(1, "top", nullptr);
+  FramesUntil([&] { return platform->LastAdStatus().value("mType", 0) == 1; }, 30);
+  EXPECT_EQ(platform->LastAdStatus().value("mStatus", 0), int(CALL_AD_SHOW)) << "shown once the delay passed";
 
   // Purchases answer with the configured outcome, success by default.
   std::vector<int> pays;
