@@ -131,7 +131,12 @@ void VYQGamePropPopForm::OnOkClick() {
   Close(true);
   VYQNotification::Push(this, kGameChannel, "Game_PropPopAni", fw::UserData(VYQPropEnum(prop)));
   // Once the icon has flown to its button, the button's guide points at it.
-  eng::Tweens::DelayedCall(kPropGuideDelay, [prop] { VYQGuideService::Instance()->TryStartGuide(VYQGuideService::PropGuideId(prop)); }, false);
+  eng::Tweens::DelayedCall(kPropGuideDelay, [prop] {
+    // Only over a level still in play, never over its result.
+    const GameEnumStatus s = VYQJGameService::Instance()->Status();
+    if (s == GameEnumStatus::GameReady || s == GameEnumStatus::GamePlaying)
+      VYQGuideService::Instance()->TryStartGuide(VYQGuideService::PropGuideId(prop));
+  }, false);
 }
 
 void VYQGamePropPopForm::OnClose(bool isShutdown, const fw::UserData& userData) {
