@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
   const std::string stampPath = out + "/.gen-media.stamp";
 
   std::vector<std::vector<std::string>> files;
-  bool allThere = true;
+  bool allThere = fs::exists(out + "/ResoucesConfig.json");
   for (auto& r : rows) {
     files.push_back(Outputs(r, out, localOut));
     for (auto& f : files.back()) allThere = allThere && fs::exists(f);
