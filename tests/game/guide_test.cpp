@@ -58,7 +58,12 @@ class Guide : public PlayFixture {
     VYQGameLoadData data;
     data.LevelData = VYQGameLoadForm::LevelDataForMap(map);
     if (!VYQGameLoadForm::OpenGameLoad(data)) return false;
-    return FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 200);
+    // A new board: the one of a level played before may still be ready.
+    VYQMapEntity* before = VYQMapEntity::Current();
+    return FramesUntil([before] {
+      return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current() &&
+             VYQMapEntity::Current() != before;
+    }, 200);
   }
   /// Screen point (bottom-left origin) of the centre of a rect.
   static eng::Vector2 ScreenCentre(eng::RectTransform* rect) {
@@ -143,6 +148,7 @@ TEST_F(Guide, FirstLevelGuideOpensNothingAndAPropStepPassesATouchToItsButton) {
   VYQGuideForm* form = GuideForm();
   EXPECT_TRUE(form->HasHole());
   EXPECT_TRUE(form->FingerShown());
+  EXPECT_EQ(VYQGameService::Instance()->PlayState(), GameStatus::Finished) << "no result while the step is open";
 
   auto* hole = dynamic_cast<eng::RectTransform*>(form->gameObject()->Find("MaskNode/MaskHole")->transform());
   auto* button = dynamic_cast<eng::RectTransform*>(VYQGameForm::Current()->Node("Content/Bottom/NodeBtns/PropUseItemTime")->transform());

@@ -123,7 +123,12 @@ class ResultForms : public PlayFixture {
       ADD_FAILURE() << "the load form did not open";
       return false;
     }
-    return FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 200);
+    // A new board: the one of a level played before may still be ready.
+    VYQMapEntity* before = VYQMapEntity::Current();
+    return FramesUntil([before] {
+      return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current() &&
+             VYQMapEntity::Current() != before;
+    }, 200);
   }
   /// Plays map 2 and loses it the given way; the time-up form is open afterwards.
   void LoseMap2(GameRestartType how) {
