@@ -43,27 +43,49 @@ int ClipBand(const BandVertex* in, int n, BandVertex* out, float bound, float si
 
 }  // namespace
 
-// The band: a broad bump of half-width 2·sqrt("_LargeWidth") and a narrow one of 2·sqrt("_LittleWidth")
+// The sweep: a broad bump of half-width 2·sqrt("_LargeWidth") and a narrow one of 2·sqrt("_LittleWidth")
 // trailing it by "_Lengthlitandlar" widths, slanted by "_SkewRadio" (x shift per unit of height),
 // strength "_Power" each (their sum capped at 1). It enters from the left at move time 0, travels
 // "_MoveSpeed" / 5 widths a second and starts again once it has left the area.
-FlowLightBand::FlowLightBand(const Material& m) {
-  color_ = m.GetColor("_FlowlightColor", Color{1, 0.92156863f, 0.015686275f, 1});
-  power_ = std::max(0.0f, m.GetFloat("_Power", 0.55f));
-  broad_ = 2.0f * std::sqrt(std::max(0.0f, m.GetFloat("_LargeWidth", 0.003f)));
-  narrow_ = 2.0f * std::sqrt(std::max(0.0f, m.GetFloat("_LittleWidth", 0.0003f)));
-  trail_ = std::clamp(m.GetFloat("_Lengthlitandlar", 0.1f), 0.0f, 0.5f);
-  skew_ = std::clamp(m.GetFloat("_SkewRadio", 0.2f), 0.0f, 1.0f);
-  const float speed = m.GetFloat("_MoveSpeed", 5.0f) / 5.0f;
-  const float time = m.GetFloat("_MoveTime", 0.0f);
-
-  const float dMin = std::min(-broad_, -trail_ - narrow_), dMax = std::max(broad_, -trail_ + narrow_);
-  const float start = -(dMax + skew_ * 0.5f);  // wholly left of the area
-  const float travel = 1.0f - dMin + skew_ * 0.5f - start;
-  float run = time * speed;
-  if (!std::isfinite(run)) run = 0;
-  run = std::fmod(run, travel);
-  if (run < 0) run += travel;
+// The shine: one bump "_Width" wide at "_Angle" degrees from the x axis in "_FlowColor", crossing in
+// "_Duration" seconds once every "_Interval" seconds (at least the duration).
+FlowLightBand::FlowLightBand(const Material& m, float time) {
+  float run = 0, travel = 1;
+  const bool shine = !m.HasProperty("_FlowlightColor") && m.HasProperty("_Duration");
+  auto span = [this](float& start, float& length) {
+    const float dMin = std::min(-broad_, -trail_ - narrow_), dMax = std::max(broad_, -trail_ + narrow_);
+    const float slant = std::fabs(skew_) * 0.5f;
+    start = -(dMax + slant);  // wholly left of the area
+    length = 1.0f - dMin + slant - start;
+  };
+  float start = 0;
+  if (shine) {
+    color_ = m.GetColor("_FlowColor", Color::white());
+    power_ = 0.8f;
+    broad_ = std::max(0.0f, m.GetFloat("_Width", 0.25f)) * 0.5f;
+    narrow_ = trail_ = 0;
+    const float angle = m.GetFloat("_Angle", 75) * 0.017453292f;
+    const float s = std::sin(angle);
+    skew_ = std::fabs(s) > 0.1f ? std::clamp(std::cos(angle) / s, -2.0f, 2.0f) : 0.0f;
+    span(start, travel);
+    const float duration = m.GetFloat("_Duration", 1.5f);
+    const float period = std::max(duration, float(m.GetInt("_Interval", 3)));
+    float t = period > 0 && std::isfinite(time) ? std::fmod(time, period) : 0;
+    if (t < 0) t += period;
+    run = duration > 0 && t < duration ? t / duration * travel : 0;  // waiting: left of the area
+  } else {
+    color_ = m.GetColor("_FlowlightColor", Color{1, 0.92156863f, 0.015686275f, 1});
+    power_ = std::max(0.0f, m.GetFloat("_Power", 0.55f));
+    broad_ = 2.0f * std::sqrt(std::max(0.0f, m.GetFloat("_LargeWidth", 0.003f)));
+    narrow_ = 2.0f * std::sqrt(std::max(0.0f, m.GetFloat("_LittleWidth", 0.0003f)));
+    trail_ = std::clamp(m.GetFloat("_Lengthlitandlar", 0.1f), 0.0f, 0.5f);
+    skew_ = std::clamp(m.GetFloat("_SkewRadio", 0.2f), 0.0f, 1.0f);
+    span(start, travel);
+    run = m.GetFloat("_MoveTime", 0.0f) * m.GetFloat("_MoveSpeed", 5.0f) / 5.0f;
+    if (!std::isfinite(run)) run = 0;
+    run = std::fmod(run, travel);
+    if (run < 0) run += travel;
+  }
   centre_ = start + run;
 
   // Cut points: seven along each bump (the strength is drawn linear between two of them), spaced
@@ -101,7 +123,8 @@ void FlowLightBand::Append(const std::vector<LookVertex>& v, const std::vector<i
   const float w = x1 - x0, h = y1 - y0;
   if (!(w > 0) || !(h > 0)) return;
   // The whole area against the band: corners (0,0) and (1,1) give the extremes of the coordinate.
-  const float areaLo = Coordinate({0, 1}), areaHi = Coordinate({1, 0});
+  const float slant = std::fabs(skew_) * 0.5f;
+  const float areaLo = -slant - centre_, areaHi = 1.0f + slant - centre_;
   if (areaHi <= cuts_.front() || areaLo >= cuts_.back()) return;
 
   const Color32 rgb(Color{color_.r, color_.g, color_.b, 1});

@@ -26,10 +26,11 @@ struct LookVertex {
   uint8_t page = 0;
 };
 
-/// The light band of a "FlowLight" material at its "_MoveTime".
+/// The light band of a "FlowLight" material: the sweep of its "_MoveTime", or for a shine material
+/// (one with "_Duration" and no "_FlowlightColor") the shine of the given time in seconds.
 class FlowLightBand {
  public:
-  explicit FlowLightBand(const Material& m);
+  explicit FlowLightBand(const Material& m, float time = 0);
 
   /// Where a point lies across the band: normalised over the lit area (0..1 both ways, y up), the
   /// result is in widths of the area from the broad band's centre line, positive ahead of it.

@@ -638,7 +638,7 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
   if (kind == ShaderKind::FlowLight && hasDrawn) {
     look.band.clear();
     look.bandIdx.clear();
-    FlowLightBand(*mat).Append(*mv, *mi, look.band, look.bandIdx);
+    FlowLightBand(*mat, Time::time()).Append(*mv, *mi, look.band, look.bandIdx);
     if (!look.bandIdx.empty()) emit(look.band, look.bandIdx, BlendMode::Additive, true);
   }
   // Overlap tests use the graphic's drawn box (clipped when a mask cuts it).

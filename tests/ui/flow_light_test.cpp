@@ -8,8 +8,11 @@
 
 #include "engine/render/graphics.h"
 #include "engine/render/material_looks.h"
+#include "engine/runtime/time.h"
+#include "engine/ui/canvas.h"
 #include "periphery_fixture.h"
 #include "ui/images/vyq_set_flow_tex_material.h"
+#include "ui/widgets/vyq_small_effects.h"
 
 namespace {
 class FlowLightTest : public periphery::UiFixture {};
@@ -135,4 +138,50 @@ TEST_F(FlowLightTest, BandMovesAcrossThePictureWithinItsShape) {
     for (int y = kTop; y < kTop + 4; ++y)
       for (int x = kLeft; x < kLeft + 4; ++x) EXPECT_EQ(img.At(x, y), plain.At(x, y)) << x << "," << y;
   }
+}
+
+// The ad button's shine (a flow-light material with the shine's settings): it crosses the picture
+// in its duration, once every interval, and waits unlit in between.
+TEST_F(FlowLightTest, ShineCrossesOnceEveryInterval) {
+  ASSERT_NE(engine->graphics(), nullptr);
+  auto* canvas = eng::GameObject::Create("Canvas");
+  canvas->AddComponent<eng::RectTransform>();
+  canvas->AddComponent<eng::Canvas>();
+  auto* go = eng::GameObject::Create("Button", canvas->transform());
+  go->AddComponent<eng::RectTransform>()->set_sizeDelta({600, 200});  // x 240..840, y 860..1060
+  go->AddComponent<eng::Image>()->set_color(eng::Color(0.3f, 0.3f, 0.3f, 1));
+  go->SetActive(false);
+  auto* fx = go->AddComponent<VYQFlashEffect>();
+  fx->_material = eng::Assets::Load<eng::Material>("Assets/GameMain/VYQResources/UI/Widgets/Materials/Flash.mat");
+  ASSERT_NE(fx->_material, nullptr);
+  go->SetActive(true);
+  // Lit columns along the middle row, and their mean x.
+  auto lit = [&](float& meanX) {
+    Frames(1);
+    eng::Bitmap b;
+    EXPECT_TRUE(engine->graphics()->ReadFrame(b));
+    int n = 0;
+    meanX = 0;
+    for (int x = 240; x < 840; ++x)
+      if (b.At(x, 960).r > 0.3f * 255 + 30) ++n, meanX += float(x);
+    meanX /= float(std::max(n, 1));
+    return n;
+  };
+  float x1 = 0, x2 = 0, idle = 0;
+  const float period = 3, duration = 1.5f;  // Flash.mat
+  auto runTo = [&](float t) {
+    while (eng::Time::time() + 0.016f < t) Frames(1);
+  };
+  runTo(period + duration * 0.35f);
+  const int n1 = lit(x1);
+  runTo(period + duration * 0.65f);
+  const int n2 = lit(x2);
+  const char* tmp = std::getenv("SORVANE_TEST_TMP");
+  engine->graphics()->SaveScreenshot(std::string(tmp ? tmp : "/tmp") + "/shine-mid-cross.png");
+  EXPECT_GT(n1, 40);
+  EXPECT_LT(n1, 400) << "a band, not the whole picture";
+  EXPECT_GT(n2, 40);
+  EXPECT_GT(x2, x1 + 100) << "the shine moves across";
+  runTo(period + duration + 0.5f);
+  EXPECT_EQ(lit(idle), 0) << "unlit while it waits for the next interval";
 }
