@@ -131,8 +131,6 @@ void VYQGameForm::BindElements() {
   mWinLogo = root->Find("Content/Center/ImageWinLogo");
   mSpinePass = root->Find("Content/Center/SpinePass");
   mTextAddTime = root->Find("Content/Center/TextAddTime");
-  mResultNode = root->Find("Content/Center/ResultNode");
-  mTextResult = At<eng::Text>(root, "Content/Center/ResultNode/TextResult");
   mGuideNode = root->Find("GuideNode");
   mGuideGroup = At<eng::CanvasGroup>(root, "GuideNode");
   mFingerGroup = At<eng::CanvasGroup>(root, "GuideNode/ImageFinger");
@@ -170,7 +168,6 @@ void VYQGameForm::OnOpen(const fw::UserData& userData) {
   VYQNotification::AddNotification(kGameChannel, fw::EventHandler::Of<&VYQGameForm::OnEventHandle>(this));
   mInfiniteTime = VYQVipService::Instance()->IsTopVipForGame();
   mLastShownSecond = -1;
-  SetActive(mResultNode, false);
   ApplyBanner();
   SetActive(mIceNode, false);
   s_current = this;
@@ -329,7 +326,6 @@ void VYQGameForm::OnGameStatusChanged(GameEnumStatus status) {
   auto* game = VYQJGameService::Instance();
   switch (status) {
     case GameEnumStatus::GameReady:
-      SetActive(mResultNode, false);
       SetButtonsInteractable(true);
       break;
     case GameEnumStatus::GameWin:
@@ -758,9 +754,7 @@ void VYQGameForm::ContinueVideoLevel() {
     next = videos->GetNextLevelOfVideo(mLevelData);
   }
   if (!next) {
-    // The level ends here: the ribbon plays above this form. Stands in for the win forms until
-    // they exist.
-    ShowResult("GameResultWin", "Level complete!");
+    // The level ends here: the ribbon plays above this form, then the win forms follow.
     if (VYQWinEffectEntity* ribbon = VYQWinEffectEntity::Current()) ribbon->PlayRibbon(Depth() + 10, nullptr);
   }
   mNextDownloadRunning = false;
@@ -801,16 +795,6 @@ void VYQGameForm::ContinueVideoLevel() {
   else onClosed();
 }
 
-void VYQGameForm::ShowResult(const std::string& key, const char* fallback) {
-  const std::string text = VYQPlayForms::Text(key);
-  if (eng::Text* t = mTextResult.get()) t->set_text(text == key ? std::string(fallback) : text);
-  if (eng::GameObject* r = mResultNode.get()) {
-    r->SetActive(true);
-    r->transform()->set_localScale({0.6f, 0.6f, 1});
-    eng::DoScale(r->transform(), 1.0f, 0.35f).SetEase(eng::Ease::OutBack).SetLink(r);
-  }
-}
-
 // ---- queries ----------------------------------------------------------------------------------------
 
 eng::GameObject* VYQGameForm::Node(const char* path) const { return gameObject()->Find(path); }
@@ -822,8 +806,6 @@ VYQPropUseItem* VYQGameForm::PropButton(int propId) const {
 
 const std::string& VYQGameForm::ClockText() const { return mTextTime ? mTextTime->text() : kEmpty; }
 const std::string& VYQGameForm::LevelText() const { return mTextLevel ? mTextLevel->text() : kEmpty; }
-const std::string& VYQGameForm::ResultText() const { return mTextResult ? mTextResult->text() : kEmpty; }
-bool VYQGameForm::ResultShown() const { return mResultNode && mResultNode->activeSelf(); }
 
 float VYQGameForm::MarkAlpha(int i) const {
   return i >= 0 && i < int(mStarMarks.size()) && mStarMarks[i] ? mStarMarks[i]->color().a : 0;

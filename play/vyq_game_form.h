@@ -91,8 +91,6 @@ class VYQGameForm : public UGuiForm {
   int DownloadRetries() const { return mDownloadRetries; }
   const std::string& ClockText() const;
   const std::string& LevelText() const;
-  const std::string& ResultText() const;
-  bool ResultShown() const;
   /// Alpha of star mark i (0..2).
   float MarkAlpha(int i) const;
   /// Local x of star item i (0..2) on the star bar.
@@ -123,15 +121,14 @@ class VYQGameForm : public UGuiForm {
   void PlayWinShow();
   void ContinueVideoLevel();
   /// Stands in for the result forms: the key's text, or `fallback` without a dictionary.
-  void ShowResult(const std::string& key, const char* fallback);
   void FlyPropIcon(eng::GameObject* source, eng::GameObject* target, std::function<void()> done);
   eng::Routine StartLoopAnimation();
   const VYQImageInfo* ImageRow() const;
 
   // Elements.
-  eng::Ref<eng::GameObject> mTop, mSliderNode, mIceNode, mNodeBtns, mPropTipNode, mGuideNode, mResultNode;
+  eng::Ref<eng::GameObject> mTop, mSliderNode, mIceNode, mNodeBtns, mPropTipNode, mGuideNode;
   eng::Ref<eng::GameObject> mTimeInfinite, mWinLogo, mSpinePass, mTextAddTime, mAniLayer;
-  eng::Ref<eng::Text> mTextTime, mTextLevel, mTextResult, mPropTipText;
+  eng::Ref<eng::Text> mTextTime, mTextLevel, mPropTipText;
   eng::Ref<eng::Image> mPropTipIcon, mFlyProp;
   eng::Ref<eng::Slider> mSlider;
   eng::Ref<eng::RectTransform> mBottom, mCenter;

@@ -87,8 +87,12 @@ TEST_P(ShippedLevels, ScriptPlaysTheLevelToItsEnd) {
       EXPECT_TRUE(b->GetSorvane() == BlockColor::Dark || b->GetSorvane() == BlockColor::DarkNoMove);
   }
   ASSERT_NE(VYQGameForm::Current(), nullptr);
-  if (c.end == GameEnumStatus::GameWin) EXPECT_TRUE(VYQGameForm::Current()->ResultShown());
-  else EXPECT_TRUE(FramesUntil([] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), 12013); }, 5)) << "the time-up form";
+  if (c.end == GameEnumStatus::GameWin) {
+    // The win show plays once and hands the level to the results (the fixture plays the map
+    // without a level record, so no win form follows here).
+    EXPECT_TRUE(FramesUntil([] { return VYQGameService::Instance()->PlayState() == GameStatus::Finished; }, 600))
+        << "the win show ends the level";
+  } else EXPECT_TRUE(FramesUntil([] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), 12013); }, 5)) << "the time-up form";
   EXPECT_EQ(log.Errors(), 0) << "map " << c.map;
 }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clip_loader.h"
 #include "core/config/vyq_asset_utility.h"
 #include "engine/input/input.h"
 #include "engine/runtime/time.h"
@@ -46,6 +47,8 @@ class VideoLevels : public PlayFixture {
  protected:
   void SetUp() override {
     PlayFixture::SetUp();
+    InstallClipLoader();
+    Frames(1);
     VYQInstallUIServices();  // the video widgets fetch their clips from the video service
     VYQVipService::Instance()->SetVipState(false, false);
     VYQDownloadResourceService::Instance()->ResetForTests();
@@ -57,6 +60,7 @@ class VideoLevels : public PlayFixture {
   }
   void TearDown() override {
     VYQVideoService::Instance()->ResetForTests();
+    VYQGameEntryBase::SetResourceLoader(nullptr);
     PlayFixture::TearDown();
   }
 
@@ -268,7 +272,6 @@ TEST_F(VideoLevels, AWonSegmentGoesOnToTheNextAndAReplayStartsFromTheFirst) {
   EXPECT_EQ(flow->PlayState(), GameStatus::Playing);
   EXPECT_EQ(flow->CurrentLevel()->InfoId, 202);
   EXPECT_EQ(PlayIdx(1), 1);
-  EXPECT_FALSE(form->ResultShown());
   EXPECT_FALSE(UIExtension::HasUIForm(UI(), VYQGameService::kWinVideoForm));
   EXPECT_EQ(game->MapLevel()->Id(), 3);
 
