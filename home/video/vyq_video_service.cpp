@@ -13,20 +13,12 @@
 #include "home/level/vyq_level_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
+#include "startup/media/vyq_resource_loader_component.h"
 #include "ui/images/vyq_image_records.h"
 
 using VYQLogic::VYQVideoInfo;
 
 namespace {
-/// Keeps only characters that cannot leave the cache folder.
-std::string SafePart(const std::string& s) {
-  std::string out;
-  for (char c : s)
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') out += c;
-  while (out.find("..") != std::string::npos) out.erase(out.find(".."), 2);
-  return out.empty() ? "_" : out;
-}
-
 /// A member of the wrong kind keeps the field's default.
 void TakeInt(const nlohmann::ordered_json& j, const char* key, int& out) {
   auto it = j.find(key);
@@ -216,30 +208,69 @@ void VYQVideoService::UnlockVideoImages(const VYQLevelData& level) {
 
 // ---- clip files -------------------------------------------------------------------------------------
 
-std::string VYQVideoService::GetVideoCachePath(const VYQImageInfo& row) {
-  return eng::Paths::Cache() + "/ResourcesLoader/Video/" + SafePart(row.Category) + "/" + SafePart(row.ImageName) +
-         ".mp4";
+// The preload header cannot sit beside the picture catalogue's (both name a load-cache record), so
+// the address rule is declared here.
+namespace VYQMediaPaths {
+std::string RemoteUrl(const VYQImageInfo& row, bool isSmall, const std::string& name, bool isVideo);
+}
+
+namespace {
+VYQResourceLoaderComponent* MediaLoader() {
+  return dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
+}
+}  // namespace
+
+std::string VYQVideoService::GetRemotePath(const VYQImageInfo& row, const std::string& name) {
+  return VYQMediaPaths::RemoteUrl(row, false, name, true);
+}
+
+std::string VYQVideoService::GetVideoCachePath(const VYQImageInfo& row, const std::string& name) {
+  return LocalPathOf(GetRemotePath(row, name));
+}
+
+std::string VYQVideoService::LocalPathOf(const std::string& url) {
+  VYQResourceLoaderComponent* loader = MediaLoader();
+  if (!loader || !loader->imageLoader() || url.empty()) return "";
+  std::string path = loader->DiskCachePath(url, ResType::Video);
+  // A clip fetched for the disk alone has no player entry: its file is the disk-cache one.
+  if (path.empty()) path = loader->imageLoader()->DiskCachePath(url, ResType::Video);
+  return path;
+}
+
+bool VYQVideoService::HasDownloadedVideo(const VYQImageInfo& row) const {
+  VYQResourceLoaderComponent* loader = MediaLoader();
+  return loader && loader->HasDownVideo(GetRemotePath(row));
+}
+
+void VYQVideoService::DownloadVideoByPath(const std::string& url,
+                                          std::function<void(int status, const std::string& url)> done) {
+  // The caller hears the end in a later frame, whether the loader answers now or after its tries.
+  auto finish = [done](int status, const std::string& path) {
+    if (status == CALL_SUCCESS) VYQDebug::Log("video load success : " + path, VYQDebug::kLogColor, {});
+    else VYQDebug::Log("video load falied", VYQDebug::kLogColor, {});
+    if (!done) return;
+    eng::Tweens::DelayedCall(0, [done, status, path] { done(status, status == CALL_SUCCESS ? path : ""); });
+  };
+  VYQResourceLoaderComponent* loader = MediaLoader();
+  if (!loader) {
+    VYQDebug::LogWarning0("VYQVideoService: no media loader for " + url);
+    finish(CALL_FALIED, url);
+    return;
+  }
+  loader->PreDownload(url, ResType::Video, [finish](int status, const std::string& u, VYQResourceLoaderCacheData*) {
+    finish(status == CALL_SUCCESS ? CALL_SUCCESS : CALL_FALIED, u);
+  });
 }
 
 void VYQVideoService::LoadVideo(const VYQImageInfo& row, const void*,
                                 std::function<void(int, const std::string&)> delivered) {
-  const std::string path = GetVideoCachePath(row);
-  const bool there = std::filesystem::exists(path);
-  if (there) VYQDebug::Log("video load success : " + path, VYQDebug::kLogColor, {});
-  else VYQDebug::Log("video load falied " + path, VYQDebug::kLogColor, {});
-  eng::Tweens::DelayedCall(0, [delivered, path, there] {
-    if (!delivered) return;
-    if (there) delivered(CALL_SUCCESS, path);
-    else delivered(CALL_FALIED, "");
+  DownloadVideoByPath(GetRemotePath(row), [delivered](int status, const std::string& url) {
+    if (delivered) delivered(status, status == CALL_SUCCESS ? LocalPathOf(url) : "");
   });
 }
 
-bool VYQVideoService::HasDownloadedVideo(const VYQImageInfo& row) const {
-  return std::filesystem::exists(GetVideoCachePath(row));
-}
-
 void VYQVideoService::DownloadVideo(const VYQImageInfo& row, std::function<void(int status)> progress) {
-  LoadVideo(row, nullptr, [progress = std::move(progress)](int status, const std::string&) {
+  DownloadVideoByPath(GetRemotePath(row), [progress = std::move(progress)](int status, const std::string&) {
     if (progress) progress(status);
   });
 }

@@ -6,10 +6,10 @@
 // it for the clips of a level's video: all of them, the next one (a video level goes on with it
 // after a win) and the first one (a replay starts the video over).
 //
-// For now the clip of a picture row is the file "<cache>/ResourcesLoader/Video/<Category>/
-// <ImageName>.mp4"; a clip that is there is delivered in the next frame, any other request fails in
-// the next frame. Downloads come with the remote media loader. The video widgets reach the service
-// through IVYQVideoService. Main thread only.
+// Clips live on the content server ("{content}assets/{category}/V/{name}.mp4") and are fetched into
+// the media loader's disk cache; answers always come in a later frame. Without a media loader no
+// clip is on the device and every download fails. The video widgets reach the service through
+// IVYQVideoService. Main thread only.
 #pragma once
 
 #include <functional>
@@ -90,14 +90,22 @@ class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoSer
   /// clips already recorded are kept as they are. Nothing for VIP videos or a level in no video.
   void UnlockVideoImages(const VYQLevelData& level);
 
-  // ---- clip files ----
-  /// Local file of the row's clip (it may not exist yet).
-  static std::string GetVideoCachePath(const VYQImageInfo& row);
-  /// The row's clip is on the device.
+  // ---- clip files (through the media loader) ----
+  /// Content address of the row's clip; the row's own name when `name` is empty.
+  static std::string GetRemotePath(const VYQImageInfo& row, const std::string& name = "");
+  /// Local file of the row's clip (it may not exist yet); empty without a media loader.
+  static std::string GetVideoCachePath(const VYQImageInfo& row, const std::string& name = "");
+  /// Local file of a clip address.
+  static std::string LocalPathOf(const std::string& url);
+  /// The row's clip is in the media loader's disk cache.
   bool HasDownloadedVideo(const VYQImageInfo& row) const;
   /// Fetches the row's clip; `progress` (may be empty) gets CALL_SUCCESS or CALL_FALIED once, in a
-  /// later frame. Until the media loader exists the clip must already be in the cache folder.
+  /// later frame.
   void DownloadVideo(const VYQImageInfo& row, std::function<void(int status)> progress);
+  /// Queues a clip address with the media loader (its tries; an empty file fails); `done` (may be
+  /// empty) gets the status and, on success, the address, in a later frame.
+  void DownloadVideoByPath(const std::string& url, std::function<void(int status, const std::string& url)> done);
+  /// Downloads when missing, then delivers the local file.
   void LoadVideo(const VYQImageInfo& row, const void* target,
                  std::function<void(int status, const std::string& localPath)> delivered) override;
 

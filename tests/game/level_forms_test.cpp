@@ -6,6 +6,7 @@
 #include <thread>
 #include <fstream>
 
+#include "clip_loader.h"
 #include "core/config/vyq_asset_utility.h"
 #include "devserver/dev_server.h"
 #include "devserver/package_builder.h"
@@ -54,8 +55,14 @@ namespace {
 
 class LevelForms : public PlayFixture {
  protected:
+  void TearDown() override {
+    VYQGameEntryBase::SetResourceLoader(nullptr);
+    PlayFixture::TearDown();
+  }
   void SetUp() override {
     PlayFixture::SetUp();
+    InstallClipLoader();
+    Frames(1);
     VYQVipService::Instance()->SetVipState(false, false);
     VYQDownloadResourceService::Instance()->ResetForTests();
     // Past the tutorial unless a test says otherwise.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "clip_loader.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "devserver/dev_server.h"
 #include "engine/core/paths.h"
@@ -251,20 +252,30 @@ TEST_F(UiServicesTest, PicturesLoadFromTheMediaCacheAndFailWhenMissing) {
   EXPECT_EQ(statuses.size(), 2u);
 }
 
-TEST_F(UiServicesTest, ClipsAreDeliveredFromTheirCacheFile) {
+TEST_F(UiServicesTest, ClipsAreDeliveredFromTheMediaLoadersCache) {
   VYQImageInfo row = VYQImageInfo::Make(12, "clip12", "STEPVIDEO", 0);
-  const std::string path = VYQVideoService::GetVideoCachePath(row);
-  EXPECT_EQ(path, eng::Paths::Cache() + "/ResourcesLoader/Video/STEPVIDEO/clip12.mp4");
   std::vector<std::pair<int, std::string>> got;
-  VYQVideoService::Instance()->LoadVideo(row, this, [&](int st, const std::string& p) { got.push_back({st, p}); });
-  Frames(2);
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path) << "clip";
-  VYQVideoService::Instance()->LoadVideo(row, this, [&](int st, const std::string& p) { got.push_back({st, p}); });
-  Frames(2);
-  ASSERT_EQ(got.size(), 2u);
+  auto load = [&] {
+    VYQVideoService::Instance()->LoadVideo(row, this, [&](int st, const std::string& p) { got.push_back({st, p}); });
+    Frames(3);
+  };
+  // No media loader: nothing is on the device and a load fails.
+  EXPECT_EQ(VYQVideoService::GetVideoCachePath(row), "");
+  EXPECT_FALSE(VYQVideoService::Instance()->HasDownloadedVideo(row));
+  load();
+  playtest::InstallClipLoader();
+  Frames(1);
+  const std::string path = VYQVideoService::GetVideoCachePath(row);
+  EXPECT_EQ(path, eng::Paths::UserData() + "/ResourcesLoader/assets/STEPVIDEO/V/clip12.mp4");
+  load();  // no content server: the download fails
+  playtest::PlaceClip(row);
+  EXPECT_TRUE(VYQVideoService::Instance()->HasDownloadedVideo(row));
+  load();
+  VYQGameEntryBase::SetResourceLoader(nullptr);
+  ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0], (std::pair<int, std::string>{CALL_FALIED, ""}));
-  EXPECT_EQ(got[1], (std::pair<int, std::string>{CALL_SUCCESS, path}));
+  EXPECT_EQ(got[1], (std::pair<int, std::string>{CALL_FALIED, ""}));
+  EXPECT_EQ(got[2], (std::pair<int, std::string>{CALL_SUCCESS, path}));
 }
 
 TEST_F(UiServicesTest, TheGallerySaverWritesSafeUniqueFilesIntoItsAlbum) {
