@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "clip_loader.h"
 #include "core/config/vyq_asset_utility.h"
 #include "core/data/vyq_data_table_extension.h"
 #include "framework/event/event_component.h"
@@ -40,7 +41,13 @@ class MetaRoad : public PlayFixture {
  protected:
   void SetUp() override {
     PlayFixture::SetUp();
+    InstallClipLoader();
+    Frames(1);
     LoadTables();
+  }
+  void TearDown() override {
+    VYQGameEntryBase::SetResourceLoader(nullptr);
+    PlayFixture::TearDown();
   }
   void LoadTables() {
     int pending = 0;
@@ -120,8 +127,10 @@ TEST_F(MetaRoad, FromStartUpThroughLevelOneToItsWinAndBackAfterARestart) {
   fs::copy_file(eng::PlayerPrefs::FilePath(), store, fs::copy_options::overwrite_existing);
 
   // A new start of the game reads it all back from the store on disk.
-  PlayFixture::TearDown();
+  TearDown();
   PlayFixture::SetUp();
+  InstallClipLoader();
+  Frames(1);
   LoadTables();
   eng::PlayerPrefs::SetFilePath(store);
   eng::PlayerPrefs::Load();

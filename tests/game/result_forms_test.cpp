@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "clip_loader.h"
 #include "core/config/vyq_asset_utility.h"
 #include "core/data/vyq_data_table_extension.h"
 #include "engine/input/input.h"
@@ -61,6 +62,8 @@ class ResultForms : public PlayFixture {
 
   void SetUp() override {
     PlayFixture::SetUp();
+    InstallClipLoader();
+    Frames(1);
     VYQVipService::Instance()->SetVipState(false, false);
     VYQVipService::Instance()->SetVipTier(1);
     VYQShopService::Instance()->ResetForTests();
@@ -71,6 +74,7 @@ class ResultForms : public PlayFixture {
   }
   void TearDown() override {
     VYQAdService::Instance()->SetAdPlayer(nullptr);
+    VYQGameEntryBase::SetResourceLoader(nullptr);
     PlayFixture::TearDown();
   }
 
