@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/entry/vyq_instance.h"
+#include "startup/media/vyq_load_cache_data.h"
 #include "ui/images/vyq_image_records.h"
 #include "ui/widgets/vyq_ui_services.h"
 
@@ -31,13 +32,6 @@ class Texture;
 }
 class Timer;
 
-/// One picture of the load cache: its path, the seconds left before it is freed once nobody holds
-/// it, and how many hold it.
-struct VYQLoadCacheData {
-  std::string Path;
-  float Interval = 0;
-  int Count = 0;
-};
 
 class VYQImageService : public VYQInstance<VYQImageService>, public IVYQImageService {
   friend class VYQInstance<VYQImageService>;

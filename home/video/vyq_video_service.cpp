@@ -13,6 +13,7 @@
 #include "home/level/vyq_level_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
+#include "startup/media/vyq_preload_service.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "ui/images/vyq_image_records.h"
 
@@ -207,12 +208,6 @@ void VYQVideoService::UnlockVideoImages(const VYQLevelData& level) {
 }
 
 // ---- clip files -------------------------------------------------------------------------------------
-
-// The preload header cannot sit beside the picture catalogue's (both name a load-cache record), so
-// the address rule is declared here.
-namespace VYQMediaPaths {
-std::string RemoteUrl(const VYQImageInfo& row, bool isSmall, const std::string& name, bool isVideo);
-}
 
 namespace {
 VYQResourceLoaderComponent* MediaLoader() {

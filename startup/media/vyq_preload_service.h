@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/entry/vyq_instance.h"
+#include "startup/media/vyq_load_cache_data.h"
 
 class VYQImageInfo;
 class VYQLevelData;
@@ -71,20 +72,3 @@ class VYQPreloadService : public VYQInstance<VYQPreloadService> {
   int generation_ = 0;  // a reset drops the answers of earlier fetches
 };
 
-/// How many holders a remote picture has, and the countdown after the last one left.
-class VYQLoadCacheData {
- public:
-  static VYQLoadCacheData Create(std::string path) {
-    VYQLoadCacheData d;
-    d.Path = std::move(path);
-    return d;
-  }
-  void Clear() {
-    Path.clear();
-    Interval = 0;
-    Count = 0;
-  }
-  std::string Path;
-  float Interval = 0;
-  int Count = 0;
-};
