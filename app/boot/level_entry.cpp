@@ -3,6 +3,7 @@
 #include "app/boot/level_boot.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/vyq_game_form.h"
+#include "play/vyq_jgame_service.h"
 #include "play/vyq_level_launcher.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
@@ -11,6 +12,9 @@ namespace app {
 
 bool EnterMapLevel(int mapId) {
   if (!VYQLogic::VYQDataTables::Row<VYQLogic::VYQMapLevelInfo>(mapId)) return false;
+  // Only the first level is guided: a later map is played as by a player who has won before,
+  // with its clock and props, even on a new profile.
+  if (mapId != 1) VYQJGameService::Instance()->GameData().SetIsGuide(false);
   VYQGameLoadData data;
   data.LevelData = VYQGameLoadForm::LevelDataForMap(mapId);
   return VYQGameLoadForm::OpenGameLoad(data);

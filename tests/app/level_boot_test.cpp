@@ -29,7 +29,9 @@
 #include "play/vyq_map_entity.h"
 #include "play/vyq_play_fx.h"
 #include "ui/forms/ui_extension.h"
+#include "progression/props/vyq_prop_items.h"
 #include "progression/props/vyq_props_service.h"
+#include "framework/setting/setting_component.h"
 #include "startup/datatable/vyq_level_tables.h"
 
 namespace {
@@ -172,10 +174,13 @@ TEST_F(LevelBootTest, LevelsPlayToTheirEndThroughTheBoot) {
     int last = script->lastFrame();
     engine->SetInputScript(std::move(script));
     app::LevelBoot* boot = app::BootLevel(c.map);
+    // A player who has seen the props' first-use popups, so the script's touches reach the board.
+    for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
     ASSERT_TRUE(FramesUntil([&] { return BoardReady(); }, 60)) << "the board is up before the first touch";
     EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQGameLoadForm::FormId)) << "the load form is gone";
     EXPECT_TRUE(boot->entered());
     auto* game = VYQJGameService::Instance();
+    EXPECT_EQ(game->GameData().IsGuide(), c.map == 1) << "on a new profile only the first level is guided";
     FramesUntil([&] { return game->Status() == GameEnumStatus::GameWin || game->Status() == GameEnumStatus::GameLose; },
                 last + 120);
     EXPECT_EQ(game->Status(), c.end);
