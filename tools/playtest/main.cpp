@@ -41,6 +41,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
 #include "core/entry/vyq_game_entry_base.h"
+#include "framework/setting/setting_component.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/vyq_block.h"
 #include "play/vyq_board_pieces.h"
@@ -49,6 +50,7 @@
 #include "play/vyq_jgame_service.h"
 #include "play/vyq_level_launcher.h"
 #include "play/vyq_map_entity.h"
+#include "progression/props/vyq_prop_items.h"
 #include "tools/model/level.h"
 #include "ui/forms/ui_extension.h"
 #include "tools/model/solver.h"
@@ -438,6 +440,8 @@ int RunLevel(const Options& opt, int mapId) {
   }
   for (auto it = opt.contents.rbegin(); it != opt.contents.rend(); ++it) eng::Assets::AddOverrideRoot(*it);
   app::LevelBoot* boot = app::BootLevel(mapId);
+  // A returning player has seen the props' first-use popups, which would hold the first touch.
+  for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
   // The boot goes through the level load form into the in-game form, which starts the map; the
   // first touch waits until the board is ready and the load form has gone.
   auto ready = [&] {

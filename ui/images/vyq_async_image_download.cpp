@@ -68,8 +68,9 @@ bool VYQAsyncImageDownload::Init() {
 }
 
 void VYQAsyncImageDownload::Start() {
+  // The kept pictures start empty with the component; clearing them here would drop a picture that
+  // arrived before the first frame, when the machine is slow.
   Init();
-  KeptSprites.clear();
 }
 
 void VYQAsyncImageDownload::OnDestroy() {
