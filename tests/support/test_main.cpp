@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv) {
   char tmpl[] = "/tmp/sorvane-test-XXXXXX";
   const char* dir = mkdtemp(tmpl);
@@ -20,5 +24,10 @@ int main(int argc, char** argv) {
   int rc = RUN_ALL_TESTS();
   std::error_code ec;
   if (!getenv("SORVANE_KEEP_TEST_TMP")) std::filesystem::remove_all(root, ec);
+#if defined(__SANITIZE_ADDRESS__)
+  // Leaks are checked here, while every thread is idle: at exit the checker's tracer can die
+  // racing the threads that wind down, and a passed test would be reported as aborted.
+  __lsan_do_leak_check();
+#endif
   return rc;
 }
