@@ -2,8 +2,9 @@
 // pointer events fed to the engine as a scripted finger (docs/input-script.md), and tells for each
 // level whether the game agreed that it was won:
 //
-//   playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--shots DIR] [--content DIR]
+//   playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--rss] [--shots DIR] [--content DIR]
 //   level N: win|lose, moves M, frames F, median frame X ms
+//   level N: peak RSS X MB          (--rss, with more than one level)
 //
 // Each level runs in a fresh process (a fresh game, fresh saved data in a temporary folder), booted
 // the way `sorvane --level N` boots. The saved record is that of a returning player, so the level
@@ -13,6 +14,7 @@
 // the input script that was played (replayable with `sorvane --level N --input FILE`).
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +73,7 @@ struct Options {
   // shipped levels in parallel parts.
   int part = 0, parts = 0;
   bool headless = false;
+  bool rss = false;  // print each level process's peak resident memory
   std::string shots;
   std::vector<std::string> roots;  // content folders first, the assets root last
   std::vector<std::string> contents;
@@ -78,7 +81,7 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--shots DIR] [--content DIR]\n");
+               "usage: playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--rss] [--shots DIR] [--content DIR]\n");
 }
 
 struct Result {
@@ -465,7 +468,7 @@ int RunLevel(const Options& opt, int mapId) {
 }
 
 /// Each level in a process of its own, one after the other.
-int RunChildren(const std::vector<std::string>& passOn, const std::vector<int>& ids) {
+int RunChildren(const std::vector<std::string>& passOn, const std::vector<int>& ids, bool rss) {
   int failures = 0;
   for (int id : ids) {
     std::vector<std::string> args{"/proc/self/exe", "--level", std::to_string(id)};
@@ -482,7 +485,10 @@ int RunChildren(const std::vector<std::string>& passOn, const std::vector<int>& 
       continue;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    // The peak resident memory of the level's process (ru_maxrss is in KiB on Linux).
+    if (rss) std::printf("level %d: peak RSS %.1f MB\n", id, double(usage.ru_maxrss) / 1024.0);
     if (WIFSIGNALED(status)) {
       Result r;
       r.why = "its process died of signal " + std::to_string(WTERMSIG(status));
@@ -509,6 +515,7 @@ int main(int argc, char** argv) {
     };
     if (a == "--level") opt.levels.push_back(std::atoi(value().c_str()));
     else if (a == "--all") opt.all = true;
+    else if (a == "--rss") opt.rss = true;
     else if (a == "--part") {
       const std::string v = value();
       if (std::sscanf(v.c_str(), "%d/%d", &opt.part, &opt.parts) != 2 || opt.parts < 1 || opt.part < 1 ||
@@ -552,5 +559,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (ids.size() == 1) return RunLevel(opt, ids.front());
-  return RunChildren(passOn, ids);
+  return RunChildren(passOn, ids, opt.rss);
 }

@@ -1,0 +1,464 @@
+// save-soak: kills the game with SIGKILL while it plays and saves, over and over, and checks after
+// every kill that the saved store is whole and that the next start reads every record again.
+//
+//   save-soak --game PATH --playtest PATH [--kills N] [--seed S] [--level N ...] [--keep DIR]
+//   save-soak: 200 kills (97 while writing the store), 0 damaged stores, 0 lost records, ...
+//
+// The winning drags of each level come from playtest (--shots writes its input script). Each run
+// starts `sorvane --headless --level N --input SCRIPT` on the same data folder, so every run loads
+// what the one before left. Half of the kills fall at a random moment of the run, the other half
+// just after the game starts writing "prefs.dat.tmp" (seen with inotify), where a torn write would
+// show. After each kill the store on disk must parse (its header, length and checksum, then the
+// JSON), or else its backup must, and no record seen before may be missing, hold broken JSON or,
+// for the win count, go back. The log of each start is searched for the loader's damage lines.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  std::string game, playtest, keep;
+  int kills = 200;
+  unsigned seed = 1;
+  std::vector<int> levels;
+  bool verbose = false;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: save-soak --game PATH --playtest PATH [--kills N] [--seed S] [--level N ...] [--keep DIR] "
+               "[--verbose]\n");
+}
+
+std::string ReadAll(const std::string& path, bool* ok = nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  if (ok) *ok = bool(in);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+/// One store file read the way the game reads it: header, length, checksum, JSON maps.
+struct Store {
+  std::map<std::string, nlohmann::json> values;  // key -> value (string, int or float)
+};
+
+std::optional<Store> ParseStore(const std::string& data, std::string& why) {
+  const size_t nl = data.find('\n');
+  if (nl == std::string::npos) {
+    why = "no header";
+    return std::nullopt;
+  }
+  char magic[16] = {};
+  int version = 0;
+  unsigned long crc = 0;
+  size_t len = 0;
+  if (std::sscanf(data.substr(0, nl).c_str(), "%15s %d %lx %zu", magic, &version, &crc, &len) != 4 ||
+      std::strcmp(magic, "SVPREFS") != 0 || version != 1) {
+    why = "bad header";
+    return std::nullopt;
+  }
+  const std::string body = data.substr(nl + 1);
+  if (body.size() != len) {
+    why = "length " + std::to_string(body.size()) + " of " + std::to_string(len);
+    return std::nullopt;
+  }
+  if (crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())) != crc) {
+    why = "checksum";
+    return std::nullopt;
+  }
+  const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+  if (!j.is_object()) {
+    why = "not JSON";
+    return std::nullopt;
+  }
+  Store st;
+  for (const char* part : {"s", "i", "f"})
+    if (j.contains(part) && j[part].is_object())
+      for (auto& [k, v] : j[part].items()) st.values[k] = v;
+  return st;
+}
+
+/// A record holds JSON when its text starts like an object or a list.
+bool LooksLikeJson(const nlohmann::json& v) {
+  if (!v.is_string()) return false;
+  const std::string& s = v.get_ref<const std::string&>();
+  return !s.empty() && (s.front() == '{' || s.front() == '[');
+}
+
+struct Child {
+  pid_t pid = -1;
+  std::string log;
+};
+
+Child Spawn(const std::vector<std::string>& args, const std::string& log) {
+  Child c;
+  c.log = log;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&c.pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) c.pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return c;
+}
+
+/// Waits for the child; returns its wait status, or -1 if still running at the deadline.
+int WaitUntil(pid_t pid, Clock::time_point deadline) {
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return status;
+    if (Clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+/// The loader's lines that say the store or a record was not read whole.
+std::vector<std::string> DamageLines(const std::string& log) {
+  std::vector<std::string> out;
+  std::istringstream in(ReadAll(log));
+  std::string line;
+  while (std::getline(in, line))
+    if (line.find("damaged") != std::string::npos || line.find("no usable backup") != std::string::npos ||
+        line.find("restored the backup") != std::string::npos)
+      out.push_back(line);
+  return out;
+}
+
+class Soak {
+ public:
+  explicit Soak(Options o) : opt_(std::move(o)), rng_(opt_.seed) {}
+  int Run();
+
+ private:
+  bool MakeScripts();
+  bool CheckStore(int run, std::string& why);
+  std::vector<std::string> GameArgs(int level) const {
+    return {opt_.game, "--headless", "--level", std::to_string(level), "--input", scripts_.at(level)};
+  }
+
+  Options opt_;
+  std::mt19937 rng_;
+  std::string root_, dataDir_, storePath_;
+  std::map<int, std::string> scripts_;
+  std::map<std::string, nlohmann::json> seen_;  // the last good store's records
+  bool everSaved_ = false;
+  int backupRestores_ = 0;
+};
+
+bool Soak::MakeScripts() {
+  for (int level : opt_.levels) {
+    const std::string shots = root_ + "/shots-" + std::to_string(level);
+    const std::string log = root_ + "/playtest-" + std::to_string(level) + ".log";
+    // playtest keeps its own temporary data folder under SORVANE_TEST_TMP.
+    Child c = Spawn({opt_.playtest, "--level", std::to_string(level), "--headless", "--shots", shots}, log);
+    int status = c.pid < 0 ? -1 : WaitUntil(c.pid, Clock::now() + std::chrono::seconds(120));
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      if (status == -1 && c.pid > 0) kill(c.pid, SIGKILL), waitpid(c.pid, nullptr, 0);
+      std::fprintf(stderr, "save-soak: playtest did not win level %d (see %s)\n", level, log.c_str());
+      return false;
+    }
+    std::string script = ReadAll(shots + "/level_" + std::to_string(level) + ".input");
+    // The script ends with the last drag; let the win settle and its saves happen, then quit.
+    int last = 0;
+    std::istringstream in(script);
+    std::string line;
+    while (std::getline(in, line)) {
+      int f = 0;
+      if (std::sscanf(line.c_str(), "%d", &f) == 1) last = std::max(last, f);
+    }
+    script += std::to_string(last + 150) + " quit\n";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const std::string path = root_ + "/level_" + std::to_string(level) + ".input";
+    std::ofstream(path) << script;
+    scripts_[level] = path;
+  }
+  return true;
+}
+
+bool Soak::CheckStore(int run, std::string& why) {
+  bool have = false;
+  const std::string data = ReadAll(storePath_, &have);
+  if (!have) {
+    if (everSaved_) {
+      why = "the store file is gone";
+      return false;
+    }
+    return true;  // killed before the first save
+  }
+  everSaved_ = true;
+  std::string damage;
+  std::optional<Store> st = ParseStore(data, damage);
+  if (!st) {
+    std::string bakWhy;
+    st = ParseStore(ReadAll(storePath_ + ".bak"), bakWhy);
+    if (!st) {
+      why = "the store is damaged (" + damage + ") and so is its backup (" + bakWhy + ")";
+      return false;
+    }
+    ++backupRestores_;
+    std::fprintf(stderr, "save-soak: run %d: the store was damaged (%s); its backup is whole\n", run, damage.c_str());
+  }
+  if (st->values.empty() && !seen_.empty()) {
+    why = "the store is empty";
+    return false;
+  }
+  for (auto& [k, v] : st->values)
+    if (LooksLikeJson(v) && nlohmann::json::parse(v.get<std::string>(), nullptr, false).is_discarded()) {
+      why = "record '" + k + "' holds broken JSON";
+      return false;
+    }
+  for (auto& [k, v] : seen_) {
+    auto it = st->values.find(k);
+    if (it == st->values.end()) {
+      why = "record '" + k + "' is missing";
+      return false;
+    }
+  }
+  if (auto was = seen_.find("GameStartCount"), now = st->values.find("GameStartCount");
+      was != seen_.end() && now != st->values.end() && now->second.is_number() && was->second.is_number() &&
+      now->second.get<int>() < was->second.get<int>()) {
+    why = "the win count went back from " + was->second.dump() + " to " + now->second.dump();
+    return false;
+  }
+  seen_ = st->values;
+  return true;
+}
+
+int Soak::Run() {
+  const char* base = std::getenv("SORVANE_TEST_TMP");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/sorvane-save-soak-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!opt_.keep.empty()) {
+    root_ = opt_.keep;
+    fs::create_directories(root_);
+  } else if (const char* dir = mkdtemp(buf.data())) {
+    root_ = dir;
+  } else {
+    std::fprintf(stderr, "save-soak: cannot make a temporary folder\n");
+    return 2;
+  }
+  setenv("SORVANE_TEST_TMP", root_.c_str(), 1);
+  if (!MakeScripts()) return 1;
+
+  fs::create_directories(root_ + "/data/sorvane");
+  fs::create_directories(root_ + "/cache");
+  setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  dataDir_ = root_ + "/data/sorvane";
+  storePath_ = dataDir_ + "/prefs.dat";
+
+  int inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (inotify < 0 || inotify_add_watch(inotify, dataDir_.c_str(), IN_CREATE | IN_MODIFY) < 0) {
+    std::fprintf(stderr, "save-soak: cannot watch %s\n", dataDir_.c_str());
+    return 2;
+  }
+  auto drain = [&] {
+    char ev[4096];
+    while (read(inotify, ev, sizeof ev) > 0) {
+    }
+  };
+  // Counts the writes of the temporary store file until the deadline; stops at `stopAt`.
+  auto watchWrites = [&](pid_t pid, Clock::time_point deadline, int stopAt, int& writes) -> int {
+    alignas(inotify_event) char ev[4096];
+    for (;;) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return status;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return -1;
+      pollfd p{inotify, POLLIN, 0};
+      if (poll(&p, 1, int(std::min<long long>(left, 5))) <= 0) continue;
+      ssize_t n = read(inotify, ev, sizeof ev);
+      for (ssize_t off = 0; off < n;) {
+        auto* e = reinterpret_cast<inotify_event*>(ev + off);
+        if (e->len && std::strcmp(e->name, "prefs.dat.tmp") == 0 && (e->mask & IN_CREATE)) {
+          ++writes;
+          if (writes == stopAt) return -1;
+        }
+        off += ssize_t(sizeof(inotify_event) + e->len);
+      }
+    }
+  };
+
+  // A first run to its end: how long a run takes and how often it saves.
+  double runSeconds = 0;
+  int writesPerRun = 0;
+  {
+    drain();
+    const auto t0 = Clock::now();
+    Child c = Spawn(GameArgs(opt_.levels.front()), root_ + "/run-first.log");
+    int writes = 0;
+    int status = watchWrites(c.pid, t0 + std::chrono::seconds(120), -1, writes);
+    if (status == -1) kill(c.pid, SIGKILL), waitpid(c.pid, &status, 0);
+    runSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    writesPerRun = writes;
+    std::string why;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "save-soak: the first run did not end well (status %d, see %s)\n", status,
+                   (root_ + "/run-first.log").c_str());
+      return 1;
+    }
+    if (!CheckStore(0, why)) {
+      std::fprintf(stderr, "save-soak: after the first run: %s\n", why.c_str());
+      return 1;
+    }
+  }
+  if (opt_.verbose)
+    std::printf("save-soak: a run takes %.2f s and writes the store %d times\n", runSeconds, writesPerRun);
+
+  int killedDuringSave = 0, endedBeforeKill = 0, failures = 0, killed = 0;
+  std::uniform_real_distribution<double> when(0.05, std::max(0.1, runSeconds));
+  const double firstRunSeconds = runSeconds;
+  std::uniform_int_distribution<int> spin(0, 3000);  // microseconds after the write starts
+  for (int k = 1; k <= opt_.kills; ++k) {
+    const int level = opt_.levels[size_t(k) % opt_.levels.size()];
+    const std::string log = root_ + "/run.log";
+    drain();
+    const bool onSave = writesPerRun > 0 && (rng_() & 1);
+    const int nth = onSave ? 1 + int(rng_() % unsigned(writesPerRun)) : -1;
+    const auto t0 = Clock::now();
+    const double wait = onSave ? runSeconds * 2 + 5 : when(rng_);
+    const Clock::time_point deadline =
+        t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+    const int delay = spin(rng_);
+    Child c = Spawn(GameArgs(level), log);
+    if (c.pid < 0) {
+      std::fprintf(stderr, "save-soak: cannot start %s\n", opt_.game.c_str());
+      return 2;
+    }
+    int writes = 0;
+    int status = onSave ? watchWrites(c.pid, deadline, nth, writes) : WaitUntil(c.pid, deadline);
+    if (status == -1) {
+      if (onSave && writes == nth) {
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        ++killedDuringSave;
+      }
+      kill(c.pid, SIGKILL);
+      waitpid(c.pid, &status, 0);
+      ++killed;
+    } else {
+      ++endedBeforeKill;
+      // Random kills fall within the length of a whole run, as the machine runs them now.
+      runSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      when = std::uniform_real_distribution<double>(0.05, std::max(0.1, runSeconds));
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "save-soak: run %d ended with status %d before its kill (log kept in %s)\n", k, status,
+                     log.c_str());
+        ++failures;
+      }
+    }
+    // This run started from what the one before left: its loader must have read it whole.
+    for (const std::string& line : DamageLines(log)) {
+      std::fprintf(stderr, "save-soak: run %d: %s\n", k, line.c_str());
+      ++failures;
+    }
+    std::string why;
+    if (!CheckStore(k, why)) {
+      std::fprintf(stderr, "save-soak: after kill %d (level %d, %s): %s\n", k, level,
+                   onSave ? "while saving" : "at a random moment", why.c_str());
+      ++failures;
+      if (opt_.keep.empty()) opt_.keep = root_;  // keep the evidence
+      break;
+    }
+    if (opt_.verbose) std::printf("kill %d: level %d, %s, %zu records\n", k, level, onSave ? "saving" : "random", seen_.size());
+  }
+
+  // A last run to its end reads the store the last kill left.
+  Child c = Spawn(GameArgs(opt_.levels.front()), root_ + "/run-last.log");
+  int status = WaitUntil(c.pid, Clock::now() + std::chrono::seconds(120));
+  if (status == -1) kill(c.pid, SIGKILL), waitpid(c.pid, &status, 0);
+  std::string why;
+  const bool lastOk = WIFEXITED(status) && WEXITSTATUS(status) == 0 && DamageLines(root_ + "/run-last.log").empty() &&
+                      CheckStore(opt_.kills + 1, why);
+  if (!lastOk) {
+    std::fprintf(stderr, "save-soak: the run after the last kill failed (status %d%s)\n", status,
+                 why.empty() ? "" : (", " + why).c_str());
+    ++failures;
+    if (opt_.keep.empty()) opt_.keep = root_;
+  }
+  close(inotify);
+
+  std::printf(
+      "save-soak: %d kills (%d while writing the store), %d runs ended first, %d failures, %d backup restores, "
+      "%zu records kept; a run takes %.2f s and writes the store %d times\n",
+      killed, killedDuringSave, endedBeforeKill, failures, backupRestores_, seen_.size(), firstRunSeconds, writesPerRun);
+  if (opt_.keep.empty()) {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  } else {
+    std::printf("save-soak: files kept in %s\n", root_.c_str());
+  }
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--game") opt.game = value();
+    else if (a == "--playtest") opt.playtest = value();
+    else if (a == "--kills") opt.kills = std::atoi(value().c_str());
+    else if (a == "--seed") opt.seed = unsigned(std::strtoul(value().c_str(), nullptr, 10));
+    else if (a == "--level") opt.levels.push_back(std::atoi(value().c_str()));
+    else if (a == "--keep") opt.keep = value();
+    else if (a == "--verbose") opt.verbose = true;
+    else if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    } else {
+      std::fprintf(stderr, "unknown argument %s\n", a.c_str());
+      Usage();
+      return 2;
+    }
+  }
+  if (opt.game.empty() || opt.playtest.empty() || opt.kills < 0) {
+    Usage();
+    return 2;
+  }
+  if (opt.levels.empty()) opt.levels = {2, 3, 4};
+  return Soak(std::move(opt)).Run();
+}
