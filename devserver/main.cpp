@@ -8,6 +8,7 @@
 #include <string>
 
 #include "devserver/dev_server.h"
+#include "devserver/game_protocol.h"
 #include "devserver/package_builder.h"
 
 namespace {
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
   dev::DevServer server(o);
+  dev::InstallGameProtocol(server);
   if (!server.Start()) return 1;
   std::printf("devserver: serving %s at %s\n", o.root.c_str(), server.BaseUrl().c_str());
   std::fflush(stdout);

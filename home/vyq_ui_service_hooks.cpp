@@ -5,6 +5,7 @@
 #include "home/video/vyq_video_service.h"
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analys_service.h"
+#include "platform/net/vyq_command_handler.h"
 #include "progression/player/vyq_player_service.h"
 #include "startup/net/vyq_net_service.h"
 #include "ui/widgets/vyq_ui_services.h"
@@ -17,4 +18,5 @@ void VYQInstallUIServices() {
   VYQUIServices::SetAdService(VYQAdService::Instance());
   VYQUIServices::SetAnalys(VYQAnalysService::Instance());
   VYQUIServices::SetNet(VYQNetService::Instance());
+  VYQCommandHandler::InstallLoadingHook();  // "properties" goes out when the loading layer hides
 }

@@ -29,6 +29,12 @@ class VYQDictionary {
 
   std::string mKey;
   std::string mValue;
+
+  template <class B>
+  static void Reflect(B& b) {
+    b.Field("mKey", &VYQDictionary::mKey);
+    b.Field("mValue", &VYQDictionary::mValue);
+  }
 };
 
 class VYQDictionaryData {

@@ -93,6 +93,11 @@ class VYQValue {
  public:
   int Error() const { return mError; }
   void SetError(int e) { mError = e; }
+  /// The JSON member names of the server's replies.
+  template <class B>
+  static void Reflect(B& b) {
+    b.Field("mError", &VYQValue::mError);
+  }
 
  protected:
   int mError = 0;
@@ -102,6 +107,11 @@ class VYQIntValue : public VYQValue {
  public:
   explicit VYQIntValue(int v = 0) : mValue(v) {}
   int Value() const { return mValue; }
+  template <class B>
+  static void Reflect(B& b) {
+    VYQValue::Reflect(b);
+    b.Field("mValue", &VYQIntValue::mValue);
+  }
 
  private:
   int mValue;
@@ -120,6 +130,11 @@ class VYQStringValue : public VYQValue {
  public:
   explicit VYQStringValue(std::string v = {}) : mValue(std::move(v)) {}
   const std::string& Value() const { return mValue; }
+  template <class B>
+  static void Reflect(B& b) {
+    VYQValue::Reflect(b);
+    b.Field("mValue", &VYQStringValue::mValue);
+  }
 
  private:
   std::string mValue;
@@ -132,4 +147,10 @@ class VYQArray : public VYQValue {
   explicit VYQArray(const std::vector<T>& values) : mValue(values) {}
   int mType = 0;
   std::vector<T> mValue;
+  template <class B>
+  static void Reflect(B& b) {
+    VYQValue::Reflect(b);
+    b.Field("mType", &VYQArray::mType);
+    b.Field("mValue", &VYQArray::mValue);
+  }
 };
