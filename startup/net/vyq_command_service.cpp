@@ -12,6 +12,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_timer.h"
 #include "core/log/vyq_debug.h"
+#include "engine/runtime/engine.h"
 #include "framework/base/base_component.h"
 #include "framework/webrequest/web_request_component.h"
 #include "startup/net/vyq_net_service.h"
@@ -104,6 +105,9 @@ void VYQCommandService::InitData() {
 
 void VYQCommandService::EnsurePump() {
   if (pump_ && !pump_->IsDone()) return;
+  // Without a running engine there is nothing to tick it (a decoder used on its own); the next
+  // use with an engine starts it.
+  if (!eng::Engine::Current()) return;
   // Tied to the framework object, which lives for the game: a new game in the same process (the
   // tests) gets a new pump.
   pump_ = Timer::Register(
