@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/boot/level_boot.h"
-#include "app/demo/demo_block.h"
 #include "core/config/vyq_asset_utility.h"
 #include "core/config/vyq_config_component.h"
 #include "core/data/vyq_data_table_extension.h"
@@ -44,6 +43,8 @@
 #include "home/vyq_ui_service_hooks.h"
 #include "startup/entry/start_scene.h"
 #include "startup/procedure/procedure_base.h"
+#include "startup/procedure/procedure_preload.h"
+#include "framework/procedure/procedure.h"
 
 namespace {
 struct Args {
@@ -55,6 +56,7 @@ struct Args {
   int form = -1;
   bool deterministic = false;
   bool software = false;
+  bool mapEditor = false;
 };
 
 // ---- --form ID: one form over an empty scene ------------------------------------------------------
@@ -164,7 +166,7 @@ void StartFormPreview(int formId) {
 void Usage() {
   std::printf(
       "usage: sorvane [--headless] [--frames N] [--screenshot FILE] [--input FILE]\n"
-      "               [--level N] [--form ID] [--deterministic] [--software]\n"
+      "               [--level N] [--form ID] [--map-editor] [--deterministic] [--software]\n"
       "               [--device FILE] [--device-field key=value]\n");
 }
 
@@ -187,6 +189,7 @@ bool Parse(int argc, char** argv, Args& a) {
     if (s == "--headless") a.headless = true;
     else if (s == "--deterministic") a.deterministic = true;
     else if (s == "--software") a.software = true;
+    else if (s == "--map-editor") a.mapEditor = true;
     else if (s == "--frames") {
       const char* v = next("a number");
       if (!v) return false;
@@ -251,20 +254,16 @@ int main(int argc, char** argv) {
   } else if (args.form >= 0) {
     StartFormPreview(args.form);
   } else {
-    // The game starts from its entry object; until the later start-up procedures exist, the
-    // splash hands over to the demo scene.
-    demo::RegisterDemoTypes();
-    bool demoFailed = false;
-    ProcedureSplash::HandOver = [&demoFailed](const std::string&) { demoFailed = !demo::LoadDemoScene(); };
+    // The game starts from its entry object and runs the whole start-up chain to its first form.
+    // A scene built without the version check goes from the splash straight to the preload.
+    ProcedureSplash::HandOver = [](const std::string&) {
+      if (fw::ProcedureComponent* procedures = VYQGameEntryBase::Procedure())
+        if (fw::ProcedureOwner* fsm = procedures->fsm()) fsm->ChangeState<ProcedurePreload>();
+    };
     StartSceneOptions start;
     if (const char* url = std::getenv("SORVANE_CONTENT_URL")) start.contentUrl = url;
+    start.mapEditor = args.mapEditor;
     BuildStartScene(start);
-    engine.onScriptScreenshot = [&](const std::string& f) { engine.graphics()->SaveScreenshot(f); };
-    if (args.frames >= 0) engine.RunFrames(args.frames);
-    else engine.Run();
-    if (demoFailed) return 1;
-    if (!args.screenshot.empty() && !engine.graphics()->SaveScreenshot(args.screenshot)) return 1;
-    return 0;
   }
   engine.onScriptScreenshot = [&](const std::string& f) { engine.graphics()->SaveScreenshot(f); };
   if (args.frames >= 0) {

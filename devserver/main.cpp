@@ -1,5 +1,6 @@
-// devserver --root DIR [--port N] [--command-base /path/]
-//   Serves DIR on 127.0.0.1 until interrupted.
+// devserver --root DIR [--port N] [--command-base /path/] [--content DIR [--version N] [--game-version V]]
+//   Serves DIR on 127.0.0.1 until interrupted. With --content it first publishes that assets folder
+//   as resource version N: the update folder, the version file and "version.txt".
 // devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]
 //   Builds the update folder of one resource version and prints its version-file members.
 #include <csignal>
@@ -16,6 +17,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: devserver --root DIR [--port N] [--command-base /path/]\n"
+               "                 [--content DIR [--version N] [--game-version V]]\n"
                "       devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]\n");
   return 2;
 }
@@ -56,6 +58,7 @@ int MkPackage(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "mkpackage") return MkPackage(argc, argv);
   dev::DevServer::Options o;
+  dev::PublishOptions publish;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -66,6 +69,12 @@ int main(int argc, char** argv) {
       o.port = std::atoi(v.c_str());
     else if (a == "--command-base")
       o.commandBase = v;
+    else if (a == "--content")
+      publish.contentDir = v;
+    else if (a == "--version")
+      publish.internalResourceVersion = std::atoi(v.c_str());
+    else if (a == "--game-version")
+      publish.gameVersion = v;
     else
       return Usage();
   }
@@ -81,6 +90,19 @@ int main(int argc, char** argv) {
   dev::DevServer server(o);
   dev::InstallGameProtocol(server);
   if (!server.Start()) return 1;
+  if (!publish.contentDir.empty()) {
+    // The addresses in the published files carry the port, known only now.
+    publish.root = o.root;
+    publish.baseUrl = server.BaseUrl();
+    dev::PublishResult r = dev::PublishVersion(publish);
+    if (!r.ok) {
+      std::fprintf(stderr, "devserver: cannot publish %s: %s\n", publish.contentDir.c_str(), r.error.c_str());
+      server.Stop();
+      return 1;
+    }
+    std::printf("devserver: resource version %d of %s: %zu files in %s\n", r.internalResourceVersion,
+                publish.contentDir.c_str(), r.package.list.files.size(), r.updateFolder.c_str());
+  }
   std::printf("devserver: serving %s at %s\n", o.root.c_str(), server.BaseUrl().c_str());
   std::fflush(stdout);
   int sig = 0;

@@ -50,6 +50,9 @@ PackageResult BuildPackage(const PackageOptions& o) {
     if (!it->is_regular_file(ec)) continue;
     std::string rel = fs::relative(it->path(), o.contentDir, ec).generic_string();
     if (rel == kGroupsFile) continue;
+    if (!o.include.empty() &&
+        std::none_of(o.include.begin(), o.include.end(), [&](const std::string& p) { return rel.rfind(p, 0) == 0; }))
+      continue;
     if (!fw::res::IsSafeRelativePath(rel)) return fail("unsafe path " + rel);
     paths.push_back(rel);
   }
@@ -91,6 +94,95 @@ PackageResult BuildPackage(const PackageOptions& o) {
                {"VersionListZipHashCode", r.stamp.zipHashCode}};
   if (!fw::res::WriteFileAtomic(o.outDir + "/versioninfo.json", info.dump(2) + "\n"))
     return fail("cannot write versioninfo.json");
+  r.ok = true;
+  return r;
+}
+
+std::string VersionFolderName(const std::string& gameVersion, int internalResourceVersion) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = gameVersion.find('.', start);
+    parts.push_back(gameVersion.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  if (parts.size() != 3) return "";
+  return parts[0] + "_" + parts[1] + "_" + parts[2] + "_" + std::to_string(internalResourceVersion);
+}
+
+int ContentVersion(const std::string& contentDir, const std::vector<std::string>& include) {
+  std::error_code ec;
+  std::vector<std::string> lines;
+  for (auto it = fs::recursive_directory_iterator(contentDir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string rel = fs::relative(it->path(), contentDir, ec).generic_string();
+    if (!include.empty() &&
+        std::none_of(include.begin(), include.end(), [&](const std::string& p) { return rel.rfind(p, 0) == 0; }))
+      continue;
+    std::string sha;
+    if (!fw::res::Sha256File(it->path().string(), sha)) continue;
+    lines.push_back(rel + " " + sha + "\n");
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string all;
+  for (auto& l : lines) all += l;
+  int v = int(uint32_t(fw::res::HashCode(all)) & 0x7fffffffu);
+  return v == 0 ? 1 : v;
+}
+
+PublishResult PublishVersion(const PublishOptions& o) {
+  PublishResult r;
+  PackageOptions p;
+  p.contentDir = o.contentDir;
+  p.include = o.include;
+  if (p.include.empty()) p.include = {"GameMain/"};
+  p.internalResourceVersion =
+      o.internalResourceVersion > 0 ? o.internalResourceVersion : ContentVersion(o.contentDir, p.include);
+  p.gameVersion = o.gameVersion;
+  p.groups = o.groups;
+  if (p.groups.empty()) p.groups = {{"Base", {"GameMain/"}}, {"Music", {"GameMain/VYQResources/Sounds/"}}};
+  const std::string folder = VersionFolderName(o.gameVersion, p.internalResourceVersion);
+  r.updateFolder = "update/" + (folder.empty() ? "" : folder + "/") + "Android";
+  p.outDir = o.root + "/" + r.updateFolder;
+  r.package = BuildPackage(p);
+  if (!r.package.ok) {
+    r.error = r.package.error;
+    return r;
+  }
+  const std::string versionUrl = o.baseUrl + "version/versioninfo.json";
+  nlohmann::ordered_json version = {{"ForceGameUpdate", false},
+                                    {"LatestGameVersion", o.gameVersion},
+                                    {"InternalGameVersion", std::to_string(p.internalResourceVersion)},
+                                    {"InternalResourceVersion", p.internalResourceVersion},
+                                    {"GameUpdateUrl", o.baseUrl + "update/"},
+                                    {"GameUpdateTestUrl", o.baseUrl + "update/"},
+                                    {"VersionListLength", r.package.stamp.length},
+                                    {"VersionListHashCode", r.package.stamp.hashCode},
+                                    {"VersionListZipLength", r.package.stamp.zipLength},
+                                    {"VersionListZipHashCode", r.package.stamp.zipHashCode}};
+  // The build configuration: its internal game version is the published resource version, so a
+  // game that reads it keeps the version for its offline starts.
+  nlohmann::ordered_json build = {{"GameVersion", o.gameVersion},
+                                  {"InternalGameVersion", p.internalResourceVersion},
+                                  {"CheckVersionUrl", versionUrl},
+                                  {"CheckVersionIosUrl", versionUrl},
+                                  {"CheckVersionAndroidUrl", versionUrl},
+                                  {"CheckVersionMacOSUrl", versionUrl},
+                                  {"CheckVersionWindowsUrl", versionUrl},
+                                  {"ResourceUrl", o.baseUrl}};
+  r.versionInfo = version.dump(2) + "\n";
+  r.buildInfo = build.dump(2) + "\n";
+  if (!fw::res::WriteFileAtomic(o.root + "/version/versioninfo.json", r.versionInfo)) {
+    r.error = "cannot write the version file";
+    return r;
+  }
+  r.internalResourceVersion = p.internalResourceVersion;
+  if (!fw::res::WriteFileAtomic(o.root + "/version.txt", r.buildInfo)) {
+    r.error = "cannot write version.txt";
+    return r;
+  }
   r.ok = true;
   return r;
 }

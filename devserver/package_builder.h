@@ -19,6 +19,8 @@ struct PackageOptions {
   /// When empty, "resourcegroups.json" of the content folder is read if present (it is never
   /// published itself).
   std::map<std::string, std::vector<std::string>> groups;
+  /// Folder prefixes ("GameMain/") of the files to publish; empty publishes every file.
+  std::vector<std::string> include;
 };
 
 struct PackageResult {
@@ -33,5 +35,40 @@ struct PackageResult {
 /// (InternalResourceVersion, VersionListLength, VersionListHashCode, VersionListZipLength,
 /// VersionListZipHashCode). Files already in outDir are left alone.
 PackageResult BuildPackage(const PackageOptions& options);
+
+/// What a server publishes for one resource version, for the game's version check.
+struct PublishOptions {
+  std::string contentDir;  ///< the shipped assets folder (package paths "GameMain/...")
+  std::string root;        ///< the folder the server serves
+  std::string baseUrl;     ///< the server's address, ending with "/"
+  /// 0: a number made from the published files, so changed content is a new version.
+  int internalResourceVersion = 0;
+  std::string gameVersion = "1.0.0";
+  /// Defaults: every file under "GameMain/" is published, all of it in the group "Base", and the
+  /// sounds also in "Music".
+  std::map<std::string, std::vector<std::string>> groups;
+  std::vector<std::string> include;
+};
+
+struct PublishResult {
+  bool ok = false;
+  std::string error;
+  PackageResult package;
+  std::string updateFolder;  ///< "update/1_0_0_5/Android", relative to the root
+  std::string buildInfo;     ///< the text of "version.txt"
+  std::string versionInfo;   ///< the text of the version file
+  int internalResourceVersion = 0;
+};
+
+/// A resource version number (1 .. 2^31-1) made from the paths and contents of the files.
+int ContentVersion(const std::string& contentDir, const std::vector<std::string>& include);
+
+/// "1.0.0" + 5 -> "1_0_0_5"; "" unless the game version has three parts.
+std::string VersionFolderName(const std::string& gameVersion, int internalResourceVersion);
+
+/// Builds the update folder "update/{folder}/Android" of the root, the version file
+/// "version/versioninfo.json" (its update address is "{baseUrl}update/") and "version.txt", the
+/// build configuration naming that version file as the check-version address.
+PublishResult PublishVersion(const PublishOptions& options);
 
 }  // namespace dev

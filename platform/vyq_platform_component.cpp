@@ -73,9 +73,10 @@ bool VYQPlatformComponent::HandleNativeMessage(const std::string& method, const 
   else if (method == "OnVideoAdReward") OnVideoAdReward(text);
   else if (method == "PaymentReturnData" || method == "RecheckReturnData") PaymentReturnData(text);
   else if (method == "RefreshSubscribeData") RefreshSubscribeData(text);
+  else if (method == "DeepLinkData") DeepLinkData(text);
   else if (method == "PaymentDataList" || method == "FireBaseRemoteConfigData" || method == "SimulateBackgroundAction" ||
            method == "RecoveryCheckNetWork" || method == "EnterForeground" || method == "OnGetSnapshot" ||
-           method == "OnGetMultipleSnapshots" || method == "DeepLinkData" || method == "DeepLinkAttributionData" ||
+           method == "OnGetMultipleSnapshots" || method == "DeepLinkAttributionData" ||
            method == "OnVideoDownCallback")
     VYQDebug::LogD("VYQPlatformComponent: {0} {1}", method, text);  // their services come later
   else return false;

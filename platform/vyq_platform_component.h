@@ -101,6 +101,11 @@ class VYQPlatformComponent : public PlatformComponentBase {
   void LogPerfStart(const std::string& param);
   void LogPerfStop(const std::string& param);
 
+  /// Entry: the link the game was opened with (JSON of a VYQDeepData, or empty). A record with a
+  /// link puts the player on the link channel; reports "sin_call" and returns its word: "none"
+  /// (empty text), "link", or "err" (no record, or no link in it).
+  std::string DeepLinkData(const std::string& text);
+
   /// Dispatches one native message by entry-point name; false for an unknown name.
   bool HandleNativeMessage(const std::string& method, const std::string& text);
 

@@ -24,6 +24,7 @@
 #include "startup/datatable/vyq_data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
+#include "startup/procedure/procedure_main.h"
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
 #include "ui/images/vyq_pool_prop_manager.h"
@@ -51,7 +52,6 @@ void LevelBoot::Start() {
   subscribed_ = true;
   tables->SetDataTableHelper(std::make_unique<VYQLogic::VYQDataTableHelper>());
   VYQLogic::VYQDataTables::RegisterRowClasses();
-  // Every table that has a row class; the others come with the parts of the game that read them.
   for (std::string_view name : VYQLogic::VYQDataTableNameList) {
     if (!VYQLogic::VYQDataTables::HasRowClass(name)) continue;
     std::string asset = VYQAssetUtility::GetDataTableAsset(name, config->GetLoadType());
@@ -109,14 +109,8 @@ void LevelBoot::Enter() {
     failed_ = true;
     return;
   }
-  // The services in the order the main procedure starts them.
-  VYQCommonService* common = VYQCommonService::Instance();
-  common->Clear();  // anything that asked before the tables were in read nothing
-  common->InitData();
-  VYQPlayerService::Instance()->Init();
-  VYQPropsService::Instance()->Init();
-  VYQImageService::Instance()->Init();
-  VYQLevelService::Instance()->Init();
+  // The services exactly as the main procedure starts them.
+  ProcedureMain::StartServices();
   AddPropEffectPool();
   entered_ = enter && enter(mapId);
   if (!entered_) {

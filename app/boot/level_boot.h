@@ -1,6 +1,6 @@
-// Booting straight into a map level (--level N) while the start-up procedures do not exist yet:
-// the framework and its configuration, every data table that has a row class (text form), the
-// services level play calls, then level play's entry with the map id.
+// Booting straight into a map level (--level N), past the start-up chain: the framework and its
+// configuration, every data table (text form), the services in the main procedure's order, then
+// level play's entry with the map id.
 #pragma once
 
 #include <functional>

@@ -12,6 +12,8 @@ class VYQLevelStepService : public VYQInstance<VYQLevelStepService> {
   friend class VYQInstance<VYQLevelStepService>;
 
  public:
+  /// Start-up. The steps are not saved yet, so there is nothing to read.
+  void Init() {}
   /// Advances the ladder when the level's picture belongs to it.
   void OnLevelPassed(const VYQLevelData& level);
   int Step() const { return mStep; }
@@ -26,6 +28,8 @@ class VYQLevelStepVideoService : public VYQInstance<VYQLevelStepVideoService> {
   friend class VYQInstance<VYQLevelStepVideoService>;
 
  public:
+  /// Start-up. The steps are not saved yet, so there is nothing to read.
+  void Init() {}
   void OnLevelPassed(const VYQLevelData& level);
   int Step() const { return mStep; }
   void ResetForTests() { mStep = 0; }

@@ -2,7 +2,10 @@
 
 #include "core/log/vyq_debug.h"
 #include "engine/tween/tween.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
 #include "progression/vip/vyq_vip_service.h"
+#include "ui/forms/ui_extension.h"
 
 namespace {
 // The desktop has no ad network: the "ad" completes with its reward in the next frame, so every
@@ -45,4 +48,11 @@ void VYQAdService::ShowAd(int adId, std::function<void(int)> onResult, bool igno
   ShowAd(adId, [onResult](const VYQAdData& r) {
     if (onResult) onResult(r.mStatus);
   }, ignoreVip);
+}
+
+void VYQAdService::CloseBannerIfVip() {
+  VYQVipService* vip = VYQVipService::Instance();
+  if (!vip->IsVipActive() || vip->VipTier() <= 1) return;
+  if (!UIExtension::HasUIForm(VYQGameEntryBase::UI(), 12001)) return;
+  VYQNotification::Push(this, 10000, "CloseBanner");
 }

@@ -59,6 +59,9 @@ class VYQAdService : public VYQInstance<VYQAdService>, public IVYQAdService {
   void CloseAd(int adId) {
     if (bannerId_ == adId) bannerId_ = 0;
   }
+  /// A VIP without ads (active, tier above 1) while the in-game form is loaded: pushes channel
+  /// 10000 "CloseBanner" so the form takes its banner down.
+  void CloseBannerIfVip();
   /// The banner row on screen, 0 for none.
   int BannerShown() const { return bannerId_; }
 

@@ -9,6 +9,8 @@ class VYQPackService : public VYQInstance<VYQPackService> {
   friend class VYQInstance<VYQPackService>;
 
  public:
+  /// Start-up. The pending-level count is not saved yet, so there is nothing to read.
+  void Init() {}
   /// A level was won.
   void OnLevelPassed(const VYQLevelData& level);
   /// Levels won that no pack has counted yet.

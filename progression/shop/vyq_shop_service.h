@@ -27,6 +27,8 @@ class VYQShopService : public VYQInstance<VYQShopService> {
  public:
   static constexpr const char* BuyCountKey = "VYQShopBuyCount_";
 
+  /// Start-up: the saved purchase counters.
+  void Init() { Load(); }
   /// Bought count of the row; 0 for a missing row or a row without a limit.
   int GetBuyCount(const VYQLogic::VYQShopInfo* row);
   /// Counts one purchase of a limited row and saves the counts.

@@ -5,6 +5,7 @@
 #include "core/data/vyq_data_table_extension.h"
 #include "startup/datatable/vyq_economy_tables.h"
 #include "startup/datatable/vyq_form_sound_tables.h"
+#include "startup/datatable/vyq_ladder_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
 
@@ -35,6 +36,7 @@ void RegisterRowClasses() {
   Register<VYQVideoInfo>("VideoInfo");
   RegisterFormAndSoundRows();
   RegisterEconomyRows();
+  RegisterLadderRows();
 }
 
 bool HasRowClass(std::string_view tableName) {

@@ -1,5 +1,6 @@
 #include "startup/entry/start_scene.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "core/config/vyq_config_component.h"
@@ -20,7 +21,10 @@
 #include "platform/vyq_platform_component.h"
 #include "startup/entry/game_entry.h"
 #include "startup/media/vyq_resource_loader_component.h"
+#include "framework/resource/resource_component.h"
 #include "startup/procedure/procedure_base.h"
+#include "startup/procedure/procedure_check_version.h"
+#include "startup/procedure/procedure_update_resource.h"
 #include "startup/procedure/vyq_loading_layer.h"
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
@@ -75,6 +79,8 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   auto* procedures = framework->GetComponent<fw::ProcedureComponent>();
   procedures->AddProcedure<ProcedureLaunch>();
   procedures->AddProcedure<ProcedureSplash>();
+  procedures->AddProcedure<ProcedureCheckVersion>();
+  procedures->AddProcedure<ProcedureUpdateResource>();
   procedures->AddProcedure<ProcedureChangeScene>();
   procedures->SetEntranceProcedure<ProcedureLaunch>();
   // Dictionaries of the game's own form (an array of objects by language).
@@ -88,6 +94,13 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   auto* config = root->AddComponent<VYQConfigComponent>();
   config->LoadType = VYQLoadType::Text;
   config->NetConfigs()["ResourceUrl"] = options.contentUrl;
+  const char* commonEnv = std::getenv("SORVANE_COMMON_URL");
+  const std::string commonUrl = commonEnv ? commonEnv : options.commonUrl;
+  config->NetConfigs()["CommonUrl"] = commonUrl;
+  config->NetConfigs()["CommoTestUrl"] = commonUrl;
+  // With a server the resources follow its version list; without one they are the packed ones.
+  if (auto* resource = framework->GetComponent<fw::ResourceComponent>())
+    resource->set_mode(commonUrl.empty() ? fw::ResourceMode::Package : fw::ResourceMode::Updatable);
   root->AddComponent<VYQPlatformComponent>();  // the simulated platform unless the run asks for the native
                                                // one
   auto* builtin = root->AddComponent<VYQBuiltinDataComponent>();
@@ -95,7 +108,9 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   builtin->m_VersionInfoTextAsset = "Assets/GameMain/VYQResources/Configs/VersionInfo.json";
   builtin->m_DefaultDictionaryTextAsset =
       "Assets/GameMain/VYQResources/Localization/English/Dictionaries/Default.json";
-  root->AddComponent<VYQBuiltinDataComponentGame>();
+  auto* templates = root->AddComponent<VYQBuiltinDataComponentGame>();
+  templates->m_VYQUpdateResourceFormTemplate = "Assets/GameMain/VYQResources/UI/Startup/VYQUpdateResourceForm.prefab";
+  templates->m_VYQConfirmFormTemplate = "Assets/GameMain/VYQResources/UI/Startup/VYQPConfirmForm.prefab";
   root->AddComponent<HotFixComponent>();
   root->AddComponent<VYQResourceLoaderComponent>();
 

@@ -13,6 +13,9 @@ struct StartSceneOptions {
   std::string contentUrl = "http://127.0.0.1:18080/";
   /// Editor resource mode: the splash goes straight to the preload.
   bool editorResourceMode = false;
+  /// The game server address (ends with "/"): "version.txt" is asked there. Empty: no server, the
+  /// resources packed in the application are used as they are. SORVANE_COMMON_URL overrides it.
+  std::string commonUrl = "http://127.0.0.1:18080/";
 };
 
 struct StartScene {

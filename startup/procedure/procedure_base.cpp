@@ -1,6 +1,10 @@
 #include "startup/procedure/procedure_base.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <iomanip>
+#include <typeinfo>
 #include <sstream>
 
 #include "core/entry/platform_component_base.h"
@@ -90,6 +94,18 @@ void ProcedureLaunch::InitSoundSettings() {
 
 std::function<void(const std::string&)> ProcedureSplash::HandOver;
 
+fw::FsmState<fw::ProcedureComponent>* ProcedureSplash::FindProcedure(fw::ProcedureOwner& owner,
+                                                                     const std::string& name) {
+  for (auto* state : owner.GetAllStates()) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*state).name(), nullptr, nullptr, &status);
+    const bool same = status == 0 && demangled && name == demangled;
+    std::free(demangled);
+    if (same) return state;
+  }
+  return nullptr;
+}
+
 std::string ProcedureSplash::NextProcedureName() {
   fw::BaseComponent* base = VYQGameEntryBase::Base();
   return base && base->editorResourceMode() ? "ProcedurePreload" : "ProcedureCheckVersion";
@@ -100,6 +116,10 @@ void ProcedureSplash::OnUpdate(fw::ProcedureOwner& owner, float elapsed, float r
   if (handedOver_) return;
   handedOver_ = true;
   const std::string next = NextProcedureName();
+  if (auto* state = FindProcedure(owner, next)) {
+    owner.ChangeState(typeid(*state));
+    return;
+  }
   VYQDebug::Log("Splash hands over to " + next);
   if (HandOver) HandOver(next);
 }

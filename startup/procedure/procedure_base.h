@@ -37,8 +37,10 @@ class ProcedureSplash : public ProcedureBase {
   void OnUpdate(fw::ProcedureOwner& owner, float elapsed, float realElapsed) override;
   /// Where the chain goes next: "ProcedurePreload" in editor resource mode, else "ProcedureCheckVersion".
   static std::string NextProcedureName();
-  /// Runs in place of the version check and preload procedures until they are in the chain: the app
-  /// starts what it shows today. Called once, with the name of the procedure it stands in for.
+  /// The machine's procedure of that class name, or null.
+  static fw::FsmState<fw::ProcedureComponent>* FindProcedure(fw::ProcedureOwner& owner, const std::string& name);
+  /// Runs in place of the next procedure while the machine has none of that name (a scene built
+  /// without it). Called once, with the name of the procedure it stands in for.
   static std::function<void(const std::string& next)> HandOver;
   bool handedOver() const { return handedOver_; }
 

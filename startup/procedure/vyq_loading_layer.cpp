@@ -1,5 +1,7 @@
 #include "startup/procedure/vyq_loading_layer.h"
 
+#include <utility>
+
 #include "core/config/vyq_config_component.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
@@ -41,6 +43,7 @@ void VYQLoadingLayer::Start() {
   if (VYQConfigComponent* config = VYQGameEntryBase::VYQConfig())
     if (fw::SettingComponent* settings = VYQGameEntryBase::Setting())
       settings->SetInt("CodeVersion", config->CodeVersion);
+  if (!error_.empty()) ShowError(std::exchange(error_, std::string()));  // shown before the layer started
 }
 
 void VYQLoadingLayer::OnDisable() { Subscribe(false); }
@@ -93,7 +96,7 @@ void VYQLoadingLayer::OnUpdateResourceEvent(const void*, const fw::GameEventArgs
 
 void VYQLoadingLayer::SetProgressText(const std::string& text) {
   eng::Text* t = m_ProgressText.get();
-  if (!t) return;
+  if (!t || !error_.empty()) return;
   if (!t->gameObject()->activeSelf()) t->gameObject()->SetActive(true);
   t->set_text(text);
 }
@@ -129,6 +132,16 @@ void VYQLoadingLayer::LateUpdate() {
     if (eng::Text* text = m_ProgressText.get()) text->gameObject()->SetActive(false);
     if (auto finish = std::move(finish_)) finish();
   }
+}
+
+void VYQLoadingLayer::ShowError(const std::string& text) {
+  VYQDebug::Error("Loading stopped: " + text);
+  // The text sits on the bar's object.
+  if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(true);
+  SetProgressText(text);
+  error_ = text;
+  loading_ = false;
+  ending_ = false;
 }
 
 void VYQLoadingLayer::HideLayer() {

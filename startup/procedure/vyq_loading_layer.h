@@ -28,6 +28,10 @@ class VYQLoadingLayer : public eng::Component {
   void StartLoad();
   void EndLoad(std::function<void()> finish);
   void HideLayer();
+  /// A start-up step that cannot go on: the text says why and stays (later progress texts do not
+  /// replace it); the bar stops where it is.
+  void ShowError(const std::string& text);
+  const std::string& error() const { return error_; }
 
   /// The frame time the fill routines advance by; tests inject their own.
   static std::function<float()> FrameDelta;
@@ -59,6 +63,7 @@ class VYQLoadingLayer : public eng::Component {
   bool ending_ = false;
   float fill_ = 0;
   std::function<void()> finish_;
+  std::string error_;
 };
 
 class VYQLoadWaitForm : public eng::Component {

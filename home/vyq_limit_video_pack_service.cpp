@@ -1,0 +1,87 @@
+#include "home/vyq_limit_video_pack_service.h"
+
+#include <algorithm>
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/log/vyq_debug.h"
+#include "engine/device/device.h"
+#include "framework/setting/setting_component.h"
+#include "home/image/vyq_image_service.h"
+#include "home/video/vyq_video_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_economy_tables.h"
+#include "startup/datatable/vyq_picture_tables.h"
+#include "startup/media/vyq_resource_loader_component.h"
+#include "ui/images/vyq_image_records.h"
+
+namespace {
+constexpr int kCallSuccess = 1;
+}
+
+void VYQLimitVideoPackService::Init() {
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  nlohmann::ordered_json saved = setting ? setting->GetObjectJson(kBoughtKey) : nlohmann::ordered_json();
+  if (!saved.is_null() && !saved.is_array())
+    VYQDebug::LogWarning(std::string("VYQLimitVideoPackService: '") + kBoughtKey + "' is not a list; nothing counts as bought");
+  if (saved.is_array()) {
+    std::vector<int> bought;
+    for (const auto& v : saved)
+      if (v.is_number_integer()) bought.push_back(v.get<int>());
+    RefreshCurPack(bought);
+  } else {
+    CurPackId = PackIds[0];
+    PreloadCurPack();
+  }
+  CheckLowMemory();
+}
+
+void VYQLimitVideoPackService::RefreshCurPack(const std::vector<int>& bought) {
+  CurPackId = -1;
+  for (int id : PackIds)
+    if (std::find(bought.begin(), bought.end(), id) == bought.end()) CurPackId = id;
+  PreloadCurPack();
+}
+
+void VYQLimitVideoPackService::PreloadCurPack() {
+  if (CurPackId < 1) return;
+  const auto* shop = VYQLogic::VYQDataTables::Row<VYQLogic::VYQShopInfo>(CurPackId);
+  if (!shop) return;
+  const auto* reward = VYQLogic::VYQDataTables::Row<VYQLogic::VYQRewardInfo>(shop->RewardId());
+  if (!reward) return;
+  const VYQPropRewardData* pictures = nullptr;
+  for (const VYQPropRewardData& entry : reward->Rewards())
+    if (entry.gid > 10000) {
+      pictures = &entry;
+      break;
+    }
+  if (!pictures) return;
+  const auto* list = VYQLogic::VYQDataTables::Row<VYQLogic::VYQImageRewardInfo>(pictures->gid);
+  if (!list) return;
+  VYQImageService* images = VYQImageService::Instance();
+  VYQVideoService* videos = VYQVideoService::Instance();
+  auto* loader = dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
+  for (int pictureId : list->ImageIds()) {
+    const auto* row = VYQLogic::VYQDataTables::Row<VYQImageInfo>(pictureId);
+    if (!row) continue;
+    bool queued = false;
+    if (!images->HasDownloadedImage(row, "", true) && loader) {
+      loader->PreDownload(images->GetRemotePath(row, true, row->ImageName, false), ResType::Image, nullptr);
+      queued = true;
+    }
+    if (!videos->HasDownloadedVideo(*row)) {
+      // One file at a time: the next missing one follows this one's success.
+      videos->DownloadVideo(*row, [this](int status) {
+        if (status == kCallSuccess) PreloadCurPack();
+      });
+      return;
+    }
+    if (queued) return;
+  }
+}
+
+void VYQLimitVideoPackService::CheckLowMemory() {
+  if (eng::Device::systemMemorySize() <= kLowMemoryMB) {
+    VYQDebug::LogD(">>>>> under 4G");
+    IsLowMemory = true;
+  }
+}

@@ -1,0 +1,131 @@
+#include "progression/goldstep/vyq_gold_step_pay_service.h"
+
+#include <algorithm>
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
+#include "core/log/vyq_debug.h"
+#include "framework/setting/setting_component.h"
+#include "platform/analytics/vyq_analys_service.h"
+#include "progression/player/vyq_player_service.h"
+#include "progression/props/vyq_props_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_ladder_tables.h"
+#include "ui/widgets/vyq_reddot.h"
+
+namespace {
+constexpr int kGold = 101;
+constexpr int kLadderChannel = 10002;
+}  // namespace
+
+void to_json(nlohmann::ordered_json& j, const VYQGoldStepPayData& d) {
+  j = nlohmann::ordered_json{{"VipType", d.VipType}, {"IsUnlock", d.IsUnlock}, {"List", d.List}};
+}
+
+void from_json(const nlohmann::ordered_json& j, VYQGoldStepPayData& d) {
+  d = VYQGoldStepPayData{};
+  d.VipType = j.value("VipType", 0);
+  d.IsUnlock = j.value("IsUnlock", false);
+  d.List = j.value("List", std::vector<int>{});
+}
+
+void VYQGoldStepPayService::Init() {
+  LoadData();
+  RefreshReddot();
+}
+
+void VYQGoldStepPayService::LoadData() {
+  data_ = {};
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  const std::string text = setting ? setting->GetString(kDataKey, "") : "";
+  if (!text.empty()) {
+    auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+    auto list = j.is_object() ? j.find("mList") : j.end();
+    try {
+      if (list == j.end() || !list->is_array()) throw std::runtime_error("no tier list");
+      for (const auto& item : *list) data_.mList.push_back(item.get<VYQGoldStepPayData>());
+    } catch (const std::exception& e) {
+      VYQDebug::Error(std::string("VYQGoldStepPayService: '") + kDataKey + "' is damaged (" + e.what() +
+                      "); the ladder starts afresh");
+      data_.mList.clear();
+    }
+  }
+  if (data_.mList.empty()) CreateDefaultData();
+  steps_.clear();
+  if (const auto* table = VYQLogic::VYQDataTables::Table<VYQLogic::VYQGoldStepInfo>())
+    for (const VYQLogic::VYQGoldStepInfo& row : *table) steps_.push_back(&row);
+}
+
+void VYQGoldStepPayService::SaveData() {
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  if (!setting) return;
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const VYQGoldStepPayData& tier : data_.mList) list.push_back(tier);
+  setting->SetObjectJson(kDataKey, nlohmann::ordered_json{{"mList", list}});
+  setting->Save();
+}
+
+void VYQGoldStepPayService::CreateDefaultData() {
+  data_.mList = {{0, true, {}}, {1, false, {}}, {2, false, {}}};
+  SaveData();
+}
+
+const VYQLogic::VYQGoldStepInfo* VYQGoldStepPayService::GetStepInfo(int stepId) const {
+  for (const auto* step : steps_)
+    if (step->Id() == stepId) return step;
+  return nullptr;
+}
+
+VYQGoldStepPayData* VYQGoldStepPayService::Tier(int tier) {
+  for (VYQGoldStepPayData& d : data_.mList)
+    if (d.VipType == tier) return &d;
+  return nullptr;
+}
+
+const VYQGoldStepPayData* VYQGoldStepPayService::Tier(int tier) const {
+  return const_cast<VYQGoldStepPayService*>(this)->Tier(tier);
+}
+
+bool VYQGoldStepPayService::IsTierBought(int tier) const {
+  const VYQGoldStepPayData* d = Tier(tier);
+  return d && d->IsUnlock;
+}
+
+int VYQGoldStepPayService::GetStepState(int stepId, int tier) const {
+  const VYQLogic::VYQGoldStepInfo* step = GetStepInfo(stepId);
+  if (!step) {
+    VYQDebug::LogD("GetCurStepPayInfo data is null");
+    return int(VYQGoldStepState::Locked);
+  }
+  if (!IsTierBought(tier)) return int(VYQGoldStepState::Locked);
+  if (VYQPlayerService::Instance()->GetCurrentLevel() < step->Level()) return int(VYQGoldStepState::LevelTooLow);
+  const std::vector<int>& claimed = Tier(tier)->List;
+  return std::find(claimed.begin(), claimed.end(), stepId) != claimed.end() ? int(VYQGoldStepState::Claimed)
+                                                                             : int(VYQGoldStepState::Claimable);
+}
+
+bool VYQGoldStepPayService::ClaimStep(int stepId, int tier) {
+  if (GetStepState(stepId, tier) != int(VYQGoldStepState::Claimable)) return false;
+  const VYQLogic::VYQGoldStepInfo* step = GetStepInfo(stepId);
+  VYQPropsService::Instance()->AddProp(kGold, step->GoldOf(tier), true);
+  Tier(tier)->List.push_back(stepId);
+  SaveData();
+  VYQAnalysService* analys = VYQAnalysService::Instance();
+  analys->GetEventData()->SetValue("type", tier == 0 ? "free" : tier == 1 ? "pass1" : "pass2");
+  analys->GetEventData()->SetValue("lv", step->Level());
+  analys->TrackEvent("coinpass_claim");
+  VYQNotification::Push(this, kLadderChannel, "RefreshGoldStepItem_");
+  RefreshReddot();
+  return true;
+}
+
+void VYQGoldStepPayService::RefreshReddot() {
+  int count = 0;
+  for (const auto* step : steps_)
+    for (int tier = 0; tier < int(data_.mList.size()); ++tier)
+      if (GetStepState(step->Id(), tier) == int(VYQGoldStepState::Claimable)) {
+        ++count;
+        break;
+      }
+  VYQReddotService::Instance()->SetReddotCount(VYQReddotEnum::GoldStep, count);
+}

@@ -1,0 +1,131 @@
+// ProcedureUpdateResource: brings the resource group "Base" up to date after the version check,
+// with a progress form (share of bytes fetched, count of finished resources), then hands over to
+// the preload. A failed update restarts at once up to three times; the fourth failure in a row
+// shows a confirm dialog whose either button restarts it.
+// VYQUpdateResourceForm and VYQPConfirmForm: the two start-up forms, plain components on objects
+// made from the start scene's templates (VYQBuiltinDataComponentGame), not forms of the UI module.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/scene/component.h"
+#include "startup/procedure/procedure_base.h"
+
+namespace eng {
+class Image;
+class Text;
+class GameObject;
+}  // namespace eng
+
+class VYQUpdateResourceForm : public eng::Component {
+  ENG_COMPONENT(VYQUpdateResourceForm)
+ public:
+  /// Progress 0..1 and the description ("3/12"); shows text and bar the first time.
+  void SetProgress(float progress, const std::string& description);
+  eng::Text* descriptionText() const { return m_DescriptionText.get(); }
+  eng::Image* progressSlider() const { return m_ProgressSlider.get(); }
+
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+  }
+
+ protected:
+  void Awake() override;
+
+ private:
+  eng::Ref<eng::Text> m_DescriptionText;
+  eng::Ref<eng::Image> m_ProgressSlider;
+};
+
+class VYQPConfirmForm : public eng::Component {
+  ENG_COMPONENT(VYQPConfirmForm)
+ public:
+  void SetTexts(const std::string& message, const std::string& confirm, const std::string& cancel);
+  /// Places the form under the UI module's "UI Form Instances", shows or hides the cancel button and
+  /// keeps the answer callback.
+  void Show(bool showCancel, std::function<void(bool)> onAnswer);
+  /// Calls the callback once with the answer and destroys the form.
+  void OnAnswer(bool answer);
+
+  eng::Text* MessageText() const { return m_MessageText.get(); }
+  eng::Text* ConfirmText() const { return m_ConfirmText.get(); }
+  eng::Text* CancelText() const { return m_CancelText.get(); }
+
+  template <class B>
+  static void Reflect(B& b) {
+    Component::Reflect(b);
+  }
+
+ protected:
+  void Awake() override;
+
+ private:
+  eng::Ref<eng::Text> m_MessageText;
+  eng::Ref<eng::Text> m_ConfirmText;
+  eng::Ref<eng::Text> m_CancelText;
+  std::function<void(bool)> m_OnAnswer;
+  bool answered_ = false;
+};
+
+class ProcedureUpdateResource : public ProcedureBase {
+ public:
+  struct UpdateLengthData {
+    std::string Name;
+    int Length = 0;
+  };
+  static constexpr const char* kGroup = "Base";
+  static constexpr int kMaxRetries = 3;
+  static constexpr const char* kRetryMessage = "网络状态不佳";
+  static constexpr const char* kRetryConfirm = "重试";
+  static constexpr const char* kRetryCancel = "取消";
+
+  bool updateResourcesComplete() const { return m_UpdateResourcesComplete; }
+  int updateCount() const { return m_UpdateCount; }
+  int64_t updateTotalCompressedLength() const { return m_UpdateTotalCompressedLength; }
+  int updateSuccessCount() const { return m_UpdateSuccessCount; }
+  const std::vector<UpdateLengthData>& updateLengthData() const { return m_UpdateLengthData; }
+  VYQUpdateResourceForm* updateResourceForm() const { return m_UpdateResourceForm.get(); }
+  VYQPConfirmForm* confirmForm() const { return m_ConfirmForm.get(); }
+  int retryCount() const { return m_RetryCount; }
+  /// The share shown for `sum` bytes of `total` (0 for a total of 0).
+  static float ProgressOf(int64_t sum, int64_t total);
+
+  /// Makes an object from a template prefab under `parent` (null when the template is missing).
+  static eng::GameObject* FromTemplate(const std::string& prefab, eng::GameObject* parent);
+
+ protected:
+  void OnEnter(fw::ProcedureOwner& owner) override;
+  void OnUpdate(fw::ProcedureOwner& owner, float elapsed, float realElapsed) override;
+  void OnLeave(fw::ProcedureOwner& owner, bool isShutdown) override;
+
+ private:
+  void StartUpdateResources();
+  void Complete();
+  void OnCheckResourcesComplete(int movedCount, int removedCount, int updateCount, int64_t updateTotalLength,
+                                int64_t updateTotalCompressedLength);
+  void OnUpdateResourcesComplete(const std::string& groupName, bool result);
+  void OnRetryAnswer(bool answer);
+  void RefreshProgress();
+  UpdateLengthData* Entry(const std::string& name);
+  void OnResourceUpdateStart(const void* sender, const fw::GameEventArgs& e);
+  void OnResourceUpdateChanged(const void* sender, const fw::GameEventArgs& e);
+  void OnResourceUpdateSuccess(const void* sender, const fw::GameEventArgs& e);
+  void OnResourceUpdateFailure(const void* sender, const fw::GameEventArgs& e);
+
+  bool m_UpdateResourcesComplete = false;
+  int m_CompleteFrame = 0;
+  int m_UpdateCount = 0;
+  int64_t m_UpdateTotalCompressedLength = 0;
+  int m_UpdateSuccessCount = 0;
+  std::vector<UpdateLengthData> m_UpdateLengthData;
+  eng::Ref<VYQUpdateResourceForm> m_UpdateResourceForm;
+  eng::Ref<VYQPConfirmForm> m_ConfirmForm;
+  int m_RetryCount = 0;
+  bool m_Active = false;
+  int m_Entry = 0;
+};
