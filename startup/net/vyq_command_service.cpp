@@ -238,9 +238,17 @@ std::shared_ptr<VYQNetData> VYQCommandService::GetNetDateFromList(const std::str
   return data;
 }
 
+// The callback runs once: it is taken off the record first, which also frees whatever it holds
+// (a caller that keeps the failed record from inside its callback makes no cycle).
+VYQNetCallBack VYQCommandService::TakeCallBack(VYQNetData& data) {
+  VYQNetCallBack f = std::move(data.CallBackFc);
+  data.CallBackFc = nullptr;
+  return f;
+}
+
 void VYQCommandService::Fail(const std::shared_ptr<VYQNetData>& data) {
-  if (data->CallBackFc) {
-    Guarded("the callback", data->Command, [&] { data->CallBackFc(CALL_FALIED, VYQNetValue(data)); });
+  if (VYQNetCallBack f = TakeCallBack(*data)) {
+    Guarded("the callback", data->Command, [&] { f(CALL_FALIED, VYQNetValue(data)); });
   }
   if (VYQCommandDelegate* handler = VYQCommandDelegate::Delegate)
     Guarded("the error handler", data->Command, [&] { handler->ErrorCommand(data); });
@@ -258,11 +266,9 @@ void VYQCommandService::ExecuteCommand() {
       continue;
     }
     if (data && !CheckIsArray(text)) {
-      if (data->CallBackFc) {
+      if (VYQNetCallBack f = TakeCallBack(*data)) {
         const bool socket = data->RequestConnectType == ERequestConnectType::RCT_WSocket;
-        Guarded("the callback", data->Command, [&] {
-          data->CallBackFc(CALL_SUCCESS, socket ? VYQNetValue(data) : data->ResponseData);
-        });
+        Guarded("the callback", data->Command, [&] { f(CALL_SUCCESS, socket ? VYQNetValue(data) : data->ResponseData); });
       }
       RemoveCommand(data);
     }

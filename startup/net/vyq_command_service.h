@@ -94,6 +94,7 @@ class VYQCommandService : public VYQInstance<VYQCommandService> {
   void EnsurePump();
   void Register(const std::string& key, const std::shared_ptr<VYQNetData>& data);
   void Fail(const std::shared_ptr<VYQNetData>& data);
+  static VYQNetCallBack TakeCallBack(VYQNetData& data);
 
   std::vector<std::string> mCommands;
   // Pending records in the order they were registered.

@@ -135,7 +135,7 @@ class VYQNetData : public VYQModelBase, public std::enable_shared_from_this<VYQN
   std::string Command;
   VYQNetValue RequestData;
   VYQNetValue ResponseData;
-  VYQNetCallBack CallBackFc;
+  VYQNetCallBack CallBackFc;  ///< taken off the record when it is called
   bool Queue = false;
   bool Asyn = true;
   std::string UrlStr;
