@@ -6,6 +6,7 @@
 #include "core/config/vyq_config_component.h"
 #include "core/entry/platform_component_base.h"
 #include "core/entry/register_core_types.h"
+#include "core/entry/vyq_game_entry_base.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -23,6 +24,9 @@
 #include "startup/media/vyq_resource_loader_component.h"
 #include "framework/resource/resource_component.h"
 #include "startup/procedure/procedure_base.h"
+#include "startup/procedure/procedure_main.h"
+#include "startup/procedure/procedure_map_editor.h"
+#include "startup/procedure/procedure_preload.h"
 #include "startup/procedure/procedure_check_version.h"
 #include "startup/procedure/procedure_update_resource.h"
 #include "startup/procedure/vyq_loading_layer.h"
@@ -82,7 +86,16 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   procedures->AddProcedure<ProcedureCheckVersion>();
   procedures->AddProcedure<ProcedureUpdateResource>();
   procedures->AddProcedure<ProcedureChangeScene>();
+  procedures->AddProcedure<ProcedurePreload>();
+  procedures->AddProcedure<ProcedureMain>();
   procedures->SetEntranceProcedure<ProcedureLaunch>();
+  if (options.mapEditor) {
+    // The editor's scene starts its own chain; the game's procedures stay unused.
+    procedures->AddProcedure<ProcedureMapEditor>();
+    procedures->AddProcedure<ProcedureMapEditorPreload>();
+    procedures->AddProcedure<ProcedureMapEditorMain>();
+    procedures->SetEntranceProcedure<ProcedureMapEditor>();
+  }
   // Dictionaries of the game's own form (an array of objects by language).
   if (auto* localization = framework->GetComponent<fw::LocalizationComponent>())
     localization->SetLocalizationHelper(std::make_unique<VYQLocalizationJsonHelper>());
@@ -113,6 +126,7 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   templates->m_VYQConfirmFormTemplate = "Assets/GameMain/VYQResources/UI/Startup/VYQPConfirmForm.prefab";
   root->AddComponent<HotFixComponent>();
   root->AddComponent<VYQResourceLoaderComponent>();
+  VYQGameEntryBase::SetUIImageCache(UIUtils::ImageCache());  // forms' pictures and atlases
 
   // The main camera and the event system come with the first screen's scene.
   eng::GameObject* builtinRoot = eng::GameObject::Create("Builtin");

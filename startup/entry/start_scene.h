@@ -16,6 +16,8 @@ struct StartSceneOptions {
   /// The game server address (ends with "/"): "version.txt" is asked there. Empty: no server, the
   /// resources packed in the application are used as they are. SORVANE_COMMON_URL overrides it.
   std::string commonUrl = "http://127.0.0.1:18080/";
+  /// The map editor's scene: its own entrance, preload and main state instead of the game's chain.
+  bool mapEditor = false;
 };
 
 struct StartScene {
