@@ -1,12 +1,33 @@
 #include "framework/setting/setting_component.h"
 
+#include <cmath>
 #include <limits>
+#include <mutex>
+#include <set>
 
 #include "engine/prefs/player_prefs.h"
 
 namespace fw {
 
 using eng::PlayerPrefs;
+
+namespace {
+// A value of another kind under a key reads as the default; said once per key, not per read.
+void WarnWrongKind(const std::string& key, const char* wanted) {
+  static std::mutex mutex;
+  static std::set<std::string> warned;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (warned.insert(key).second)
+    eng::Log::Warning("Setting '" + key + "' does not hold " + std::string(wanted) + "; using the default");
+}
+bool HoldsInt(const std::string& key) {
+  const int a = std::numeric_limits<int>::min(), b = std::numeric_limits<int>::max();
+  return PlayerPrefs::GetInt(key, a) != a || PlayerPrefs::GetInt(key, b) != b;
+}
+bool HoldsFloat(const std::string& key) {
+  return !std::isnan(PlayerPrefs::GetFloat(key, std::numeric_limits<float>::quiet_NaN()));
+}
+}  // namespace
 
 bool SettingComponent::Save() { return PlayerPrefs::Save(); }
 
@@ -29,17 +50,30 @@ bool SettingComponent::GetBool(const std::string& key, bool def) const {
   std::string s = PlayerPrefs::GetString(key, "");
   if (s == "true" || s == "True" || s == "1") return true;
   if (s == "false" || s == "False" || s == "0") return false;
-  float f = PlayerPrefs::GetFloat(key, 0.0f);
-  return f != 0.0f;
+  if (HoldsFloat(key)) return PlayerPrefs::GetFloat(key, 0.0f) != 0.0f;
+  WarnWrongKind(key, "a yes/no value");
+  return def;
 }
 
 void SettingComponent::SetBool(const std::string& key, bool value) { PlayerPrefs::SetInt(key, value ? 1 : 0); }
 
-int SettingComponent::GetInt(const std::string& key, int def) const { return PlayerPrefs::GetInt(key, def); }
+int SettingComponent::GetInt(const std::string& key, int def) const {
+  if (PlayerPrefs::HasKey(key) && !HoldsInt(key)) {
+    WarnWrongKind(key, "a whole number");
+    return def;
+  }
+  return PlayerPrefs::GetInt(key, def);
+}
 
 void SettingComponent::SetInt(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
 
-float SettingComponent::GetFloat(const std::string& key, float def) const { return PlayerPrefs::GetFloat(key, def); }
+float SettingComponent::GetFloat(const std::string& key, float def) const {
+  if (PlayerPrefs::HasKey(key) && !HoldsFloat(key)) {
+    WarnWrongKind(key, "a number");
+    return def;
+  }
+  return PlayerPrefs::GetFloat(key, def);
+}
 
 void SettingComponent::SetFloat(const std::string& key, float value) { PlayerPrefs::SetFloat(key, value); }
 

@@ -28,6 +28,17 @@ bool SamePicture(const VYQLevelData& a, const VYQLevelData& b) { return a.InfoId
 void to_json(nlohmann::ordered_json& j, const VYQLevelList& d) { j = nlohmann::ordered_json{{"List", d.List}}; }
 void from_json(const nlohmann::ordered_json& j, VYQLevelList& d) {
   if (!j.is_object()) throw std::runtime_error("not a JSON object");
+  // Level entries read leniently field by field; a list entry of the wrong make would stand for a
+  // level 0 that was never played, so it damages the whole list.
+  if (auto list = j.find("List"); list != j.end() && !list->is_null()) {
+    if (!list->is_array()) throw std::runtime_error("List is not a list");
+    for (const auto& e : *list) {
+      if (!e.is_object()) throw std::runtime_error("a level entry is not an object");
+      for (const char* k : {"Level", "InfoId", "StarNum", "IsPass"})
+        if (e.contains(k) && !e[k].is_number_integer()) throw std::runtime_error(std::string("a level entry's ") + k + " is not a whole number");
+      if (e.contains("ImageName") && !e["ImageName"].is_string()) throw std::runtime_error("a level entry's ImageName is not a text");
+    }
+  }
   Get(j, "List", d.List);
 }
 

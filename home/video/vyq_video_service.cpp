@@ -74,13 +74,24 @@ void VYQVideoService::LoadData() {
       mVideos.List.clear();
     } else {
       VYQVideoDataList read;
+      bool whole = true;
       for (const auto& item : *list) {
-        if (!item.is_object()) continue;
+        auto isInt = [&](const char* k) { return item.contains(k) && item[k].is_number_integer(); };
+        if (!item.is_object() || !isInt("Id") || !isInt("CurPlayIdx") || !isInt("UnLock")) {
+          whole = false;
+          break;
+        }
         VYQVideoData d;
         from_json(item, d);
         read.List.push_back(d);
       }
-      mVideos = std::move(read);
+      if (whole) {
+        mVideos = std::move(read);
+      } else {
+        // An entry without its numbers would stand for a video that does not exist.
+        VYQDebug::Error(std::string("VYQVideoService: '") + VideoDataKey + "' holds a damaged entry; the video album starts over");
+        mVideos.List.clear();
+      }
     }
   }
   if (const auto* table = VYQLogic::VYQDataTables::Table<VYQVideoInfo>()) {

@@ -59,7 +59,7 @@ void VYQGuideService::Init() {
   const std::string text = settings ? settings->GetString(SaveKey) : std::string();
   if (text.empty()) return;
   if (!ParseGuideData(text, mData)) {
-    VYQDebug::LogWarning0("VYQGuideService: damaged guide record, starting a new one: " + text.substr(0, 80));
+    VYQDebug::LogWarning0(std::string("VYQGuideService: damaged guide record '") + SaveKey + "', starting a new one: " + text.substr(0, 80));
     mData = VYQGuideData();
     Save();
   }

@@ -11,6 +11,7 @@
 #include "core/config/vyq_config_component.h"
 
 #include <chrono>
+#include <stdexcept>
 
 void to_json(nlohmann::ordered_json& j, const VYQPlayerData& d) {
   j = nlohmann::ordered_json{{"Id", d.Id},     {"CreateTime", d.CreateTime}, {"LoginTime", d.LoginTime},
@@ -25,7 +26,8 @@ void from_json(const nlohmann::ordered_json& j, VYQPlayerData& d) {
     try {
       out = it->template get<std::decay_t<decltype(out)>>();
     } catch (const std::exception&) {
-      VYQDebug::Error(std::string("VYQPlayerData: member ") + k + " has the wrong kind; kept its default");
+      // The caller tells the record apart: one damaged member makes the whole record damaged.
+      throw std::runtime_error(std::string("member ") + k + " has the wrong kind");
     }
   };
   take("Id", d.Id);
@@ -60,11 +62,19 @@ void VYQPlayerService::LoadData() {
   d.CreateTime = d.LoginTime = now;
   if (!text.empty()) {
     auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+    std::string why = "not a JSON object";
+    bool read = false;
     if (j.is_object()) {
-      d = j.get<VYQPlayerData>();
-    } else {
-      VYQDebug::Error(std::string("VYQPlayerService: '") + kDataKey + "' is damaged; a new record starts");
+      try {
+        VYQPlayerData r = d;
+        from_json(j, r);
+        d = r;
+        read = true;
+      } catch (const std::exception& e) {
+        why = e.what();
+      }
     }
+    if (!read) VYQDebug::Error(std::string("VYQPlayerService: '") + kDataKey + "' is damaged (" + why + "); a new record starts");
   }
   data_ = d;
   SaveData();

@@ -1,5 +1,7 @@
 #include "progression/props/vyq_props_service.h"
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "core/entry/vyq_game_entry_base.h"
@@ -56,6 +58,7 @@ void VYQPropsService::LoadData() {
       VYQDebug::Error("VYQPropsService: '" + std::string(PropDataKey) + "' is damaged; prop counts start from the defaults");
     } else {
       std::map<int, int> counts;
+      std::vector<std::string> skipped;
       for (auto& [key, value] : j.items()) {
         size_t used = 0;
         int id = 0;
@@ -65,10 +68,15 @@ void VYQPropsService::LoadData() {
           used = 0;
         }
         if (used != key.size() || !value.is_number_integer()) {
-          VYQDebug::Error("VYQPropsService: skipped the damaged entry '" + key + "' of '" + PropDataKey + "'");
+          skipped.push_back(key);
           continue;
         }
         counts[id] = std::max(0, value.get<int>());
+      }
+      if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& k : skipped) names += (names.empty() ? "'" : ", '") + k + "'";
+        VYQDebug::Error("VYQPropsService: skipped the damaged entries " + names + " of '" + PropDataKey + "'");
       }
       counts_ = std::move(counts);
     }

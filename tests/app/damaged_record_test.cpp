@@ -1,0 +1,352 @@
+// Starting the real game binary on a saved store with one record damaged: cut short, not JSON,
+// every field of the wrong type, or numbers far out of range. The game must start and play the
+// level, say so in one log line naming the record, treat that record as if it were never saved
+// (its defaults), and keep every other record as an intact store keeps it.
+//
+// Each start is a separate `sorvane --headless --level N --frames F` on its own data folder; the
+// store it leaves on exit is compared with the same start on the intact store and on the store
+// without the damaged record.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/player_prefs.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kLevel = 3;
+constexpr int kFrames = 90;
+
+/// A store as the game writes it: three maps of texts, whole numbers and decimals.
+struct Store {
+  std::map<std::string, json> values;  // key -> string, integer or float value
+  bool operator==(const Store&) const = default;
+};
+
+Store ReadStore(const std::string& path) {
+  Store st;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string data = ss.str();
+  const size_t nl = data.find('\n');
+  if (nl == std::string::npos) return st;
+  const json j = json::parse(data.substr(nl + 1), nullptr, false);
+  if (!j.is_object()) return st;
+  for (const char* part : {"s", "i", "f"})
+    if (j.contains(part))
+      for (auto& [k, v] : j[part].items()) st.values[k] = v;
+  return st;
+}
+
+/// Written through the game's own store so the file is exactly what the game saves.
+void WriteStore(const std::string& path, const Store& st) {
+  static std::mutex oneStore;  // the game's store is one per process; the starts run side by side
+  std::lock_guard<std::mutex> lock(oneStore);
+  eng::PlayerPrefs::ResetForTests();
+  eng::PlayerPrefs::SetFilePath(path);
+  for (auto& [k, v] : st.values) {
+    if (v.is_string()) eng::PlayerPrefs::SetString(k, v.get<std::string>());
+    else if (v.is_number_integer()) eng::PlayerPrefs::SetInt(k, v.get<int>());
+    else eng::PlayerPrefs::SetFloat(k, v.get<float>());
+  }
+  eng::PlayerPrefs::Save(true);
+  eng::PlayerPrefs::ResetForTests();
+}
+
+struct Start {
+  int status = -1;
+  Store after;
+  std::vector<std::string> log;
+};
+
+/// One start of the game on `before` in a fresh data folder `dir`.
+Start RunGame(const std::string& dir, const std::optional<Store>& before) {
+  fs::remove_all(dir);
+  fs::create_directories(dir + "/data/sorvane");
+  fs::create_directories(dir + "/cache");
+  const std::string store = dir + "/data/sorvane/prefs.dat";
+  if (before) WriteStore(store, *before);
+  std::vector<std::string> env{"XDG_DATA_HOME=" + dir + "/data", "XDG_CACHE_HOME=" + dir + "/cache",
+                               "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen", "SORVANE_LOG=warning"};
+  for (char** e = environ; *e; ++e) {
+    const std::string s = *e;
+    const std::string name = s.substr(0, s.find('='));
+    if (name == "ASAN_OPTIONS") env.push_back(s + ":detect_leaks=0");  // its tracer dies at the child's exit
+    else if (name != "XDG_DATA_HOME" && name != "XDG_CACHE_HOME" && name != "SORVANE_LOG") env.push_back(s);
+  }
+  std::vector<std::string> args{SORVANE_GAME_BIN, "--headless", "--level", std::to_string(kLevel), "--frames",
+                                std::to_string(kFrames)};
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string logPath = dir + "/game.log";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  Start r;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &r.status, 0);
+  posix_spawn_file_actions_destroy(&fa);
+  r.after = ReadStore(store);
+  std::ifstream log(logPath);
+  for (std::string line; std::getline(log, line);) r.log.push_back(line);
+  return r;
+}
+
+// ---- the damage done to one record ----
+
+/// Every leaf of another kind: texts become numbers, numbers and booleans texts, lists objects.
+json WrongTypes(const json& j) {
+  if (j.is_object()) {
+    json out = json::object();
+    for (auto& [k, v] : j.items()) out[k] = WrongTypes(v);
+    return out;
+  }
+  if (j.is_array()) {
+    if (j.empty()) return json::object();
+    json out = json::array();
+    for (auto& v : j) out.push_back(WrongTypes(v));
+    return out;
+  }
+  if (j.is_string()) return 12345;
+  if (j.is_null()) return "x";
+  return "x";
+}
+
+/// Every number replaced by `n`.
+json Numbers(const json& j, double n) {
+  if (j.is_object() || j.is_array()) {
+    json out = j;
+    for (auto& v : out) v = Numbers(v, n);
+    return out;
+  }
+  if (j.is_number_integer()) return json(int64_t(n));
+  if (j.is_number()) return json(n);
+  return j;
+}
+
+enum class Damage { Truncated, NotJson, WrongTypes, Negative, Huge };
+const char* Name(Damage d) {
+  switch (d) {
+    case Damage::Truncated: return "truncated";
+    case Damage::NotJson: return "invalid JSON";
+    case Damage::WrongTypes: return "wrong types";
+    case Damage::Negative: return "negative numbers";
+    default: return "huge numbers";
+  }
+}
+
+/// The value with clock readings (epoch milliseconds) blanked, for comparing two starts.
+json WithoutClocks(const json& v) {
+  std::function<json(const json&)> blank = [&](const json& j) -> json {
+    if (j.is_object() || j.is_array()) {
+      json out = j;
+      for (auto& e : out) e = blank(e);
+      return out;
+    }
+    if (j.is_number_integer() && j.get<int64_t>() > 1000000000000LL) return 0;
+    return j;
+  };
+  if (!v.is_string()) return v;
+  const json j = json::parse(v.get<std::string>(), nullptr, false);
+  return j.is_discarded() ? v : json(blank(j).dump());
+}
+
+bool IsJsonRecord(const json& v) {
+  if (!v.is_string()) return false;
+  const std::string& s = v.get_ref<const std::string&>();
+  return !s.empty() && (s.front() == '{' || s.front() == '[') && !json::parse(s, nullptr, false).is_discarded();
+}
+
+/// The damaged value, or null when the damage does not apply to this kind of record.
+json Damaged(const json& v, Damage d) {
+  if (IsJsonRecord(v)) {
+    const std::string text = v.get<std::string>();
+    const json j = json::parse(text);
+    switch (d) {
+      case Damage::Truncated: return text.substr(0, text.size() / 2);
+      case Damage::NotJson: return "{\"" + text.substr(1, text.size() / 3) + " ]]";
+      case Damage::WrongTypes: return WrongTypes(j).dump();
+      case Damage::Negative: {
+        json n = Numbers(j, -999999);
+        return n == j ? json() : json(n.dump());
+      }
+      case Damage::Huge: {
+        json n = Numbers(j, 2147483647.0);
+        return n == j ? json() : json(n.dump());
+      }
+    }
+  }
+  if (v.is_number()) {
+    switch (d) {
+      case Damage::WrongTypes: return "seven";
+      case Damage::Negative: return v.is_number_integer() ? json(-999999) : json(-1000.0);
+      case Damage::Huge: return v.is_number_integer() ? json(2147483647) : json(1e30);
+      default: return json();
+    }
+  }
+  return json();  // plain texts: any text is a text
+}
+
+struct Case {
+  std::string key;
+  Damage damage;
+  json value;
+};
+
+std::string Dir(const std::string& name) {
+  const char* base = std::getenv("SORVANE_TEST_TMP");
+  std::string d = std::string(base ? base : "/tmp") + "/damaged-" + name;
+  std::replace_if(d.begin(), d.end(), [](char c) { return c == ' '; }, '_');
+  return d;
+}
+
+/// Runs `jobs` side by side, a few at a time.
+template <class T>
+std::vector<T> Parallel(const std::vector<std::function<T()>>& jobs) {
+  std::vector<T> out(jobs.size());
+  const size_t width = 6;
+  for (size_t i = 0; i < jobs.size(); i += width) {
+    std::vector<std::future<T>> running;
+    for (size_t k = i; k < std::min(jobs.size(), i + width); ++k) running.push_back(std::async(std::launch::async, jobs[k]));
+    for (size_t k = 0; k < running.size(); ++k) out[i + k] = running[k].get();
+  }
+  return out;
+}
+
+std::vector<std::string> LinesNaming(const Start& s, const std::string& key) {
+  std::vector<std::string> out;
+  for (auto& l : s.log)
+    if (l.find(key) != std::string::npos) out.push_back(l);
+  return out;
+}
+
+}  // namespace
+
+TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
+  // The store a returning player has after one start, then every record it holds damaged in turn.
+  const Start first = RunGame(Dir("first"), std::nullopt);
+  ASSERT_EQ(first.status, 0) << "the first start failed";
+  Store intact = first.after;
+  ASSERT_GE(intact.values.size(), 5u) << "the first start saved too few records";
+  // Records a returning player has that the first start does not write; most are not read by a
+  // level start, so their damage needs no line there, but it must not spread either.
+  std::set<std::string> readLater;
+  {
+    std::ifstream in(std::string(SORVANE_FIXTURES) + "/save/returning_player.json");
+    const json fixture = json::parse(in);
+    for (const json& r : fixture["records"]) {
+      const std::string key = r["key"];
+      if (intact.values.count(key)) continue;
+      if (r.contains("text")) intact.values[key] = r["text"].dump();
+      else if (r.contains("string")) intact.values[key] = r["string"];
+      else if (r.contains("int")) intact.values[key] = r["int"].get<int>();
+      else intact.values[key] = r["float"].get<double>();
+      if (!r["start"].get<bool>()) readLater.insert(key);
+    }
+  }
+
+  // A sanitizer build starts the game several times slower: there the two kinds that reach the
+  // record readers' deepest paths.
+  std::vector<Damage> kinds{Damage::Truncated, Damage::NotJson, Damage::WrongTypes, Damage::Negative, Damage::Huge};
+  if (std::getenv("SORVANE_SANITIZE")) kinds = {Damage::WrongTypes, Damage::Huge};
+  std::vector<Case> cases;
+  for (auto& [key, value] : intact.values)
+    for (Damage d : kinds) {
+      json bad = Damaged(value, d);
+      if (!bad.is_null()) cases.push_back({key, d, bad});
+    }
+  std::set<std::string> keys;
+  for (auto& c : cases) keys.insert(c.key);
+
+  // References: the intact store twice (what changes between two equal starts is not compared),
+  // and per record the store without it (its defaults).
+  std::vector<std::function<Start()>> jobs;
+  jobs.push_back([&] { return RunGame(Dir("intact-1"), intact); });
+  jobs.push_back([&] { return RunGame(Dir("intact-2"), intact); });
+  for (auto& key : keys)
+    jobs.push_back([&intact, key] {
+      Store without = intact;
+      without.values.erase(key);
+      return RunGame(Dir("without-" + key), without);
+    });
+  for (auto& c : cases)
+    jobs.push_back([&intact, c] {
+      Store damaged = intact;
+      damaged.values[c.key] = c.value;
+      return RunGame(Dir(c.key + "-" + Name(c.damage)), damaged);
+    });
+  const std::vector<Start> runs = Parallel(jobs);
+  const Start& a = runs[0];
+  const Start& b = runs[1];
+  ASSERT_EQ(a.status, 0);
+  std::set<std::string> noisy;  // differ between two starts of the same store (clocks)
+  for (auto& [k, v] : a.after.values)
+    if (!b.after.values.count(k) || b.after.values.at(k) != v) noisy.insert(k);
+  std::map<std::string, const Start*> without;
+  size_t next = 2;
+  for (auto& key : keys) without[key] = &runs[next++];
+
+  for (const Case& c : cases) {
+    const Start& run = runs[next++];
+    const Start& none = *without[c.key];
+    SCOPED_TRACE("record '" + c.key + "' with " + Name(c.damage) + ": " + c.value.dump().substr(0, 120));
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << "the game did not start and play (status " << run.status << ")\n"
+        << (run.log.empty() ? "" : run.log.back());
+    const auto lines = LinesNaming(run, c.key);
+    const bool outOfRange = c.damage == Damage::Negative || c.damage == Damage::Huge;
+    // Numbers out of range may be clamped quietly; broken or mistyped records must be reported.
+    if (outOfRange || readLater.count(c.key)) EXPECT_LE(lines.size(), 1u) << "more than one line names the record";
+    else EXPECT_EQ(lines.size(), 1u) << "one line must name the record";
+    // Every other record as the intact store keeps it, unless it follows from the damaged one.
+    for (auto& [k, v] : a.after.values) {
+      if (k == c.key || noisy.count(k)) continue;
+      const bool derived = !none.after.values.count(k) || none.after.values.at(k) != v;
+      if (derived) continue;
+      auto it = run.after.values.find(k);
+      EXPECT_TRUE(it != run.after.values.end() && it->second == v)
+          << "record '" << k << "' was changed: " << (it == run.after.values.end() ? "gone" : it->second.dump());
+    }
+    // The damaged record itself: as after a start without it, or left as it was until it is saved.
+    if (!outOfRange && !noisy.count(c.key)) {
+      auto it = run.after.values.find(c.key);
+      auto want = none.after.values.find(c.key);
+      const bool gone = it == run.after.values.end();
+      const bool asDefaults = gone == (want == none.after.values.end()) &&
+                              (gone || WithoutClocks(it->second) == WithoutClocks(want->second));
+      const bool untouched = !gone && it->second == c.value;
+      // A start without the record may not write one; a new whole record in its place is its defaults.
+      const bool rewritten = !gone && want == none.after.values.end() && IsJsonRecord(it->second) &&
+                             it->second != c.value;
+      EXPECT_TRUE(asDefaults || untouched || rewritten) << "the record was neither reset nor kept: "
+                                           << (it == run.after.values.end() ? "gone" : it->second.dump());
+    }
+  }
+}
