@@ -231,6 +231,17 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
   LoadReadOnlyList();
   LoadLocalList();
   std::error_code ec;
+  // The shipped list only says what the application should carry: a shipped file that the version
+  // list relies on is used only when its own length and hash match.
+  std::erase_if(readOnlyList_.files, [&](const ResourceFileInfo& r) {
+    const ResourceFileInfo* f = versionList_.Find(r.path);
+    if (!f || f->hash != r.hash || f->length != r.length) return false;  // not relied on
+    std::string sha;
+    int64_t n = -1;
+    if (res::Sha256File(readOnlyPath() + "/" + r.path, sha, &n) && n == r.length && sha == r.hash) return false;
+    eng::Log::Warning("Shipped resource '" + r.path + "' does not match its list; it will be downloaded");
+    return true;
+  });
   int moved = 0, removed = 0, count = 0, dropped = 0;
   int64_t len = 0, zipLen = 0;
 
@@ -262,7 +273,14 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
         ++dropped;
         onDisk = -1;
       } else if (it->second.hash == f.hash && it->second.length == f.length) {
-        continue;
+        // A change that keeps the length (damage or tampering) shows only in the hash.
+        std::string sha;
+        if (res::Sha256File(local, sha) && sha == f.hash) continue;
+        eng::Log::Warning("Resource '" + f.path + "' does not match its hash; it will be downloaded again");
+        fs::remove(local, ec);
+        localList_.erase(it);
+        ++dropped;
+        onDisk = -1;
       }
     }
     // A file of the right length that the list does not record (written just before a crash):

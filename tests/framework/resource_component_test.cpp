@@ -347,6 +347,40 @@ TEST_F(ResourceTest, CheckAdoptsUnrecordedGoodFilesAndRemovesDroppedOnes) {
   EXPECT_FALSE(fs::exists(rw + "/GameMain/Levels/L2.prefab"));
 }
 
+TEST_F(ResourceTest, FilesAreCheckedByTheirHashBeforeUseNotOnlyByTheirLength) {
+  auto v1 = Publish(1, kV1);
+  ASSERT_TRUE(UseVersion(1, v1));
+  CheckResources();
+  ASSERT_TRUE(UpdateGroup(""));
+
+  // A downloaded file changed on disk without changing its length.
+  std::string l2 = kV1.at("GameMain/Levels/L2.prefab");
+  l2[0] = char(l2[0] ^ 0x55);
+  WriteText(rw + "/GameMain/Levels/L2.prefab", l2);
+  Check c = CheckResources();
+  EXPECT_EQ(c.count, 1);
+  EXPECT_FALSE(fs::exists(rw + "/GameMain/Levels/L2.prefab"));
+  EXPECT_FALSE(res->HasAsset("Assets/GameMain/Levels/L2.prefab"));
+
+  // A shipped file whose list claims the published hash but whose bytes differ is fetched too; a
+  // shipped file that matches is not.
+  const std::string saved = eng::Paths::AssetsRoot();
+  const std::string ro = TestDir("readonly");
+  WriteText(ro + "/GameMain/Base/config.txt", kV1.at("GameMain/Base/config.txt"));
+  std::string table = kV1.at("GameMain/Base/table.txt");
+  table.back() = char(table.back() ^ 1);
+  WriteText(ro + "/GameMain/Base/table.txt", table);
+  fw::VersionList shipped;
+  shipped.internalResourceVersion = 1;
+  shipped.files = {*v1.list.Find("GameMain/Base/config.txt"), *v1.list.Find("GameMain/Base/table.txt")};
+  WriteText(ro + "/resourcelist.json", fw::WriteVersionList(shipped));
+  eng::Paths::SetAssetsRoot(ro);
+  fs::remove_all(rw);
+  c = CheckResources();
+  eng::Paths::SetAssetsRoot(saved);
+  EXPECT_EQ(c.count, int(kV1.size()) - 1) << "all but the shipped config that matches";
+}
+
 TEST_F(ResourceTest, ResumedPackageDownloadIsStillChecked) {
   auto v1 = Publish(1, kV1);
   ASSERT_TRUE(UseVersion(1, v1));
