@@ -39,8 +39,9 @@ class VYQObjectDict {
  public:
   using Entry = std::pair<std::string, VYQObject>;
 
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  // Defined below VYQObject: they need the entry type complete.
+  size_t size() const;
+  bool empty() const;
   bool contains(std::string_view key) const { return Find(key) != nullptr; }
   /// The value under the key, or null when absent.
   const VYQObject* Find(std::string_view key) const;
@@ -50,7 +51,7 @@ class VYQObjectDict {
   /// The value under the key, made (as nothing) when absent.
   VYQObject& operator[](std::string_view key);
   bool Remove(std::string_view key);
-  void clear() { entries_.clear(); }
+  void clear();
 
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
@@ -205,6 +206,10 @@ class VYQObject {
                eng::Vector3, eng::Vector4, eng::Rect, eng::Ref<eng::Object>, std::shared_ptr<std::any>>
       v_;
 };
+
+inline size_t VYQObjectDict::size() const { return entries_.size(); }
+inline bool VYQObjectDict::empty() const { return entries_.empty(); }
+inline void VYQObjectDict::clear() { entries_.clear(); }
 
 template <class E>
 const char* VYQObject::EnumName(E e) {

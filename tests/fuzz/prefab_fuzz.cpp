@@ -1,0 +1,52 @@
+// Prefabs: any text is refused or read; a prefab that reads builds (inactive, so nothing wakes),
+// and its saved form reads, builds and saves to the same JSON: load -> save -> load -> save.
+#include "engine/prefab/prefab.h"
+#include "game_world.h"
+
+namespace {
+// The saved form of a prefab built under an inactive holder; null when it does not build.
+std::optional<eng::Json> BuildAndSave(const eng::Prefab& prefab) {
+  eng::GameObject* holder = eng::GameObject::Create("FuzzHolder");
+  holder->SetActive(false);
+  eng::GameObject* root = eng::Instantiate(&prefab, holder->transform());
+  std::optional<eng::Json> saved;
+  if (root) {
+    saved = eng::SavePrefab(root);
+    fuzz::SortDictionaryPairs(*saved);
+  }
+  eng::DestroyImmediate(holder);
+  return saved;
+}
+}  // namespace
+
+void FuzzInit() { fuzz::StartGameWorld(); }
+
+fuzz::Seeds FuzzSeeds() {
+  fuzz::Seeds seeds;
+  for (const std::string& path : fuzz::ListAssets("", ".prefab")) {
+    if (path.find("/Entity/Level/") != std::string::npos) continue;  // the layout target's
+    std::string text = fuzz::ReadAsset(path);
+    if (text.size() <= 64 * 1024) seeds.push_back({path.substr(path.rfind('/') + 1), text});
+  }
+  return seeds;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto prefab = eng::Prefab::Parse(std::string(fuzz::Text(data, size)), "Assets/Fuzz/Input.prefab");
+  if (!prefab) return 0;
+  auto first = BuildAndSave(*prefab);
+  if (!first) return 0;
+  // The first save may leave out what a component sets up when it is built; from there on the
+  // saved form is a fixed point.
+  auto second = eng::Prefab::Parse(first->dump(), "Assets/Fuzz/Saved.prefab");
+  fuzz::Check(second != nullptr, "a saved prefab reads");
+  auto secondSave = BuildAndSave(*second);
+  fuzz::Check(secondSave.has_value(), "a saved prefab builds");
+  const std::string secondText = secondSave->dump();
+  auto third = eng::Prefab::Parse(secondText, "Assets/Fuzz/Saved2.prefab");
+  fuzz::Check(third != nullptr, "a saved prefab reads again");
+  auto thirdSave = BuildAndSave(*third);
+  fuzz::Check(thirdSave.has_value(), "a saved prefab builds again");
+  fuzz::CheckSame(secondText, thirdSave->dump(), "load -> save -> load -> save gives the same prefab");
+  return 0;
+}
