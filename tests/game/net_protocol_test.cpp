@@ -150,13 +150,17 @@ TEST_F(NetProtocol, EnvelopeOnTheWireDecodedByPython) {
   auto o = std::make_shared<Outcome>();
   nlohmann::ordered_json payload = {{"lv", 3}, {"name", "\xE9\x87\x91 \"q\""}};
   auto first = Send("echo", o, payload);
-  auto second = VYQNetData::Create("echo");
+  auto o2 = std::make_shared<Outcome>();
+  auto second = Send("echo", o2);
   EXPECT_EQ(second->Index, first->Index + 1) << "a sequence number, whatever the clock says";
-  ASSERT_TRUE(RunUntil([&] { return o->calls > 0; }));
+  ASSERT_TRUE(RunUntil([&] { return o->calls > 0 && o2->calls > 0; }));
   EXPECT_EQ(o->status, CALL_SUCCESS);
+  EXPECT_EQ(o2->status, CALL_SUCCESS);
 
   auto got = protocol->Received();
-  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got.size(), 2u);
+  if (got[0].envelope.find("\"mData\":{}") != std::string::npos) std::swap(got[0], got[1]);
+  EXPECT_NE(got[1].envelope.find("\"mTimestamp\":\"" + std::to_string(second->Index) + "\""), std::string::npos);
   EXPECT_EQ(got[0].libEncoding, "libTarnikZip");
   EXPECT_EQ(got[0].body.rfind("requestMsg%3d", 0), 0u) << got[0].body.substr(0, 20);
   EXPECT_EQ(got[0].body.find_first_of("+/="), std::string::npos) << "the Base64 text is percent-encoded";
