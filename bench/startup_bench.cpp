@@ -22,6 +22,7 @@
 #include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "devserver/dev_server.h"
+#include "devserver/package_builder.h"
 #include "engine/core/paths.h"
 #include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
@@ -84,11 +85,11 @@ void FreshProcess(const std::string& scratch) {
   VYQPreloadService::Instance()->ResetForTests();
   VYQGameService::Instance()->ResetForTests();
   VYQJGameService::Instance()->ResetForTests();
-  // A new player: nothing on the device.
-  fs::remove_all(scratch + "/data");
-  fs::remove_all(scratch + "/cache");
-  fs::create_directories(scratch + "/data");
-  fs::create_directories(scratch + "/cache");
+  // A new player: nothing on the device (the game's folders stay, empty).
+  for (const char* dir : {"/data/sorvane", "/cache/sorvane"}) {
+    fs::remove_all(scratch + dir);
+    fs::create_directories(scratch + dir);
+  }
 }
 
 void TearDownProcess(std::unique_ptr<eng::Engine>& engine) {
@@ -115,6 +116,7 @@ VYQImageInfo FirstPicture() {
 
 void BM_ColdStartToFirstForm(benchmark::State& state) {
   const bool withServer = state.range(0) == 1;
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string scratch = Scratch();
   setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (scratch + "/cache").c_str(), 1);
@@ -128,6 +130,15 @@ void BM_ColdStartToFirstForm(benchmark::State& state) {
       return;
     }
     content = server->BaseUrl();
+    // The shipped assets as the server's current resource version, as ./run publishes them.
+    dev::PublishOptions publish;
+    publish.contentDir = eng::Paths::AssetsRoot();
+    publish.root = scratch + "/server";
+    publish.baseUrl = content;
+    if (!dev::PublishVersion(publish).ok) {
+      state.SkipWithError("the version was not published");
+      return;
+    }
   }
   setenv("SORVANE_COMMON_URL", withServer ? content.c_str() : "", 1);
   ProcedureSplash::HandOver = [](const std::string&) {
@@ -155,7 +166,8 @@ void BM_ColdStartToFirstForm(benchmark::State& state) {
     std::ofstream(file) << "clip";
     int n = 1;
     bool form = false;
-    for (; n < 3000; ++n) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    for (; Clock::now() < deadline; ++n) {
       engine->RunFrames(1);
       if (!form && UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQLevelService::kGameLoadFormId)) {
         form = true;
@@ -166,7 +178,7 @@ void BM_ColdStartToFirstForm(benchmark::State& state) {
     boardMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     frames += n;
     ++runs;
-    if (!form || n >= 3000) state.SkipWithError("level 1 did not start");
+    if (!form || Clock::now() >= deadline) state.SkipWithError("level 1 did not start");
     state.PauseTiming();
     TearDownProcess(engine);
     state.ResumeTiming();

@@ -2,16 +2,20 @@
 // development server and with none, and the map editor's own chain.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
 #include "clip_loader.h"
+#include "play_fixture.h"
 #include "core/data/vyq_data_table_extension.h"
 #include "core/data/vyq_dictionary_data.h"
 #include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_notification.h"
 #include "devserver/dev_server.h"
+#include "devserver/package_builder.h"
 #include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
@@ -108,9 +112,15 @@ struct StartRun : ::testing::Test {
         }));
     return scene;
   }
+  /// Frames until done, for at most `limit` frames and 20 s: replies of the server take real time.
   template <class F>
   bool FramesUntil(F done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) engine->RunFrames(1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; !done() && (i < limit || std::chrono::steady_clock::now() < end); ++i) {
+      if (i >= limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      engine->RunFrames(1);
+      if (std::chrono::steady_clock::now() >= end) break;
+    }
     return done();
   }
   template <class P>
@@ -139,7 +149,15 @@ struct StartRun : ::testing::Test {
       server = std::make_unique<dev::DevServer>(dev::DevServer::Options{root, 0, "/"});
       ASSERT_TRUE(server->Start());
       content = server->BaseUrl();
+      // The server publishes the shipped assets as the current resource version, as ./run does.
+      dev::PublishOptions publish;
+      publish.contentDir = std::string(SORVANE_SOURCE_DIR) + "/assets";
+      publish.root = root;
+      publish.baseUrl = content;
+      const dev::PublishResult published = dev::PublishVersion(publish);
+      ASSERT_TRUE(published.ok) << published.error;
     }
+    playtest::LogCapture log;
     setenv("SORVANE_COMMON_URL", withServer ? content.c_str() : "", 1);
     StartScene scene = Build({content, false});
     engine->RunFrames(1);
@@ -157,6 +175,9 @@ struct StartRun : ::testing::Test {
     }
 
     ASSERT_TRUE(FramesUntil([] { return Current<ProcedureMain>(); }, 3000)) << "the chain did not reach the main procedure";
+    if (withServer) {
+      EXPECT_FALSE(log.Contains("Check version failure")) << "the version check found the server";
+    }
     EXPECT_TRUE(VYQPlayerService::Instance()->StartInFirstLevel);
     ASSERT_TRUE(FramesUntil(
         [] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); },
