@@ -196,6 +196,11 @@ void BM_ColdStartToFirstForm(benchmark::State& state) {
 BENCHMARK(BM_ColdStartToFirstForm)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadAllTables(benchmark::State& state) {
+  const std::string scratch = Scratch();
+  setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (scratch + "/cache").c_str(), 1);
+  fs::create_directories(scratch + "/data/sorvane");
+  fs::create_directories(scratch + "/cache/sorvane");
   double ms = 0;
   int runs = 0;
   for (auto _ : state) {
@@ -242,6 +247,7 @@ void BM_LoadAllTables(benchmark::State& state) {
     state.ResumeTiming();
   }
   if (runs) state.counters["tables_ms"] = ms / runs;
+  fs::remove_all(scratch);
 }
 BENCHMARK(BM_LoadAllTables)->Unit(benchmark::kMillisecond)->Iterations(10);
 
