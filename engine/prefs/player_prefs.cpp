@@ -4,6 +4,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -89,17 +92,33 @@ bool Parse(const std::string& data, Store& out, std::string& why) {
     return false;
   }
   Store st;
-  try {
-    if (j.contains("s"))
-      for (auto& [k, v] : j["s"].items()) st.s[k] = v.get<std::string>();
-    if (j.contains("i"))
-      for (auto& [k, v] : j["i"].items()) st.i[k] = v.get<int>();
-    if (j.contains("f"))
-      for (auto& [k, v] : j["f"].items()) st.f[k] = v.get<float>();
-  } catch (const std::exception& e) {
-    why = std::string("bad value: ") + e.what();
-    return false;
+  for (const char* section : {"s", "i", "f"}) {
+    if (j.contains(section) && !j[section].is_object()) {
+      why = std::string("section '") + section + "' is not an object";
+      return false;
+    }
   }
+  // A value of the wrong kind costs only its own key, never the rest of the store.
+  auto skip = [](const std::string& k) { Log::Error("PlayerPrefs: key '" + k + "' has a value of the wrong kind; dropped"); };
+  if (j.contains("s"))
+    for (auto& [k, v] : j["s"].items()) {
+      if (v.is_string()) st.s[k] = v.get<std::string>();
+      else skip(k);
+    }
+  if (j.contains("i"))
+    for (auto& [k, v] : j["i"].items()) {
+      const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(INT_MAX)
+                        : v.is_number_integer() ? v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX
+                                                : false;
+      if (fits) st.i[k] = int(v.get<int64_t>());
+      else skip(k);
+    }
+  if (j.contains("f"))
+    for (auto& [k, v] : j["f"].items()) {
+      const double d = v.is_number() ? v.get<double>() : NAN;
+      if (std::isfinite(d) && std::fabs(d) <= double(FLT_MAX)) st.f[k] = float(d);
+      else skip(k);
+    }
   out.s = std::move(st.s);
   out.i = std::move(st.i);
   out.f = std::move(st.f);
@@ -167,6 +186,11 @@ int PlayerPrefs::GetInt(const std::string& k, int def) {
   return it == S().i.end() ? def : it->second;
 }
 void PlayerPrefs::SetFloat(const std::string& k, float v) {
+  // The file form has no infinity or NaN; storing one would make the whole file unreadable.
+  if (!std::isfinite(v)) {
+    Log::Error("PlayerPrefs: refused a value that is not a finite number for key '" + k + "'");
+    return;
+  }
   Store& st = S();
   EraseKey(st, k);
   st.f[k] = v;

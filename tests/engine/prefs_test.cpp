@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <chrono>
+#include <cstdio>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +106,39 @@ TEST_F(PrefsFixture, DamagedFilesFallBackToBackupThenEmpty) {
       EXPECT_EQ(PlayerPrefs::GetInt("v", -1), c.expected) << c.name;
     }
   }
+}
+
+TEST_F(PrefsFixture, AValueOfTheWrongKindCostsOnlyItsKey) {
+  // A file with a good header and checksum whose values do not fit their sections: each bad one
+  // is dropped, every other key loads.
+  const std::string body =
+      R"({"i":{"half":1.5,"big":1e10,"wide":4294967296,"text":"3","ok":-7},)"
+      R"("f":{"huge":1e39,"text":"t","half":0.5},"s":{"num":5,"ok":"v"}})";
+  const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+  char head[64];
+  std::snprintf(head, sizeof head, "SVPREFS 1 %08lx %zu\n", crc, body.size());
+  WriteRaw(file, head + body);
+  PlayerPrefs::Load();
+  EXPECT_EQ(PlayerPrefs::GetInt("ok", 0), -7);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("half", 0), 0.5f);
+  EXPECT_EQ(PlayerPrefs::GetString("ok"), "v");
+  for (const char* dropped : {"big", "wide", "text", "huge", "num"}) EXPECT_FALSE(PlayerPrefs::HasKey(dropped)) << dropped;
+  EXPECT_EQ(PlayerPrefs::Count(), 3u);
+}
+
+TEST_F(PrefsFixture, ANonFiniteFloatIsRefusedSoTheFileStaysReadable) {
+  PlayerPrefs::SetInt("level", 12);
+  PlayerPrefs::SetFloat("volume", 0.5f);
+  PlayerPrefs::SetFloat("volume", std::numeric_limits<float>::infinity());
+  PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  ASSERT_TRUE(PlayerPrefs::Save());
+  fs::remove(file + ".bak");  // the file must stand on its own
+  PlayerPrefs::ResetForTests();
+  PlayerPrefs::SetFilePath(file);
+  PlayerPrefs::Load();
+  EXPECT_EQ(PlayerPrefs::GetInt("level", 0), 12);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volume", 0), 0.5f);
+  EXPECT_FALSE(PlayerPrefs::HasKey("nan"));
 }
 
 TEST_F(PrefsFixture, KillDuringSaveLeavesOldOrNewNeverAMixture) {

@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::Check(eng::PlayerPrefs::Save(true), "a loaded store saves");
   const std::string first = Read(Path());
+  std::filesystem::remove(Path() + ".bak");  // the second load must stand on the saved file alone
   eng::PlayerPrefs::Load();
   fuzz::Check(eng::PlayerPrefs::Count() == count, "a saved store loads with every key");
-  std::filesystem::remove(Path() + ".bak");  // the second load must stand on the file alone
   fuzz::Check(eng::PlayerPrefs::Save(true), "a reloaded store saves");
   fuzz::CheckSame(first, Read(Path()), "load -> save -> load -> save writes the same file");
   Clear();
