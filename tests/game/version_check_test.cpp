@@ -21,6 +21,8 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "framework/event/event_component.h"
+#include "framework/event/framework_events.h"
 #include "framework/procedure/procedure.h"
 #include "framework/resource/resource_component.h"
 #include "framework/setting/setting_component.h"
@@ -323,6 +325,67 @@ TEST_F(VersionChainTest, TheFourthFailedUpdateAsksAndEitherAnswerRestarts) {
   ASSERT_TRUE(Until([&] { return Done(); })) << Current();
   EXPECT_EQ(CountOf(log, "Update resource group 'Base' complete with errors."), 4);
   EXPECT_EQ(Update()->retryCount(), 0);
+}
+
+TEST_F(VersionChainTest, ProgressCountsRunningAndFinishedFilesAndAFailedTryDropsOut) {
+  Publish(12);
+  // One package answers slowly, so the update is still running while the test reports files.
+  const fw::ResourceFileInfo& slow = published.package.list.files.front();
+  server->SetFault("/" + published.updateFolder + "/" + slow.RemoteName(), {0, 1500, "", 1});
+  Start(base);
+  ASSERT_TRUE(Until([&] {
+    return At("ProcedureUpdateResource") && Update()->updateResourceForm() &&
+           Update()->updateSuccessCount() == Update()->updateCount() - 1;
+  })) << Current();
+  ProcedureUpdateResource* u = Update();
+  auto send = [](fw::ResourceUpdateEventArgs* e, const char* name, int64_t current, int64_t zip, int retry) {
+    e->groupName = "Base";
+    e->name = name;
+    e->currentLength = current;
+    e->compressedLength = zip;
+    e->retryCount = retry;
+    e->totalRetryCount = 3;
+    fw::FireEventNow(nullptr, e);
+  };
+  auto lengthOf = [u](const std::string& name) {
+    for (auto& d : u->updateLengthData())
+      if (d.Name == name) return d.Length;
+    return -1;
+  };
+  auto sum = [u] {
+    int64_t n = 0;
+    for (auto& d : u->updateLengthData()) n += d.Length;
+    return n;
+  };
+  const int64_t before = sum();
+  const int done = u->updateSuccessCount();
+  send(fw::ResourceUpdateStartEventArgs::Create(), "x.bin", 0, 1000, 0);
+  EXPECT_EQ(lengthOf("x.bin"), 0);
+  send(fw::ResourceUpdateChangedEventArgs::Create(), "x.bin", 400, 1000, 0);
+  EXPECT_EQ(sum(), before + 400) << "a running file counts its bytes so far";
+  // A try that fails (retries left) drops out; the next start brings it back at 0.
+  send(fw::ResourceUpdateFailureEventArgs::Create(), "x.bin", 0, 1000, 0);
+  EXPECT_EQ(lengthOf("x.bin"), -1);
+  EXPECT_EQ(sum(), before);
+  send(fw::ResourceUpdateStartEventArgs::Create(), "x.bin", 0, 1000, 1);
+  send(fw::ResourceUpdateChangedEventArgs::Create(), "x.bin", 700, 1000, 1);
+  // A second start of a listed file is reported and resets it.
+  send(fw::ResourceUpdateStartEventArgs::Create(), "x.bin", 0, 1000, 1);
+  EXPECT_EQ(lengthOf("x.bin"), 0);
+  EXPECT_TRUE(log.Contains("Update resource 'x.bin' is invalid."));
+  send(fw::ResourceUpdateSuccessEventArgs::Create(), "x.bin", 1000, 1000, 1);
+  EXPECT_EQ(lengthOf("x.bin"), 1000) << "a finished file counts its compressed length";
+  EXPECT_EQ(u->updateSuccessCount(), done + 1);
+  // The form shows the share of the total and "done/count".
+  VYQUpdateResourceForm* form = u->updateResourceForm();
+  EXPECT_FLOAT_EQ(form->progressSlider()->fillAmount(),
+                  std::min(1.0f, ProcedureUpdateResource::ProgressOf(sum(), u->updateTotalCompressedLength())));
+  EXPECT_EQ(form->descriptionText()->text(),
+            std::to_string(u->updateSuccessCount()) + "/" + std::to_string(u->updateCount()));
+  // A final failure only logs: the file keeps its place.
+  send(fw::ResourceUpdateFailureEventArgs::Create(), "x.bin", 0, 1000, 3);
+  EXPECT_EQ(lengthOf("x.bin"), 1000);
+  ASSERT_TRUE(Until([&] { return Done(); }, 20000)) << Current();
 }
 
 // ---- the pieces on their own --------------------------------------------------------------------
