@@ -258,6 +258,9 @@ bool Soak::CheckStore(int run, std::string& why) {
 }
 
 int Soak::Run() {
+  // Leaks are the sanitizer playtest's business; here a sanitizer build's leak tracer would only
+  // slow the runs that end and now and then die at their exit.
+  if (const char* asan = std::getenv("ASAN_OPTIONS")) setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
   const char* base = std::getenv("SORVANE_TEST_TMP");
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/sorvane-save-soak-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -345,7 +348,9 @@ int Soak::Run() {
   std::uniform_real_distribution<double> when(0.05, std::max(0.1, runSeconds));
   const double firstRunSeconds = runSeconds;
   std::uniform_int_distribution<int> spin(0, 3000);  // microseconds after the write starts
-  for (int k = 1; k <= opt_.kills; ++k) {
+  // Runs that end before their kill do not count; the cap keeps a machine that is slow today from
+  // running forever.
+  for (int k = 1; killed < opt_.kills && k <= opt_.kills * 3; ++k) {
     const int level = opt_.levels[size_t(k) % opt_.levels.size()];
     const std::string log = root_ + "/run.log";
     drain();
