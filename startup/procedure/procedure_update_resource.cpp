@@ -164,6 +164,9 @@ void ProcedureUpdateResource::OnUpdate(fw::ProcedureOwner& owner, float elapsed,
 void ProcedureUpdateResource::OnLeave(fw::ProcedureOwner& owner, bool isShutdown) {
   if (VYQUpdateResourceForm* form = m_UpdateResourceForm.get()) eng::Destroy(form->gameObject());
   m_UpdateResourceForm.reset();
+  // A dialog left open has nobody to answer to any more.
+  if (VYQPConfirmForm* dialog = m_ConfirmForm.get()) eng::Destroy(dialog->gameObject());
+  m_ConfirmForm.reset();
   if (fw::EventComponent* events = VYQGameEntryBase::Event()) {
     using P = ProcedureUpdateResource;
     events->Unsubscribe(fw::ResourceUpdateStartEventArgs::EventId,
