@@ -227,7 +227,10 @@ void ProcedureCheckVersion::OnWebRequestSuccess(const void*, const fw::GameEvent
   m_RetryCount = 0;
   m_BuildInfo = BuildInfo::FromPropertyJson(text);
   if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) settings->SetString(kBuildInfoKey, text);
-  VYQDebug::LogWarning0("Get configuration successfully:" + (m_BuildInfo ? GetCheckVersionUrl(*m_BuildInfo) : ""));
+  std::string platformUrl;
+  if (m_BuildInfo)
+    platformUrl = eng::Device::platform() == "IOS" ? m_BuildInfo->CheckVersionIosUrl() : m_BuildInfo->CheckVersionAndroidUrl();
+  VYQDebug::LogWarning0("Get configuration successfully:" + platformUrl);
   RequestVersion();
 }
 
