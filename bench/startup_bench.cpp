@@ -173,7 +173,8 @@ void BM_ColdStartToFirstForm(benchmark::State& state) {
         form = true;
         formMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       }
-      if (VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current()) break;
+      if (VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current())
+        break;
     }
     boardMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     frames += n;
@@ -222,8 +223,9 @@ void BM_LoadAllTables(benchmark::State& state) {
     VYQLogic::VYQDataTables::RegisterRowClasses();
     int pending = 0, failed = 0;
     auto* events = VYQGameEntryBase::Event();
-    events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId,
-                      fw::EventHandler::Lambda(&pending, [&pending](const void*, const fw::GameEventArgs&) { --pending; }));
+    events->Subscribe(
+        fw::LoadDataTableSuccessEventArgs::EventId,
+        fw::EventHandler::Lambda(&pending, [&pending](const void*, const fw::GameEventArgs&) { --pending; }));
     events->Subscribe(fw::LoadDataTableFailureEventArgs::EventId,
                       fw::EventHandler::Lambda(&failed, [&](const void*, const fw::GameEventArgs&) {
                         --pending;
@@ -232,8 +234,8 @@ void BM_LoadAllTables(benchmark::State& state) {
     const auto start = Clock::now();
     for (std::string_view name : VYQLogic::VYQDataTableNameList) {
       ++pending;
-      VYQLogic::DataTableExtension::LoadDataTable(tables, std::string(name),
-                                                  VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), &pending);
+      VYQLogic::DataTableExtension::LoadDataTable(
+          tables, std::string(name), VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), &pending);
     }
     for (int i = 0; i < 100 && pending > 0; ++i) engine->RunFrames(1);
     ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -22,7 +22,8 @@ void VYQLimitVideoPackService::Init() {
   fw::SettingComponent* setting = VYQGameEntryBase::Setting();
   nlohmann::ordered_json saved = setting ? setting->GetObjectJson(kBoughtKey) : nlohmann::ordered_json();
   if (!saved.is_null() && !saved.is_array())
-    VYQDebug::LogWarning(std::string("VYQLimitVideoPackService: '") + kBoughtKey + "' is not a list; nothing counts as bought");
+    VYQDebug::LogWarning(std::string("VYQLimitVideoPackService: '") + kBoughtKey +
+                         "' is not a list; nothing counts as bought");
   if (saved.is_array()) {
     std::vector<int> bought;
     for (const auto& v : saved)

@@ -98,10 +98,12 @@ int VYQGoldStepPayService::GetStepState(int stepId, int tier) const {
     return int(VYQGoldStepState::Locked);
   }
   if (!IsTierBought(tier)) return int(VYQGoldStepState::Locked);
-  if (VYQPlayerService::Instance()->GetCurrentLevel() < step->Level()) return int(VYQGoldStepState::LevelTooLow);
+  if (VYQPlayerService::Instance()->GetCurrentLevel() < step->Level())
+    return int(VYQGoldStepState::LevelTooLow);
   const std::vector<int>& claimed = Tier(tier)->List;
-  return std::find(claimed.begin(), claimed.end(), stepId) != claimed.end() ? int(VYQGoldStepState::Claimed)
-                                                                             : int(VYQGoldStepState::Claimable);
+  return std::find(claimed.begin(), claimed.end(), stepId) != claimed.end()
+             ? int(VYQGoldStepState::Claimed)
+             : int(VYQGoldStepState::Claimable);
 }
 
 bool VYQGoldStepPayService::ClaimStep(int stepId, int tier) {

@@ -6,9 +6,8 @@
 // ladder form. Main thread only.
 #pragma once
 
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "core/entry/vyq_instance.h"
 

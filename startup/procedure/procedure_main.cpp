@@ -75,7 +75,8 @@ void ProcedureMain::StartServices() {
 
 void ProcedureMain::OnEnter(fw::ProcedureOwner& owner) {
   ProcedureBase::OnEnter(owner);
-  if (PlatformComponentBase* platform = VYQGameEntryBase::Platform()) platform->CustomMethod("ProcedureInitSDK", "");
+  if (PlatformComponentBase* platform = VYQGameEntryBase::Platform())
+    platform->CustomMethod("ProcedureInitSDK", "");
   VYQAnalysService::Instance()->TrackEvent("sdk_init");
   VYQAnalysService::Instance()->TrackEvent("loading_finish");
   RefreshVipWatch();

@@ -34,9 +34,10 @@ void ProcedureMapEditor::InitLanguageSettings() {
     settings->SetString("Setting.Language", fw::LanguageName(language));
     settings->Save();
   }
-  if (fw::LocalizationComponent* localization = VYQGameEntryBase::Localization()) localization->set_language(language);
-  VYQDebug::Log("Init language settings complete, current language is '" + std::string(fw::LanguageName(language)) +
-                "'.");
+  if (fw::LocalizationComponent* localization = VYQGameEntryBase::Localization())
+    localization->set_language(language);
+  VYQDebug::Log("Init language settings complete, current language is '" +
+                std::string(fw::LanguageName(language)) + "'.");
 }
 
 std::string ProcedureMapEditorPreload::EntityAsset(const std::string& name) const {

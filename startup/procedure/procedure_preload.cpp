@@ -68,7 +68,9 @@ void ProcedurePreload::Subscribe(bool on) {
   fw::EventComponent* events = VYQGameEntryBase::Event();
   if (!events || subscribed_ == on) return;
   subscribed_ = on;
-  auto apply = [&](int id, const fw::EventHandler& h) { on ? events->Subscribe(id, h) : events->Unsubscribe(id, h); };
+  auto apply = [&](int id, const fw::EventHandler& h) {
+    on ? events->Subscribe(id, h) : events->Unsubscribe(id, h);
+  };
   using P = ProcedurePreload;
   apply(fw::LoadConfigSuccessEventArgs::EventId, fw::EventHandler::Of<&P::OnLoadConfigSuccess>(this));
   apply(fw::LoadConfigFailureEventArgs::EventId, fw::EventHandler::Of<&P::OnLoadConfigFailure>(this));
@@ -130,11 +132,12 @@ void ProcedurePreload::LoadAtlas(const std::string& name) {
     m_LoadedFlag[key] = true;
     VYQDebug::LogWarning("Load." + name + "= S");
   };
-  callbacks.failure = [this, key, name, asset](const std::string&, fw::LoadResourceStatus, const std::string& message,
-                                               const fw::UserData&) {
+  callbacks.failure = [this, key, name, asset](const std::string&, fw::LoadResourceStatus,
+                                               const std::string& message, const fw::UserData&) {
     m_LoadedFlag[key] = true;
     VYQDebug::LogWarning("Load." + name + "= F");
-    VYQDebug::Error("Can not load atlas '" + asset + "' from '" + asset + "' with error message '" + message + "'.");
+    VYQDebug::Error("Can not load atlas '" + asset + "' from '" + asset + "' with error message '" + message +
+                    "'.");
   };
   resource->LoadAsset<eng::SpriteAtlas>(asset, callbacks);
 }
@@ -154,8 +157,8 @@ void ProcedurePreload::LoadEntity(const std::string& name) {
     m_LoadedFlag[name] = true;
     VYQDebug::LogWarning("Load." + name + "= S");
   };
-  callbacks.failure = [this, name](const std::string& assetName, fw::LoadResourceStatus, const std::string& message,
-                                   const fw::UserData&) {
+  callbacks.failure = [this, name](const std::string& assetName, fw::LoadResourceStatus,
+                                   const std::string& message, const fw::UserData&) {
     m_LoadedFlag[name] = true;
     VYQDebug::LogWarning("Load." + name + "= F");
     VYQDebug::Error("Can not load entity '" + assetName + "' with error message '" + message + "'.");
@@ -200,8 +203,8 @@ void ProcedurePreload::OnLoadConfigSuccess(const void*, const fw::GameEventArgs&
 void ProcedurePreload::OnLoadConfigFailure(const void*, const fw::GameEventArgs& e) {
   if (!Mine(e)) return;
   const auto& args = static_cast<const fw::AssetLoadEventArgs&>(e);
-  VYQDebug::Error("Can not load config '" + args.assetName + "' from '" + args.assetName + "' with error message '" +
-                  args.errorMessage + "'.");
+  VYQDebug::Error("Can not load config '" + args.assetName + "' from '" + args.assetName +
+                  "' with error message '" + args.errorMessage + "'.");
 }
 
 void ProcedurePreload::OnLoadDataTableSuccess(const void*, const fw::GameEventArgs& e) {

@@ -41,7 +41,8 @@ TEST_F(ShippedLadderTables, StepsRiseTheTiersSellShopRowsAndEverySignInDayNamesA
   for (int tier : {1, 2}) {
     const auto* pass = VYQDataTables::Row<VYQGoldStepPayInfo>(tier);
     ASSERT_NE(pass, nullptr) << tier;
-    EXPECT_NE(VYQDataTables::Row<VYQShopInfo>(pass->ShopId()), nullptr) << "tier " << tier << " sells a shop row";
+    EXPECT_NE(VYQDataTables::Row<VYQShopInfo>(pass->ShopId()), nullptr)
+        << "tier " << tier << " sells a shop row";
   }
   for (int day = 1; day <= 7; ++day) {
     const auto* row = VYQDataTables::Row<VYQDailySigninInfo>(day);
@@ -68,8 +69,9 @@ class GoldLadderTest : public PlayFixture {
     auto* tables = VYQGameEntryBase::DataTable();
     auto* table = tables->CreateDataTable<VYQGoldStepInfo>();
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(tables->ParseData(*table, "GoldStepInfo.txt",
-                                  "\t1\tfirst\t5\t10\t20\t40\n\t2\tsecond\t10\t11\t21\t41\n\t3\tthird\t20\t12\t22\t42\n"));
+    ASSERT_TRUE(tables->ParseData(
+        *table, "GoldStepInfo.txt",
+        "\t1\tfirst\t5\t10\t20\t40\n\t2\tsecond\t10\t11\t21\t41\n\t3\tthird\t20\t12\t22\t42\n"));
     VYQLevelService::Instance()->Init();
   }
   void AtLevel(int level) { VYQLevelService::Instance()->PlayData().CurLevel = level; }
@@ -87,8 +89,8 @@ TEST_F(GoldLadderTest, ReachedStepsAreClaimableOnceOnEveryOpenTier) {
   struct Case {
     int step, tier, state;
   };
-  const Case at12[] = {{1, 0, 1}, {2, 0, 1}, {3, 0, 2}, {1, 1, 1}, {2, 1, 1}, {3, 1, 2},
-                       {1, 2, 0}, {2, 2, 0}, {3, 2, 0}, {9, 0, 0}};
+  const Case at12[] = {{1, 0, 1}, {2, 0, 1}, {3, 0, 2}, {1, 1, 1}, {2, 1, 1},
+                       {3, 1, 2}, {1, 2, 0}, {2, 2, 0}, {3, 2, 0}, {9, 0, 0}};
   for (const Case& c : at12)
     EXPECT_EQ(ladder()->GetStepState(c.step, c.tier), c.state) << "step " << c.step << " tier " << c.tier;
 
@@ -120,8 +122,9 @@ TEST_F(GoldLadderTest, AMissingOrDamagedRecordStartsTheDefaultLadder) {
     EXPECT_TRUE(ladder()->IsTierBought(0));
     EXPECT_FALSE(ladder()->IsTierBought(1));
     EXPECT_FALSE(ladder()->IsTierBought(2));
-    EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(VYQGoldStepPayService::kDataKey),
-              R"({"mList":[{"VipType":0,"IsUnlock":true,"List":[]},{"VipType":1,"IsUnlock":false,"List":[]},{"VipType":2,"IsUnlock":false,"List":[]}]})")
+    EXPECT_EQ(
+        VYQGameEntryBase::Setting()->GetString(VYQGoldStepPayService::kDataKey),
+        R"({"mList":[{"VipType":0,"IsUnlock":true,"List":[]},{"VipType":1,"IsUnlock":false,"List":[]},{"VipType":2,"IsUnlock":false,"List":[]}]})")
         << "written at once";
   }
 }

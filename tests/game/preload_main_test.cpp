@@ -18,18 +18,18 @@
 #include "framework/localization/localization_component.h"
 #include "framework/procedure/procedure.h"
 #include "framework/setting/setting_component.h"
-#include "home/level/vyq_level_service.h"
 #include "home/draw/vyq_draw_service.h"
+#include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
 #include "home/vyq_limit_video_pack_service.h"
 #include "play/guide/vyq_guide_service.h"
-#include "progression/goldstep/vyq_gold_step_pay_service.h"
-#include "progression/shop/vyq_shop_service.h"
-#include "startup/media/vyq_preload_service.h"
 #include "play_fixture.h"
+#include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/player/vyq_player_service.h"
+#include "progression/shop/vyq_shop_service.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_form_sound_tables.h"
+#include "startup/media/vyq_preload_service.h"
 #include "startup/procedure/procedure_main.h"
 #include "startup/procedure/procedure_preload.h"
 #include "startup/procedure/vyq_loading_layer.h"
@@ -86,7 +86,8 @@ TEST_F(PreloadTest, EveryTableAtlasAndTheDictionaryHasItsFlagAndAFailedAtlasStil
   // A load that another requester asked for changes no flag.
   const std::string shop = Asset("ShopInfo");
   ASSERT_TRUE(flags.count(shop));
-  VYQGameEntryBase::Event()->FireNow(this, fw::LoadDataTableSuccessEventArgs::Create(shop, 0, fw::UserData(this)));
+  VYQGameEntryBase::Event()->FireNow(this,
+                                     fw::LoadDataTableSuccessEventArgs::Create(shop, 0, fw::UserData(this)));
   EXPECT_FALSE(flags.at(shop));
 
   ASSERT_TRUE(FramesUntil([&] { return preload->done > 0; }, 120)) << "the preload never finished";
@@ -98,7 +99,8 @@ TEST_F(PreloadTest, EveryTableAtlasAndTheDictionaryHasItsFlagAndAFailedAtlasStil
   for (const char* atlas : {"Atlas.Avator", "Atlas.Common", "Atlas.Game_ui", "Atlas.Home", "Atlas.Props"})
     EXPECT_TRUE(flags.at(atlas)) << atlas;
   // No "Avator" atlas ships: its load fails and still counts as done.
-  EXPECT_TRUE(log.Contains("Can not load atlas 'Assets/GameMain/VYQResources/Modules/Avator/Atlas/Avator.spriteatlas'"));
+  EXPECT_TRUE(log.Contains(
+      "Can not load atlas 'Assets/GameMain/VYQResources/Modules/Avator/Atlas/Avator.spriteatlas'"));
   EXPECT_FALSE(log.Contains("Modules/Game/Atlas/Game_ui.spriteatlas' from")) << "the game's atlas is there";
   EXPECT_TRUE(flags.at("Assets/GameMain/VYQResources/Localization/English/Dictionaries/Default.json"));
   EXPECT_EQ(VYQGameEntryBase::Localization()->GetString("LOAD102"), "Back") << "the dictionary is in";
@@ -123,7 +125,8 @@ TEST_F(PreloadTest, ATableThatDoesNotLoadNamesItselfOnTheLoadingLayerAndThePrelo
   EXPECT_TRUE(text->gameObject()->activeInHierarchy());
   EXPECT_TRUE(log.Contains("Can not load data table '" + Asset("ShopInfo") + "'"));
   // Later progress texts do not hide the reason.
-  VYQGameEntryBase::Event()->FireNow(this, UpdateResourceEventArgs::Create(UpdateResourceEventType::PreloadStart));
+  VYQGameEntryBase::Event()->FireNow(this,
+                                     UpdateResourceEventArgs::Create(UpdateResourceEventType::PreloadStart));
   EXPECT_NE(text->text().find("ShopInfo"), std::string::npos);
 }
 
@@ -159,11 +162,12 @@ class MainProcedureTest : public PlayFixture {
                       fw::EventHandler::Lambda(this, [this](const void*, const fw::GameEventArgs& e) {
                         resourceEvents.push_back(int(static_cast<const UpdateResourceEventArgs&>(e).Type));
                       }));
-    VYQNotification::AddNotification(ProcedureMain::kVipChannel,
-                                     fw::EventHandler::Lambda(this, [this](const void*, const fw::GameEventArgs& e) {
-                                       auto* a = dynamic_cast<const VYQEventArgs*>(&e);
-                                       if (a && a->EventType == "VIPReloadData") ++vipReloads;
-                                     }));
+    VYQNotification::AddNotification(
+        ProcedureMain::kVipChannel,
+        fw::EventHandler::Lambda(this, [this](const void*, const fw::GameEventArgs& e) {
+          auto* a = dynamic_cast<const VYQEventArgs*>(&e);
+          if (a && a->EventType == "VIPReloadData") ++vipReloads;
+        }));
   }
   void TearDown() override {
     machine.reset();
@@ -173,8 +177,8 @@ class MainProcedureTest : public PlayFixture {
     PlayFixture::TearDown();
   }
   void LoadRemainingTables() {
-    const std::set<std::string> loaded = {"CommonInfo",    "EntityInfo",  "GameElementInfo", "GameLevelInfo",
-                                          "MapLevelInfo", "SoundInfo",   "UIFormInfo"};
+    const std::set<std::string> loaded = {"CommonInfo",   "EntityInfo", "GameElementInfo", "GameLevelInfo",
+                                          "MapLevelInfo", "SoundInfo",  "UIFormInfo"};
     int pending = 0;
     auto* events = VYQGameEntryBase::Event();
     auto done = [&pending](const void*, const fw::GameEventArgs&) { --pending; };
@@ -184,7 +188,8 @@ class MainProcedureTest : public PlayFixture {
       if (loaded.count(std::string(name))) continue;
       ++pending;
       VYQLogic::DataTableExtension::LoadDataTable(VYQGameEntryBase::DataTable(), std::string(name),
-                                                  VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), this);
+                                                  VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text),
+                                                  this);
     }
     FramesUntil([&] { return pending == 0; }, 60);
     events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(&pending, done));
@@ -214,12 +219,12 @@ TEST_F(MainProcedureTest, ServicesStartInTheirOneOrderAndANewPlayerGoesStraightI
   LogCapture log;
   ProcedureMain* main = EnterMain();
   const std::vector<std::string> order = {
-      "VYQPlayerService::Init",       "VYQPropsService::Init",
-      "VYQPackService::Init",         "VYQShopService::Init",
-      "VYQImageService::Init",        "VYQLevelService::Init",
-      "VYQDrawService::Init",         "VYQGuideService::Init",
-      "VYQLevelStepService::Init",    "VYQLevelStepVideoService::Init",
-      "VYQVideoService::Init",        "VYQPlayerService::RefreshShopIfNeeded",
+      "VYQPlayerService::Init",         "VYQPropsService::Init",
+      "VYQPackService::Init",           "VYQShopService::Init",
+      "VYQImageService::Init",          "VYQLevelService::Init",
+      "VYQDrawService::Init",           "VYQGuideService::Init",
+      "VYQLevelStepService::Init",      "VYQLevelStepVideoService::Init",
+      "VYQVideoService::Init",          "VYQPlayerService::RefreshShopIfNeeded",
       "VYQLimitVideoPackService::Init", "VYQGoldStepPayService::Init",
       "VYQPreloadService::Init"};
   EXPECT_EQ(steps, order);
@@ -230,12 +235,14 @@ TEST_F(MainProcedureTest, ServicesStartInTheirOneOrderAndANewPlayerGoesStraightI
 
   // The saved records of a first start are there and the first screen is level 1's load form.
   EXPECT_TRUE(VYQPlayerService::Instance()->HasRecord());
-  EXPECT_TRUE(VYQGameEntryBase::Setting()->HasSetting("VYQStepPayData")) << "the gold ladder's default record";
+  EXPECT_TRUE(VYQGameEntryBase::Setting()->HasSetting("VYQStepPayData"))
+      << "the gold ladder's default record";
   EXPECT_TRUE(VYQPlayerService::Instance()->StartInFirstLevel);
   EXPECT_EQ(VYQLevelService::Instance()->PendingLoadLevel().Level, 1);
   Frames(2);
   EXPECT_EQ(resourceEvents, std::vector<int>{int(UpdateResourceEventType::LoadingDone)});
-  EXPECT_TRUE(FramesUntil([] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQLevelService::kGameLoadFormId); }, 60));
+  EXPECT_TRUE(FramesUntil(
+      [] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQLevelService::kGameLoadFormId); }, 60));
 }
 
 TEST_F(MainProcedureTest, APlayerPastLevelOneGetsTheHomeFormWithTheStartUserData) {
@@ -247,7 +254,8 @@ TEST_F(MainProcedureTest, APlayerPastLevelOneGetsTheHomeFormWithTheStartUserData
   levels->SavePlayData();
   levels->ResetForTests();
   // The home form is not built yet: a row without a template shows which form was asked for.
-  static auto home = VYQUIFormBaseInfo::Make(ProcedureMain::kHomeFormId, "UI", "", "NoHomeFormYet", "Default", false, false);
+  static auto home =
+      VYQUIFormBaseInfo::Make(ProcedureMain::kHomeFormId, "UI", "", "NoHomeFormYet", "Default", false, false);
   UIExtension::SetRowLookup([](int id) -> const VYQUIFormBaseInfo* {
     if (id == ProcedureMain::kHomeFormId) return home.get();
     auto* tables = VYQGameEntryBase::DataTable();

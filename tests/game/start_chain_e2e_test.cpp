@@ -4,12 +4,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "clip_loader.h"
-#include "play_fixture.h"
 #include "core/data/vyq_data_table_extension.h"
 #include "core/data/vyq_dictionary_data.h"
 #include "core/entry/platform_component_base.h"
@@ -32,6 +31,7 @@
 #include "play/vyq_game_service.h"
 #include "play/vyq_jgame_service.h"
 #include "play/vyq_map_entity.h"
+#include "play_fixture.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
@@ -107,7 +107,8 @@ struct StartRun : ::testing::Test {
     StartScene scene = BuildStartScene(options);
     engine->RunFrames(1);
     VYQGameEntryBase::Event()->Subscribe(
-        UpdateResourceEventArgs::EventId, fw::EventHandler::Lambda(this, [this](const void*, const fw::GameEventArgs& e) {
+        UpdateResourceEventArgs::EventId,
+        fw::EventHandler::Lambda(this, [this](const void*, const fw::GameEventArgs& e) {
           resourceEvents.push_back(int(static_cast<const UpdateResourceEventArgs&>(e).Type));
         }));
     return scene;
@@ -129,7 +130,8 @@ struct StartRun : ::testing::Test {
   }
   /// The picture row of level 1, read from the shipped table.
   static VYQImageInfo FirstPicture() {
-    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt");
+    std::ifstream in(std::string(SORVANE_SOURCE_DIR) +
+                     "/assets/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt");
     VYQImageInfo row;
     for (std::string line; std::getline(in, line);)
       if (line.rfind("\t1\t", 0) == 0) {
@@ -174,13 +176,17 @@ struct StartRun : ::testing::Test {
       playtest::PlaceClip(picture);
     }
 
-    ASSERT_TRUE(FramesUntil([] { return Current<ProcedureMain>(); }, 3000)) << "the chain did not reach the main procedure";
+    ASSERT_TRUE(FramesUntil([] { return Current<ProcedureMain>(); }, 3000))
+        << "the chain did not reach the main procedure";
     if (withServer) {
       EXPECT_FALSE(log.Contains("Check version failure")) << "the version check found the server";
     }
     EXPECT_TRUE(VYQPlayerService::Instance()->StartInFirstLevel);
     ASSERT_TRUE(FramesUntil(
-        [] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); },
+        [] {
+          return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady &&
+                 VYQMapEntity::Current();
+        },
         3000))
         << "level 1 did not start";
     ASSERT_NE(VYQGameService::Instance()->CurrentLevel(), nullptr);
@@ -188,8 +194,12 @@ struct StartRun : ::testing::Test {
     // The loading layer goes once loading is done.
     EXPECT_TRUE(FramesUntil([&] { return !scene.loadingLayer->gameObject()->activeSelf(); }, 600));
     EXPECT_TRUE(scene.loadingLayer->error().empty()) << scene.loadingLayer->error();
-    EXPECT_EQ(std::count(resourceEvents.begin(), resourceEvents.end(), int(UpdateResourceEventType::PreloadStart)), 1);
-    EXPECT_GE(std::count(resourceEvents.begin(), resourceEvents.end(), int(UpdateResourceEventType::LoadingDone)), 1);
+    EXPECT_EQ(
+        std::count(resourceEvents.begin(), resourceEvents.end(), int(UpdateResourceEventType::PreloadStart)),
+        1);
+    EXPECT_GE(
+        std::count(resourceEvents.begin(), resourceEvents.end(), int(UpdateResourceEventType::LoadingDone)),
+        1);
   }
 };
 
@@ -210,12 +220,15 @@ TEST_F(StartRun, TheMapEditorRunsInEnglishAndEndsItsBarWithoutLoadingDone) {
   EXPECT_EQ(VYQGameEntryBase::Localization()->GetString("LOAD102"), "Back");
   // The bar runs to its end in about a second of frames.
   auto ended = [&] {
-    return std::count(resourceEvents.begin(), resourceEvents.end(), int(UpdateResourceEventType::PreloadEnd)) > 0 &&
+    return std::count(resourceEvents.begin(), resourceEvents.end(),
+                      int(UpdateResourceEventType::PreloadEnd)) > 0 &&
            !scene.loadingLayer->loading() && !scene.loadingLayer->ending();
   };
   EXPECT_TRUE(FramesUntil(ended, 240));
-  EXPECT_EQ(std::count(resourceEvents.begin(), resourceEvents.end(), int(UpdateResourceEventType::PreloadEnd)), 1);
-  EXPECT_EQ(std::count(resourceEvents.begin(), resourceEvents.end(), int(UpdateResourceEventType::LoadingDone)), 0);
+  EXPECT_EQ(
+      std::count(resourceEvents.begin(), resourceEvents.end(), int(UpdateResourceEventType::PreloadEnd)), 1);
+  EXPECT_EQ(
+      std::count(resourceEvents.begin(), resourceEvents.end(), int(UpdateResourceEventType::LoadingDone)), 0);
   EXPECT_FALSE(VYQPlayerService::Instance()->HasRecord()) << "the editor starts no service";
   EXPECT_EQ(VYQJGameService::Instance()->Material(), nullptr) << "nor the board's colours";
   // Its bar ran to the end and went; the layer itself stays.
