@@ -163,20 +163,30 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
   for (int i = 0; i < 10 && !At("ProcedureSplash") && !At("ProcedureCheckVersion"); ++i) engine->RunFrames(1);
   if (At("ProcedureSplash")) ChangeProcedure(*VYQGameEntryBase::Procedure()->fsm(), "ProcedureCheckVersion");
 
-  // The form's text and fill as they change.
+  // The form's text and fill after each report, read by a handler that runs after the procedure's.
   std::vector<std::string> texts;
   float lastFill = -1;
   bool formSeen = false;
+  auto sample = fw::EventHandler::Lambda(&texts, [&](const void*, const fw::GameEventArgs&) {
+    if (VYQUpdateResourceForm* form = Update()->updateResourceForm()) {
+      formSeen = true;
+      if (form->descriptionText() && (texts.empty() || texts.back() != form->descriptionText()->text()))
+        texts.push_back(form->descriptionText()->text());
+      if (form->progressSlider()) lastFill = form->progressSlider()->fillAmount();
+    }
+  });
+  fw::EventComponent* events = VYQGameEntryBase::Event();
+  bool listening = false;
   ASSERT_TRUE(Until([&] {
-    if (At("ProcedureUpdateResource"))
-      if (VYQUpdateResourceForm* form = Update()->updateResourceForm()) {
-        formSeen = true;
-        if (form->descriptionText() && (texts.empty() || texts.back() != form->descriptionText()->text()))
-          texts.push_back(form->descriptionText()->text());
-        if (form->progressSlider()) lastFill = form->progressSlider()->fillAmount();
-      }
+    if (!listening && At("ProcedureUpdateResource")) {
+      events->Subscribe(fw::ResourceUpdateChangedEventArgs::EventId, sample);
+      events->Subscribe(fw::ResourceUpdateSuccessEventArgs::EventId, sample);
+      listening = true;
+    }
     return Done();
   })) << Current();
+  events->Unsubscribe(fw::ResourceUpdateChangedEventArgs::EventId, sample);
+  events->Unsubscribe(fw::ResourceUpdateSuccessEventArgs::EventId, sample);
 
   EXPECT_EQ(server->RequestCount("/version.txt"), 1);
   EXPECT_EQ(server->RequestCount("/version/versioninfo.json"), 1);
@@ -195,7 +205,7 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
   EXPECT_TRUE(formSeen);
   EXPECT_EQ(Update()->updateCount(), n);
   EXPECT_EQ(Update()->updateSuccessCount(), n);
-  // "k/n" with k rising to the end (the last report lands in the frame the form goes).
+  // "k/n" with k rising to n.
   ASSERT_FALSE(texts.empty());
   int previous = -1;
   for (const std::string& t : texts) {
@@ -206,7 +216,7 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
     EXPECT_GE(k, previous) << t;
     previous = k;
   }
-  EXPECT_GE(previous, n - 1);
+  EXPECT_EQ(previous, n);
   EXPECT_FLOAT_EQ(lastFill, 1.0f);
   int64_t zip = 0;
   for (auto& f : published.package.list.files) zip += f.zipLength;
