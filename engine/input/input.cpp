@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <limits>
 #include <sstream>
 #include <unordered_map>
 
@@ -288,7 +289,9 @@ bool InputScript::LoadText(const std::string& text, float screenHeight, std::str
     try {
       size_t used = 0;
       ev.frame = std::stoi(frameText, &used);
-      if (used != frameText.size() || ev.frame < 0) return fail("bad frame number '" + frameText + "'");
+      // The last frame is kept free: a key tap releases one frame after its press.
+      if (used != frameText.size() || ev.frame < 0 || ev.frame == std::numeric_limits<int>::max())
+        return fail("bad frame number '" + frameText + "'");
     } catch (...) {
       return fail("bad frame number '" + frameText + "'");
     }

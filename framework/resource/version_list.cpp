@@ -1,6 +1,7 @@
 #include "framework/resource/version_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -44,12 +45,16 @@ bool ParseVersionList(const std::string& text, VersionList& out, std::string* er
   json j = json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
   VersionList list;
+  // Numbers are compared as written: a 64-bit value must not wrap into a valid one.
   auto fmt = j.find("format");
-  if (fmt == j.end() || !fmt->is_number_integer() || fmt->get<int>() != VersionList::kFormat)
+  if (fmt == j.end() || !fmt->is_number_integer() || fmt->get<int64_t>() != VersionList::kFormat)
     return fail("unknown version list format");
   auto irv = j.find("internalResourceVersion");
   if (irv == j.end() || !irv->is_number_integer()) return fail("missing internalResourceVersion");
-  list.internalResourceVersion = irv->get<int>();
+  if (irv->is_number_unsigned() ? irv->get<uint64_t>() > uint64_t(INT32_MAX)
+                                : irv->get<int64_t>() < INT32_MIN || irv->get<int64_t>() > INT32_MAX)
+    return fail("internalResourceVersion is out of range");
+  list.internalResourceVersion = int(irv->get<int64_t>());
   if (auto g = j.find("applicableGameVersion"); g != j.end() && g->is_string())
     list.applicableGameVersion = g->get<std::string>();
   auto files = j.find("files");

@@ -22,7 +22,12 @@ void Read(const Json& j, const char* key, std::string& out) {
 }
 void Read(const Json& j, const char* key, int& out) {
   auto it = j.find(key);
-  if (it != j.end() && it->is_number_integer()) out = it->get<int>();
+  if (it == j.end() || !it->is_number_integer()) return;
+  // A number past the int range keeps the default rather than wrapping into a wrong value.
+  const bool fits = it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t(INT32_MAX)
+                                             : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
+  if (fits) out = int(it->get<int64_t>());
+  else VYQDebug::LogW0(std::string("The member '") + key + "' is out of range; its default is kept.");
 }
 void Read(const Json& j, const char* key, bool& out) {
   auto it = j.find(key);

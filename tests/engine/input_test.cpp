@@ -114,6 +114,9 @@ TEST(InputScriptParse, BadLinesNameTheLine) {
       {"1 key notakey", "line 1: unknown key"},
       {"-1 up 1 2", "line 1: bad frame number"},
       {"3", "line 1: missing action"},
+      // A tap's release would fall past the last frame number.
+      {"2147483647 key escape", "line 1: bad frame number"},
+      {"2147483648 down 1 2", "line 1: bad frame number"},
   };
   for (auto& c : cases) {
     InputScript s;

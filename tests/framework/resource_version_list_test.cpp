@@ -31,6 +31,9 @@ TEST(VersionListTest, RejectsDamagedListsWithAReason) {
       {"[1,2]", "not a JSON object"},
       {"{\"format\":2,\"internalResourceVersion\":1,\"files\":[]}", "format"},
       {"{\"format\":1,\"files\":[]}", "internalResourceVersion"},
+      // 64-bit numbers that would wrap into a valid format and version.
+      {"{\"format\":4294967297,\"internalResourceVersion\":1,\"files\":[]}", "format"},
+      {"{\"format\":1,\"internalResourceVersion\":4294967301,\"files\":[]}", "out of range"},
       {"{\"format\":1,\"internalResourceVersion\":1}", "missing files"},
       {List("3"), "not an object"},
       {List(Entry("../escape")), "bad file path"},

@@ -127,6 +127,13 @@ TEST_F(LaunchTest, VersionRecordsAndTheVersionCheckHelpers) {
   EXPECT_EQ(byField->NewVersion(), "") << "a missing member stays empty";
   EXPECT_FALSE(BuildInfo::FromPropertyJson("not json"));
   EXPECT_FALSE(VYQVersionInfo::FromJson("[1,2]"));
+  // A number past the int range keeps the default instead of wrapping into a plausible value.
+  auto wide = VYQVersionInfo::FromJson(
+      R"({"InternalResourceVersion":4294967301,"VersionListLength":-2147483649,"VersionListHashCode":-5})");
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->InternalResourceVersion, 0);
+  EXPECT_EQ(wide->VersionListLength, 0);
+  EXPECT_EQ(wide->VersionListHashCode, -5);
   const auto fields = byField->ToFieldJson();
   EXPECT_EQ(fields.begin().key(), "mGameVersion");
   EXPECT_EQ((--fields.end()).key(), "mResourceUrl");
