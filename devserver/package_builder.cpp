@@ -45,13 +45,13 @@ PackageResult BuildPackage(const PackageOptions& o) {
   }
 
   std::vector<std::string> paths;
-  for (auto it = fs::recursive_directory_iterator(o.contentDir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(o.contentDir, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     std::string rel = fs::relative(it->path(), o.contentDir, ec).generic_string();
     if (rel == kGroupsFile) continue;
-    if (!o.include.empty() &&
-        std::none_of(o.include.begin(), o.include.end(), [&](const std::string& p) { return rel.rfind(p, 0) == 0; }))
+    if (!o.include.empty() && std::none_of(o.include.begin(), o.include.end(),
+                                           [&](const std::string& p) { return rel.rfind(p, 0) == 0; }))
       continue;
     if (!fw::res::IsSafeRelativePath(rel)) return fail("unsafe path " + rel);
     paths.push_back(rel);
@@ -74,7 +74,8 @@ PackageResult BuildPackage(const PackageOptions& o) {
     for (auto& [name, pats] : groups)
       if (std::any_of(pats.begin(), pats.end(), [&](const std::string& p) { return Matches(p, rel); }))
         f.groups.push_back(name);
-    if (!fw::res::WriteFileAtomic(o.outDir + "/" + f.RemoteName(), gz)) return fail("cannot write " + f.RemoteName());
+    if (!fw::res::WriteFileAtomic(o.outDir + "/" + f.RemoteName(), gz))
+      return fail("cannot write " + f.RemoteName());
     r.list.files.push_back(std::move(f));
   }
 
@@ -85,7 +86,8 @@ PackageResult BuildPackage(const PackageOptions& o) {
   r.stamp.zipLength = int32_t(gz.size());
   r.stamp.zipHashCode = fw::res::HashCode(gz);
   r.versionListFile = fw::RemoteVersionListName(r.stamp.hashCode);
-  if (!fw::res::WriteFileAtomic(o.outDir + "/" + r.versionListFile, gz)) return fail("cannot write version list");
+  if (!fw::res::WriteFileAtomic(o.outDir + "/" + r.versionListFile, gz))
+    return fail("cannot write version list");
 
   json info = {{"InternalResourceVersion", o.internalResourceVersion},
                {"VersionListLength", r.stamp.length},
@@ -114,12 +116,12 @@ std::string VersionFolderName(const std::string& gameVersion, int internalResour
 int ContentVersion(const std::string& contentDir, const std::vector<std::string>& include) {
   std::error_code ec;
   std::vector<std::string> lines;
-  for (auto it = fs::recursive_directory_iterator(contentDir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(contentDir, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     std::string rel = fs::relative(it->path(), contentDir, ec).generic_string();
-    if (!include.empty() &&
-        std::none_of(include.begin(), include.end(), [&](const std::string& p) { return rel.rfind(p, 0) == 0; }))
+    if (!include.empty() && std::none_of(include.begin(), include.end(),
+                                         [&](const std::string& p) { return rel.rfind(p, 0) == 0; }))
       continue;
     std::string sha;
     if (!fw::res::Sha256File(it->path().string(), sha)) continue;
@@ -164,14 +166,11 @@ PublishResult PublishVersion(const PublishOptions& o) {
                                     {"VersionListZipHashCode", r.package.stamp.zipHashCode}};
   // The build configuration: its internal game version is the published resource version, so a
   // game that reads it keeps the version for its offline starts.
-  nlohmann::ordered_json build = {{"GameVersion", o.gameVersion},
-                                  {"InternalGameVersion", p.internalResourceVersion},
-                                  {"CheckVersionUrl", versionUrl},
-                                  {"CheckVersionIosUrl", versionUrl},
-                                  {"CheckVersionAndroidUrl", versionUrl},
-                                  {"CheckVersionMacOSUrl", versionUrl},
-                                  {"CheckVersionWindowsUrl", versionUrl},
-                                  {"ResourceUrl", o.baseUrl}};
+  nlohmann::ordered_json build = {
+      {"GameVersion", o.gameVersion},         {"InternalGameVersion", p.internalResourceVersion},
+      {"CheckVersionUrl", versionUrl},        {"CheckVersionIosUrl", versionUrl},
+      {"CheckVersionAndroidUrl", versionUrl}, {"CheckVersionMacOSUrl", versionUrl},
+      {"CheckVersionWindowsUrl", versionUrl}, {"ResourceUrl", o.baseUrl}};
   r.versionInfo = version.dump(2) + "\n";
   r.buildInfo = build.dump(2) + "\n";
   if (!fw::res::WriteFileAtomic(o.root + "/version/versioninfo.json", r.versionInfo)) {

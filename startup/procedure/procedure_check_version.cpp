@@ -18,9 +18,7 @@
 #include "startup/procedure/procedure_update_resource.h"
 
 namespace {
-void Fire(UpdateResourceEventType type) {
-  fw::FireEvent(nullptr, UpdateResourceEventArgs::Create(type));
-}
+void Fire(UpdateResourceEventType type) { fw::FireEvent(nullptr, UpdateResourceEventArgs::Create(type)); }
 
 std::string ConfigVersionName() {
   VYQConfigComponent* config = GameEntry::GameConfig();
@@ -229,7 +227,8 @@ void ProcedureCheckVersion::OnWebRequestSuccess(const void*, const fw::GameEvent
   if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) settings->SetString(kBuildInfoKey, text);
   std::string platformUrl;
   if (m_BuildInfo)
-    platformUrl = eng::Device::platform() == "IOS" ? m_BuildInfo->CheckVersionIosUrl() : m_BuildInfo->CheckVersionAndroidUrl();
+    platformUrl = eng::Device::platform() == "IOS" ? m_BuildInfo->CheckVersionIosUrl()
+                                                   : m_BuildInfo->CheckVersionAndroidUrl();
   VYQDebug::LogWarning0("Get configuration successfully:" + platformUrl);
   RequestVersion();
 }
@@ -282,9 +281,10 @@ void ProcedureCheckVersion::OnUpdateVersionListSuccess(const std::string&, const
   GoUpdateResource();
 }
 
-void ProcedureCheckVersion::OnUpdateVersionListFailure(const std::string& downloadUri, const std::string& error) {
-  VYQDebug::LogWarning0("Update latest version list from '" + downloadUri + "' failure, error message '" + error +
-                        "'.");
+void ProcedureCheckVersion::OnUpdateVersionListFailure(const std::string& downloadUri,
+                                                       const std::string& error) {
+  VYQDebug::LogWarning0("Update latest version list from '" + downloadUri + "' failure, error message '" +
+                        error + "'.");
   if (m_RetryCount < kMaxRetries) {
     ++m_RetryCount;
     RetryVersionListLater(error, false);
@@ -309,8 +309,10 @@ void ProcedureCheckVersion::StartOffline() {
   if (!saved.empty()) {
     VYQDebug::Log(">>> 本地启动-存在缓存版本");
     m_VersionInfo = VYQVersionInfo::FromJson(saved);
-    if (m_VersionInfo) UseVersion(*m_VersionInfo);
-    else VYQDebug::LogWarning0("The saved version information is damaged; the built-in one is used");
+    if (m_VersionInfo)
+      UseVersion(*m_VersionInfo);
+    else
+      VYQDebug::LogWarning0("The saved version information is damaged; the built-in one is used");
   }
   bool builtin = false;
   if (!m_VersionInfo) {
@@ -325,7 +327,8 @@ void ProcedureCheckVersion::StartOffline() {
   if (builtin && res && (!m_VersionInfo || m_VersionInfo->VersionListLength == 0) &&
       res->CheckVersionList(m_VersionInfo ? m_VersionInfo->InternalResourceVersion : 0) ==
           fw::CheckVersionListResult::NeedUpdate) {
-    VYQDebug::LogWarning0("No version list for the built-in version: the resources packed in the application are used");
+    VYQDebug::LogWarning0(
+        "No version list for the built-in version: the resources packed in the application are used");
     res->set_mode(fw::ResourceMode::Package);
     CheckVersion();
     return;
@@ -334,7 +337,8 @@ void ProcedureCheckVersion::StartOffline() {
 }
 
 void ProcedureCheckVersion::GoUpdateResource() {
-  if (m_BuildInfo && m_VersionInfo && m_BuildInfo->InternalGameVersion() == m_VersionInfo->InternalResourceVersion) {
+  if (m_BuildInfo && m_VersionInfo &&
+      m_BuildInfo->InternalGameVersion() == m_VersionInfo->InternalResourceVersion) {
     VYQDebug::Log(">>> 以下载的版本进入" + std::to_string(m_VersionInfo->InternalResourceVersion));
     if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) {
       settings->SetString(kVersionInfoKey, VersionInfoToJson(*m_VersionInfo));

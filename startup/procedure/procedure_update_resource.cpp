@@ -74,7 +74,8 @@ void VYQPConfirmForm::Awake() {
     });
 }
 
-void VYQPConfirmForm::SetTexts(const std::string& message, const std::string& confirm, const std::string& cancel) {
+void VYQPConfirmForm::SetTexts(const std::string& message, const std::string& confirm,
+                               const std::string& cancel) {
   if (m_MessageText) m_MessageText->set_text(message);
   if (m_ConfirmText) m_ConfirmText->set_text(confirm);
   if (m_CancelText) m_CancelText->set_text(cancel);
@@ -83,7 +84,8 @@ void VYQPConfirmForm::SetTexts(const std::string& message, const std::string& co
 void VYQPConfirmForm::Show(bool showCancel, std::function<void(bool)> onAnswer) {
   eng::GameObject* parent = nullptr;
   if (fw::UIComponent* ui = VYQGameEntryBase::UI())
-    if (eng::GameObject* forms = ui->gameObject()->Find("UI Form Instances"); forms && forms->GetComponent<eng::Canvas>())
+    if (eng::GameObject* forms = ui->gameObject()->Find("UI Form Instances");
+        forms && forms->GetComponent<eng::Canvas>())
       parent = forms;
   if (!parent) parent = FormRoot();  // the start scene's form root, where the UI module has no canvas yet
   if (parent) transform()->SetParent(parent->transform(), false);
@@ -134,7 +136,8 @@ void ProcedureUpdateResource::OnEnter(fw::ProcedureOwner& owner) {
   ++m_Entry;
   if (fw::EventComponent* events = VYQGameEntryBase::Event()) {
     using P = ProcedureUpdateResource;
-    events->Subscribe(fw::ResourceUpdateStartEventArgs::EventId, fw::EventHandler::Of<&P::OnResourceUpdateStart>(this));
+    events->Subscribe(fw::ResourceUpdateStartEventArgs::EventId,
+                      fw::EventHandler::Of<&P::OnResourceUpdateStart>(this));
     events->Subscribe(fw::ResourceUpdateChangedEventArgs::EventId,
                       fw::EventHandler::Of<&P::OnResourceUpdateChanged>(this));
     events->Subscribe(fw::ResourceUpdateSuccessEventArgs::EventId,
@@ -186,8 +189,9 @@ void ProcedureUpdateResource::OnLeave(fw::ProcedureOwner& owner, bool isShutdown
 void ProcedureUpdateResource::OnCheckResourcesComplete(int, int, int updateCount, int64_t updateTotalLength,
                                                        int64_t updateTotalCompressedLength) {
   VYQDebug::Info0("Check resources complete, '" + std::to_string(updateCount) +
-                  "' resources need to update, zip length is '" + std::to_string(updateTotalCompressedLength) +
-                  "', unzip length is '" + std::to_string(updateTotalLength) + "'.");
+                  "' resources need to update, zip length is '" +
+                  std::to_string(updateTotalCompressedLength) + "', unzip length is '" +
+                  std::to_string(updateTotalLength) + "'.");
   m_UpdateCount = updateCount;
   m_UpdateTotalCompressedLength = updateTotalCompressedLength;
   if (updateCount < 1)
@@ -204,7 +208,8 @@ void ProcedureUpdateResource::Complete() {
 void ProcedureUpdateResource::StartUpdateResources() {
   if (!m_UpdateResourceForm) {
     VYQBuiltinDataComponentGame* templates = GameEntry::BuiltinDataGame();
-    eng::GameObject* go = FromTemplate(templates ? templates->m_VYQUpdateResourceFormTemplate : "", FormRoot());
+    eng::GameObject* go =
+        FromTemplate(templates ? templates->m_VYQUpdateResourceFormTemplate : "", FormRoot());
     if (go) m_UpdateResourceForm = go->AddComponent<VYQUpdateResourceForm>();
   }
   VYQDebug::Info0("Start update resource group 'Base' ...");

@@ -11,7 +11,8 @@
 
 // ---- pooled records -------------------------------------------------------------------------------
 
-ResDownloadData* ResDownloadData::Create(const std::string& groupName, int32_t priority, ResUpdateCallBack callBack) {
+ResDownloadData* ResDownloadData::Create(const std::string& groupName, int32_t priority,
+                                         ResUpdateCallBack callBack) {
   auto* d = fw::ReferencePool::Acquire<ResDownloadData>();
   d->GroupName = groupName;
   d->CallBack.clear();
@@ -25,7 +26,8 @@ void ResDownloadData::Release(ResDownloadData* data) {
   if (data) fw::ReferencePool::Release(data);
 }
 
-void ResDownloadData::Invoke(CallBackStatus status, int64_t current, int64_t total, const std::string& name) const {
+void ResDownloadData::Invoke(CallBackStatus status, int64_t current, int64_t total,
+                             const std::string& name) const {
   auto calls = CallBack;  // a callback may cancel itself or others
   for (auto& c : calls)
     if (c && *c) (*c)(status, current, total, name);
@@ -36,7 +38,8 @@ void ResDownloadData::Clear() {
   IsDownload = false;
 }
 
-UpdateData* UpdateData::Create(const std::string& pathName, const std::string& groupName, int32_t totalLength) {
+UpdateData* UpdateData::Create(const std::string& pathName, const std::string& groupName,
+                               int32_t totalLength) {
   auto* d = fw::ReferencePool::Acquire<UpdateData>();
   d->mPathName = pathName;
   d->GroupName = groupName;
@@ -80,7 +83,8 @@ UpdateData* VYQUpdateResourceService::FindUpdate(const std::string& name) const 
 }
 
 void VYQUpdateResourceService::RemoveUpdate(const std::string& name) {
-  auto it = std::find_if(mUpdateData.begin(), mUpdateData.end(), [&](UpdateData* u) { return u->PathName() == name; });
+  auto it = std::find_if(mUpdateData.begin(), mUpdateData.end(),
+                         [&](UpdateData* u) { return u->PathName() == name; });
   if (it == mUpdateData.end()) return;
   VYQDebug::Log("Resources: mUpdateData Remove " + name);
   UpdateData* u = *it;
@@ -88,8 +92,9 @@ void VYQUpdateResourceService::RemoveUpdate(const std::string& name) {
   UpdateData::Release(u);
 }
 
-void VYQUpdateResourceService::UpdateResources(const std::string& resourceGroupName, ResUpdateCallBack callBack,
-                                               int32_t priority, ResUpdateCallBack callBack2) {
+void VYQUpdateResourceService::UpdateResources(const std::string& resourceGroupName,
+                                               ResUpdateCallBack callBack, int32_t priority,
+                                               ResUpdateCallBack callBack2) {
   if (mDownloadDatas.empty()) {
     Subscribe();
     mTotalLength = 0;
@@ -100,7 +105,8 @@ void VYQUpdateResourceService::UpdateResources(const std::string& resourceGroupN
   }
   if (ResDownloadData* queued = Find(resourceGroupName)) {
     queued->Priority = priority;
-    VYQDebug::LogDR("Resources: The resource {0} is already in the Resources download queue", resourceGroupName);
+    VYQDebug::LogDR("Resources: The resource {0} is already in the Resources download queue",
+                    resourceGroupName);
     return;
   }
   ResDownloadData* entry = ResDownloadData::Create(resourceGroupName, priority, std::move(callBack));
@@ -109,7 +115,8 @@ void VYQUpdateResourceService::UpdateResources(const std::string& resourceGroupN
   ResDownload(entry);
 }
 
-void VYQUpdateResourceService::CancelCallBack(const std::string& groupName, const ResUpdateCallBack& callBack) {
+void VYQUpdateResourceService::CancelCallBack(const std::string& groupName,
+                                              const ResUpdateCallBack& callBack) {
   if (!callBack) return;
   ResDownloadData* entry = Find(groupName);
   if (!entry) return;
@@ -130,7 +137,8 @@ void VYQUpdateResourceService::ResDownload(ResDownloadData* entry, const std::st
   if (lastResName.empty())
     VYQDebug::Log("Resources: start downloading " + entry->GroupName);
   else
-    VYQDebug::Log("Resources: successfully downloaded " + lastResName + ", starting to download " + entry->GroupName);
+    VYQDebug::Log("Resources: successfully downloaded " + lastResName + ", starting to download " +
+                  entry->GroupName);
   entry->IsDownload = true;
   fw::ResourceComponent* res = VYQGameEntryBase::Resource();
   if (!res) {
@@ -161,7 +169,8 @@ void VYQUpdateResourceService::Subscribe() {
   fw::EventComponent* events = VYQGameEntryBase::Event();
   if (!events) return;
   using S = VYQUpdateResourceService;
-  events->Subscribe(fw::ResourceUpdateStartEventArgs::EventId, fw::EventHandler::Of<&S::OnResourceUpdateStart>(this));
+  events->Subscribe(fw::ResourceUpdateStartEventArgs::EventId,
+                    fw::EventHandler::Of<&S::OnResourceUpdateStart>(this));
   events->Subscribe(fw::ResourceUpdateChangedEventArgs::EventId,
                     fw::EventHandler::Of<&S::OnResourceUpdateChanged>(this));
   events->Subscribe(fw::ResourceUpdateSuccessEventArgs::EventId,

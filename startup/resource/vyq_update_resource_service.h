@@ -70,7 +70,9 @@ class VYQUpdateResourceService : public VYQInstance<VYQUpdateResourceService> {
   friend class VYQInstance<VYQUpdateResourceService>;
 
  public:
-  static ResUpdateCallBack MakeCallBack(ResUpdateFn fn) { return std::make_shared<const ResUpdateFn>(std::move(fn)); }
+  static ResUpdateCallBack MakeCallBack(ResUpdateFn fn) {
+    return std::make_shared<const ResUpdateFn>(std::move(fn));
+  }
 
   /// Asks for a group update. A group already queued only takes the new priority.
   void UpdateResources(const std::string& resourceGroupName, ResUpdateCallBack callBack = nullptr,

@@ -20,7 +20,9 @@ struct UpdateServiceTest : ::testing::Test {
   VYQUpdateResourceService* service = VYQUpdateResourceService::Instance();
   std::vector<Report> reports;
   ResUpdateCallBack record = VYQUpdateResourceService::MakeCallBack(
-      [this](CallBackStatus s, int64_t c, int64_t t, const std::string& n) { reports.push_back({s, c, t, n}); });
+      [this](CallBackStatus s, int64_t c, int64_t t, const std::string& n) {
+        reports.push_back({s, c, t, n});
+      });
 
   void SetUp() override { service->ResetForTests(); }
   void TearDown() override { service->ResetForTests(); }
@@ -32,8 +34,9 @@ struct UpdateServiceTest : ::testing::Test {
     return v;
   }
   template <class E>
-  void Event(void (VYQUpdateResourceService::*handler)(const void*, const fw::GameEventArgs&), const std::string& file,
-             const std::string& group, int64_t current = 0, int64_t zip = 0, int retry = 0, int total = 3) {
+  void Event(void (VYQUpdateResourceService::*handler)(const void*, const fw::GameEventArgs&),
+             const std::string& file, const std::string& group, int64_t current = 0, int64_t zip = 0,
+             int retry = 0, int total = 3) {
     E* e = E::Create();
     e->name = file;
     e->groupName = group;

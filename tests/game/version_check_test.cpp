@@ -17,8 +17,8 @@
 #include "engine/core/paths.h"
 #include "engine/device/device.h"
 #include "engine/input/input.h"
-#include "engine/runtime/engine.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/event/event_component.h"
@@ -117,15 +117,19 @@ struct VersionChainTest : ::testing::Test {
     BuildStartScene(Options(base, commonUrl));
     if (auto* res = fw::Framework::Get<fw::ResourceComponent>()) res->set_readWritePath(FreshDir("rw"));
     // The splash hands over to the version check once the chain has it; until then, change here.
-    for (int i = 0; i < 10 && !At("ProcedureSplash") && !At("ProcedureCheckVersion"); ++i) engine->RunFrames(1);
-    if (At("ProcedureSplash")) ChangeProcedure(*VYQGameEntryBase::Procedure()->fsm(), "ProcedureCheckVersion");
+    for (int i = 0; i < 10 && !At("ProcedureSplash") && !At("ProcedureCheckVersion"); ++i)
+      engine->RunFrames(1);
+    if (At("ProcedureSplash"))
+      ChangeProcedure(*VYQGameEntryBase::Procedure()->fsm(), "ProcedureCheckVersion");
   }
   static std::string Current() {
     fw::ProcedureComponent* p = VYQGameEntryBase::Procedure();
     return p && p->currentProcedure() ? ProcedureName(*p->currentProcedure()) : "";
   }
   static bool At(const std::string& name) { return Current() == name; }
-  static ProcedureCheckVersion* Check() { return VYQGameEntryBase::Procedure()->GetProcedure<ProcedureCheckVersion>(); }
+  static ProcedureCheckVersion* Check() {
+    return VYQGameEntryBase::Procedure()->GetProcedure<ProcedureCheckVersion>();
+  }
   static ProcedureUpdateResource* Update() {
     return VYQGameEntryBase::Procedure()->GetProcedure<ProcedureUpdateResource>();
   }
@@ -142,10 +146,13 @@ struct VersionChainTest : ::testing::Test {
   }
   /// The update handed over to the preload: it is current, or the chain does not have it yet.
   bool HandedToPreload() const {
-    return At("ProcedurePreload") || At("ProcedureMain") || log.Contains("has no procedure 'ProcedurePreload'");
+    return At("ProcedurePreload") || At("ProcedureMain") ||
+           log.Contains("has no procedure 'ProcedurePreload'");
   }
   bool Done() const { return Update()->updateResourcesComplete() && HandedToPreload(); }
-  std::string SavedVersion() const { return VYQGameEntryBase::Setting()->GetString(ProcedureCheckVersion::kVersionInfoKey, ""); }
+  std::string SavedVersion() const {
+    return VYQGameEntryBase::Setting()->GetString(ProcedureCheckVersion::kVersionInfoKey, "");
+  }
 };
 
 TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress) {
@@ -193,7 +200,8 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
   EXPECT_EQ(ProcedureCheckVersion::VersionFolder, "1_0_0_5");
   EXPECT_EQ(Res()->updatePrefixUri(), base + "update/1_0_0_5/Android");
   EXPECT_EQ(Res()->internalResourceVersion(), 5);
-  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(ProcedureCheckVersion::kBuildInfoKey, ""), published.buildInfo);
+  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(ProcedureCheckVersion::kBuildInfoKey, ""),
+            published.buildInfo);
   // version.txt names the published resource version as its game version: the record is kept.
   auto saved = VYQVersionInfo::FromJson(SavedVersion());
   ASSERT_TRUE(saved);
@@ -211,7 +219,8 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
   for (const std::string& t : texts) {
     if (t.empty()) continue;  // the form before its first report
     const std::string suffix = "/" + std::to_string(n);
-    ASSERT_TRUE(t.size() > suffix.size() && t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0) << t;
+    ASSERT_TRUE(t.size() > suffix.size() && t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0)
+        << t;
     const int k = std::stoi(t.substr(0, t.size() - suffix.size()));
     EXPECT_GE(k, previous) << t;
     previous = k;
@@ -264,7 +273,8 @@ TEST_F(VersionChainTest, NoInternetStartsFromTheSavedVersionOrTheBuiltInOne) {
   o.loadPrefs = false;
   engine = std::make_unique<eng::Engine>(o);
   VYQVersionInfo info = *VYQVersionInfo::FromJson(published.versionInfo);
-  eng::PlayerPrefs::SetString(ProcedureCheckVersion::kVersionInfoKey, ProcedureCheckVersion::VersionInfoToJson(info));
+  eng::PlayerPrefs::SetString(ProcedureCheckVersion::kVersionInfoKey,
+                              ProcedureCheckVersion::VersionInfoToJson(info));
   Start(base);
   ASSERT_TRUE(Until([&] { return Done(); })) << Current();
   EXPECT_EQ(Res()->updatePrefixUri(), base + "update/1_0_0_7/Android");
@@ -289,7 +299,8 @@ TEST_F(VersionChainTest, AVersionListThatCannotBeFetchedIsAskedForAgainAfterGrow
   const std::string list = "/" + published.updateFolder + "/" + published.package.versionListFile;
   server->SetFault(list, {500, 0, "", -1});
   Start(base);
-  ASSERT_TRUE(Until([&] { return server->RequestCount(list) >= 1 && Check()->waitingFor() > 0; })) << Current();
+  ASSERT_TRUE(Until([&] { return server->RequestCount(list) >= 1 && Check()->waitingFor() > 0; }))
+      << Current();
   // Pauses of 1, 2 and 4 s between the tries (60 frames a second), not a loop.
   std::vector<int> framesBetween;
   int frames = 0, seen = server->RequestCount(list);
@@ -388,8 +399,9 @@ TEST_F(VersionChainTest, ProgressCountsRunningAndFinishedFilesAndAFailedTryDrops
   EXPECT_EQ(u->updateSuccessCount(), done + 1);
   // The form shows the share of the total and "done/count".
   VYQUpdateResourceForm* form = u->updateResourceForm();
-  EXPECT_FLOAT_EQ(form->progressSlider()->fillAmount(),
-                  std::min(1.0f, ProcedureUpdateResource::ProgressOf(sum(), u->updateTotalCompressedLength())));
+  EXPECT_FLOAT_EQ(
+      form->progressSlider()->fillAmount(),
+      std::min(1.0f, ProcedureUpdateResource::ProgressOf(sum(), u->updateTotalCompressedLength())));
   EXPECT_EQ(form->descriptionText()->text(),
             std::to_string(u->updateSuccessCount()) + "/" + std::to_string(u->updateCount()));
   // A final failure only logs: the file keeps its place.
@@ -416,7 +428,8 @@ TEST(VersionCheckHelpers, FoldersPrefixesAndAddresses) {
       {"http://127.0.0.1:1/update", "", "http://127.0.0.1:1/update/Android"},
       {"http://127.0.0.1:1\\update\\", "1_2_3_4", "http://127.0.0.1:1/update/1_2_3_4/Android"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ProcedureCheckVersion::UpdatePrefixOf(c.url, c.folder), c.prefix) << c.url;
+  for (const Case& c : cases)
+    EXPECT_EQ(ProcedureCheckVersion::UpdatePrefixOf(c.url, c.folder), c.prefix) << c.url;
   for (const char* ok : {"http://127.0.0.1/u/", "https://127.0.0.1/u/"})
     EXPECT_TRUE(ProcedureCheckVersion::IsUsableUpdateUrl(ok)) << ok;
   for (const char* bad : {"", "/etc/", "file:///etc/", "ftp://127.0.0.1/", "../up"})
@@ -440,7 +453,8 @@ TEST_F(VersionChainTest, AVersionFileThatPointsAwayFromOurPackagesIsNotUsed) {
   std::ofstream(root + "/version/versioninfo.json") << version.dump();
   Start(base);
   ASSERT_TRUE(Until([&] { return Done(); })) << Current();
-  EXPECT_EQ(server->RequestCount("/version/versioninfo.json"), 4) << "read as a version file that does not parse";
+  EXPECT_EQ(server->RequestCount("/version/versioninfo.json"), 4)
+      << "read as a version file that does not parse";
   EXPECT_TRUE(log.Contains("is not an http(s) address"));
   EXPECT_FALSE(Check()->versionInfo());
   EXPECT_EQ(Res()->updatePrefixUri(), "");
