@@ -6,10 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "devserver/dev_server.h"
 #include "devserver/game_protocol.h"
+#include "devserver/hostile.h"
 #include "devserver/package_builder.h"
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: devserver --root DIR [--port N] [--command-base /path/]\n"
-               "                 [--content DIR [--version N] [--game-version V]]\n"
+               "                 [--content DIR [--version N] [--game-version V]] [--hostile SEED]\n"
                "       devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]\n");
   return 2;
 }
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "mkpackage") return MkPackage(argc, argv);
   dev::DevServer::Options o;
   dev::PublishOptions publish;
+  int hostileSeed = -1;  // --hostile SEED: answer every request badly (devserver/hostile.h)
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -75,6 +78,8 @@ int main(int argc, char** argv) {
       publish.internalResourceVersion = std::atoi(v.c_str());
     else if (a == "--game-version")
       publish.gameVersion = v;
+    else if (a == "--hostile")
+      hostileSeed = std::atoi(v.c_str());
     else
       return Usage();
   }
@@ -88,7 +93,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
   dev::DevServer server(o);
-  dev::InstallGameProtocol(server);
+  if (hostileSeed < 0) dev::InstallGameProtocol(server);
   if (!server.Start()) return 1;
   if (!publish.contentDir.empty()) {
     // The addresses in the published files carry the port, known only now.
@@ -103,10 +108,15 @@ int main(int argc, char** argv) {
     std::printf("devserver: resource version %d of %s: %zu files in %s\n", r.internalResourceVersion,
                 publish.contentDir.c_str(), r.package.list.files.size(), r.updateFolder.c_str());
   }
+  std::unique_ptr<dev::Hostile> hostile;
+  if (hostileSeed >= 0)
+    hostile = std::make_unique<dev::Hostile>(server, dev::Hostile::Options{unsigned(hostileSeed)});
   std::printf("devserver: serving %s at %s\n", o.root.c_str(), server.BaseUrl().c_str());
   std::fflush(stdout);
   int sig = 0;
   sigwait(&set, &sig);
+  if (hostile) std::printf("%s\n", hostile->Report().c_str());
+  hostile.reset();
   server.Stop();
   return 0;
 }

@@ -1,0 +1,155 @@
+#include "devserver/hostile.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "devserver/dev_server.h"
+
+namespace dev {
+
+namespace fs = std::filesystem;
+
+namespace {
+enum class Kind { Garbage, Error500, Truncated, WrongHash, Stall };
+const char* Name(Kind k) {
+  switch (k) {
+    case Kind::Garbage: return "garbage";
+    case Kind::Error500: return "500";
+    case Kind::Truncated: return "truncated";
+    case Kind::WrongHash: return "wrong hash";
+    default: return "stall";
+  }
+}
+
+std::string RandomBytes(std::mt19937& rng, size_t n) {
+  std::string s(n, '\0');
+  for (char& c : s) c = char(rng() & 0xff);
+  return s;
+}
+}  // namespace
+
+struct Hostile::Impl {
+  DevServer& server;
+  Options options;
+  std::mutex mutex;
+  std::mt19937 rng;
+  std::map<std::string, int> handedOut;  // misbehaviour -> times armed or answered
+  std::atomic<int> maxPerSecond{0};
+  std::atomic<bool> stop{false};
+  std::condition_variable wake;
+  std::thread sampler;
+
+  Impl(DevServer& s, Options o) : server(s), options(o), rng(o.seed) {}
+
+  void ArmFiles() {
+    if (server.root().empty()) return;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(server.root(), ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      const std::string rel = "/" + fs::relative(it->path(), server.root(), ec).generic_string();
+      std::ifstream in(it->path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      std::string data = ss.str();
+      const Kind k = Kind(rng() % 5);
+      Fault f;
+      // A few bad answers and then the real file, or bad answers for good.
+      const int times[] = {1, 2, 3, -1};
+      f.times = times[rng() % 4];
+      switch (k) {
+        case Kind::Garbage: f.status = 200, f.body = RandomBytes(rng, 1 + rng() % 512); break;
+        case Kind::Error500: f.status = 500, f.body = "internal error"; break;
+        case Kind::Truncated: f.status = 200, f.body = data.substr(0, data.size() / 2); break;
+        case Kind::WrongHash:
+          f.status = 200;
+          f.body = data.empty() ? std::string("x") : data;
+          for (size_t i = 0; i < f.body.size(); i += 1 + f.body.size() / 8) f.body[i] = char(f.body[i] ^ 0x5a);
+          break;
+        case Kind::Stall: f.delayMs = options.stallMs; break;
+      }
+      server.SetFault(rel, f);
+      ++handedOut[Name(k)];
+    }
+  }
+
+  Reply Command(const std::string&, const Request&) {
+    Kind k;
+    Reply r;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      k = Kind(rng() % 5);
+      if (k == Kind::WrongHash) k = Kind::Garbage;  // a command reply has no hash of its own
+      ++handedOut[std::string("command ") + Name(k)];
+      r.body = RandomBytes(rng, 1 + rng() % 256);
+    }
+    switch (k) {
+      case Kind::Error500: r.status = 500; break;
+      case Kind::Truncated: r.body = r.body.substr(0, r.body.size() / 3); break;
+      case Kind::Stall: {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait_for(lock, std::chrono::milliseconds(options.stallMs), [&] { return stop.load(); });
+        r.status = 504;
+        break;
+      }
+      default: break;
+    }
+    return r;
+  }
+
+  void Sample() {
+    size_t last = server.Requests().size();
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stop) {
+      wake.wait_for(lock, std::chrono::seconds(1), [&] { return stop.load(); });
+      lock.unlock();
+      const size_t now = server.Requests().size();
+      maxPerSecond = std::max(maxPerSecond.load(), int(now - last));
+      last = now;
+      lock.lock();
+    }
+  }
+};
+
+Hostile::Hostile(DevServer& server, Options options) : impl_(std::make_unique<Impl>(server, options)) {
+  impl_->ArmFiles();
+  server.SetDefaultCommandHandler([this](const std::string& c, const Request& r) { return impl_->Command(c, r); });
+  impl_->sampler = std::thread([this] { impl_->Sample(); });
+}
+
+Hostile::~Hostile() {
+  impl_->stop = true;
+  impl_->wake.notify_all();
+  if (impl_->sampler.joinable()) impl_->sampler.join();
+}
+
+int Hostile::MaxPerSecond() const { return impl_->maxPerSecond; }
+
+std::string Hostile::Report() const {
+  std::map<std::string, int> perPath;
+  const auto requests = impl_->server.Requests();
+  for (const auto& r : requests) ++perPath[r.path];
+  std::string most;
+  int mostCount = 0;
+  for (auto& [p, n] : perPath)
+    if (n > mostCount) most = p, mostCount = n;
+  std::ostringstream out;
+  out << "hostile: " << requests.size() << " requests, at most " << MaxPerSecond() << " in one second";
+  if (mostCount) out << ", most asked " << most << " (" << mostCount << " times)";
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  out << "; handed out:";
+  for (auto& [k, n] : impl_->handedOut) out << " " << k << " " << n << ",";
+  std::string s = out.str();
+  if (s.back() == ',') s.pop_back();
+  return s;
+}
+
+}  // namespace dev
