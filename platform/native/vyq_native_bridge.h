@@ -32,6 +32,13 @@ struct VYQNativeException {
   std::vector<VYQNativeFrame> frames;
 };
 
+inline bool operator==(const VYQNativeFrame& a, const VYQNativeFrame& b) {
+  return a.className == b.className && a.method == b.method && a.file == b.file && a.line == b.line;
+}
+inline bool operator==(const VYQNativeException& a, const VYQNativeException& b) {
+  return a.message == b.message && a.frames == b.frames;
+}
+
 /// A boxed argument; `type` is the native class it arrives as.
 struct VYQNativeBox {
   std::string type;  // "java.lang.Integer", ...
@@ -47,12 +54,6 @@ struct VYQNativeBox {
   /// "Integer(300)", "String(abc)" ... for logs and test messages.
   std::string ToString() const;
 };
-inline bool operator==(const VYQNativeFrame& a, const VYQNativeFrame& b) {
-  return a.className == b.className && a.method == b.method && a.file == b.file && a.line == b.line;
-}
-inline bool operator==(const VYQNativeException& a, const VYQNativeException& b) {
-  return a.message == b.message && a.frames == b.frames;
-}
 
 /// What a native method gave back.
 struct VYQNativeResult {

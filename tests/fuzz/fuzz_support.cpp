@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Parsers log every refusal; millions of lines would only slow the run down.
   if (!getenv("SORVANE_FUZZ_LOG")) setenv("SORVANE_LOG", "quiet", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  FuzzInit();
   if (const char* dir = getenv("SORVANE_FUZZ_MAKE_SEEDS")) {
     WriteSeeds(dir);
     std::exit(0);
   }
-  FuzzInit();
   return 0;
 }
