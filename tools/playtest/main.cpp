@@ -488,7 +488,10 @@ int RunChildren(const std::vector<std::string>& passOn, const std::vector<int>& 
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     // The peak resident memory of the level's process (ru_maxrss is in KiB on Linux).
-    if (rss) std::printf("level %d: peak RSS %.1f MB\n", id, double(usage.ru_maxrss) / 1024.0);
+    if (rss) {
+      std::printf("level %d: peak RSS %.1f MB\n", id, double(usage.ru_maxrss) / 1024.0);
+      std::fflush(stdout);  // in order with the level's own lines
+    }
     if (WIFSIGNALED(status)) {
       Result r;
       r.why = "its process died of signal " + std::to_string(WTERMSIG(status));
