@@ -40,7 +40,9 @@
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
 #include "ui/widgets/register_ui_widgets.h"
+#include "home/form/vyq_home_form.h"
 #include "home/vyq_ui_service_hooks.h"
+#include "play/forms/vyq_play_forms.h"
 #include "startup/entry/start_scene.h"
 #include "startup/procedure/procedure_base.h"
 #include "startup/procedure/procedure_preload.h"
@@ -149,10 +151,8 @@ void StartFormPreview(int formId) {
   fw::UIComponent* uiComponent = VYQGameEntryBase::UI();
   uiComponent->set_instanceRoot(root);
   uiComponent->SetUIGroupHelperFactory(VYQLogic::VYQUGuiGroupHelper::Factory());
-  uiComponent->AddUIGroup("Default", 1);
-  uiComponent->AddUIGroup("Third", 2);
-  uiComponent->AddUIGroup("Dialog", 3);
-  uiComponent->AddUIGroup("Tips", 4);
+  VYQPlayForms::EnsureUIGroups();
+  VYQHomeForm::RegisterTypes();
 
   auto* preview = builtin->AddComponent<FormPreview>();
   preview->formId = formId;

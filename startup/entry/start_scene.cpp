@@ -19,7 +19,9 @@
 #include "framework/base/framework_object.h"
 #include "framework/localization/localization_component.h"
 #include "framework/procedure/procedure.h"
+#include "home/form/vyq_home_form.h"
 #include "platform/vyq_platform_component.h"
+#include "play/forms/vyq_play_forms.h"
 #include "startup/entry/game_entry.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "framework/resource/resource_component.h"
@@ -140,5 +142,8 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   forms->AddComponent<eng::GraphicRaycaster>();
 
   scene.loadingLayer = BuildLoadingLayer(ui);
+  // The game's UI groups and the first screen's form type, before the main procedure opens it.
+  VYQPlayForms::EnsureUIGroups();
+  VYQHomeForm::RegisterTypes();
   return scene;
 }
