@@ -52,12 +52,16 @@ TEST(EconomyRows, RewardCellsHalveTheirDoubledQuotes) {
       EXPECT_EQ(row.Rewards()[i].nums, c.entries[i].second) << c.cell;
     }
   }
-  // A list that is not JSON fails the row with the column named, so the table reports its line.
-  try {
-    Parse<VYQRewardInfo>("\t7\tremark\t[{gid:1}]\t");
-    ADD_FAILURE() << "a broken reward list was accepted";
-  } catch (const VYQDataRowException& e) {
-    EXPECT_NE(std::string(e.what()).find("Rewards"), std::string::npos) << e.what();
+  // A list that is not JSON, or whose numbers are not whole 32-bit numbers (they would convert
+  // to a wrong count), fails the row with the column named, so the table reports its line.
+  for (const char* bad : {"[{gid:1}]", R"([{""gid"":1e57,""nums"":1}])", R"([{""gid"":101,""nums"":2.5}])",
+                          R"([{""gid"":4294967397,""nums"":1}])"}) {
+    try {
+      Parse<VYQRewardInfo>(std::string("\t7\tremark\t") + bad + "\t");
+      ADD_FAILURE() << "a broken reward list was accepted: " << bad;
+    } catch (const VYQDataRowException& e) {
+      EXPECT_NE(std::string(e.what()).find("Rewards"), std::string::npos) << e.what();
+    }
   }
 }
 
