@@ -11,7 +11,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/events/event_system.h"
 #include "engine/ui/events/graphic_raycaster.h"
+#include "engine/ui/events/input_module.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -19,9 +21,9 @@
 #include "framework/base/framework_object.h"
 #include "framework/localization/localization_component.h"
 #include "framework/procedure/procedure.h"
+#include "framework/ui/ui_component.h"
 #include "home/form/vyq_home_form.h"
 #include "platform/vyq_platform_component.h"
-#include "play/forms/vyq_play_forms.h"
 #include "startup/entry/game_entry.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "framework/resource/resource_component.h"
@@ -142,8 +144,19 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   forms->AddComponent<eng::GraphicRaycaster>();
 
   scene.loadingLayer = BuildLoadingLayer(ui);
-  // The game's UI groups and the first screen's form type, before the main procedure opens it.
-  VYQPlayForms::EnsureUIGroups();
+  // The game's UI groups and the first screen's form type, before the main procedure opens it (the
+  // entry's accessors are bound only when it starts, so the component is taken from its object).
+  if (auto* uiComponent = framework->GetComponent<fw::UIComponent>()) {
+    const std::pair<const char*, int> groups[] = {{"Default", 1}, {"Third", 2}, {"Dialog", 3}, {"Tips", 4}};
+    for (const auto& [name, depth] : groups)
+      if (!uiComponent->HasUIGroup(name)) uiComponent->AddUIGroup(name, depth);
+  }
   VYQHomeForm::RegisterTypes();
+  // The home form is the first screen a returning player touches: its buttons need the event system.
+  if (!eng::EventSystem::current()) {
+    eng::GameObject* events = eng::GameObject::Create("EventSystem");
+    events->AddComponent<eng::EventSystem>();
+    events->AddComponent<eng::StandaloneInputModule>();
+  }
   return scene;
 }
