@@ -40,6 +40,7 @@ struct DevServer::Impl {
   std::map<std::string, CommandHandler> commands;
   CommandHandler defaultCommand;
   std::map<std::string, Fault> faults;
+  FaultPicker faultPicker;
   std::vector<RequestRecord> log;
 
   explicit Impl(Options o) : options(std::move(o)) {}
@@ -66,20 +67,41 @@ struct DevServer::Impl {
     return r;
   }
 
-  // Applies a fault registered for the path: waits, then answers or lets the request through.
+  // Applies a fault registered or picked for the path: waits, then answers or lets the request through.
   httplib::Server::HandlerResponse PreRoute(const httplib::Request& req, httplib::Response& res) {
     Fault f;
+    bool found = false;
+    FaultPicker picker;
     {
       std::unique_lock lock(mutex);
       auto it = faults.find(req.path);
-      if (it == faults.end() || it->second.times == 0) return httplib::Server::HandlerResponse::Unhandled;
-      f = it->second;
-      if (it->second.times > 0) --it->second.times;
-      if (f.delayMs > 0)
-        wake.wait_for(lock, std::chrono::milliseconds(f.delayMs), [&] { return stopping; });
+      if (it != faults.end() && it->second.times != 0) {
+        f = it->second;
+        found = true;
+        if (it->second.times > 0) --it->second.times;
+      }
+      picker = faultPicker;
+    }
+    if (!found && !(picker && picker(req.path, f))) return httplib::Server::HandlerResponse::Unhandled;
+    if (f.delayMs > 0) {
+      std::unique_lock lock(mutex);
+      wake.wait_for(lock, std::chrono::milliseconds(f.delayMs), [&] { return stopping; });
     }
     if (f.status == 0) return httplib::Server::HandlerResponse::Unhandled;
     res.status = f.status;
+    if (f.dropAfter >= 0 && !f.body.empty()) {
+      // The whole length is declared, part is sent, then the provider fails and the library drops
+      // the connection. Ranges would make the library cut the body itself.
+      const_cast<httplib::Request&>(req).ranges.clear();
+      auto body = std::make_shared<std::string>(std::move(f.body));
+      const size_t sent = std::min(size_t(f.dropAfter), body->size());
+      res.set_content_provider(body->size(), "application/octet-stream",
+                               [body, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset < sent) sink.write(body->data() + offset, sent - offset);
+                                 return false;
+                               });
+      return httplib::Server::HandlerResponse::Handled;
+    }
     res.set_content(f.body, "text/plain");
     return httplib::Server::HandlerResponse::Handled;
   }
@@ -289,6 +311,11 @@ void DevServer::SetDefaultCommandHandler(CommandHandler handler) {
 void DevServer::SetFault(const std::string& path, Fault fault) {
   std::lock_guard lock(impl_->mutex);
   impl_->faults[path] = std::move(fault);
+}
+
+void DevServer::SetFaultPicker(FaultPicker picker) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faultPicker = std::move(picker);
 }
 
 void DevServer::ClearFaults() {

@@ -38,7 +38,11 @@ struct Fault {
   int delayMs = 0;    ///< wait this long before answering (cut short when the server stops)
   std::string body;   ///< body sent with `status`
   int times = -1;     ///< how many requests it applies to; -1 for all
+  int dropAfter = -1; ///< >= 0: declare all of `body`, send this many bytes of it, then close the connection
 };
+
+/// Picks a fault per request for paths without a fixed one; false lets the request through.
+using FaultPicker = std::function<bool(const std::string& path, Fault& fault)>;
 
 struct RequestRecord {
   std::string method, path, range;
@@ -77,6 +81,8 @@ class DevServer {
   /// Applies to requests whose path equals `path` exactly ("/a/b.gz").
   void SetFault(const std::string& path, Fault fault);
   void ClearFaults();
+  /// Asked on every request (file or command) that no SetFault() fault applies to.
+  void SetFaultPicker(FaultPicker picker);
 
   /// Requests seen so far (all methods), oldest first.
   std::vector<RequestRecord> Requests() const;

@@ -1,5 +1,6 @@
 #include "devserver/hostile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "devserver/dev_server.h"
 
@@ -18,13 +20,15 @@ namespace dev {
 namespace fs = std::filesystem;
 
 namespace {
-enum class Kind { Garbage, Error500, Truncated, WrongHash, Stall };
+enum class Kind { Garbage, Error500, Truncated, WrongHash, Stall, Closed };
+constexpr unsigned kKinds = 6;
 const char* Name(Kind k) {
   switch (k) {
     case Kind::Garbage: return "garbage";
     case Kind::Error500: return "500";
     case Kind::Truncated: return "truncated";
     case Kind::WrongHash: return "wrong hash";
+    case Kind::Closed: return "closed";
     default: return "stall";
   }
 }
@@ -41,7 +45,8 @@ struct Hostile::Impl {
   Options options;
   std::mutex mutex;
   std::mt19937 rng;
-  std::map<std::string, int> handedOut;  // misbehaviour -> times armed or answered
+  std::map<std::string, int> handedOut;  // misbehaviour -> times answered
+  std::map<std::string, int> badLeft;    // file path -> bad answers still to give (-1: for good)
   std::atomic<int> maxPerSecond{0};
   std::atomic<bool> stop{false};
   std::condition_variable wake;
@@ -52,33 +57,66 @@ struct Hostile::Impl {
   void ArmFiles() {
     if (server.root().empty()) return;
     std::error_code ec;
+    std::vector<std::string> paths;
     for (auto it = fs::recursive_directory_iterator(server.root(), ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      if (!it->is_regular_file(ec)) continue;
-      const std::string rel = "/" + fs::relative(it->path(), server.root(), ec).generic_string();
-      std::ifstream in(it->path(), std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      std::string data = ss.str();
-      const Kind k = Kind(rng() % 5);
-      Fault f;
-      // A few bad answers and then the real file, or bad answers for good.
-      const int times[] = {1, 2, 3, -1};
-      f.times = times[rng() % 4];
-      switch (k) {
-        case Kind::Garbage: f.status = 200, f.body = RandomBytes(rng, 1 + rng() % 512); break;
-        case Kind::Error500: f.status = 500, f.body = "internal error"; break;
-        case Kind::Truncated: f.status = 200, f.body = data.substr(0, data.size() / 2); break;
-        case Kind::WrongHash:
-          f.status = 200;
-          f.body = data.empty() ? std::string("x") : data;
-          for (size_t i = 0; i < f.body.size(); i += 1 + f.body.size() / 8) f.body[i] = char(f.body[i] ^ 0x5a);
-          break;
-        case Kind::Stall: f.delayMs = options.stallMs; break;
+         it.increment(ec))
+      if (it->is_regular_file(ec)) paths.push_back("/" + fs::relative(it->path(), server.root(), ec).generic_string());
+    std::sort(paths.begin(), paths.end());  // the same seed arms the same paths whatever the folder order
+    // A few bad answers and then the real file, or bad answers for good.
+    const int times[] = {1, 2, 3, -1};
+    for (const auto& p : paths) badLeft[p] = times[rng() % 4];
+  }
+
+  std::string ReadFile(const std::string& path) {
+    std::ifstream in(fs::path(server.root()) / path.substr(1), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  // Runs before the routes: files get a misbehaviour drawn per request while they have bad answers
+  // left; commands get a closed connection here (their other faults come from Command()).
+  bool Pick(const std::string& path, Fault& f) {
+    Kind k;
+    size_t cut = 0;
+    std::string noise;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      auto it = badLeft.find(path);
+      if (it == badLeft.end()) {
+        if (rng() % kKinds != unsigned(Kind::Closed)) return false;
+        f.status = 200;
+        f.body = RandomBytes(rng, 16 + rng() % 256);
+        f.dropAfter = int(rng() % f.body.size());
+        ++handedOut["command closed"];
+        return true;
       }
-      server.SetFault(rel, f);
+      if (it->second == 0) return false;
+      if (it->second > 0) --it->second;
+      k = Kind(rng() % kKinds);
       ++handedOut[Name(k)];
+      cut = rng();
+      noise = RandomBytes(rng, 1 + rng() % 512);
     }
+    f.status = 200;
+    switch (k) {
+      case Kind::Garbage: f.body = std::move(noise); break;
+      case Kind::Error500: f.status = 500, f.body = "internal error"; break;
+      case Kind::Truncated: f.body = ReadFile(path), f.body.resize(f.body.size() / 2); break;
+      case Kind::WrongHash:
+        f.body = ReadFile(path);
+        if (f.body.empty()) f.body = "x";
+        for (size_t i = cut % (1 + f.body.size() / 8); i < f.body.size(); i += 1 + f.body.size() / 8)
+          f.body[i] = char(f.body[i] ^ 0x5a);
+        break;
+      case Kind::Stall: f.status = 0, f.delayMs = options.stallMs; break;
+      case Kind::Closed:
+        f.body = ReadFile(path);
+        if (f.body.empty()) f.body = std::move(noise);
+        f.dropAfter = int(cut % f.body.size());
+        break;
+    }
+    return true;
   }
 
   Reply Command(const std::string&, const Request&) {
@@ -86,7 +124,7 @@ struct Hostile::Impl {
     Reply r;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      k = Kind(rng() % 5);
+      k = Kind(rng() % 5);  // closed connections are drawn in Pick()
       if (k == Kind::WrongHash) k = Kind::Garbage;  // a command reply has no hash of its own
       ++handedOut[std::string("command ") + Name(k)];
       r.body = RandomBytes(rng, 1 + rng() % 256);
@@ -121,11 +159,13 @@ struct Hostile::Impl {
 
 Hostile::Hostile(DevServer& server, Options options) : impl_(std::make_unique<Impl>(server, options)) {
   impl_->ArmFiles();
+  server.SetFaultPicker([this](const std::string& p, Fault& f) { return impl_->Pick(p, f); });
   server.SetDefaultCommandHandler([this](const std::string& c, const Request& r) { return impl_->Command(c, r); });
   impl_->sampler = std::thread([this] { impl_->Sample(); });
 }
 
 Hostile::~Hostile() {
+  impl_->server.SetFaultPicker(nullptr);
   impl_->stop = true;
   impl_->wake.notify_all();
   if (impl_->sampler.joinable()) impl_->sampler.join();

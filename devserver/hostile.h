@@ -1,9 +1,10 @@
 // Hostile mode: the development server answering badly on purpose, to try the game's start-up
-// against a server that fails in every way it can. Each file under the root gets one misbehaviour
-// for its first few requests (or all of them), chosen with a seed: random bytes, HTTP 500, the file
-// cut short, the file with bytes changed (a wrong hash), or a 30 s stall before the real answer.
-// Every command gets random bytes, HTTP 500, a body cut short or a stall, per request. A sampler
-// counts the requests in each second so a client that retries too fast shows.
+// against a server that fails in every way it can. Each file under the root gets bad answers for
+// its first few requests (or all of them), each drawn per request with a seed: random bytes,
+// HTTP 500, the file cut short, the file with bytes changed (a wrong hash), a 30 s stall before the
+// real answer, or part of the file and then a closed connection. Every command gets random bytes,
+// HTTP 500, a body cut short, a stall or a closed connection, per request. A sampler counts the
+// requests in each second so a client that retries too fast shows.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,7 @@ class Hostile {
     unsigned seed = 1;
     int stallMs = 30000;
   };
-  /// Arms the faults for every file now under the server's root and takes over every command.
+  /// Arms bad answers for every file now under the server's root and takes over every command.
   Hostile(DevServer& server, Options options);
   ~Hostile();
   Hostile(const Hostile&) = delete;

@@ -162,6 +162,34 @@ TEST_F(DownloadTest, FailuresNeverReplaceTheExistingFile) {
   EXPECT_EQ(ReadText(path), "new content");
 }
 
+// The server declares the whole file, sends part of it and closes the connection: the download
+// fails without touching the kept file, and the next try still ends with the whole file.
+TEST_F(DownloadTest, AConnectionClosedMidBodyFailsAndTheRetryGetsTheWholeFile) {
+  const std::string content = Noise(100000, 3);
+  WriteText(serverRoot + "/cut.gz", content);
+  dev::Fault drop;
+  drop.status = 200;
+  drop.body = content;
+  drop.dropAfter = 40000;
+  drop.times = 1;
+  server->SetFault("/cut.gz", drop);
+  const std::string path = dir + "/cut.gz";
+  WriteText(path, "old content");
+  fw::DownloadInfo info;
+  info.path = path;
+  info.uri = Url("cut.gz");
+  info.expectedLength = int64_t(content.size());
+  info.expectedSha256 = fw::res::Sha256Hex(content);
+  int serial = downloads->AddDownload(info);
+  ASSERT_TRUE(WaitFor(serial));
+  EXPECT_EQ(Final(serial)->kind, 'f');
+  EXPECT_EQ(ReadText(path), "old content");
+  serial = downloads->AddDownload(info);
+  ASSERT_TRUE(WaitFor(serial));
+  ASSERT_EQ(Final(serial)->kind, 'k') << Final(serial)->error;
+  EXPECT_EQ(ReadText(path), content);
+}
+
 TEST_F(DownloadTest, RefusesPathsOutsideTheGameFoldersAndDoubleTargets) {
   WriteText(serverRoot + "/a.bin", "a");
   server->SetFault("/slow.bin", {0, 2000, "", -1});
