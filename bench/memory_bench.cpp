@@ -37,6 +37,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
 #include "framework/setting/setting_component.h"
+#include "framework/ui/ui_component.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/vyq_block.h"
 #include "play/vyq_board_look.h"
@@ -44,6 +45,8 @@
 #include "play/vyq_level_launcher.h"
 #include "play/vyq_map_entity.h"
 #include "progression/props/vyq_prop_items.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_level_tables.h"
 #include "tools/model/level.h"
 #include "tools/model/solver.h"
 #include "tools/model/tables.h"
@@ -137,8 +140,13 @@ class Finger {
   /// Plays every drag of the plan; false when a drag could not be played.
   bool Play(const Planned& p) {
     for (size_t i = 0; i < p.plan.moves.size() && !Over(); ++i)
-      if (!Drag(*p.rules, p.plan.boards[i], p.plan.moves[i])) return false;
+      if (!Drag(*p.rules, p.plan.boards[i], p.plan.moves[i])) {
+        if (g_verbose) std::printf("level %d: drag %zu could not be played\n", p.mapId, i + 1);
+        return false;
+      }
     for (int i = 0; i < 240 && !Over(); ++i) Frame();
+    if (g_verbose && !Won())
+      std::printf("level %d: game status %d after the drags\n", p.mapId, int(VYQJGameService::Instance()->Status()));
     return Won();
   }
 
@@ -281,9 +289,20 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
   int played = 0, won = 0;
   for (auto _ : state) {
     for (size_t k = 0; k < levels.size(); ++k) {
-      if (k > 0 && !app::EnterMapLevel(levels[k].mapId)) {
-        error = "level " + std::to_string(levels[k].mapId) + " was not entered";
-        break;
+      if (k > 0) {
+        // The finished level is left as the pause form's exit leaves it; the next one is entered
+        // through the load form, or straight through level play's entry when the form is busy.
+        VYQJGameService::Instance()->QuitGame();
+        if (fw::UIComponent* ui = VYQGameEntryBase::UI()) {
+          if (g_verbose)
+            for (fw::UIForm* f : ui->GetAllLoadedUIForms()) std::printf("  open form %s\n", f->uiFormAssetName().c_str());
+          ui->CloseAllLoadedUIForms();
+        }
+        for (int i = 0; i < 10; ++i) engine.Tick();
+        if (!app::EnterMapLevel(levels[k].mapId) && !VYQLevelLauncher::Play(levels[k].mapId)) {
+          error = "level " + std::to_string(levels[k].mapId) + " was not entered";
+          break;
+        }
       }
       for (int i = 0; i < 900 && !ready(); ++i) {
         engine.Tick();
@@ -293,6 +312,15 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
         error = "level " + std::to_string(levels[k].mapId) + " did not start";
         break;
       }
+      // A prop's unlock popup, shown as the levels go by, would hold the first touch: the player
+      // closes it.
+      if (fw::UIComponent* ui = VYQGameEntryBase::UI())
+        for (fw::UIForm* f : ui->GetAllLoadedUIForms())
+          if (f->uiFormAssetName().find("VYQGameForm.prefab") == std::string::npos) {
+            if (g_verbose) std::printf("  closing %s\n", f->uiFormAssetName().c_str());
+            ui->CloseUIForm(f);
+          }
+      for (int i = 0; i < 10; ++i) engine.Tick();
       // A returning player: the level clock runs.
       VYQJGameService::Instance()->GameData().SetIsGuide(false);
       const bool win = finger.Play(levels[k]);
