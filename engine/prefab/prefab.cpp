@@ -212,6 +212,10 @@ class Compiler {
       }
     }
     Fields(j, *n.transformType, n.transformFields, n, where, typeName);
+    // A file lists its keys in any order, but a RectTransform's local position is derived from its
+    // anchors, pivot and size: read in declared order, so anchoredPosition (declared last) holds.
+    std::stable_sort(n.transformFields.begin(), n.transformFields.end(),
+                     [&](const FieldValue& a, const FieldValue& b) { return a.field < b.field; });
   }
 
   void Component(const Json& j, PrefabNode& n, const std::string& where) {
@@ -413,14 +417,20 @@ void ReadValue(const FieldInfo& f, const Json& v, void* obj, BuildState& st, con
 void ReadNamed(const NamedValues& nv, Component* c, BuildState& st, const std::string& where) {
   const TypeInfo& ti = c->GetTypeInfo();
   void* obj = FieldsObject(c);
+  std::vector<FieldValue> fields;
   for (auto& [name, value] : nv.values) {
     const FieldInfo* f = ti.FindField(name);
     if (!f) {
       if (!nv.warned) Log::Warning(st.source + ": '" + where + "': unknown field '" + name + "' of " + ti.name);
       continue;
     }
-    ReadValue(*f, *value, obj, st, where, ti.name);
+    fields.push_back({f, value});
   }
+  // A transform's in declared order, as for a transform block (fields point into ti.fields).
+  if (dynamic_cast<Transform*>(c))
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const FieldValue& a, const FieldValue& b) { return a.field < b.field; });
+  for (auto& f : fields) ReadValue(*f.field, *f.value, obj, st, where, ti.name);
   nv.warned = true;
 }
 

@@ -72,6 +72,7 @@ class Saver {
 
     Transform* t = go->transform();
     if (auto tj = ComponentJson(t)) {
+      KeepAnchoredPosition(t, *tj, true);
       if (t->TypeName() != "Transform") (*tj)["type"] = t->TypeName();
       if (!tj->empty()) j["transform"] = std::move(*tj);
     }
@@ -135,6 +136,15 @@ class Saver {
     for (size_t i = 0; i < ka.size(); ++i)
       if (!SameShape(ka[i], kb[i], false)) return false;
     return true;
+  }
+
+  // A rect's local position is derived from its anchored position and the parent's rect at the
+  // time, and a new rect starts from the position its object had: only a written anchoredPosition
+  // (read last) puts it back in place, even when it is 0,0.
+  void KeepAnchoredPosition(Transform* t, Json& j, bool always) {
+    const FieldInfo* ap = t->GetTypeInfo().FindField("anchoredPosition");
+    if (!ap || j.contains("anchoredPosition") || (!always && !j.contains("localPosition"))) return;
+    ap->write(FieldsObject(t), j["anchoredPosition"], outer_);
   }
 
   // Fields of `a` that differ from the same component `b` of a fresh instance, written with paths
@@ -216,6 +226,7 @@ class Saver {
       if (go->layer() != fresh->layer()) j["layer"] = LayerJson(go->layer());
       if (go->tag() != fresh->tag()) j["tag"] = go->tag();
       Json tr = DiffFields(go->transform(), fresh->transform(), go, fresh);
+      KeepAnchoredPosition(go->transform(), tr, false);
       if (!tr.empty()) j["transform"] = std::move(tr);
       Json overrides = Json::array();
       DiffTree(go, fresh, "", overrides, go, fresh, true);

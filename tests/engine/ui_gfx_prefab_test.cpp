@@ -124,6 +124,48 @@ TEST_F(PrefabUIFixture, FormPrefabReadsClonesAndSavesUIFields) {
   EXPECT_EQ(SavePrefab(again)["children"][0], saved["children"][0]);
 }
 
+// A saved rect lists its derived local position next to anchoredPosition; building the saved form
+// must place it where it was, round after round, whatever the anchors and pivot.
+TEST_F(PrefabUIFixture, SavedRectsBuildBackToTheSamePlacement) {
+  struct Case {
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  };
+  const Case cases[] = {
+      {{0, 0}, {1, 1}, {0.5f, 0.1f}, {0, 10}, {-40, -20}},  // stretched, pivot off centre
+      {{0, 0}, {1, 0}, {0.2f, 0}, {15, 10}, {-40, 78}},     // stretched along one axis
+      {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {340, 132}},  // point anchor at the top, at 0,0
+      {{0.1f, 0.2f}, {0.9f, 0.6f}, {1, 1}, {-5, 7}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Json child = {{"name", "Item"},
+                  {"transform",
+                   {{"type", "RectTransform"},
+                    {"anchorMin", {c.anchorMin.x, c.anchorMin.y}},
+                    {"anchorMax", {c.anchorMax.x, c.anchorMax.y}},
+                    {"pivot", {c.pivot.x, c.pivot.y}},
+                    {"anchoredPosition", {c.anchoredPosition.x, c.anchoredPosition.y}},
+                    {"sizeDelta", {c.sizeDelta.x, c.sizeDelta.y}}}}};
+    Json panel = {{"name", "Panel"},
+                  {"transform", {{"type", "RectTransform"}, {"pivot", {0.5f, 1}}, {"sizeDelta", {400, 300}}}},
+                  {"children", Json::array({child})}};
+    GameObject* built = Instantiate(Prefab::FromJson(panel, "panel"), rootRect());
+    ASSERT_NE(built, nullptr);
+    auto* rt = dynamic_cast<RectTransform*>(built->Find("Item")->transform());
+    ASSERT_NE(rt, nullptr);
+    const Vector3 where = rt->localPosition();
+    EXPECT_EQ(rt->anchoredPosition(), c.anchoredPosition);
+    for (int round = 1; round <= 3; ++round) {
+      Json saved = SavePrefab(built);
+      built = Instantiate(Prefab::FromJson(saved, "saved"), rootRect());
+      ASSERT_NE(built, nullptr);
+      rt = dynamic_cast<RectTransform*>(built->Find("Item")->transform());
+      EXPECT_TRUE(Vector2::Distance(rt->anchoredPosition(), c.anchoredPosition) < 1e-3f)
+          << "round " << round << " pivot " << c.pivot.x << "," << c.pivot.y;
+      EXPECT_TRUE(Vector3::Distance(rt->localPosition(), where) < 1e-3f) << "round " << round;
+    }
+  }
+}
+
 TEST_F(PrefabUIFixture, UITweensMoveRectsAndFadeGraphicsAndGroups) {
   RectTransform* rt = Node("Panel", rootRect(), {100, 100});
   Image* img = AddImage(rt, Color::red());

@@ -36,17 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!prefab) return 0;
   auto first = BuildAndSave(*prefab);
   if (!first) return 0;
-  // The first save may leave out what a component sets up when it is built; from there on the
-  // saved form is a fixed point.
-  auto second = eng::Prefab::Parse(first->dump(), "Assets/Fuzz/Saved.prefab");
+  const std::string firstText = first->dump();
+  auto second = eng::Prefab::Parse(firstText, "Assets/Fuzz/Saved.prefab");
   fuzz::Check(second != nullptr, "a saved prefab reads");
   auto secondSave = BuildAndSave(*second);
   fuzz::Check(secondSave.has_value(), "a saved prefab builds");
-  const std::string secondText = secondSave->dump();
-  auto third = eng::Prefab::Parse(secondText, "Assets/Fuzz/Saved2.prefab");
-  fuzz::Check(third != nullptr, "a saved prefab reads again");
-  auto thirdSave = BuildAndSave(*third);
-  fuzz::Check(thirdSave.has_value(), "a saved prefab builds again");
-  fuzz::CheckSame(secondText, thirdSave->dump(), "load -> save -> load -> save gives the same prefab");
+  fuzz::CheckSame(firstText, secondSave->dump(), "load -> save -> load -> save gives the same prefab");
   return 0;
 }
