@@ -222,8 +222,16 @@ void ProcedureCheckVersion::OnWebRequestSuccess(const void*, const fw::GameEvent
   }
   const std::string* tag = args.userData.Get<std::string>();
   if (!tag || *tag != kConfigUserData) return;
+  std::optional<BuildInfo> parsed = BuildInfo::FromPropertyJson(text);
+  if (!parsed) {
+    // A configuration that does not read is no configuration: it is asked for again like a failed
+    // request, and not kept for later starts.
+    VYQDebug::Error("The configuration 'version.txt' is not a JSON object; it is asked for again.");
+    RetryAfterFailure(true);
+    return;
+  }
   m_RetryCount = 0;
-  m_BuildInfo = BuildInfo::FromPropertyJson(text);
+  m_BuildInfo = std::move(parsed);
   if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) settings->SetString(kBuildInfoKey, text);
   std::string platformUrl;
   if (m_BuildInfo)
@@ -239,6 +247,10 @@ void ProcedureCheckVersion::OnWebRequestFailure(const void*, const fw::GameEvent
   const bool isConfig = tag && *tag == kConfigUserData;
   if (!isConfig && !args.userData.Is(this)) return;
   VYQDebug::LogWarning0("Check version failure, error message '" + args.errorMessage + "'.");
+  RetryAfterFailure(isConfig);
+}
+
+void ProcedureCheckVersion::RetryAfterFailure(bool isConfig) {
   if (m_RetryCount > 2) {
     VYQDebug::Log(">>>> Require fail " + std::to_string(m_RetryCount) + " times");
     GoUpdateResource();

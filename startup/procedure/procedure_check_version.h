@@ -65,6 +65,8 @@ class ProcedureCheckVersion : public ProcedureBase {
   void UseVersion(const VYQVersionInfo& info);
   void OnWebRequestSuccess(const void* sender, const fw::GameEventArgs& e);
   void OnWebRequestFailure(const void* sender, const fw::GameEventArgs& e);
+  /// Repeats the configuration or version request at once, or moves on after the third repeat.
+  void RetryAfterFailure(bool isConfig);
   void OnUpdateVersionListSuccess(const std::string& downloadPath, const std::string& downloadUri);
   void OnUpdateVersionListFailure(const std::string& downloadUri, const std::string& errorMessage);
   void RetryVersionListLater(std::string reason, bool offline);

@@ -294,6 +294,30 @@ TEST_F(VersionChainTest, ServerDownRetriesThenUpdatesWithoutVersionInformation) 
   EXPECT_EQ(SavedVersion(), "");
 }
 
+TEST_F(VersionChainTest, AConfigurationThatDoesNotReadIsAskedForAgainAndNotKept) {
+  Publish(6);
+  // Two answers of garbage with status 200: a reply that does not read is a failed request.
+  server->SetFault("/version.txt", {200, 0, "\x1f\x8b garbage {", 2});
+  Start(base);
+  ASSERT_TRUE(Until([&] { return Done(); })) << Current();
+  EXPECT_EQ(server->RequestCount("/version.txt"), 3);
+  EXPECT_EQ(CountOf(log, "'version.txt' is not a JSON object"), 2);
+  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(ProcedureCheckVersion::kBuildInfoKey, ""),
+            published.buildInfo);
+  ASSERT_TRUE(Check()->versionInfo());
+  EXPECT_EQ(Res()->internalResourceVersion(), 6);
+}
+
+TEST_F(VersionChainTest, AConfigurationThatNeverReadsEndsLikeAServerDown) {
+  Publish(7);
+  server->SetFault("/version.txt", {200, 0, "not json", -1});
+  Start(base);
+  ASSERT_TRUE(Until([&] { return Done(); })) << Current();
+  EXPECT_EQ(CountOf(log, "'version.txt' is not a JSON object"), 4);
+  EXPECT_EQ(CountOf(log, "Check Version Require2"), 0) << "no version request without an address";
+  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(ProcedureCheckVersion::kBuildInfoKey, ""), "");
+}
+
 TEST_F(VersionChainTest, AVersionListThatCannotBeFetchedIsAskedForAgainAfterGrowingPauses) {
   Publish(8);
   const std::string list = "/" + published.updateFolder + "/" + published.package.versionListFile;
