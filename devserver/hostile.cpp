@@ -33,6 +33,9 @@ const char* Name(Kind k) {
   }
 }
 
+/// A resource package of a published update (not a version file or the version list).
+bool IsPackage(const std::string& path) { return path.find("/GameMain/") != std::string::npos; }
+
 std::string RandomBytes(std::mt19937& rng, size_t n) {
   std::string s(n, '\0');
   for (char& c : s) c = char(rng() & 0xff);
@@ -46,7 +49,9 @@ struct Hostile::Impl {
   std::mutex mutex;
   std::mt19937 rng;
   std::map<std::string, int> handedOut;  // misbehaviour -> times answered
-  std::map<std::string, int> badLeft;    // file path -> bad answers still to give (-1: for good)
+  std::map<std::string, int> badLeft;    // file path -> bad answers still to give
+  std::map<std::string, int> goodAnswers;  // file path -> real answers given
+  int askedAgain = 0;                      // real answers of a package after its first
   std::atomic<int> maxPerSecond{0};
   std::atomic<bool> stop{false};
   std::condition_variable wake;
@@ -62,9 +67,13 @@ struct Hostile::Impl {
          it.increment(ec))
       if (it->is_regular_file(ec)) paths.push_back("/" + fs::relative(it->path(), server.root(), ec).generic_string());
     std::sort(paths.begin(), paths.end());  // the same seed arms the same paths whatever the folder order
-    // A few bad answers and then the real file, or bad answers for good.
-    const int times[] = {1, 2, 3, -1};
-    for (const auto& p : paths) badLeft[p] = times[rng() % 4];
+    // Bad answers first, then the real file. A package may outlast several whole update rounds
+    // (four tries each), so the start-up's retry dialog comes up; the version files and the
+    // version list heal within the version check's own repeats, so every run reaches the packages.
+    const int packageTimes[] = {1, 2, 3, 8, 20};
+    for (const auto& p : paths) {
+      badLeft[p] = IsPackage(p) ? packageTimes[rng() % 5] : 1 + int(rng() % 3);
+    }
   }
 
   std::string ReadFile(const std::string& path) {
@@ -91,8 +100,13 @@ struct Hostile::Impl {
         ++handedOut["command closed"];
         return true;
       }
-      if (it->second == 0) return false;
-      if (it->second > 0) --it->second;
+      if (it->second == 0) {
+        // The real file from now on. Version files are asked for at every start; a package the
+        // client has kept whole should not be fetched again.
+        if (++goodAnswers[path] > 1 && IsPackage(path)) ++askedAgain;
+        return false;
+      }
+      --it->second;
       k = Kind(rng() % kKinds);
       ++handedOut[Name(k)];
       cut = rng();
@@ -185,6 +199,12 @@ std::string Hostile::Report() const {
   out << "hostile: " << requests.size() << " requests, at most " << MaxPerSecond() << " in one second";
   if (mostCount) out << ", most asked " << most << " (" << mostCount << " times)";
   std::lock_guard<std::mutex> lock(impl_->mutex);
+  int again = 0;
+  std::string againMost;
+  for (auto& [p, n] : impl_->goodAnswers)
+    if (IsPackage(p) && n - 1 > again) again = n - 1, againMost = p;
+  out << "; packages served again: " << impl_->askedAgain;
+  if (again) out << " (most " << againMost << ", " << again << " times)";
   out << "; handed out:";
   for (auto& [k, n] : impl_->handedOut) out << " " << k << " " << n << ",";
   std::string s = out.str();

@@ -1,6 +1,7 @@
 // Hostile mode: the development server answering badly on purpose, to try the game's start-up
 // against a server that fails in every way it can. Each file under the root gets bad answers for
-// its first few requests (or all of them), each drawn per request with a seed: random bytes,
+// its first requests (packages up to 20, more than four update rounds; version files and the
+// version list up to 3, within the version check's repeats), each drawn per request with a seed: random bytes,
 // HTTP 500, the file cut short, the file with bytes changed (a wrong hash), a 30 s stall before the
 // real answer, or part of the file and then a closed connection. Every command gets random bytes,
 // HTTP 500, a body cut short, a stall or a closed connection, per request. A sampler counts the
@@ -26,7 +27,7 @@ class Hostile {
   Hostile(const Hostile&) = delete;
   Hostile& operator=(const Hostile&) = delete;
 
-  /// "hostile: N requests, at most M in one second, ..." with the misbehaviours handed out.
+  /// "hostile: N requests, at most M in one second, ...; packages served again: K; handed out: ..."
   std::string Report() const;
   int MaxPerSecond() const;
 

@@ -19,7 +19,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: devserver --root DIR [--port N] [--command-base /path/]\n"
-               "                 [--content DIR [--version N] [--game-version V]] [--hostile SEED]\n"
+               "                 [--content DIR [--version N] [--game-version V]] [--hostile SEED [--stall MS]]\n"
                "       devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]\n");
   return 2;
 }
@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   dev::DevServer::Options o;
   dev::PublishOptions publish;
   int hostileSeed = -1;  // --hostile SEED: answer every request badly (devserver/hostile.h)
+  int stallMs = 30000;   // --stall MS: how long a hostile stall lasts
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
       publish.gameVersion = v;
     else if (a == "--hostile")
       hostileSeed = std::atoi(v.c_str());
+    else if (a == "--stall")
+      stallMs = std::atoi(v.c_str());
     else
       return Usage();
   }
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<dev::Hostile> hostile;
   if (hostileSeed >= 0)
-    hostile = std::make_unique<dev::Hostile>(server, dev::Hostile::Options{unsigned(hostileSeed)});
+    hostile = std::make_unique<dev::Hostile>(server, dev::Hostile::Options{unsigned(hostileSeed), stallMs});
   std::printf("devserver: serving %s at %s\n", o.root.c_str(), server.BaseUrl().c_str());
   std::fflush(stdout);
   int sig = 0;
