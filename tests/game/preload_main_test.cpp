@@ -76,6 +76,11 @@ struct PreloadTest : TablesFixture {
 };
 
 TEST_F(PreloadTest, EveryTableAtlasAndTheDictionaryHasItsFlagAndAFailedAtlasStillFinishes) {
+  // A damaged avatar atlas in front of the shipped one.
+  const std::string root = std::string(std::getenv("SORVANE_TEST_TMP")) + "/broken-atlas";
+  fs::create_directories(root + "/GameMain/VYQResources/Modules/Avator/Atlas");
+  std::ofstream(root + "/GameMain/VYQResources/Modules/Avator/Atlas/Avator.spriteatlas") << "{\"texture\": ";
+  eng::Assets::AddOverrideRoot(root);
   LogCapture log;
   ASSERT_TRUE(VYQGameEntryBase::Procedure()->StartProcedures());
   // Everything is asked for on entry; nothing has answered yet.
@@ -98,10 +103,11 @@ TEST_F(PreloadTest, EveryTableAtlasAndTheDictionaryHasItsFlagAndAFailedAtlasStil
   }
   for (const char* atlas : {"Atlas.Avator", "Atlas.Common", "Atlas.Game_ui", "Atlas.Home", "Atlas.Props"})
     EXPECT_TRUE(flags.at(atlas)) << atlas;
-  // No "Avator" atlas ships: its load fails and still counts as done.
+  // The damaged atlas fails and still counts as done; every other one loads.
   EXPECT_TRUE(log.Contains(
       "Can not load atlas 'Assets/GameMain/VYQResources/Modules/Avator/Atlas/Avator.spriteatlas'"));
-  EXPECT_FALSE(log.Contains("Modules/Game/Atlas/Game_ui.spriteatlas' from")) << "the game's atlas is there";
+  for (const char* atlas : {"Common", "Game_ui", "Home", "Props"})
+    EXPECT_FALSE(log.Contains("Atlas/" + std::string(atlas) + ".spriteatlas' from")) << atlas << " ships";
   EXPECT_TRUE(flags.at("Assets/GameMain/VYQResources/Localization/English/Dictionaries/Default.json"));
   EXPECT_EQ(VYQGameEntryBase::Localization()->GetString("LOAD102"), "Back") << "the dictionary is in";
   EXPECT_TRUE(preload->loadError().empty());

@@ -185,7 +185,7 @@ TEST_F(OpenFormTest, TheFrameworkFamilyReadsTheBaseTable) {
   go->AddComponent<eng::RectTransform>();
   auto* image = go->AddComponent<eng::Image>();
   int done = 0;
-  VYQUIExtensionBase::ImageLoadAsset(image, "Assets/GameMain/VYQResources/UI/Common/Atlas/Common.svg", [&] { ++done; });
+  VYQUIExtensionBase::ImageLoadAsset(image, "Assets/GameMain/VYQResources/Modules/Common/Atlas/Common.svg", [&] { ++done; });
   VYQUIExtensionBase::ImageLoadAsset(image, "Assets/GameMain/VYQResources/UI/NoSuch.png", [&] { done += 10; });
   ASSERT_TRUE(FramesUntil([&] { return done > 0; }));
   Frames(3);

@@ -19,7 +19,7 @@ namespace {
 using namespace uitest;
 
 const std::string kProps = "Assets/GameMain/VYQResources/Modules/Props/Atlas/Props.spriteatlas";
-const std::string kCommon = "Assets/GameMain/VYQResources/UI/Common/Atlas/Common.spriteatlas";
+const std::string kCommon = "Assets/GameMain/VYQResources/Modules/Common/Atlas/Common.spriteatlas";
 
 struct ImagesTest : UIFixture {
   fw::ResourceComponent* resource = nullptr;
@@ -110,11 +110,11 @@ TEST_F(ImagesTest, InitForgetsAtlasesWithoutLeavingImagesDisabled) {
 TEST_F(ImagesTest, SingleSpritesRenderersAndNativeSize) {
   int calls = 0;
   eng::Image* image = NewImage();
-  UIUtils::ReplaceUIImage(image, "Common/Atlas/Common.svg", false, 3, [&](const std::shared_ptr<eng::Sprite>& s) {
+  UIUtils::ReplaceUIImage(image, "Widgets/Atlas/Widgets.svg", false, 3, [&](const std::shared_ptr<eng::Sprite>& s) {
     calls += s != nullptr;
   });
   ASSERT_TRUE(FramesUntil([&] { return calls == 1; }));
-  UIUtils::ReplaceUIImage(NewImage(), "Common/Atlas/Common.svg", false, 3, [&](const std::shared_ptr<eng::Sprite>&) {
+  UIUtils::ReplaceUIImage(NewImage(), "Widgets/Atlas/Widgets.svg", false, 3, [&](const std::shared_ptr<eng::Sprite>&) {
     ++calls;
   });
   EXPECT_EQ(calls, 2);  // cached: the callback runs inside the call
@@ -151,7 +151,7 @@ TEST_F(ImagesTest, TheNewestRequestOfAnImageWins) {
   std::vector<std::string> called;
   UIUtils::ReplaceImageSpriteAsset(form, icon, "Props", "coin", false, "Modules",
                                    [&](const std::shared_ptr<eng::Sprite>& s) { called.push_back("coin:" + s->name()); });
-  UIUtils::ReplaceImageSpriteAsset(form, icon, "Common/panel", false, "UI",
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Common/panel", false, "Modules",
                                    [&](const std::shared_ptr<eng::Sprite>& s) { called.push_back("panel:" + s->name()); });
   ASSERT_TRUE(FramesUntil([&] { return SpriteName(icon) == "panel"; }));
   Frames(3);  // the superseded load has arrived too
@@ -162,7 +162,7 @@ TEST_F(ImagesTest, TheNewestRequestOfAnImageWins) {
   // A picture already in memory shows at once and beats an older load still on its way.
   resource->ForceUnloadUnusedAssets();
   UIUtils::ReplaceImageSpriteAsset(form, icon, "Props", "gem", false, "Modules");
-  UIUtils::ReplaceImageSpriteAsset(form, icon, "Common", "well", false, "UI");
+  UIUtils::ReplaceImageSpriteAsset(form, icon, "Common", "well", false, "Modules");
   EXPECT_EQ(SpriteName(icon), "well");
   Frames(5);
   EXPECT_EQ(SpriteName(icon), "well");
@@ -193,7 +193,7 @@ TEST_F(ImagesTest, ClosingAFormGivesBackEveryPictureItHolds) {
   };
   UIUtils::ReplaceImageSpriteAsset(form, icon(0), "Props", "coin", true, "Modules");
   UIUtils::ReplaceImageSpriteAsset(form, icon(1), "Props", "gem", false, "Modules");
-  UIUtils::ReplaceImageSpriteAsset(form, icon(2), "Common", "dot", false, "UI");
+  UIUtils::ReplaceImageSpriteAsset(form, icon(2), "Common", "dot", false, "Modules");
   ASSERT_TRUE(FramesUntil([&] { return UIUtils::LoadTaskCount() == 0; }));
   EXPECT_EQ(SpriteName(icon(0)), "coin");
   EXPECT_EQ(SpriteName(icon(2)), "dot");
@@ -238,7 +238,7 @@ TEST_F(ImagesTest, PicturesArrivingAfterTheirFormClosedAreGivenBackAtOnce) {
 
   // A target switched off while its picture loads gets nothing either.
   eng::Image* loose = NewImage("Loose");
-  UIUtils::ReplaceImageSpriteAsset("Loose", loose, "Common", "dot", false, "UI", nullptr);
+  UIUtils::ReplaceImageSpriteAsset("Loose", loose, "Common", "dot", false, "Modules", nullptr);
   loose->gameObject()->SetActive(false);
   ASSERT_TRUE(FramesUntil([&] { return UIUtils::GetLoadTask(loose) == nullptr; }));
   EXPECT_EQ(loose->sprite(), nullptr);

@@ -102,7 +102,7 @@ void VYQLinkImageText::UpdateInlineImages() {
     if (!img->sprite() || img->sprite()->name() != name) {
       std::shared_ptr<eng::Sprite> s;
       if (spriteLoader) s = spriteLoader(name);
-      else s = eng::Assets::Load<eng::Sprite>("Assets/GameMain/VYQResources/UI/Common/Atlas/Common.spriteatlas#" + name);
+      else s = eng::Assets::Load<eng::Sprite>("Assets/GameMain/VYQResources/Modules/Common/Atlas/Common.spriteatlas#" + name);
       img->set_sprite(s);
     }
     if (auto* rt = img->GetComponent<eng::RectTransform>()) rt->set_sizeDelta({size, size});
