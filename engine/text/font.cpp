@@ -107,16 +107,21 @@ float FontFace::Advance(char32_t cp) {
 bool FontFace::Place(int w, int h, int& page, int& x, int& y) {
   if (w > pageSize_ || h > pageSize_) return false;
   for (Shelf& s : shelves_)
-    if (h <= s.height && h * 4 >= s.height * 3 - 4 && s.x + w <= pageSize_) {
+    if (h <= s.height && h * 4 >= s.height * 3 - 4 && s.x + w <= pages_[size_t(s.page)]->width()) {
       page = s.page;
       x = s.x;
       y = s.y;
       s.x += w;
       return true;
     }
-  // New shelf on the last page, or a new page.
-  if (pages_.empty() || pageFill_.back() + h > pageSize_) {
-    pages_.push_back(std::make_unique<Texture>(pageSize_, pageSize_));
+  // New shelf on the last page, or a new page. Pages start small and double up to the full size:
+  // a face that draws a few digits (a board counter) must not hold a megapixel page for them.
+  const int last = pages_.empty() ? 0 : pages_.back()->width();
+  if (pages_.empty() || pageFill_.back() + h > last || w > last) {
+    int side = std::min(pageSize_, last == 0 ? kFirstPageSize : last * 2);
+    while (side < w || side < h) side *= 2;
+    side = std::min(side, pageSize_);
+    pages_.push_back(std::make_unique<Texture>(side, side));
     // White ink: the colour comes from the vertices.
     auto& px = pages_.back()->mutableImage().pixels;
     for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
@@ -177,7 +182,7 @@ const GlyphInfo& FontFace::Glyph(char32_t cp) {
         g.y1 = top;
         g.y0 = top - float(bh);
         g.page = tex;
-        float inv = 1.0f / float(pageSize_);
+        float inv = 1.0f / float(tex->width());
         g.uvTopLeft = {float(px + 1) * inv, float(py + 1) * inv};
         g.uvBottomRight = {float(px + 1 + bw) * inv, float(py + 1 + bh) * inv};
       }

@@ -67,7 +67,8 @@ class FontFace {
   FontStyle style_;
   int ttfStyle_ = 0;
   float ascent_ = 0, descent_ = 0, lineHeight_ = 0;
-  int pageSize_ = 512;
+  static constexpr int kFirstPageSize = 256;
+  int pageSize_ = 512;  // the largest page; the first is kFirstPageSize (or this when smaller)
   std::unordered_map<char32_t, GlyphInfo> glyphs_;
   std::unordered_map<char32_t, float> advances_;
   struct Shelf {

@@ -2,6 +2,7 @@
 // truncation, best fit, rich tags and the per-character records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/texture.h"
@@ -247,6 +248,21 @@ TEST_F(TextLayoutTest, ManyGlyphsOpenMorePages) {
   ASSERT_TRUE(font_->GetCharacterInfo(0x4E00, first, 100));
   ASSERT_TRUE(font_->GetCharacterInfo(0x4E00 + 199, last, 100));
   EXPECT_NE(first.page, last.page);
+  // Pages start small and double up to the face's full size; each glyph's uv is on its own page.
+  const auto& pages = f->pages();
+  EXPECT_EQ(pages.front()->width(), 256);
+  for (size_t i = 1; i < pages.size(); ++i) EXPECT_EQ(pages[i]->width(), std::min(1024, pages[i - 1]->width() * 2)) << i;
+  for (const GlyphInfo* g : {&first, &last})
+    EXPECT_NEAR((g->uvBottomRight.x - g->uvTopLeft.x) * float(g->page->width()), g->x1 - g->x0, 0.01f);
+}
+
+TEST_F(TextLayoutTest, AFewDigitsOfALargeFaceTakeASmallPage) {
+  // A board counter: ten bold digits at 64 px once held a 1024 px page (4 MB, twice with the device copy).
+  FontFace* f = font_->GetFace(66, FontStyle::Bold);
+  font_->RequestCharactersInTexture("0123456789", 66, FontStyle::Bold);
+  ASSERT_EQ(f->pages().size(), 1u);
+  EXPECT_EQ(f->pages().front()->width(), 256);
+  EXPECT_EQ(f->pages().front()->height(), 256);
 }
 
 TEST(TextUtf8, MalformedBytesBecomeReplacementCharacters) {
