@@ -384,6 +384,8 @@ void VYQGameForm::OnEventHandle(const void* sender, const fw::GameEventArgs& e) 
   const std::string& name = a->EventType;
   if (a->Id() == kGameFlowChannel) {
     if (name == "GameExit") {
+      // The level is left: its board and layout go, not only this form.
+      VYQJGameService::Instance()->QuitGame();
       Close(true);
       if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, kHomeFormId);
     } else if (name == "GameReplay") {

@@ -365,6 +365,8 @@ void VYQJGameService::PreloadMapLayout(const VYQMapLevelInfo& row, std::function
     VYQDebug::LogWarning0("Can not load entity id '" + std::to_string(key) + "' from data table.");
     return;
   }
+  // Only the level being entered keeps its layout loaded.
+  ReleasePreloadedLayouts(key);
   mPreloaded[key] = nullptr;
   const std::string asset = VYQAssetUtility::GetEntityAsset(entity->AssetName(), true);
   const std::string group = row.ResourceGroup();
@@ -385,7 +387,13 @@ void VYQJGameService::PreloadMapLayout(const VYQMapLevelInfo& row, std::function
            if (onLoaded) onLoaded(false);
            return;
          }
-         if (mPreloaded.count(key)) mPreloaded[key] = prefab;
+         auto it = mPreloaded.find(key);
+         if (it != mPreloaded.end() && !it->second) {
+           it->second = prefab;
+         } else {
+           // Left while it loaded, or a second request of the same layout: this use goes back.
+           fw::AssetLoader().UnloadAsset(a);
+         }
          if (onLoaded) onLoaded(true);
        },
        [this, key, group, onMissing](const std::string& name, fw::LoadResourceStatus, const std::string& error,
@@ -435,6 +443,18 @@ void VYQJGameService::QuitGame() {
       entities->HideEntity(mBoardEntityId);
   ReleaseUnusedGameEntities();
   mBoardEntityId = 0;
+  ReleasePreloadedLayouts(0);
+}
+
+void VYQJGameService::ReleasePreloadedLayouts(int keepEntityId) {
+  for (auto it = mPreloaded.begin(); it != mPreloaded.end();) {
+    if (it->first == keepEntityId) {
+      ++it;
+      continue;
+    }
+    if (it->second) fw::AssetLoader().UnloadAsset(it->second);
+    it = mPreloaded.erase(it);
+  }
 }
 
 void VYQJGameService::ShowWinEffect() {

@@ -151,6 +151,9 @@ class VYQJGameService : public VYQInstance<VYQJGameService> {
   /// The layout cached for an entity id (null while its load is in flight or when it is absent).
   std::shared_ptr<eng::Prefab> PreloadedLayout(int entityId) const;
   bool IsLayoutRejected(int entityId) const { return mRejected.count(entityId) != 0; }
+  /// Gives back the loaded layouts of every level but `keepEntityId` (0: all); a left level's
+  /// layout is then freed by the resource module's next release pass.
+  void ReleasePreloadedLayouts(int keepEntityId);
 
   /// Forgets every level state and reads the saved record and the catalogues again (tests).
   void ResetForTests();

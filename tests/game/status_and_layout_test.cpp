@@ -5,8 +5,11 @@
 #include <fstream>
 
 #include "board_builder.h"
+#include "core/config/vyq_asset_utility.h"
+#include "core/entry/vyq_game_entry_base.h"
 #include "engine/assets/asset.h"
 #include "engine/prefab/prefab.h"
+#include "framework/resource/resource_component.h"
 #include "framework/setting/setting_component.h"
 #include "play/vyq_game_form.h"
 #include "play/vyq_jgame_service.h"
@@ -15,6 +18,7 @@
 #include "play/vyq_map_entity.h"
 #include "play_fixture.h"
 #include "progression/props/vyq_props_service.h"
+#include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
 
 namespace playtest {
@@ -111,6 +115,41 @@ TEST_F(StatusMachine, SecondPreloadWhileTheFirstIsInFlightAnswersAtOnce) {
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_TRUE(answers[1]);
   EXPECT_NE(game()->PreloadedLayout(row->EntityId()), nullptr);
+}
+
+TEST_F(StatusMachine, ALeftLevelGivesItsLayoutBack) {
+  // Every level's layout once stayed loaded for the whole session, one more per level played.
+  fw::ResourceComponent* res = VYQGameEntryBase::Resource();
+  ASSERT_NE(res, nullptr);
+  const auto* a = game()->GetMapLevelInfo(2);
+  const auto* b = game()->GetMapLevelInfo(3);
+  ASSERT_TRUE(a && b && a->EntityId() != b->EntityId());
+  auto assetOf = [](const VYQLogic::VYQMapLevelInfo* row) {
+    const auto* entity = VYQLogic::VYQDataTables::Row<VYQLogic::VYQEntityInfo>(row->EntityId());
+    return entity ? VYQAssetUtility::GetEntityAsset(entity->AssetName(), true) : std::string();
+  };
+  auto preload = [&](const VYQLogic::VYQMapLevelInfo* row) {
+    game()->PreloadMapLayout(*row, nullptr, nullptr);
+    return FramesUntil([&] { return game()->PreloadedLayout(row->EntityId()) != nullptr; });
+  };
+  ASSERT_TRUE(preload(a));
+  EXPECT_EQ(res->AssetUseCount(assetOf(a)), 1);
+  std::weak_ptr<eng::Prefab> layoutA = game()->PreloadedLayout(a->EntityId());
+  ASSERT_TRUE(preload(b));
+  EXPECT_EQ(game()->PreloadedLayout(a->EntityId()), nullptr);
+  EXPECT_EQ(res->AssetUseCount(assetOf(a)), 0) << "the next level's entry gives the last one's layout back";
+  EXPECT_EQ(res->AssetUseCount(assetOf(b)), 1);
+  game()->QuitGame();
+  EXPECT_EQ(res->AssetUseCount(assetOf(b)), 0) << "a left level holds no layout";
+  res->ForceUnloadUnusedAssets();
+  EXPECT_TRUE(layoutA.expired()) << "the resource module's release pass frees it";
+
+  // Left while its layout is still loading: the use taken for it comes back when the load ends.
+  game()->PreloadMapLayout(*a, nullptr, nullptr);
+  game()->QuitGame();
+  Frames(30);
+  EXPECT_EQ(res->AssetUseCount(assetOf(a)), 0);
+  EXPECT_EQ(game()->PreloadedLayout(a->EntityId()), nullptr);
 }
 
 TEST_F(StatusMachine, DamagedSavedRecordIsReplacedByANewOne) {
