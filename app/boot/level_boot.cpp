@@ -17,6 +17,7 @@
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/localization/localization_component.h"
+#include "home/form/vyq_home_form.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -121,6 +122,8 @@ void LevelBoot::Enter() {
 
 LevelBoot* BootLevel(int mapId) {
   RegisterCoreTypes();
+  // A level is left for the home form (after a win, from the pause form): its type must be known.
+  VYQHomeForm::RegisterTypes();
   eng::GameObject* framework = fw::CreateFrameworkObject();
   auto* config = framework->AddComponent<VYQConfigComponent>();
   config->LoadType = VYQLoadType::Text;  // tables ship as text rows

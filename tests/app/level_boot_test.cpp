@@ -1,7 +1,8 @@
 // Booting straight into a map level (--level N) on the real frame loop, headless: the shipped
 // tables load in their text form, the Common values and the services level play calls are up
 // before level play is entered with the map id, an unknown map or a broken table stops the boot
-// with a clear error instead of entering, and the real entry shows the map's board.
+// with a clear error instead of entering, and the real entry shows the map's board. A won level
+// is left through its forms to the home screen, and the next level starts from there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +22,15 @@
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "framework/ui/ui_component.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
+#include "home/form/vyq_home_form.h"
+#include "play/forms/vyq_win_forms.h"
+#include "ui/forms/vyq_confirm_form.h"
+#include "core/entry/vyq_notification.h"
+#include "startup/datatable/vyq_data_tables.h"
 #include "play/vyq_game_service.h"
 #include "play/vyq_jgame_service.h"
 #include "play/forms/vyq_game_load_form.h"
@@ -35,6 +45,23 @@
 #include "startup/datatable/vyq_level_tables.h"
 
 namespace {
+
+/// A finger's tap on the middle of a UI object: down, a frame, up, a frame.
+void Tap(eng::Engine& engine, eng::GameObject* go) {
+  auto* rt = go->GetComponent<eng::RectTransform>();
+  ASSERT_NE(rt, nullptr) << go->name();
+  eng::Vector3 c[4];
+  rt->GetWorldCorners(c);
+  const eng::Vector3 mid{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, (c[0].z + c[2].z) / 2};
+  eng::Camera* cam = nullptr;
+  if (eng::Canvas* canvas = go->GetComponentInParent<eng::Canvas>())
+    if (canvas->rootCanvas()->renderMode() != eng::RenderMode::ScreenSpaceOverlay) cam = canvas->rootCanvas()->worldCamera();
+  const eng::Vector2 at = eng::RectTransformUtility::WorldToScreenPoint(cam, mid);
+  eng::Input::Inject({eng::PointerAction::Down, at, 0});
+  engine.RunFrames(1);
+  eng::Input::Inject({eng::PointerAction::Up, at, 0});
+  engine.RunFrames(1);
+}
 
 struct LevelBootTest : ::testing::Test {
   std::unique_ptr<eng::Engine> engine;
@@ -199,4 +226,65 @@ TEST_F(LevelBootTest, LevelPlayStartsTheMap) {
   EXPECT_EQ(VYQJGameService::Instance()->MapLevel()->Id(), 1);
   EXPECT_EQ(VYQGameForm::Current()->LevelText(), "1");
   EXPECT_FALSE(app::MapLevelFailed());
+}
+
+TEST_F(LevelBootTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
+  auto script = std::make_unique<eng::InputScript>();
+  std::string error;
+  ASSERT_TRUE(script->LoadFile(std::string(SORVANE_FIXTURES) + "/game/levels/level_1.input", 1920, &error)) << error;
+  const int last = script->lastFrame();
+  engine->SetInputScript(std::move(script));
+  app::LevelBoot* boot = app::BootLevel(1);
+  for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
+  ASSERT_TRUE(FramesUntil([&] { return BoardReady(); }, 60));
+  auto* game = VYQJGameService::Instance();
+  ASSERT_TRUE(FramesUntil([&] { return game->Status() == GameEnumStatus::GameWin; }, last + 120));
+  const int firstBoard = game->MapLevel()->EntityId();
+  ASSERT_TRUE(boot->entered());
+
+  fw::UIComponent* ui = VYQGameEntryBase::UI();
+  auto shown = [&](int id) {
+    UGuiForm* f = UIExtension::GetUIForm(ui, id);
+    return f && f->available();
+  };
+  // The player's taps once each form has settled: the win form's and the picture's Continue, then
+  // (this boot has no media, so the next level's video does not load) the failure dialog's home.
+  struct Step {
+    int form;
+    const char* button;
+  } steps[] = {{VYQWinForm::FormId, "Content/ButtonNode/ButtonContinue"},
+               {VYQWinDownForm::FormId, "Content/NodeButton/Layout/ButtonContinue"},
+               {VYQConfirmForm::kFormId, "Main/ButtonArea/ButtonCancel"}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE("form " + std::to_string(st.form));
+    ASSERT_TRUE(FramesUntil([&] { return shown(st.form); }, 600));
+    engine->RunFrames(60);
+    eng::GameObject* button = UIExtension::GetUIForm(ui, st.form)->gameObject()->Find(st.button);
+    ASSERT_NE(button, nullptr);
+    Tap(*engine, button);
+    EXPECT_TRUE(FramesUntil([&] { return !shown(st.form); }, 10)) << "the tap closes it";
+  }
+  ASSERT_TRUE(FramesUntil([&] { return shown(VYQHomeForm::FormId) && !VYQGameLoadForm::Current(); }, 120))
+      << (errors.empty() ? "" : errors.front());
+  EXPECT_EQ(VYQGameForm::Current(), nullptr);
+  EXPECT_EQ(VYQMapEntity::Current(), nullptr) << "the left level's board is gone";
+  EXPECT_EQ(game->PreloadedLayout(firstBoard), nullptr) << "and its layout given back";
+
+  // Home starts the next level the way its Play button does.
+  const VYQLevelData next = VYQGameLoadForm::LevelDataForMap(2);
+  VYQLevelService::Instance()->StartLevel(&next, false);
+  ASSERT_TRUE(FramesUntil([&] { return BoardReady() && !VYQGameLoadForm::Current(); }, 900))
+      << (errors.empty() ? "" : errors.front());
+  EXPECT_EQ(game->MapLevel()->Id(), 2);
+  EXPECT_FALSE(shown(VYQHomeForm::FormId));
+  EXPECT_FALSE(shown(VYQWinForm::FormId));
+  EXPECT_FALSE(app::MapLevelFailed());
+
+  // With the next level's media there, the load form's own exit step ("GameExit") ends the level
+  // the same way: home, and no board left behind it.
+  VYQNotification::PushNow(VYQGameService::Instance(), VYQGameService::kFlowChannel, "GameExit");
+  ASSERT_TRUE(FramesUntil([&] { return shown(VYQHomeForm::FormId); }, 30));
+  engine->RunFrames(2);
+  EXPECT_EQ(VYQGameForm::Current(), nullptr);
+  EXPECT_EQ(VYQMapEntity::Current(), nullptr);
 }
