@@ -1,8 +1,10 @@
 // Memory over a long session: one process boots the game the way `sorvane --level N` does and
 // plays every shipped map level one after the other (the solver's drags as a scripted finger
-// through the game's own frame loop, each next level entered through the level load form as the
-// boot enters the first), and reads the resident memory (VmRSS, and its peak VmHWM, from
-// /proc/self/status) after level 10 and after the last level:
+// through the game's own frame loop), and reads the resident memory (VmRSS, and its peak VmHWM,
+// from /proc/self/status) after level 10 and after the last level. After each level the finger
+// taps through the forms a player sees (a new element's introduction, the win form, the level's
+// picture) to the home screen, and the next level is started from there as the home form starts
+// one (the level service, which opens the level load form):
 //
 //   bench_memory [--levels N] [--verbose]
 //   after level 10: rss X MB, peak Y MB
@@ -36,10 +38,19 @@
 #include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_component.h"
+#include "home/form/vyq_home_form.h"
+#include "home/level/vyq_level_service.h"
 #include "play/forms/vyq_game_load_form.h"
+#include "play/forms/vyq_lose_forms.h"
+#include "play/forms/vyq_prop_forms.h"
+#include "play/forms/vyq_win_forms.h"
 #include "play/vyq_block.h"
+#include "play/vyq_game_form.h"
 #include "play/vyq_board_look.h"
 #include "play/vyq_jgame_service.h"
 #include "play/vyq_level_launcher.h"
@@ -52,6 +63,8 @@
 #include "tools/model/tables.h"
 #include "tools/model/timing.h"
 #include "ui/forms/ui_extension.h"
+#include "ui/forms/vyq_confirm_form.h"
+#include "ui/forms/vyq_ugui_form_base.h"
 
 namespace {
 
@@ -136,6 +149,24 @@ class Finger {
   }
 
   bool Won() const { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameWin; }
+
+  /// A tap on the middle of a UI object, through the event system as a finger gives it.
+  void Tap(eng::GameObject* go) {
+    auto* rt = go->GetComponent<eng::RectTransform>();
+    if (!rt) return;
+    eng::Vector3 c[4];
+    rt->GetWorldCorners(c);
+    const eng::Vector3 mid{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, (c[0].z + c[2].z) / 2};
+    eng::Camera* cam = nullptr;
+    if (eng::Canvas* canvas = go->GetComponentInParent<eng::Canvas>())
+      if (canvas->rootCanvas()->renderMode() != eng::RenderMode::ScreenSpaceOverlay) cam = canvas->rootCanvas()->worldCamera();
+    const eng::Vector2 s = eng::RectTransformUtility::WorldToScreenPoint(cam, mid);
+    const eng::Vector2 script{s.x, float(eng::Device::height()) - s.y};
+    Say("down", script);
+    Frame();
+    Say("up", script);
+    Frame();
+  }
 
   /// Plays every drag of the plan; false when a drag could not be played.
   bool Play(const Planned& p) {
@@ -226,6 +257,68 @@ class Finger {
   std::string pending_;
 };
 
+/// The forms around a level's end and start, each with the button a player leaves it by.
+struct FormExit {
+  int form;
+  const char* button;
+};
+constexpr FormExit kFormExits[] = {
+    {VYQGamePropForm::FormId, "Content/Button_Continue"},                  // a new board element
+    {VYQGamePropPopForm::FormId, "Content/ContentBase/ImagBigBg/ButtonOK"},  // a prop's first use
+    {VYQWinForm::FormId, "Content/ButtonNode/ButtonContinue"},
+    {VYQWinStarForm::FormId, "Content/NodeButton/ButtonContinue"},
+    {VYQWinDownForm::FormId, "Content/NodeButton/Layout/ButtonContinue"},  // the level's picture
+    {VYQWinVideoForm::FormId, "Content/NodeButton/Layout/ButtonContinue"},
+    {VYQGameTimeForm::FormId, "Content/ContentBase/ImagBigBg/ButtonClose"},
+    {VYQGameDeadForm::FormId, "Content/ContentBase/ImagBigBg/ButtonClose"},
+    {VYQReviveForm::FormId, "ContentBase/ImagBigBg/ButtonClose"},
+    {VYQResurrectionForm::FormId, "Top/ButtonHome"},
+    // The level load form's "load failed" dialog (no media here for the next level's video): home.
+    {VYQConfirmForm::kFormId, "Main/ButtonArea/ButtonCancel"},
+};
+
+/// Taps the exit of the forms of kFormExits as they come up (each once it has been shown for a
+/// moment) until `done`; false with the reason in `stuck` when one does not close or `done` does
+/// not come.
+template <class Done>
+bool TapThrough(Finger& finger, Done done, int maxFrames, std::string* stuck) {
+  fw::UIComponent* ui = VYQGameEntryBase::UI();
+  std::map<int, int> shownFor, taps;
+  for (int frame = 0; frame < maxFrames; ++frame) {
+    if (done()) return true;
+    bool tapped = false;
+    for (const FormExit& e : kFormExits) {
+      UGuiForm* f = UIExtension::GetUIForm(ui, e.form);
+      if (!f || !f->available()) {
+        shownFor.erase(e.form);
+        continue;
+      }
+      // Tapped once the opening animation has settled, and again when a tap did not take.
+      if (++shownFor[e.form] < 30 || tapped) continue;
+      eng::GameObject* button = f->gameObject()->Find(e.button);
+      if (!button || !button->activeInHierarchy()) {
+        *stuck = "form " + std::to_string(e.form) + " has no button " + e.button;
+        return false;
+      }
+      if (++taps[e.form] > 4) {
+        *stuck = "form " + std::to_string(e.form) + " stays open after taps on " + e.button;
+        return false;
+      }
+      if (g_verbose) std::printf("  tap %s of form %d\n", e.button, e.form);
+      finger.Tap(button);
+      shownFor[e.form] = 0;
+      tapped = true;
+    }
+    finger.Frame();
+  }
+  if (done()) return true;
+  std::string open;
+  if (ui)
+    for (fw::UIForm* f : ui->GetAllLoadedUIForms()) open += " " + f->uiFormAssetName();
+  *stuck = "the next step did not come; open:" + open;
+  return false;
+}
+
 std::vector<Planned> PlanLevels(std::string* error) {
   const std::vector<std::string> roots{SORVANE_ASSETS_DIR};
   std::vector<Planned> out;
@@ -290,19 +383,9 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
   for (auto _ : state) {
     for (size_t k = 0; k < levels.size(); ++k) {
       if (k > 0) {
-        // The finished level is left as the pause form's exit leaves it; the next one is entered
-        // through the load form, or straight through level play's entry when the form is busy.
-        VYQJGameService::Instance()->QuitGame();
-        if (fw::UIComponent* ui = VYQGameEntryBase::UI()) {
-          if (g_verbose)
-            for (fw::UIForm* f : ui->GetAllLoadedUIForms()) std::printf("  open form %s\n", f->uiFormAssetName().c_str());
-          ui->CloseAllLoadedUIForms();
-        }
-        for (int i = 0; i < 10; ++i) engine.Tick();
-        if (!app::EnterMapLevel(levels[k].mapId) && !VYQLevelLauncher::Play(levels[k].mapId)) {
-          error = "level " + std::to_string(levels[k].mapId) + " was not entered";
-          break;
-        }
+        // From home, the way its Play button starts a level.
+        const VYQLevelData next = VYQGameLoadForm::LevelDataForMap(levels[k].mapId);
+        VYQLevelService::Instance()->StartLevel(&next, false);
       }
       for (int i = 0; i < 900 && !ready(); ++i) {
         engine.Tick();
@@ -312,14 +395,25 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
         error = "level " + std::to_string(levels[k].mapId) + " did not start";
         break;
       }
-      // A prop's unlock popup, shown as the levels go by, would hold the first touch: the player
-      // closes it.
-      if (fw::UIComponent* ui = VYQGameEntryBase::UI())
+      fw::UIComponent* ui = VYQGameEntryBase::UI();
+      if (k > 0 && UIExtension::HasUIForm(ui, VYQHomeForm::FormId)) {
+        error = "level " + std::to_string(levels[k].mapId) + " started with the home form still open";
+        break;
+      }
+      // A prop's first-use popup, shown as the levels go by, would hold the first touch: the
+      // player closes it. The first level's guide is closed as a returning player would skip it.
+      std::string stuck;
+      auto onlyGameForm = [&] {
         for (fw::UIForm* f : ui->GetAllLoadedUIForms())
-          if (f->uiFormAssetName().find("VYQGameForm.prefab") == std::string::npos) {
-            if (g_verbose) std::printf("  closing %s\n", f->uiFormAssetName().c_str());
-            ui->CloseUIForm(f);
-          }
+          if (f->uiFormAssetName().find("VYQGameForm.prefab") == std::string::npos) return false;
+        return true;
+      };
+      TapThrough(finger, onlyGameForm, 120, &stuck);
+      for (fw::UIForm* f : ui->GetAllLoadedUIForms())
+        if (f->uiFormAssetName().find("VYQGameForm.prefab") == std::string::npos) {
+          if (g_verbose) std::printf("  closing %s\n", f->uiFormAssetName().c_str());
+          ui->CloseUIForm(f);
+        }
       for (int i = 0; i < 10; ++i) engine.Tick();
       // A returning player: the level clock runs.
       VYQJGameService::Instance()->GameData().SetIsGuide(false);
@@ -334,6 +428,18 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
                     m.peakMb);
       if (played == 10) at10 = m;
       last = m;
+      if (k + 1 < levels.size()) {
+        // The player leaves the finished level through its forms to the home screen.
+        auto atHome = [&] {
+          return UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQHomeForm::FormId) && !VYQGameForm::Current() &&
+                 !VYQGameLoadForm::Current();
+        };
+        std::string stuck;
+        if (!TapThrough(finger, atHome, 1800, &stuck)) {
+          error = "after level " + std::to_string(levels[k].mapId) + ": " + stuck;
+          break;
+        }
+      }
     }
   }
   if (!error.empty()) std::fprintf(stderr, "bench_memory: %s\n", error.c_str());
