@@ -1,5 +1,9 @@
 #include "play/forms/vyq_game_load_form.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cmath>
 
 #include "core/entry/vyq_game_entry_base.h"
@@ -57,6 +61,11 @@ void VYQGameLoadForm::OnInit(const fw::UserData& userData) {
 
 void VYQGameLoadForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
+#if defined(__GLIBC__)
+  // The level left before this form freed its board; hand those pages back to the system before
+  // the next level loads, as a phone with little memory needs (glibc keeps freed heap otherwise).
+  malloc_trim(0);
+#endif
   s_current = this;
   ++mOpening;
   mDone = false;
