@@ -51,7 +51,6 @@ struct Hostile::Impl {
   std::map<std::string, int> handedOut;  // misbehaviour -> times answered
   std::map<std::string, int> badLeft;    // file path -> bad answers still to give
   std::map<std::string, int> goodAnswers;  // file path -> real answers given
-  int askedAgain = 0;                      // real answers of a package after its first
   std::atomic<int> maxPerSecond{0};
   std::atomic<bool> stop{false};
   std::condition_variable wake;
@@ -103,7 +102,7 @@ struct Hostile::Impl {
       if (it->second == 0) {
         // The real file from now on. Version files are asked for at every start; a package the
         // client has kept whole should not be fetched again.
-        if (++goodAnswers[path] > 1 && IsPackage(path)) ++askedAgain;
+        ++goodAnswers[path];
         return false;
       }
       --it->second;
@@ -189,8 +188,12 @@ int Hostile::MaxPerSecond() const { return impl_->maxPerSecond; }
 
 std::string Hostile::Report() const {
   std::map<std::string, int> perPath;
+  std::map<std::string, int> unsatisfiable;  // path -> 416 answers (a resume past the end)
   const auto requests = impl_->server.Requests();
-  for (const auto& r : requests) ++perPath[r.path];
+  for (const auto& r : requests) {
+    ++perPath[r.path];
+    if (r.status == 416) ++unsatisfiable[r.path];
+  }
   std::string most;
   int mostCount = 0;
   for (auto& [p, n] : perPath)
@@ -199,12 +202,22 @@ std::string Hostile::Report() const {
   out << "hostile: " << requests.size() << " requests, at most " << MaxPerSecond() << " in one second";
   if (mostCount) out << ", most asked " << most << " (" << mostCount << " times)";
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  int again = 0;
+  // A package served for real more than once was fetched again, unless the earlier real answer was
+  // a 416 to a resume past the end (a timed-out download that had in fact got every byte): the
+  // client then rightly starts over.
+  int again = 0, mostAgain = 0;
   std::string againMost;
-  for (auto& [p, n] : impl_->goodAnswers)
-    if (IsPackage(p) && n - 1 > again) again = n - 1, againMost = p;
-  out << "; packages served again: " << impl_->askedAgain;
-  if (again) out << " (most " << againMost << ", " << again << " times)";
+  for (auto& [p, n] : impl_->goodAnswers) {
+    if (!IsPackage(p)) continue;
+    const int extra = std::max(0, n - 1 - unsatisfiable[p]);
+    again += extra;
+    if (extra > mostAgain) mostAgain = extra, againMost = p;
+  }
+  out << "; packages served again: " << again;
+  if (mostAgain) out << " (most " << againMost << ", " << mostAgain << " times)";
+  int resumes = 0;
+  for (auto& [p, n] : unsatisfiable) resumes += n;
+  out << "; resumes past the end: " << resumes;
   out << "; handed out:";
   for (auto& [k, n] : impl_->handedOut) out << " " << k << " " << n << ",";
   std::string s = out.str();
