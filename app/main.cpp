@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/boot/level_boot.h"
+#include "startup/entry/level_boot.h"
 #include "core/config/vyq_asset_utility.h"
 #include "core/config/vyq_config_component.h"
 #include "core/data/vyq_data_table_extension.h"

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "app/boot/level_boot.h"
+#include "startup/entry/level_boot.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
@@ -49,12 +49,12 @@
 #include "play/forms/vyq_lose_forms.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/forms/vyq_win_forms.h"
-#include "play/vyq_block.h"
-#include "play/vyq_game_form.h"
-#include "play/vyq_board_look.h"
-#include "play/vyq_jgame_service.h"
-#include "play/vyq_level_launcher.h"
-#include "play/vyq_map_entity.h"
+#include "play/board/vyq_block.h"
+#include "play/forms/vyq_game_form.h"
+#include "play/board/vyq_board_look.h"
+#include "play/level/vyq_jgame_service.h"
+#include "play/level/vyq_level_launcher.h"
+#include "play/board/vyq_map_entity.h"
 #include "progression/props/vyq_prop_items.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"

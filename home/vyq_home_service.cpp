@@ -3,7 +3,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "framework/setting/setting_component.h"
-#include "play/vyq_game_service.h"
+#include "play/level/vyq_game_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_form_sound_tables.h"
 #include "ui/forms/ui_extension.h"

@@ -10,7 +10,7 @@
 #include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "play/forms/vyq_play_forms.h"
-#include "play/vyq_game_service.h"
+#include "play/level/vyq_game_service.h"
 #include "progression/props/vyq_prop_items.h"
 #include "ui/forms/ui_extension.h"
 

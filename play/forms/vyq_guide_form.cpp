@@ -9,7 +9,7 @@
 #include "platform/analytics/vyq_analys_service.h"
 #include "play/forms/vyq_play_forms.h"
 #include "play/guide/vyq_guide_service.h"
-#include "play/vyq_game_service.h"
+#include "play/level/vyq_game_service.h"
 #include "startup/datatable/vyq_level_tables.h"
 #include "ui/forms/ui_extension.h"
 

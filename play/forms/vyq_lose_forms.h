@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/scene/game_object.h"
-#include "play/vyq_game_types.h"
+#include "play/level/vyq_game_types.h"
 #include "ui/forms/vyq_ugui_form_base.h"
 
 namespace eng {

@@ -1,9 +1,9 @@
 #include "play/forms/vyq_pause_form.h"
 
 #include "play/forms/vyq_play_forms.h"
-#include "play/vyq_game_form.h"
-#include "play/vyq_jgame_service.h"
-#include "play/vyq_play_fx.h"
+#include "play/forms/vyq_game_form.h"
+#include "play/level/vyq_jgame_service.h"
+#include "play/level/vyq_play_fx.h"
 
 void VYQPauseForm::OnInit(const fw::UserData& userData) {
   UGuiForm::OnInit(userData);

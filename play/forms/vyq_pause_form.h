@@ -2,7 +2,7 @@
 // Every way it closes asks the level back to the status it had before the pause.
 #pragma once
 
-#include "play/vyq_game_service.h"
+#include "play/level/vyq_game_service.h"
 #include "ui/forms/vyq_ugui_form_base.h"
 
 class VYQPauseForm : public UGuiForm {

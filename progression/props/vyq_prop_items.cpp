@@ -5,7 +5,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/controls/button.h"
 #include "framework/setting/setting_component.h"
-#include "play/vyq_game_service.h"
+#include "play/level/vyq_game_service.h"
 #include "progression/props/vyq_props_service.h"
 #include "ui/forms/ui_extension.h"
 

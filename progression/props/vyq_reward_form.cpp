@@ -5,7 +5,7 @@
 #include "engine/scene/reflect.h"
 #include "engine/scene/transform.h"
 #include "play/forms/vyq_play_forms.h"
-#include "play/vyq_jgame_service.h"
+#include "play/level/vyq_jgame_service.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/props/vyq_reward_item.h"
 #include "ui/forms/ui_extension.h"

@@ -16,7 +16,7 @@
 #include "framework/localization/localization_component.h"
 #include "framework/resource/resource_component.h"
 #include "framework/setting/setting_component.h"
-#include "play/vyq_jgame_service.h"
+#include "play/level/vyq_jgame_service.h"
 #include "startup/datatable/vyq_data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/procedure/procedure_main.h"

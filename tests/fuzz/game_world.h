@@ -13,7 +13,7 @@
 #include "engine/runtime/engine.h"
 #include "framework/base/framework_object.h"
 #include "fuzz_support.h"
-#include "play/vyq_level_launcher.h"
+#include "play/level/vyq_level_launcher.h"
 #include "ui/forms/register_ui_forms.h"
 #include "ui/widgets/register_ui_widgets.h"
 

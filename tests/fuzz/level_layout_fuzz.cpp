@@ -2,7 +2,7 @@
 // to a layout that passes them again and saves to the same JSON.
 #include "engine/prefab/prefab.h"
 #include "game_world.h"
-#include "play/vyq_level_layout.h"
+#include "play/level/vyq_level_layout.h"
 
 void FuzzInit() { fuzz::StartGameWorld(); }
 

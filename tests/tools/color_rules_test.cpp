@@ -2,7 +2,7 @@
 // answer exactly as level play does for every pair of colours, or solved levels would not play.
 #include <gtest/gtest.h>
 
-#include "play/vyq_game_types.h"
+#include "play/level/vyq_game_types.h"
 #include "tools/model/level.h"
 
 namespace {

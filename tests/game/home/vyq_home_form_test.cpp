@@ -1,0 +1,171 @@
+// A returning player's whole start, headless and without a server: the chain ends on the home
+// form with the saved level on Play, and a real tap on Play goes through the level load form to
+// that level's board.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "tests/game/support/clip_loader.h"
+#include "core/data/vyq_data_table_extension.h"
+#include "core/data/vyq_dictionary_data.h"
+#include "core/entry/platform_component_base.h"
+#include "core/entry/vyq_notification.h"
+#include "engine/input/input.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/rect_transform.h"
+#include "framework/event/event_component.h"
+#include "framework/procedure/procedure.h"
+#include "framework/ui/ui_component.h"
+#include "home/draw/vyq_draw_service.h"
+#include "home/form/vyq_home_form.h"
+#include "home/image/vyq_image_service.h"
+#include "home/level/vyq_level_service.h"
+#include "home/video/vyq_video_service.h"
+#include "home/vyq_limit_video_pack_service.h"
+#include "play/forms/vyq_game_load_form.h"
+#include "play/guide/vyq_guide_service.h"
+#include "play/level/vyq_game_service.h"
+#include "play/level/vyq_jgame_service.h"
+#include "play/board/vyq_map_entity.h"
+#include "tests/game/support/play_fixture.h"
+#include "progression/goldstep/vyq_gold_step_pay_service.h"
+#include "progression/player/vyq_player_service.h"
+#include "progression/props/vyq_props_service.h"
+#include "progression/shop/vyq_shop_service.h"
+#include "startup/entry/start_scene.h"
+#include "startup/media/vyq_preload_service.h"
+#include "startup/media/vyq_resource_loader_component.h"
+#include "startup/procedure/procedure_main.h"
+#include "startup/procedure/procedure_preload.h"
+#include "startup/procedure/vyq_loading_layer.h"
+#include "ui/forms/ui_extension.h"
+#include "ui/images/vyq_image_records.h"
+
+namespace {
+
+struct ReturningStart : ::testing::Test {
+  std::unique_ptr<eng::Engine> engine;
+  int loadingDone = 0;
+
+  void SetUp() override {
+    eng::PlayerPrefs::ResetForTests();
+    eng::Input::Reset();
+    VYQDictionaryData::ResetForTests();
+    PlatformComponentBase::ResetForTests();
+    VYQLogic::DataTableExtension::ResetForTests();
+    VYQResourceLoaderComponent::ClearTasks();
+    eng::EngineOptions o;
+    o.deterministic = true;
+    o.loadPrefs = false;
+    o.video = eng::VideoMode::None;
+    engine = std::make_unique<eng::Engine>(o);
+    VYQGameEntryBase::SetIsDestroy(false);
+    VYQPlayerService::Instance()->ResetForTests();
+    VYQPlayerService::Instance()->StartInFirstLevel = false;
+    VYQPropsService::Instance()->ResetForTests();
+    VYQShopService::Instance()->ResetForTests();
+    VYQImageService::Instance()->ResetForTests();
+    VYQLevelService::Instance()->ResetForTests();
+    VYQDrawService::Instance()->ResetForTests();
+    VYQGuideService::Instance()->ResetForTests();
+    VYQVideoService::Instance()->ResetForTests();
+    VYQLimitVideoPackService::Instance()->ResetForTests();
+    VYQGoldStepPayService::Instance()->ResetForTests();
+    VYQPreloadService::Instance()->ResetForTests();
+    VYQGameService::Instance()->ResetForTests();
+    VYQJGameService::Instance()->ResetForTests();
+    ProcedureSplash::HandOver = [](const std::string&) {
+      if (auto* fsm = VYQGameEntryBase::Procedure()->fsm()) fsm->ChangeState<ProcedurePreload>();
+    };
+  }
+  void TearDown() override {
+    ProcedureSplash::HandOver = nullptr;
+    engine.reset();
+    unsetenv("SORVANE_COMMON_URL");
+    VYQGameEntryBase::Init();
+    VYQGameEntryBase::SetVYQConfig(nullptr);
+    VYQGameEntryBase::SetResourceLoader(nullptr);
+    VYQGameEntryBase::SetIsDestroy(false);
+    VYQDictionaryData::ResetForTests();
+    VYQLogic::DataTableExtension::ResetForTests();
+  }
+  template <class F>
+  bool FramesUntil(F done, int limit) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; !done() && (i < limit || std::chrono::steady_clock::now() < end); ++i) {
+      if (i >= limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      engine->RunFrames(1);
+    }
+    return done();
+  }
+  static VYQImageInfo FirstPicture() {
+    std::ifstream in(std::string(SORVANE_SOURCE_DIR) +
+                     "/assets/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt");
+    VYQImageInfo row;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("\t1\t", 0) == 0) {
+        EXPECT_TRUE(row.ParseDataRow(line, {}));
+        break;
+      }
+    return row;
+  }
+  /// A real press and release at the centre of the rect (the forms' canvas covers the screen).
+  void Tap(eng::RectTransform* rect) {
+    eng::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    const eng::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    eng::Input::Inject({eng::PointerAction::Down, at, 0});
+    engine->RunFrames(1);
+    eng::Input::Inject({eng::PointerAction::Up, at, 0});
+    engine->RunFrames(1);
+  }
+};
+
+TEST_F(ReturningStart, OpensTheHomeFormWithTheSavedLevelAndPlayStartsIt) {
+  constexpr int kLevel = 7;
+  const VYQImageInfo picture = FirstPicture();
+  ASSERT_EQ(picture.Id(), 1);
+  // A player who has passed six levels and has level 7 waiting.
+  VYQLevelPlayData saved;
+  saved.CurLevel = kLevel;
+  saved.CurLevelData = VYQLevelService::MakeLevelData(picture, kLevel);
+  nlohmann::ordered_json json;
+  to_json(json, saved);
+  eng::PlayerPrefs::SetString(VYQLevelService::PlayDataKey, json.dump());
+  eng::PlayerPrefs::SetString("Setting.Language", "English");
+
+  setenv("SORVANE_COMMON_URL", "", 1);
+  StartScene scene = BuildStartScene({"http://127.0.0.1:9/", false});
+  engine->RunFrames(1);
+  VYQGameEntryBase::Event()->Subscribe(
+      UpdateResourceEventArgs::EventId, fw::EventHandler::Lambda(this, [this](const void*, const fw::GameEventArgs& e) {
+        if (static_cast<const UpdateResourceEventArgs&>(e).Type == UpdateResourceEventType::LoadingDone) ++loadingDone;
+      }));
+  playtest::PlaceClip(picture);
+
+  ASSERT_TRUE(FramesUntil([] { return VYQHomeForm::Current() != nullptr; }, 3000)) << "the home form did not open";
+  EXPECT_FALSE(VYQPlayerService::Instance()->StartInFirstLevel);
+  EXPECT_EQ(VYQHomeForm::Current()->LevelText(), "Level 7");
+  EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQHomeForm::kGameLoadFormId));
+  // The home form's first set-up sends the loading layer away.
+  EXPECT_TRUE(FramesUntil([&] { return !scene.loadingLayer->gameObject()->activeSelf(); }, 600));
+  EXPECT_EQ(loadingDone, 1);
+
+  eng::GameObject* play = VYQHomeForm::Current()->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel");
+  ASSERT_NE(play, nullptr);
+  Tap(play->GetComponent<eng::RectTransform>());
+  ASSERT_TRUE(FramesUntil([] { return VYQGameLoadForm::Current() != nullptr; }, 600)) << "Play opened no load form";
+  EXPECT_EQ(VYQGameLoadForm::Current()->LevelData().Level, kLevel);
+  ASSERT_TRUE(FramesUntil(
+      [] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); },
+      3000))
+      << "the level's board did not come";
+  ASSERT_NE(VYQGameService::Instance()->CurrentLevel(), nullptr);
+  EXPECT_EQ(VYQGameService::Instance()->CurrentLevel()->Level, kLevel);
+  EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQHomeForm::FormId)) << "starting a level closes home";
+}
+
+}  // namespace

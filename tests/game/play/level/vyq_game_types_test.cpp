@@ -1,0 +1,93 @@
+// The colour rules of doors and gates and the grid arithmetic every piece relies on.
+#include <gtest/gtest.h>
+
+#include "play/board/vyq_block.h"
+#include "play/board/vyq_cell_colliders.h"
+#include "play/level/vyq_game_types.h"
+
+namespace {
+
+using C = BlockColor;
+
+struct DoorCase {
+  C block, door;
+  bool takes;
+};
+
+TEST(ColourRules, DoorAcceptance) {
+  const DoorCase cases[] = {
+      {C::Red, C::Red, true},                  // plain to its own colour
+      {C::Red, C::Red_Star, true},             // a plain block fits its star door
+      {C::Red_Star, C::Red_Star, true},        // a star block needs exactly its star door
+      {C::Red_Star, C::Red, false},
+      {C::Red, C::Blue, false},
+      {C::Red, C::Blue_Star, false},
+      {C::Khaki, C::Khaki_Star, false},        // Khaki_Star is 120, not Khaki + 100
+      {C::Khaki_Star, C::Khaki_Star, true},
+      {C::Brown, C::Brown_Star, false},
+      {C::Brown_Star, C::Brown_Star, true},
+      {C::None, C::Red, false},                // an iced block reports None
+      {C::None, C::Red_Star, false},
+      {C::Dark, C::Dark, true},                // the arithmetic, though no layout gives dark doors
+      {C(200), C(200), false},                 // 200 and up is taken by no door
+      {C(250), C(150), false},
+      {C::Yellow_Star, C::Yellow, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(VYQColorRules::DoorTakes(c.block, c.door), c.takes)
+        << "block " << int(c.block) << " door " << int(c.door);
+}
+
+TEST(ColourRules, GateMatchAndStarColours) {
+  EXPECT_TRUE(VYQColorRules::GateMatches(C::Red, C::Red));
+  EXPECT_TRUE(VYQColorRules::GateMatches(C::Red_Star, C::Red));
+  EXPECT_FALSE(VYQColorRules::GateMatches(C::Khaki_Star, C::Khaki));  // counts as 20
+  EXPECT_FALSE(VYQColorRules::GateMatches(C::Brown_Star, C::Brown));  // counts as 21
+  EXPECT_FALSE(VYQColorRules::GateMatches(C::None, C::Red));
+  EXPECT_FALSE(VYQColorRules::GateMatches(C::Blue, C::Red));
+
+  EXPECT_TRUE(VYQColorRules::IsStar(C::Red_Star));
+  EXPECT_TRUE(VYQColorRules::IsStar(C::Brown_Star));
+  EXPECT_FALSE(VYQColorRules::IsStar(C::Brown));
+  EXPECT_EQ(VYQColorRules::PlainOf(C::Khaki_Star), C::Khaki);
+  EXPECT_EQ(VYQColorRules::PlainOf(C::Pink_Star), C::Pink);
+  EXPECT_FALSE(VYQColorRules::IsKnown(C(57)));
+  EXPECT_TRUE(VYQColorRules::IsKnown(C::None));
+}
+
+struct SnapCase {
+  eng::Vector3 in, out;
+};
+
+TEST(Grid, SnapRule) {
+  const SnapCase cases[] = {
+      {{1, 1, 5}, {0, 0, 0}},     // halfway goes toward zero, z to 0
+      {{3, -3, 0}, {2, -2, 0}},   // both signs toward zero
+      {{2.9f, 3.1f, 0}, {2, 4, 0}},
+      {{-2.9f, -3.1f, 0}, {-2, -4, 0}},
+      {{0.99f, -0.99f, 0}, {0, 0, 0}},
+      {{6, -6, 1}, {6, -6, 0}},
+      {{-1, 5, 0}, {0, 4, 0}},
+  };
+  for (const auto& c : cases) {
+    eng::Vector3 r = VYQBlock::RoundPostion(c.in, 2);
+    EXPECT_FLOAT_EQ(r.x, c.out.x) << c.in.x;
+    EXPECT_FLOAT_EQ(r.y, c.out.y) << c.in.y;
+    EXPECT_FLOAT_EQ(r.z, 0);
+  }
+  // Walls snap on the 1-unit grid with the same halves rule.
+  EXPECT_FLOAT_EQ(VYQBlock::RoundPostion({1.5f, -0.5f, 0}, 1).x, 1);
+  EXPECT_FLOAT_EQ(VYQBlock::RoundPostion({1.5f, -0.5f, 0}, 1).y, 0);
+  EXPECT_FLOAT_EQ(VYQBlock::RoundPostion({2.6f, 0, 0}, 1).x, 3);
+}
+
+TEST(Grid, CellCoordinatesRoundHalvesToEven) {
+  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(2.5f), 2);
+  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(3.5f), 4);
+  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(-2.5f), -2);
+  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(-3.5f), -4);
+  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(1.49f), 1);
+  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(-0.6f), -1);
+}
+
+}  // namespace

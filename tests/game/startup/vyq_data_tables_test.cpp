@@ -1,0 +1,259 @@
+// Data tables: the cell conversions of the text form, the 7-bit binary form, whole files read
+// through the framework's data-table component on the frame loop (fixture tables in both forms),
+// and bad files failing their table with the file and the line in the error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "startup/datatable/vyq_data_row.h"
+#include "startup/datatable/vyq_level_tables.h"
+#include "tests/game/support/tables_fixture.h"
+
+using namespace VYQLogic;
+
+namespace {
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> b) {
+  std::vector<uint8_t> v;
+  for (int x : b) v.push_back(uint8_t(x));
+  return v;
+}
+
+struct FixtureTables : gametest::TablesFixture {
+  std::string AssetsRoot() const override { return std::string(SORVANE_FIXTURES) + "/game/tables"; }
+  std::string Fixture(const std::string& file) { return "Assets/GameMain/VYQResources/DataTables/" + file; }
+};
+
+}  // namespace
+
+TEST(DataTableCells, TextCellsConvertByColumnType) {
+  struct IntCase {
+    const char* cell;
+    bool ok;
+    int32_t value;
+  } ints[] = {{"12", true, 12},           {" -3 ", true, -3},         {"+4", true, 4},
+              {"2147483647", true, 2147483647}, {"2147483648", false, 0}, {"1.5", false, 0},
+              {"", false, 0},             {"1 2", false, 0},          {"0x10", false, 0}};
+  for (const IntCase& c : ints) {
+    int32_t v = 0;
+    EXPECT_EQ(VYQDataCells::ToInt(c.cell, v), c.ok) << c.cell;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.cell;
+    }
+  }
+  struct FloatCase {
+    const char* cell;
+    bool ok;
+    float value;
+  } floats[] = {{"0.25", true, 0.25f}, {" -1.5 ", true, -1.5f}, {"1,234.5", true, 1234.5f}, {"7", true, 7},
+                {"1e3", false, 0},     {"1,5", true, 15},       {"Infinity", false, 0},    {"NaN", false, 0},
+                {"", false, 0},        {"abc", false, 0}};
+  for (const FloatCase& c : floats) {
+    float v = 0;
+    EXPECT_EQ(VYQDataCells::ToFloat(c.cell, v), c.ok) << c.cell;
+    if (c.ok) {
+      EXPECT_FLOAT_EQ(v, c.value) << c.cell;
+    }
+  }
+  struct BoolCase {
+    const char* cell;
+    bool ok, value;
+  } bools[] = {{"True", true, true},  {"FALSE", true, false}, {" true ", true, true},
+               {"1", false, false},   {"yes", false, false},  {"", false, false}};
+  for (const BoolCase& c : bools) {
+    bool v = false;
+    EXPECT_EQ(VYQDataCells::ToBool(c.cell, v), c.ok) << c.cell;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.cell;
+    }
+  }
+}
+
+TEST(DataTableCells, TextRowsReadTheirColumnsInOrder) {
+  // Cell 0 ignored, quotes trimmed from cell ends only, commas kept in strings, lists split at
+  // "," and "|", empty list pieces kept for strings.
+  VYQTextRowReader r("junk\t\"12\"\tremark\t\"a, \"b\" c\"\t1|2,3\ta,,b\tTrue\t2.5\textra");
+  EXPECT_EQ(r.Int("Id"), 12);
+  r.Remark();
+  EXPECT_EQ(r.String("Name"), "a, \"b\" c");
+  EXPECT_EQ(r.IntList("Ints"), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(r.StringList("Texts"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_TRUE(r.Bool("Flag"));
+  EXPECT_FLOAT_EQ(r.Float("Value"), 2.5f);
+
+  struct Bad {
+    const char* line;
+    const char* message;
+  } bad[] = {
+      {"\t4\t1,,2", "piece '' is not an integer"},
+      {"\t4\t", "piece '' is not an integer"},  // an empty list cell is one empty piece
+      {"\t4", "too few cells"},
+      {"   ", "too few cells"},                 // a line of blanks has no id cell
+      {"\tx\t1", "cell 1 (Id) 'x' is not an integer"},
+  };
+  for (const Bad& b : bad) {
+    VYQTextRowReader row(b.line);
+    try {
+      row.Int("Id");
+      row.IntList("Ints");
+      ADD_FAILURE() << "no error for '" << b.line << "'";
+    } catch (const VYQDataRowException& e) {
+      EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(DataTableCells, SevenBitFieldsOfTheBinaryForm) {
+  struct Case {
+    int32_t value;
+    std::vector<uint8_t> bytes;
+  } cases[] = {{-1, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x0F})},
+               {300, Bytes({0xAC, 0x02})},
+               {0, Bytes({0x00})},
+               {127, Bytes({0x7F})},
+               {128, Bytes({0x80, 0x01})},
+               {INT32_MIN, Bytes({0x80, 0x80, 0x80, 0x80, 0x08})}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out;
+    VYQ7BitEncoding::AppendInt(out, c.value);
+    EXPECT_EQ(out, c.bytes) << c.value;
+    VYQBytesRowReader r(out);
+    EXPECT_EQ(r.Int("v"), c.value);
+  }
+  std::vector<uint8_t> ab;
+  VYQ7BitEncoding::AppendString(ab, "ab");
+  EXPECT_EQ(ab, Bytes({0x02, 0x61, 0x62}));
+
+  // One row of every field type, read back in order.
+  std::vector<uint8_t> row;
+  VYQ7BitEncoding::AppendInt(row, 9);
+  VYQ7BitEncoding::AppendFloat(row, -2.75f);
+  VYQ7BitEncoding::AppendBool(row, true);
+  row.push_back(7);  // any non-zero byte is true
+  VYQ7BitEncoding::AppendString(row, "1|2,3");
+  VYQ7BitEncoding::AppendString(row, "x,,y");
+  VYQBytesRowReader r(row);
+  EXPECT_EQ(r.Int("Id"), 9);
+  r.Remark();  // the remark has no field
+  EXPECT_FLOAT_EQ(r.Float("F"), -2.75f);
+  EXPECT_TRUE(r.Bool("B"));
+  EXPECT_TRUE(r.Bool("B2"));
+  EXPECT_EQ(r.IntList("L"), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(r.StringList("S"), (std::vector<std::string>{"x", "", "y"}));
+
+  // Every read is bounds-checked against the row, never past it.
+  enum Kind { Int, Text, Real, Flag };
+  struct Bad {
+    Kind kind;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  } bad[] = {{Int, Bytes({0x80, 0x80, 0x80, 0x80, 0x80, 0x01}), "at byte 0: a 7-bit number runs past 5 bytes"},
+             {Int, Bytes({0x80}), "ends inside a 7-bit number"},
+             {Int, Bytes({}), "ends inside a 7-bit number"},
+             {Text, Bytes({0x05, 0x61}), "a text of 5 bytes runs past the row's end (1 left)"},
+             {Text, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}), "runs past the row's end"},  // a length of -1
+             {Real, Bytes({0x01, 0x02}), "ends inside a float"},
+             {Flag, Bytes({}), "ends before a boolean"}};
+  for (const Bad& b : bad) {
+    VYQBytesRowReader br(b.bytes);
+    try {
+      switch (b.kind) {
+        case Int: br.Int("I"); break;
+        case Text: br.String("S"); break;
+        case Real: br.Float("F"); break;
+        case Flag: br.Bool("B"); break;
+      }
+      ADD_FAILURE() << b.message;
+    } catch (const VYQDataRowException& e) {
+      EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(FixtureTables, TextAndBinaryFormsGiveTheSameRows) {
+  Answer text = Load("MapLevelInfo", Fixture("Txt/MapLevelInfo.txt"));
+  Answer bytes = Load("MapLevelInfo_bin", Fixture("Bytes/MapLevelInfo.bytes"));
+  ASSERT_TRUE(text.ok) << text.error;
+  ASSERT_TRUE(bytes.ok) << bytes.error;
+  auto* tables = VYQGameEntryBase::DataTable();
+  auto* t = tables->GetDataTable<VYQMapLevelInfo>();
+  auto* b = tables->GetDataTable<VYQMapLevelInfo>("bin");
+  ASSERT_EQ(t->Count(), 3) << "comments and the blank line are skipped";
+  ASSERT_EQ(b->Count(), 4);
+  struct Want {
+    int id, entity;
+    const char* group;
+    int difficulty, time, element;
+  } want[] = {{1, 10001, "Base", 1, 120, 0}, {2, 10002, "Base", 2, 90, 3}, {5, 10005, "Level, extra", 3, -1, 0}};
+  int i = 0;
+  for (const VYQMapLevelInfo& row : *t) {  // file order
+    const Want& w = want[i++];
+    for (const VYQMapLevelInfo* r : {&row, b->GetDataRow(w.id)}) {
+      ASSERT_NE(r, nullptr) << w.id;
+      EXPECT_EQ(r->Id(), w.id);
+      EXPECT_EQ(r->EntityId(), w.entity) << "cell 2 is data in this table";
+      EXPECT_EQ(r->ResourceGroup(), w.group);
+      EXPECT_EQ(r->Difficulty(), w.difficulty);
+      EXPECT_EQ(r->LevelTime(), w.time);
+      EXPECT_EQ(r->NewElementType(), w.element);
+    }
+  }
+  EXPECT_EQ(t->GetDataRow(2)->Unused()[2], 9);
+  // The binary reader moves to the next row by the row length, not by what it consumed.
+  ASSERT_NE(b->GetDataRow(7), nullptr);
+  EXPECT_EQ(b->GetDataRow(7)->LevelTime(), 60);
+  EXPECT_EQ(t->GetDataRow(3), nullptr) << "a missing id is no row";
+
+  Answer glText = Load("GameLevelInfo", Fixture("Txt/GameLevelInfo.txt"));
+  Answer glBytes = Load("GameLevelInfo_bin", Fixture("Bytes/GameLevelInfo.bytes"));
+  ASSERT_TRUE(glText.ok && glBytes.ok) << glText.error << glBytes.error;
+  for (const char* variant : {"", "bin"}) {
+    const VYQGameLevelInfo* g = tables->GetDataTable<VYQGameLevelInfo>(variant)->GetDataRow(4);
+    ASSERT_NE(g, nullptr) << variant;
+    EXPECT_EQ(g->MapId(), 3);
+    EXPECT_EQ(g->Colors(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(g->Rules(), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(g->Pieces(), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(g->Exits(), 300);
+  }
+}
+
+TEST_F(FixtureTables, RemarkCellChangesNothingOutsideTheDataTables) {
+  Answer a = Load("EntityInfo", Fixture("Txt/EntityInfo.txt"));
+  ASSERT_TRUE(a.ok) << a.error;
+  auto* t = VYQGameEntryBase::DataTable()->GetDataTable<VYQEntityInfo>();
+  EXPECT_EQ(t->GetDataRow(1)->AssetName(), "Modules/Game/Entity/Level/Level_1");
+  EXPECT_EQ(t->GetDataRow(2)->AssetName(), "Modules/Game/Entity/Level/Level_2");
+}
+
+TEST_F(FixtureTables, BadRowsFailTheirTableNamingFileAndLine) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* where;  // file and line (text) or row and byte (binary)
+    const char* why;
+  } cases[] = {
+      {"MapLevelInfo_badcell", "Txt/MapLevelInfo_badcell.txt", "MapLevelInfo_badcell.txt:4:",
+       "cell 5 (LevelTime) '1O' is not an integer"},
+      {"MapLevelInfo_blank", "Txt/MapLevelInfo_blank.txt", "MapLevelInfo_blank.txt:3:", "too few cells"},
+      {"MapLevelInfo_dup", "Txt/MapLevelInfo_dup.txt", "MapLevelInfo_dup.txt:2:", "already in the table"},
+      {"MapLevelInfo_few", "Txt/MapLevelInfo_few.txt", "MapLevelInfo_few.txt:1:", "Column7 is cell 7"},
+      {"GameLevelInfo_piece", "Txt/GameLevelInfo_piece.txt", "GameLevelInfo_piece.txt:1:", "cell 5 (Colors) '1,,2': piece '' is not"},
+      {"MapLevelInfo_short", "Bytes/MapLevelInfo_short.bytes", "MapLevelInfo_short.bytes:row 2 (byte 15):",
+       "ResourceGroup"},
+      {"MapLevelInfo_cut", "Bytes/MapLevelInfo_cut.bytes", "MapLevelInfo_cut.bytes:row 4 (byte 57):",
+       "runs past the file's end"},
+      {"MapLevelInfo_long", "Bytes/MapLevelInfo_long.bytes", "MapLevelInfo_long.bytes:row 1 (byte 0):",
+       "field EntityId at byte 1: a 7-bit number runs past 5 bytes"},
+      {"MapLevelInfo_none", "Txt/MapLevelInfo_none.txt", "MapLevelInfo_none.txt", ""},
+  };
+  for (const Case& c : cases) {
+    gametest::LogCapture log;
+    Answer a = Load(c.name, Fixture(c.file));
+    EXPECT_FALSE(a.ok) << c.name;
+    EXPECT_NE(a.error.find(c.where), std::string::npos) << a.error;
+    EXPECT_NE(a.error.find(c.why), std::string::npos) << a.error;
+    EXPECT_TRUE(log.Contains(c.where)) << "the failure is logged: " << c.name;
+  }
+}

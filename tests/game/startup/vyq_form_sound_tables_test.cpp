@@ -1,0 +1,75 @@
+// The form, sound and language rows: the binary form reads the same fields as the text form, a
+// form row without a module lies in the UI folder, and choosing a language row stores its name.
+#include <gtest/gtest.h>
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "framework/setting/setting_component.h"
+#include "tests/game/support/play_fixture.h"
+#include "startup/datatable/vyq_data_row.h"
+#include "startup/datatable/vyq_form_sound_tables.h"
+
+namespace playtest {
+namespace {
+
+using namespace VYQLogic;
+
+class FormSoundTables : public PlayFixture {};
+
+TEST_F(FormSoundTables, BinaryRowsReadTheSameFieldsAsTextRows) {
+  VYQUIFormInfo text, bytes;
+  ASSERT_TRUE(text.ParseDataRow("\t12013\tTime up\tUI\tGame\tVYQGameTimeForm\tThird\tFalse\tTrue", {}));
+  std::vector<uint8_t> row;
+  VYQ7BitEncoding::AppendInt(row, 12013);
+  for (const char* s : {"UI", "Game", "VYQGameTimeForm", "Third"}) VYQ7BitEncoding::AppendString(row, s);
+  VYQ7BitEncoding::AppendBool(row, false);
+  VYQ7BitEncoding::AppendBool(row, true);
+  ASSERT_TRUE(bytes.ParseDataRow(std::span<const uint8_t>(row), {}));
+  for (const VYQUIFormInfo* f : {&text, &bytes}) {
+    EXPECT_EQ(f->Id(), 12013);
+    EXPECT_EQ(f->AssetPath(), "Assets/GameMain/VYQResources/UI/Game/Prefabs/VYQGameTimeForm.prefab");
+    EXPECT_EQ(f->UIGroupName(), "Third");
+    EXPECT_FALSE(f->AllowMultiInstance());
+    EXPECT_TRUE(f->PauseCoveredUIForm());
+  }
+  VYQUIFormInfo flat;
+  ASSERT_TRUE(flat.ParseDataRow("\t12009\tLost\tIgnored\t\tVYQGameDeadForm\tThird\tFalse\tFalse", {}));
+  EXPECT_EQ(flat.AssetPath(), "Assets/GameMain/VYQResources/UI/VYQGameDeadForm.prefab") << "no module: the root is not used";
+
+  VYQSoundInfo sound;
+  std::vector<uint8_t> s;
+  VYQ7BitEncoding::AppendInt(s, 16);
+  VYQ7BitEncoding::AppendString(s, "door_out");
+  VYQ7BitEncoding::AppendFloat(s, 0.8f);
+  VYQ7BitEncoding::AppendInt(s, 2);
+  VYQ7BitEncoding::AppendInt(s, 0);
+  VYQ7BitEncoding::AppendBool(s, true);
+  ASSERT_TRUE(sound.ParseDataRow(std::span<const uint8_t>(s), {}));
+  EXPECT_EQ(sound.Id(), 16);
+  EXPECT_EQ(sound.SoundAssetName(), "door_out");
+  // A row cut short is refused, never read past its end.
+  s.pop_back();
+  VYQSoundInfo cut;
+  EXPECT_THROW(cut.ParseDataRow(std::span<const uint8_t>(s), {}), VYQDataRowException);
+}
+
+TEST_F(FormSoundTables, ChoosingALanguageRowStoresItsNameForTheNextStart) {
+  fw::SettingComponent* settings = VYQGameEntryBase::Setting();
+  struct Case {
+    const char* row;
+    const char* stored;  // null: refused, nothing stored
+  };
+  const Case cases[] = {{"\t1\tEnglish\tEnglish\t14", "English"},
+                        {"\t4\tKorean\t한국어\t28", "Korean"},
+                        {"\t2\tChinese\t简体中文\t8", "ChineseSimplified"},
+                        {"\t9\tbad\tNowhere\t999", nullptr}};
+  for (const Case& c : cases) {
+    settings->SetString("Setting.Language", "unchanged");
+    VYQLanguageInfo row;
+    ASSERT_TRUE(row.ParseDataRow(c.row, {}));
+    EXPECT_EQ(row.Choose(), c.stored != nullptr) << c.row;
+    EXPECT_EQ(settings->GetString("Setting.Language"), c.stored ? c.stored : "unchanged") << c.row;
+  }
+}
+
+}  // namespace
+}  // namespace playtest

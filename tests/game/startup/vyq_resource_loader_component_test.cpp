@@ -1,0 +1,330 @@
+// The remote media loader: references per URL, release, newest request per target, the waiting
+// queue, three tries, the fault cases, and real downloads from the devserver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "devserver/dev_server.h"
+#include "engine/core/paths.h"
+#include "engine/video/video_player.h"
+#include "framework/webrequest/web_request_component.h"
+#include "tests/game/support/media_fixture.h"
+
+namespace gametest {
+namespace {
+
+using RemoteMediaTest = MediaFixture;
+
+TEST_F(RemoteMediaTest, CacheEntriesCountOneReferencePerBinding) {
+  eng::Image* a = NewImage("A");
+  eng::Image* b = NewImage("B");
+  loader->LoadImage("Form", a, "u/one", false, nullptr);
+  script->Succeed("u/one");
+  VYQResourceLoaderCacheData* one = loader->CacheEntry("u/one");
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(a->sprite(), one->Sprite);
+  EXPECT_EQ(one->ResourceCount, 1);
+
+  struct Step {
+    const char* what;
+    std::string mark;
+    eng::Image* image;
+    std::string url;
+    int oneCount, twoCount;
+  };
+  const Step steps[] = {
+      {"the same image again under one mark holds one", "Form", a, "u/one", 1, 0},
+      {"a second image under the same mark adds one", "Form", b, "u/one", 2, 0},
+      {"the same image under another mark adds one", "Other", a, "u/one", 3, 0},
+      {"switching an image to another URL moves its reference", "Form", b, "u/two", 2, 1},
+  };
+  loader->LoadImage("Seed", NewImage("Seed"), "u/two", false, nullptr);
+  script->Succeed("u/two");
+  loader->UnspawnCacheData("Seed");
+  for (const Step& s : steps) {
+    loader->LoadImage(s.mark, s.image, s.url, false, nullptr);
+    EXPECT_EQ(loader->CacheEntry("u/one")->ResourceCount, s.oneCount) << s.what;
+    EXPECT_EQ(loader->CacheEntry("u/two")->ResourceCount, s.twoCount) << s.what;
+  }
+}
+
+TEST_F(RemoteMediaTest, ReleasingAMarkMatchesTheWholeName) {
+  eng::Image* a = NewImage("A");
+  eng::Image* b = NewImage("B");
+  loader->LoadImage("Form1", a, "u/pic", false, nullptr);
+  script->Succeed("u/pic");
+  loader->LoadImage("Form10", b, "u/pic", false, nullptr);
+  ASSERT_EQ(loader->CacheEntry("u/pic")->ResourceCount, 2);
+  loader->UnspawnCacheData("Form1");
+  EXPECT_EQ(loader->CacheEntry("u/pic")->ResourceCount, 1);  // Form10 keeps its picture
+  EXPECT_EQ(loader->bindingCount(), 1);
+  EXPECT_EQ(a->sprite(), loader->CacheEntry("u/pic")->Sprite);  // a UI image goes on showing it
+  loader->UnspawnCacheData("Form");
+  EXPECT_EQ(loader->bindingCount(), 1);
+  loader->UnspawnCacheData("Form10");
+  EXPECT_EQ(loader->CacheEntry("u/pic")->ResourceCount, 0);
+}
+
+TEST_F(RemoteMediaTest, IdleEntriesAreReleasedOnlyOverCapacity) {
+  // 20 entries: 6 unheld and idle for 61 s, 14 held.
+  for (int i = 0; i < 20; ++i) {
+    const std::string url = "u/" + std::to_string(i);
+    loader->LoadImage(i < 6 ? "Gone" : "Held", NewImage(url), url, false, nullptr);
+    script->Succeed(url);
+  }
+  loader->UnspawnCacheData("Gone");
+  nowMs += 59'000;
+  loader->AutoReleaseUnusedResources();
+  EXPECT_EQ(loader->cacheCount(), 20) << "used 59 s ago: kept";
+  nowMs += 2'000;
+  loader->AutoReleaseUnusedResources();
+  EXPECT_EQ(loader->cacheCount(), 16) << "the walk stops once the cache is back at its capacity";
+  EXPECT_EQ(loader->CacheEntry("u/0"), nullptr);
+  EXPECT_EQ(loader->CacheEntry("u/3"), nullptr);
+  EXPECT_NE(loader->CacheEntry("u/4"), nullptr);
+  EXPECT_NE(loader->CacheEntry("u/5"), nullptr);
+  loader->AutoReleaseUnusedResources();
+  EXPECT_EQ(loader->cacheCount(), 16) << "within capacity nothing more goes";
+}
+
+TEST_F(RemoteMediaTest, NewestRequestOfATargetWins) {
+  eng::Image* image = NewImage("Image");
+  Answers a, b;
+  loader->LoadImage("Form", image, "u/a", false, a.Callback());
+  loader->LoadImage("Form", image, "u/b", false, b.Callback());
+  script->Succeed("u/a");
+  EXPECT_EQ(a.calls, 1);
+  EXPECT_EQ(a.status, CALL_SUCCESS);
+  EXPECT_EQ(image->sprite(), nullptr) << "A arrived after the image asked for B";
+  ASSERT_NE(VYQResourceLoaderComponent::Task(image), nullptr);
+  EXPECT_EQ(VYQResourceLoaderComponent::Task(image)->filePath, "u/b");
+  script->Succeed("u/b");
+  EXPECT_EQ(b.calls, 1);
+  EXPECT_EQ(image->sprite(), loader->CacheEntry("u/b")->Sprite);
+  EXPECT_EQ(VYQResourceLoaderComponent::Task(image), nullptr) << "every URL it asked for has ended";
+
+  // A cached B shows at once; the pending C that came first never replaces it.
+  eng::Image* other = NewImage("Other");
+  loader->LoadImage("Form", other, "u/c", false, nullptr);
+  loader->LoadImage("Form", other, "u/b", false, nullptr);
+  EXPECT_EQ(other->sprite(), loader->CacheEntry("u/b")->Sprite);
+  script->Succeed("u/c");
+  EXPECT_EQ(other->sprite(), loader->CacheEntry("u/b")->Sprite);
+}
+
+TEST_F(RemoteMediaTest, OneRequestServesEveryTargetOfAURL) {
+  eng::Image* a = NewImage("A");
+  eng::Image* b = NewImage("B");
+  Answers first, second, again;
+  loader->LoadImage("Form", a, "u/shared", false, first.Callback());
+  loader->LoadImage("Form", b, "u/shared", false, second.Callback());
+  loader->LoadImage("Form", a, "u/shared", false, again.Callback(), 5);
+  EXPECT_EQ(loader->pendingCount(), 1);
+  EXPECT_EQ(loader->Pending("u/shared")->Priority, 5);
+  script->Succeed("u/shared");
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_EQ(second.calls, 1);
+  EXPECT_EQ(again.calls, 0) << "a repeated ask of the same target only sets the priority";
+  EXPECT_EQ(a->sprite(), b->sprite());
+  EXPECT_NE(a->sprite(), nullptr);
+  EXPECT_EQ(script->loadsOf["u/shared"], 1);
+}
+
+TEST_F(RemoteMediaTest, AtMostTenPendingAndTheRestWait) {
+  for (int i = 0; i < 11; ++i) loader->PreDownload("u/" + std::to_string(i), ResType::Image, nullptr);
+  EXPECT_EQ(loader->pendingCount(), 11);
+  EXPECT_EQ(script->started.size(), 10u);
+  EXPECT_FALSE(loader->Pending("u/10")->IsLoading);
+  // A file already on disk never waits.
+  script->onDisk.insert("u/disk");
+  loader->LoadImage("Form", NewImage("Disk"), "u/disk", false, nullptr);
+  EXPECT_TRUE(loader->Pending("u/disk")->IsLoading);
+  // One ending starts one waiting request.
+  script->Succeed("u/3");
+  EXPECT_TRUE(loader->Pending("u/10")->IsLoading);
+  EXPECT_EQ(script->loadsOf["u/10"], 1);
+}
+
+TEST_F(RemoteMediaTest, ThreeTriesThenOneFailure) {
+  eng::Image* image = NewImage("Image");
+  Answers answers;
+  loader->LoadImage("Form", image, "u/broken", false, answers.Callback());
+  for (int i = 0; i < 3; ++i) script->Fail("u/broken");
+  EXPECT_EQ(script->loadsOf["u/broken"], 3);
+  EXPECT_EQ(answers.calls, 1);
+  EXPECT_EQ(answers.status, CALL_FALIED);
+  EXPECT_EQ(answers.entry, nullptr);
+  EXPECT_EQ(loader->pendingCount(), 0);
+  EXPECT_EQ(image->sprite(), nullptr);
+}
+
+TEST_F(RemoteMediaTest, LoadsThatEndWithoutAnythingFailAndFreeTheirSlot) {
+  struct Case {
+    const char* what;
+    ResType kind;
+    std::function<void(VYQImageLoadListener&)> answer;
+  };
+  const Case cases[] = {
+      {"a video of 0 bytes", ResType::Video,
+       [](VYQImageLoadListener& l) {
+         VYQLoadedAsset empty;
+         l(VYQImageLoadEvent::LoadedSource, &empty);
+         l(VYQImageLoadEvent::Complete, nullptr);
+       }},
+      {"a load that completes with no asset and no failure", ResType::Image,
+       [](VYQImageLoadListener& l) { l(VYQImageLoadEvent::Complete, nullptr); }},
+  };
+  Answers none;
+  loader->PreDownload("u/of-no-kind", ResType::None, none.Callback());
+  EXPECT_EQ(none.status, CALL_FALIED) << "a request that could never start";
+  EXPECT_EQ(loader->pendingCount(), 0);
+  for (const Case& c : cases) {
+    Answers answers;
+    const std::string url = std::string("u/") + c.what;
+    loader->PreDownload(url, c.kind, answers.Callback());
+    ASSERT_NE(script->Last(url), nullptr);
+    auto listener = script->Last(url)->listener;
+    c.answer(listener);
+    EXPECT_EQ(answers.calls, 1) << c.what;
+    EXPECT_EQ(answers.status, CALL_FALIED) << c.what;
+    EXPECT_EQ(loader->pendingCount(), 0) << c.what;
+  }
+}
+
+TEST_F(RemoteMediaTest, PreDownloadsAnswerEveryRequesterAndCancelDropsOnlyWaitingOnes) {
+  Answers first, second, cached;
+  loader->PreDownload("u/v", ResType::Video, first.Callback());
+  loader->PreDownload("u/v", ResType::Video, second.Callback(), 3);
+  VYQLoadedAsset video;
+  video.bytes = "mp4";
+  script->Succeed("u/v", video);
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_EQ(second.calls, 1);
+  EXPECT_EQ(second.status, CALL_SUCCESS);
+
+  script->onDisk.insert("u/there");
+  loader->PreDownload("u/there", ResType::Image, cached.Callback());
+  EXPECT_EQ(cached.calls, 1);
+  EXPECT_EQ(cached.status, CALL_SUCCESS);
+  EXPECT_EQ(loader->Pending("u/there"), nullptr);
+
+  for (int i = 0; i < 11; ++i) loader->PreDownload("u/" + std::to_string(i), ResType::Image, nullptr);
+  Answers dropped;
+  loader->PreDownload("u/late", ResType::Image, dropped.Callback());
+  loader->CancelLoad("u/late");
+  loader->CancelLoad("u/0");  // started: goes on
+  EXPECT_EQ(loader->Pending("u/late"), nullptr);
+  ASSERT_NE(loader->Pending("u/0"), nullptr);
+  script->Succeed("u/0");
+  EXPECT_EQ(dropped.calls, 0);
+}
+
+TEST_F(RemoteMediaTest, VideoFilesAreNamedFromTheWholeUrl) {
+  const std::string slash = VYQResourceLoaderComponent::VideoFileName("http://h/assets/V/clip.mp4");
+  const std::string back = VYQResourceLoaderComponent::VideoFileName("http:\\\\h\\assets\\V\\clip.mp4");
+  EXPECT_EQ(slash.front(), '_');
+  EXPECT_EQ(slash.substr(slash.size() - 9), "_clip.mp4");
+  EXPECT_EQ(back.substr(back.size() - 9), "_clip.mp4");
+  EXPECT_NE(slash, back) << "the hash is of the URL as given";
+  EXPECT_EQ(VYQResourceLoaderComponent::VideoFileName("http://h/..").find(".."), std::string::npos);
+}
+
+// The real image loader against the devserver on 127.0.0.1.
+struct WebMediaTest : TablesFixture {
+  std::string root;
+  std::unique_ptr<dev::DevServer> server;
+  VYQResourceLoaderComponent* loader = nullptr;
+
+  void SetUp() override {
+    TablesFixture::SetUp();
+    VYQResourceLoaderComponent::ClearTasks();
+    root = std::string(std::getenv("SORVANE_TEST_TMP")) + "/content-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(root + "/assets/LVGP/S");
+    std::filesystem::create_directories(root + "/assets/LVGP/V");
+    std::string jpg;
+    ASSERT_TRUE(eng::Texture::Create(8, 12, {30, 160, 90, 255})->EncodeToJPG(jpg, 90));
+    std::ofstream(root + "/assets/LVGP/S/lvgp_001.jpg", std::ios::binary) << jpg;
+    std::ofstream(root + "/assets/LVGP/V/lvgp_001.mp4", std::ios::binary) << "not really a clip, but bytes";
+    std::ofstream(root + "/assets/LVGP/V/empty.mp4", std::ios::binary);
+    server = std::make_unique<dev::DevServer>(dev::DevServer::Options{root, 0, "/"});
+    ASSERT_TRUE(server->Start());
+    config->NetConfigs()["ResourceUrl"] = server->BaseUrl();
+    auto* go = eng::GameObject::Create("ResourceLoader");
+    loader = go->AddComponent<VYQResourceLoaderComponent>();
+    Frames(1);
+  }
+  void TearDown() override {
+    server->Stop();
+    TablesFixture::TearDown();
+  }
+  template <class F>
+  bool Until(F done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+};
+
+TEST_F(WebMediaTest, PicturesAndVideosComeFromTheContentServer) {
+  const std::string base = server->BaseUrl();
+  auto* go = eng::GameObject::Create("Picture");
+  go->AddComponent<eng::RectTransform>();
+  auto* image = go->AddComponent<eng::Image>();
+  int status = 0;
+  loader->LoadImage("Home", image, base + "assets/LVGP/S/lvgp_001.jpg", false,
+                    [&](int s, const std::string&, VYQResourceLoaderCacheData*) { status = s; });
+  ASSERT_TRUE(Until([&] { return status != 0; }));
+  EXPECT_EQ(status, CALL_SUCCESS);
+  ASSERT_NE(image->sprite(), nullptr);
+  EXPECT_TRUE(loader->HasDownImage(base + "assets/LVGP/S/lvgp_001.jpg")) << "kept in the disk cache";
+
+  auto* playerObject = eng::GameObject::Create("Player");
+  auto* player = playerObject->AddComponent<eng::VideoPlayer>();
+  int videoStatus = 0;
+  VYQResourceLoaderCacheData* entry = nullptr;
+  loader->LoadVideo("Home", player, base + "assets/LVGP/V/lvgp_001.mp4",
+                    [&](int s, const std::string&, VYQResourceLoaderCacheData* e) {
+                      videoStatus = s;
+                      entry = e;
+                    });
+  ASSERT_TRUE(Until([&] { return videoStatus != 0; }));
+  EXPECT_EQ(videoStatus, CALL_SUCCESS);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(entry->VideoUrl));
+  EXPECT_EQ(entry->VideoUrl.rfind(eng::Paths::Cache() + "/Video/_", 0), 0u) << entry->VideoUrl;
+  EXPECT_EQ(loader->DiskCachePath(base + "assets/LVGP/V/lvgp_001.mp4", ResType::Video), entry->VideoUrl);
+}
+
+TEST_F(WebMediaTest, MissingAndEmptyFilesFailAfterTheirTries) {
+  const std::string base = server->BaseUrl();
+  struct Case {
+    const char* path;
+    ResType kind;
+    int requests;
+  };
+  const Case cases[] = {
+      {"assets/LVGP/S/nothing.jpg", ResType::Image, 3},  // 404 each time: three tries
+      {"assets/LVGP/V/empty.mp4", ResType::Video, 1},    // an empty clip is not a success
+  };
+  for (const Case& c : cases) {
+    int status = 0, calls = 0;
+    loader->PreDownload(base + c.path, c.kind, [&](int s, const std::string&, VYQResourceLoaderCacheData*) {
+      status = s;
+      ++calls;
+    });
+    ASSERT_TRUE(Until([&] { return calls > 0; })) << c.path;
+    Frames(3);
+    EXPECT_EQ(calls, 1) << c.path;
+    EXPECT_EQ(status, CALL_FALIED) << c.path;
+    EXPECT_EQ(server->RequestCount(std::string("/") + c.path), c.requests) << c.path;
+    EXPECT_FALSE(loader->HasDownResource(base + c.path, c.kind)) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace gametest

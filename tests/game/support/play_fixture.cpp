@@ -1,0 +1,102 @@
+#include "tests/game/support/play_fixture.h"
+
+#include <algorithm>
+
+#include "core/config/vyq_asset_utility.h"
+#include "engine/core/paths.h"
+#include "engine/input/input.h"
+#include "framework/datatable/data_table_component.h"
+#include "framework/event/event_component.h"
+#include "framework/event/framework_events.h"
+#include "home/image/vyq_image_service.h"
+#include "home/level/vyq_level_service.h"
+#include "play/level/vyq_game_service.h"
+#include "play/level/vyq_jgame_service.h"
+#include "play/level/vyq_level_launcher.h"
+#include "play/board/vyq_map_entity.h"
+#include "progression/props/vyq_props_service.h"
+#include "startup/datatable/vyq_data_table_helper.h"
+#include "startup/datatable/vyq_data_tables.h"
+
+namespace playtest {
+
+GameEvents::GameEvents() {
+  VYQNotification::AddNotification(kGameChannel, fw::EventHandler::Of<&GameEvents::OnEvent>(this));
+}
+GameEvents::~GameEvents() {
+  VYQNotification::RemoveNotification(kGameChannel, fw::EventHandler::Of<&GameEvents::OnEvent>(this));
+}
+void GameEvents::OnEvent(const void*, const fw::GameEventArgs& e) {
+  if (auto* a = dynamic_cast<const VYQEventArgs*>(&e)) names.push_back(a->EventType);
+}
+int GameEvents::Count(const std::string& name) const { return int(std::count(names.begin(), names.end(), name)); }
+
+void PlayFixture::SetUp() {
+  eng::PlayerPrefs::ResetForTests();
+  eng::Input::Reset();
+  eng::EngineOptions o;
+  o.deterministic = true;
+  o.loadPrefs = false;
+  o.video = rendering ? eng::VideoMode::Offscreen : eng::VideoMode::None;
+  engine = std::make_unique<eng::Engine>(o);
+  framework = fw::CreateFrameworkObject();
+  VYQGameEntryBase::SetIsDestroy(false);
+  VYQGameEntryBase::BindFrameworkComponents();
+  PlatformComponentBase::ResetForTests();
+  VYQLogic::DataTableExtension::ResetForTests();
+  auto* config = framework->AddComponent<VYQConfigComponent>();
+  VYQGameEntryBase::SetVYQConfig(config);
+  VYQGameEntryBase::SetPlatform(framework->AddComponent<PlatformComponentBase>());
+
+  VYQLogic::VYQDataTables::RegisterRowClasses();
+  VYQLevelLauncher::RegisterTypes();
+  fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
+  tables->SetDataTableHelper(std::make_unique<VYQLogic::VYQDataTableHelper>());
+  int pending = 0;
+  // The sound and form tables too: a level plays sounds by id, and a test run on its own must not
+  // find the sound table missing.
+  for (const char* name :
+       {"CommonInfo", "EntityInfo", "GameElementInfo", "GameLevelInfo", "MapLevelInfo", "SoundInfo", "UIFormInfo"}) {
+    ++pending;
+    VYQLogic::DataTableExtension::LoadDataTable(tables, name, VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text),
+                                                this);
+  }
+  auto* events = VYQGameEntryBase::Event();
+  auto done = [&pending](const void*, const fw::GameEventArgs&) { --pending; };
+  events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
+  events->Subscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(this, done));
+  for (int i = 0; i < 60 && pending > 0; ++i) Frames();
+  events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
+  events->Unsubscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(this, done));
+  ASSERT_EQ(pending, 0) << "the data tables did not load";
+
+  VYQCommonService::Instance()->Clear();
+  VYQCommonService::Instance()->InitData();
+  VYQLevelService::Instance()->ResetForTests();
+  VYQPropsService::Instance()->ResetForTests();
+  VYQImageService::Instance()->ResetForTests();
+  VYQGameService::Instance()->ResetForTests();
+  VYQJGameService::Instance()->ResetForTests();
+}
+
+void PlayFixture::TearDown() {
+  engine.reset();
+  eng::Input::Reset();
+  VYQGameEntryBase::Init();
+  VYQGameEntryBase::SetVYQConfig(nullptr);
+  VYQGameEntryBase::SetIsDestroy(false);
+  PlatformComponentBase::ResetForTests();
+  VYQLogic::DataTableExtension::ResetForTests();
+}
+
+bool PlayFixture::StartLevel(int mapId) {
+  if (!VYQLevelLauncher::Play(mapId)) return false;
+  const bool shown = FramesUntil([] {
+    auto* l = VYQLevelLauncher::Current();
+    return l && l->state() != VYQLevelLauncher::State::Loading;
+  });
+  if (!shown || VYQLevelLauncher::Current()->state() != VYQLevelLauncher::State::Shown) return false;
+  return FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, 30);
+}
+
+}  // namespace playtest
