@@ -49,41 +49,41 @@ bool Shows(const lvl::Level& l, Element e) {
 
 TEST(LevelGen, EveryElementMakesALevelTheSolverWins) {
   for (Element e : lvl::gen::AllElements()) {
-    lvl::gen::Spec spec;
-    spec.name = std::string("Gen_") + lvl::gen::ElementName(e);
-    spec.w = 5;
-    spec.h = 6;
-    spec.blocks = 4;
-    spec.colors = 3;
-    spec.mix = {e};
-    spec.required = {e};
-    auto made = lvl::gen::Make(spec, 7, 200);
-    ASSERT_TRUE(made) << spec.name;
-    EXPECT_TRUE(Shows(made->level, e)) << spec.name;
+    lvl::gen::Recipe recipe;
+    recipe.name = std::string("Gen_") + lvl::gen::ElementName(e);
+    recipe.w = 5;
+    recipe.h = 6;
+    recipe.blocks = 4;
+    recipe.colors = 3;
+    recipe.mix = {e};
+    recipe.required = {e};
+    auto made = lvl::gen::Make(recipe, 7, 200);
+    ASSERT_TRUE(made) << recipe.name;
+    EXPECT_TRUE(Shows(made->level, e)) << recipe.name;
     // What was kept is what a fresh solve of the level, with its own clock, says.
     lvl::Rules rules(made->level);
     lvl::Solution again = lvl::Solve(rules);
-    EXPECT_EQ(again.status, lvl::Solution::Status::Won) << spec.name;
-    EXPECT_EQ(again.moves.size(), made->solution.moves.size()) << spec.name;
+    EXPECT_EQ(again.status, lvl::Solution::Status::Won) << recipe.name;
+    EXPECT_EQ(again.moves.size(), made->solution.moves.size()) << recipe.name;
     EXPECT_GE(made->levelTime, 60);
-    EXPECT_LT(float(again.frames()) / 60.0f, float(made->levelTime)) << spec.name;
+    EXPECT_LT(float(again.frames()) / 60.0f, float(made->levelTime)) << recipe.name;
   }
 }
 
 TEST(LevelGen, DifficultyIsTheBandOfTheKeptSolution) {
   for (int d = 1; d <= 2; ++d) {
-    lvl::gen::Spec spec;
-    spec.name = "Gen_D" + std::to_string(d);
-    spec.w = 5;
-    spec.h = 6;
-    spec.blocks = 3 + 2 * d;
-    spec.colors = 3;
-    spec.difficulty = d;
-    auto made = lvl::gen::Make(spec, 11, 100);
-    ASSERT_TRUE(made) << spec.name;
+    lvl::gen::Recipe recipe;
+    recipe.name = "Gen_D" + std::to_string(d);
+    recipe.w = 5;
+    recipe.h = 6;
+    recipe.blocks = 3 + 2 * d;
+    recipe.colors = 3;
+    recipe.difficulty = d;
+    auto made = lvl::gen::Make(recipe, 11, 100);
+    ASSERT_TRUE(made) << recipe.name;
     lvl::Rules rules(made->level);
     EXPECT_EQ(lvl::gen::Difficulty(rules, made->solution), made->score);
-    EXPECT_EQ(lvl::gen::Band(made->score), d) << spec.name << " score " << made->score;
+    EXPECT_EQ(lvl::gen::Band(made->score), d) << recipe.name << " score " << made->score;
   }
 }
 
@@ -105,11 +105,11 @@ TEST(LevelGen, OutputFolderReadsAsTheGameWouldWithItsRows) {
   ASSERT_TRUE(output.Open(&error)) << error;
   std::vector<lvl::gen::Made> made;
   for (int k = 0; k < 2; ++k) {
-    lvl::gen::Spec spec;
-    spec.name = "Level_" + std::to_string(first + k);
-    spec.mix = {k == 0 ? Element::Layer : Element::Ice};
-    spec.required = spec.mix;
-    auto m = lvl::gen::Make(spec, 3 + uint32_t(k), 200);
+    lvl::gen::Recipe recipe;
+    recipe.name = "Level_" + std::to_string(first + k);
+    recipe.mix = {k == 0 ? Element::Layer : Element::Ice};
+    recipe.required = recipe.mix;
+    auto m = lvl::gen::Make(recipe, 3 + uint32_t(k), 200);
     ASSERT_TRUE(m);
     ASSERT_TRUE(output.Add(first + k, *m, k == 1 ? int(Element::Ice) : 0, &error)) << error;
     made.push_back(*m);
@@ -170,10 +170,10 @@ TEST(LevelSet, SameSeedMakesTheSameLevels) {
   int differs = 0;
   for (size_t k = 0; k < plan.maps.size(); k += 3) {
     const lvl::gen::Planned& p = plan.maps[k];
-    EXPECT_EQ(p.spec.mix, again.maps[k].spec.mix) << p.id;
-    auto a = lvl::gen::Make(p.spec, lvl::gen::MapSeed(5, p.id), 40);
-    auto b = lvl::gen::Make(again.maps[k].spec, lvl::gen::MapSeed(5, p.id), 40);
-    auto other = lvl::gen::Make(p.spec, lvl::gen::MapSeed(6, p.id), 40);
+    EXPECT_EQ(p.recipe.mix, again.maps[k].recipe.mix) << p.id;
+    auto a = lvl::gen::Make(p.recipe, lvl::gen::MapSeed(5, p.id), 40);
+    auto b = lvl::gen::Make(again.maps[k].recipe, lvl::gen::MapSeed(5, p.id), 40);
+    auto other = lvl::gen::Make(p.recipe, lvl::gen::MapSeed(6, p.id), 40);
     ASSERT_TRUE(a && b && other) << p.id;
     EXPECT_EQ(LayoutText(a->level), LayoutText(b->level)) << p.id;
     EXPECT_EQ(a->levelTime, b->levelTime) << p.id;
@@ -206,12 +206,12 @@ TEST(LevelSet, CurveBringsInEachElementOnceOnAnEasyMapOfItsOwn) {
         const Element e = Element(p.newElement);
         intros.push_back(e);
         lastIntro = p.id;
-        EXPECT_EQ(p.spec.mix, std::vector<Element>{e}) << "map " << p.id << " shows its new element alone";
-        EXPECT_EQ(p.spec.required, std::vector<Element>{e});
-        EXPECT_EQ(p.spec.difficulty, 1) << p.id;
+        EXPECT_EQ(p.recipe.mix, std::vector<Element>{e}) << "map " << p.id << " shows its new element alone";
+        EXPECT_EQ(p.recipe.required, std::vector<Element>{e});
+        EXPECT_EQ(p.recipe.difficulty, 1) << p.id;
         seen.push_back(e);
       }
-      for (Element e : p.spec.mix)
+      for (Element e : p.recipe.mix)
         EXPECT_NE(std::find(seen.begin(), seen.end(), e), seen.end())
             << "map " << p.id << " mixes " << lvl::gen::ElementName(e) << " before it was brought in";
     }
@@ -219,8 +219,8 @@ TEST(LevelSet, CurveBringsInEachElementOnceOnAnEasyMapOfItsOwn) {
     EXPECT_GT(plan.loopBegin, lastIntro) << "the loop repeats maps after the last introduction";
     EXPECT_EQ(plan.loopEnd, 60);
     // Boards grow along the set.
-    EXPECT_LE(plan.maps.front().spec.w * plan.maps.front().spec.h, plan.maps.back().spec.w * plan.maps.back().spec.h);
-    EXPECT_LT(plan.maps.front().spec.blocks, plan.maps.back().spec.blocks);
+    EXPECT_LE(plan.maps.front().recipe.w * plan.maps.front().recipe.h, plan.maps.back().recipe.w * plan.maps.back().recipe.h);
+    EXPECT_LT(plan.maps.front().recipe.blocks, plan.maps.back().recipe.blocks);
   }
 }
 

@@ -28,7 +28,7 @@ SetPlan Curve(int first, int last, uint32_t seed, const std::vector<Element>& fr
   std::vector<std::pair<int, Element>> introduced;
   for (int id = first; id <= last; ++id) {
     const float t = float(id - first) / float(std::max(1, last - first));
-    Spec s;
+    Recipe s;
     s.name = "Level_" + std::to_string(id);
     s.w = std::min(8, 5 + int(std::lround(3 * t)));
     s.h = std::min(10, s.w + 1 + (id % 3 == 0 ? 1 : 0));
@@ -39,11 +39,11 @@ SetPlan Curve(int first, int last, uint32_t seed, const std::vector<Element>& fr
     Planned p{id, s, 0};
     if (auto it = intro.find(id); it != intro.end()) {
       // A new element on a small, easy board of its own.
-      p.spec.mix = {it->second};
-      p.spec.required = {it->second};
-      p.spec.difficulty = 1;
-      p.spec.blocks = std::min(p.spec.blocks, 5);
-      p.spec.colors = std::min(p.spec.colors, 4);
+      p.recipe.mix = {it->second};
+      p.recipe.required = {it->second};
+      p.recipe.difficulty = 1;
+      p.recipe.blocks = std::min(p.recipe.blocks, 5);
+      p.recipe.colors = std::min(p.recipe.colors, 4);
       p.newElement = int(it->second);
       introduced.push_back({id, it->second});
       known.push_back(it->second);
@@ -58,8 +58,8 @@ SetPlan Curve(int first, int last, uint32_t seed, const std::vector<Element>& fr
       std::mt19937 pickRng(uint32_t(id) * 2246822519u + seed);
       std::shuffle(pool.begin(), pool.end(), pickRng);
       for (int k = 0; k < extra && k < int(pool.size()); ++k) mix.push_back(pool[size_t(k)]);
-      p.spec.mix = mix;
-      if (!mix.empty()) p.spec.required = {mix.front()};
+      p.recipe.mix = mix;
+      if (!mix.empty()) p.recipe.required = {mix.front()};
     }
     plan.maps.push_back(std::move(p));
   }

@@ -15,7 +15,7 @@ constexpr int kHandMadeLast = 8;
 
 struct Planned {
   int id = 0;
-  Spec spec;
+  Recipe recipe;
   /// The element this map introduces (its NewElementType), 0 none.
   int newElement = 0;
 };

@@ -113,20 +113,20 @@ int Band(int score) { return score <= 3 ? 1 : score <= 7 ? 2 : 3; }
 
 bool InBand(int score, int difficulty) { return Band(score) == difficulty; }
 
-std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
+std::optional<Level> Lay(const Recipe& recipe, std::mt19937& rng) {
   Level L;
-  L.name = spec.name;
-  L.w = spec.w;
-  L.h = spec.h;
-  Board board{spec.w, spec.h, std::vector<int>(size_t(spec.w * spec.h), -1)};
+  L.name = recipe.name;
+  L.w = recipe.w;
+  L.h = recipe.h;
+  Board board{recipe.w, recipe.h, std::vector<int>(size_t(recipe.w * recipe.h), -1)};
   const auto& shapes = ShapesBySize();
   // Bigger shapes on harder levels.
-  const int maxSize = std::min(int(shapes.size()) - 1, spec.difficulty + (spec.w * spec.h >= 56 ? 1 : 0));
-  for (int i = 0; i < spec.blocks; ++i) {
+  const int maxSize = std::min(int(shapes.size()) - 1, recipe.difficulty + (recipe.w * recipe.h >= 56 ? 1 : 0));
+  for (int i = 0; i < recipe.blocks; ++i) {
     for (int tries = 0; tries < 80; ++tries) {
       const auto& group = shapes[size_t(Rand(rng, 0, maxSize))];
       const Shape& shape = group[size_t(Rand(rng, 0, int(group.size()) - 1))];
-      const Cell pos{Rand(rng, 0, spec.w - 1), Rand(rng, 0, spec.h - 1)};
+      const Cell pos{Rand(rng, 0, recipe.w - 1), Rand(rng, 0, recipe.h - 1)};
       bool ok = true;
       for (Cell c : shape) ok &= board.Inside(pos + c) && board.At(pos + c) == -1;
       if (!ok) continue;
@@ -140,13 +140,13 @@ std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
       break;
     }
   }
-  if (int(L.blocks.size()) < std::max(2, spec.blocks * 3 / 4)) return std::nullopt;
+  if (int(L.blocks.size()) < std::max(2, recipe.blocks * 3 / 4)) return std::nullopt;
 
   // Colours: every chosen colour used at least once.
   std::vector<int> palette;
   for (int c = 0; c <= 11; ++c) palette.push_back(c);
   std::shuffle(palette.begin(), palette.end(), rng);
-  const int ncolors = std::clamp(spec.colors, 1, int(L.blocks.size()));
+  const int ncolors = std::clamp(recipe.colors, 1, int(L.blocks.size()));
   palette.resize(size_t(ncolors));
   std::vector<size_t> order(L.blocks.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -165,7 +165,7 @@ std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
            b.constraint == Constraint::None;
   };
 
-  const std::vector<Element>& mix = spec.mix;
+  const std::vector<Element>& mix = recipe.mix;
   std::set<int> starDoors;  // plain colours whose door is a star door
   if (Has(mix, Element::Star)) {
     const int n = Rand(rng, 1, std::min(2, ncolors));
@@ -203,14 +203,14 @@ std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
   }
   std::map<Dir, std::vector<int>> sideTaken;  // edge cells already under a door, per side
   for (Dir d : {Dir::Top, Dir::Left, Dir::Right, Dir::Bottom})
-    sideTaken[d].assign(size_t(d == Dir::Top || d == Dir::Bottom ? spec.w : spec.h), 0);
+    sideTaken[d].assign(size_t(d == Dir::Top || d == Dir::Bottom ? recipe.w : recipe.h), 0);
   for (auto [doorColorValue, owner] : needs) {
     const Block& b = L.blocks[size_t(owner)];
     bool placed = false;
     for (int tries = 0; tries < 24 && !placed; ++tries) {
       const Dir side = Dir(Rand(rng, 0, 3));
       const bool byColumn = side == Dir::Top || side == Dir::Bottom;
-      const int len = byColumn ? spec.w : spec.h;
+      const int len = byColumn ? recipe.w : recipe.h;
       int lo = 1 << 20, hi = -1;
       for (Cell c : b.shape) {
         const int v = byColumn ? b.pos.x + c.x : b.pos.y + c.y;
@@ -229,7 +229,7 @@ std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
       d.color = doorColorValue;
       d.dir = side;
       d.width = width;
-      d.pos = DoorCell(side, a, width, spec.w, spec.h);
+      d.pos = DoorCell(side, a, width, recipe.w, recipe.h);
       L.doors.push_back(d);
       placed = true;
     }
@@ -246,7 +246,7 @@ std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
     for (int k = 0, n = Rand(rng, 1, 2); k < n; ++k) {
       for (int tries = 0; tries < 30; ++tries) {
         Gate g;
-        g.pos = {Rand(rng, 0, spec.w - 1), Rand(rng, 0, spec.h - 1)};
+        g.pos = {Rand(rng, 0, recipe.w - 1), Rand(rng, 0, recipe.h - 1)};
         const int shape = Rand(rng, 0, 2);
         g.w = shape == 1 ? 2 : 1;
         g.h = shape == 2 ? 2 : 1;
@@ -269,7 +269,7 @@ std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
       for (int tries = 0; tries < 30; ++tries) {
         const bool vertical = Chance(rng, 0.5);
         const int span = Rand(rng, 1, 2);
-        const Cell a{Rand(rng, 0, spec.w - (vertical ? 2 : span)), Rand(rng, 0, spec.h - (vertical ? span : 2))};
+        const Cell a{Rand(rng, 0, recipe.w - (vertical ? 2 : span)), Rand(rng, 0, recipe.h - (vertical ? span : 2))};
         // Never between two cells of one block: it would be held by the wall for good.
         bool splits = false;
         for (int s = 0; s < span; ++s) {
@@ -308,7 +308,7 @@ std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
   if (Has(mix, Element::Ice)) {
     for (int k = 0, n = Rand(rng, 1, 2); k < n; ++k) {
       const int i = pick(plainBlock);
-      if (i >= 0) L.blocks[size_t(i)].ice = Rand(rng, 1, 1 + spec.difficulty);
+      if (i >= 0) L.blocks[size_t(i)].ice = Rand(rng, 1, 1 + recipe.difficulty);
     }
   }
   if (Has(mix, Element::Chain)) {
@@ -331,7 +331,7 @@ std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
     const int i = pick(plainBlock);
     if (i >= 0) {
       L.blocks[size_t(i)].bomb = true;
-      L.blocks[size_t(i)].bombTime = float(Rand(rng, 14, 30) - 2 * spec.difficulty);
+      L.blocks[size_t(i)].bombTime = float(Rand(rng, 14, 30) - 2 * recipe.difficulty);
     }
   }
   if (Has(mix, Element::Link)) {
@@ -362,7 +362,7 @@ std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
       L.groups.push_back(g);
     }
   }
-  for (Element e : spec.required) {
+  for (Element e : recipe.required) {
     bool present = false;
     switch (e) {
       case Element::Star: present = !starDoors.empty(); break;
@@ -387,17 +387,17 @@ std::optional<Level> Lay(const Spec& spec, std::mt19937& rng) {
   return back;
 }
 
-std::optional<Made> Make(const Spec& spec, uint32_t seed, int attempts) {
+std::optional<Made> Make(const Recipe& recipe, uint32_t seed, int attempts) {
   std::optional<Made> best;
   int bestDistance = 1 << 20;
   auto distance = [&](int score) {
-    const int lo = spec.difficulty == 1 ? 0 : spec.difficulty == 2 ? 4 : 8;
-    const int hi = spec.difficulty == 1 ? 3 : spec.difficulty == 2 ? 7 : 1 << 10;
+    const int lo = recipe.difficulty == 1 ? 0 : recipe.difficulty == 2 ? 4 : 8;
+    const int hi = recipe.difficulty == 1 ? 3 : recipe.difficulty == 2 ? 7 : 1 << 10;
     return score < lo ? lo - score : score > hi ? score - hi : 0;
   };
   for (int a = 0; a < attempts; ++a) {
     std::mt19937 rng(seed * 2654435761u + uint32_t(a) * 40503u + 17u);
-    std::optional<Level> laid = Lay(spec, rng);
+    std::optional<Level> laid = Lay(recipe, rng);
     if (!laid) continue;
     // Solved against a generous clock first; the level's own clock is set from the solution.
     laid->levelTime = 900;
@@ -414,7 +414,7 @@ std::optional<Made> Make(const Spec& spec, uint32_t seed, int attempts) {
     if (d < bestDistance) {
       // The clock and the bombs are set for a person, who thinks before each drag: a few seconds a
       // drag, more on easy levels. The solver's own play is far quicker and must fit as well.
-      const float perMove = spec.difficulty == 1 ? 8.0f : spec.difficulty == 2 ? 7.0f : 6.0f;
+      const float perMove = recipe.difficulty == 1 ? 8.0f : recipe.difficulty == 2 ? 7.0f : 6.0f;
       const float human = float(sol.moves.size()) * perMove + 20;
       const float play = float(sol.frames()) * timing::kFrame;
       const int levelTime = std::max(60, int(std::ceil(std::max(human, play + 2 * timing::kMargin) / 10)) * 10);

@@ -34,7 +34,7 @@ const std::vector<Element>& AllElements();
 const char* ElementName(Element e);
 std::optional<Element> ElementFromName(const std::string& name);
 
-struct Spec {
+struct Recipe {
   std::string name;  // the layout's name ("Level_12")
   int w = 5, h = 6;
   int blocks = 4;
@@ -61,10 +61,10 @@ int Difficulty(const Rules& rules, const Solution& s);
 int Band(int score);
 bool InBand(int score, int difficulty);
 
-/// One random layout for the spec (not yet solved); none when the board has no room for it.
-std::optional<Level> Lay(const Spec& spec, std::mt19937& rng);
+/// One random layout for the recipe (not yet solved); none when the board has no room for it.
+std::optional<Level> Lay(const Recipe& recipe, std::mt19937& rng);
 /// Lays and solves layouts until one is won within the band (or the attempts run out; then the
 /// won one closest to the band, if any).
-std::optional<Made> Make(const Spec& spec, uint32_t seed, int attempts = 300);
+std::optional<Made> Make(const Recipe& recipe, uint32_t seed, int attempts = 300);
 
 }  // namespace lvl::gen

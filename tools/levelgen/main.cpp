@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   bool set = false;
   int firstId = -1, lastId = -1, count = 1, attempts = 300;
   uint32_t seed = 1;
-  lvl::gen::Spec base;
+  lvl::gen::Recipe base;
   std::vector<Element> fresh = {Element::Ice, Element::Chain, Element::Bomb, Element::Link, Element::IceDoor};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     base.required = base.mix;
     for (int k = 0; k < count; ++k) {
       Planned p{firstId + k, base, 0};
-      p.spec.name = "Level_" + std::to_string(p.id);
+      p.recipe.name = "Level_" + std::to_string(p.id);
       plan.push_back(p);
     }
   }
@@ -151,9 +151,9 @@ int main(int argc, char** argv) {
   if (set) output.DropFrom(firstId);
   int failed = 0;
   for (const Planned& p : plan) {
-    auto made = lvl::gen::Make(p.spec, lvl::gen::MapSeed(seed, p.id), attempts);
+    auto made = lvl::gen::Make(p.recipe, lvl::gen::MapSeed(seed, p.id), attempts);
     if (!made) {
-      std::fprintf(stderr, "%s: no level that solve wins in %d attempts\n", p.spec.name.c_str(), attempts);
+      std::fprintf(stderr, "%s: no level that solve wins in %d attempts\n", p.recipe.name.c_str(), attempts);
       ++failed;
       continue;
     }
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string mix;
-    for (Element e : p.spec.mix) mix += std::string(mix.empty() ? "" : ",") + lvl::gen::ElementName(e);
+    for (Element e : p.recipe.mix) mix += std::string(mix.empty() ? "" : ",") + lvl::gen::ElementName(e);
     std::printf("Level_%d: %d x %d, %zu blocks%s%s: %zu moves (%d to place a block), %.0f s of play, clock %d s, "
                 "difficulty %d (score %d), %d attempt%s\n",
                 p.id, made->level.w, made->level.h, made->level.blocks.size(), mix.empty() ? "" : ", ", mix.c_str(),
