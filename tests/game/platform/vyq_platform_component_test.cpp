@@ -1,187 +1,30 @@
-// The platform component over our native-call layer: the Android bridge's method table checked on
-// a recording native side (class, method, boxed arguments), answers injected as named messages and
-// delivered on the main thread, the result and custom-call registries, sign-in, the crash report,
-// and the simulated platform that answers on a desktop run.
+// The platform component over our native-call layer: the Android platform's SDK start, sign-in and
+// named answers delivered on the main thread, the result and custom-call registries, the crash
+// report, the simulated platform that answers on a desktop run, and the deep-link record that puts
+// a player on the link channel.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/config/vyq_constant.h"
 #include "core/data/vyq_group.h"
 #include "core/log/vyq_debug.h"
 #include "core/log/vyq_log_helper.h"
-#include "ui/widgets/vyq_ui_services.h"
-#include <thread>
+#include "engine/scene/game_object.h"
 #include "platform/native/vyq_native_bridge.h"
 #include "platform/vyq_platform_component.h"
 #include "platform/vyq_platform_interface.h"
-#include "tests/game/support/tables_fixture.h"
+#include "progression/player/vyq_player_service.h"
+#include "tests/game/support/bridge_fixture.h"
+#include "tests/game/support/play_fixture.h"
+#include "ui/widgets/vyq_ui_services.h"
 
+namespace gametest {
 namespace {
-
-constexpr const char* kProject = "com.sorvane.Bridge";
-constexpr const char* kBase = "com.sorvane.base.BaseBridge";
-
-struct Bridge : gametest::TablesFixture {
-  std::shared_ptr<VYQRecordingNativeSide> side;
-  void SetUp() override {
-    TablesFixture::SetUp();
-    VYQNativeBridge::ResetForTests();
-    side = std::make_shared<VYQRecordingNativeSide>();
-    VYQNativeBridge::SetNativeSide(side);
-  }
-  void TearDown() override {
-    VYQNativeBridge::ResetForTests();
-    unsetenv("SORVANE_PLATFORM");
-    TablesFixture::TearDown();
-  }
-  /// A platform component on the framework object, with the bridge class names configured.
-  VYQPlatformComponent* Component() {
-    for (auto [key, value] : {std::pair{"CustomJniClassName", kProject}, std::pair{"CustomJniBaseClassName", kBase}}) {
-      VYQGroup g;
-      g.SetStrValue(value);
-      config->CustomDic()[key] = g;
-    }
-    return framework->AddComponent<VYQPlatformComponent>();
-  }
-};
-
-using B = VYQNativeBox;
-
-TEST_F(Bridge, AndroidMethodTableOnTheRecordingSide) {
-  VYQJniComponent jni(kProject, kBase);
-  EXPECT_EQ(side->created(), (std::vector<std::string>{kProject, kBase})) << "one instance of each, project first";
-  AdParam ad;
-  ad.mType = 2;
-  ad.mCpPlaceId = "bottom";
-  VYQPayParam pay;
-  pay.mPayId = 7;
-  pay.mPayType = 1;
-  struct Case {
-    std::function<void()> call;
-    const char* cls;
-    const char* method;
-    std::vector<VYQNativeBox> args;
-  } cases[] = {
-      {[&] { jni.IsDebug(); }, kBase, "IsDebug", {}},
-      {[&] { jni.InitSdk(0); }, kProject, "initSdk", {B::Int(0)}},
-      {[&] { jni.HideLogo(); }, kProject, "hideLogo", {}},
-      {[&] { jni.Vibrate(100); }, kProject, "vibrate", {B::Int(300)}},
-      {[&] { jni.IsIphoneX(); }, kBase, "isIphoneX", {}},
-      {[&] { jni.GetChannel(); }, kBase, "getChannel", {}},
-      {[&] { jni.Login(2); }, kProject, "onLogin", {B::Int(2)}},
-      {[&] { jni.IsVisitor(); }, kProject, "isVisitor", {}},
-      {[&] { jni.CheckAd(4, "p1"); }, kBase, "checkAd", {B::Int(4), B::String("p1")}},
-      {[&] { jni.ShowAd(4, "p1", 3, 5); }, kBase, "showAd", {B::Int(4), B::String("p1"), B::Int(3), B::Int(5)}},
-      {[&] { jni.CloseAd(2); }, kBase, "closeAd", {B::Int(2)}},
-      {[&] { jni.CheckConfigAd(ad); }, kBase, "CheckConfigAd", {B::String(ad.Serialization())}},
-      {[&] { jni.LoadConfigAd(ad); }, kBase, "OnLoadConfigAd", {B::String(ad.Serialization())}},
-      {[&] { jni.ShowConfigAd(ad); }, kBase, "ShowConfigAd", {B::String(ad.Serialization())}},
-      {[&] { jni.CloseConfigAd(ad); }, kBase, "CloseConfigAd", {B::String(ad.Serialization())}},
-      {[&] { jni.ToPay(7, 1); }, kBase, "toPay", {B::Int(7), B::Int(1)}},
-      {[&] { jni.ToPay(pay); }, kBase, "toPay", {B::String(pay.Serialization2())}},
-      {[&] { jni.ToShare("t", "c", "u"); }, kProject, "toShare", {B::String("t"), B::String("c"), B::String("u")}},
-      {[&] { jni.OnEventCount("e", "{}"); }, kBase, "onEventCount", {B::String("e"), B::String("{}")}},
-      {[&] { jni.OnTrack("e", "{}"); }, kBase, "onTrack", {B::String("e"), B::String("{}")}},
-      {[&] { jni.OnTrackTimer("e", "{}"); }, kBase, "onTrackTimer", {B::String("e"), B::String("{}")}},
-      {[&] { jni.OnEventUserProperty("e", "p"); }, kBase, "onEventUserProperty", {B::String("e"), B::String("p")}},
-      {[&] { jni.OnUserProperty("e", "p"); }, kBase, "onUserProperty", {B::String("e"), B::String("p")}},
-      {[&] { jni.Rate(5); }, kProject, "rate", {B::Int(5)}},
-      {[&] { jni.CopyToClipboard("hi"); }, kBase, "customMethod",
-       {B::String(VYQConstant::ActionName::CopyTextToClipboard), B::String("hi")}},
-      {[&] { jni.DownloadApp("u"); }, kProject, "downloadApp", {B::String("u")}},
-      {[&] { jni.OnCheckHotfix(); }, kProject, "OnCheckHotfix", {}},
-      {[&] { jni.GetVersionName(); }, kBase, "getVersion", {}},
-      {[&] { jni.PackageName(); }, kBase, "packageName", {}},
-      {[&] { jni.ExitGame(); }, kBase, "customMethod", {B::String(VYQConstant::ActionName::ExitGame), B::String("")}},
-      {[&] { jni.OnLoginOut(); }, kProject, "OnLoginOut", {}},
-      {[&] { jni.UniqueIdentifier(); }, kBase, "uniqueIdentifier", {}},
-      {[&] { jni.DataTowerId(); }, kBase, "dataTowerId", {}},
-      {[&] { jni.CustomMethod("a", "p"); }, kBase, "customMethod", {B::String("a"), B::String("p")}},
-      {[&] { jni.CustomProjectMethod("doIt", "p"); }, kProject, "doIt", {B::String("p")}},
-      {[&] { jni.CustomMethodByString("a", "p"); }, kBase, "customMethodByString", {B::String("a"), B::String("p")}},
-      {[&] { jni.CustomProjectMethodByString("ask", "p"); }, kProject, "ask", {B::String("p")}},
-      {[&] { jni.GetAlbumPath(); }, kProject, "getAlbumPath", {}},
-      {[&] { jni.CheckSubscribse("s"); }, kProject, "subscribeState", {B::String("s")}},
-      {[&] { jni.BuylyCatchException("x"); }, kProject, "buylyCatchException", {B::String("x")}},
-      {[&] { jni.ChangeOrientation(1); }, kProject, "ChangeOrientation", {B::Int(1)}},
-      {[&] { jni.StatOpenAppTime("k", "wifi"); }, kProject, "StatOpenAppTime", {B::String("k"), B::String("wifi")}},
-      {[&] { jni.OnProcessAction("s", "1", "2", "3", 1.5f); }, kBase, "OnProcessAction",
-       {B::String("s"), B::String("1"), B::String("2"), B::String("3"), B::Float(1.5f)}},
-      {[&] { jni.OnResourceAction(1, "gold", 2.5f, "t", "i"); }, kBase, "OnResourceAction",
-       {B::Int(1), B::String("gold"), B::Float(2.5f), B::String("t"), B::String("i")}},
-  };
-  for (const Case& c : cases) {
-    side->Clear();
-    c.call();
-    ASSERT_EQ(side->calls().size(), 1u) << c.method;
-    EXPECT_EQ(side->calls()[0].className, c.cls) << c.method;
-    EXPECT_EQ(side->calls()[0].method, c.method);
-    EXPECT_EQ(side->calls()[0].args.size(), c.args.size()) << c.method;
-    for (size_t i = 0; i < c.args.size() && i < side->calls()[0].args.size(); ++i)
-      EXPECT_EQ(side->calls()[0].args[i], c.args[i]) << c.method << " argument " << i << ": "
-                                                     << side->calls()[0].args[i].ToString();
-  }
-  // Kept bodies of the simulated platform: no native call.
-  side->Clear();
-  jni.RestorePurchases();
-  jni.OpenPrivateService("x");
-  jni.CheckVersion();
-  EXPECT_TRUE(side->calls().empty());
-}
-
-TEST_F(Bridge, AnswersAndCachesOfTheAndroidSide) {
-  VYQJniComponent jni(kProject, kBase);
-  side->Answer("checkAd", {true});
-  side->Answer("getChannel", {std::string("store")});
-  EXPECT_TRUE(jni.CheckAd(4, "p"));
-  EXPECT_EQ(jni.GetChannel(), "store");
-  // The version code is asked again while the answer is 0, then kept.
-  side->Clear();
-  EXPECT_EQ(jni.GetVersionCode(), 0);
-  EXPECT_EQ(jni.GetVersionCode(), 0);
-  side->Answer("getVersionCode", {int32_t(42)});
-  EXPECT_EQ(jni.GetVersionCode(), 42);
-  EXPECT_EQ(jni.GetVersionCode(), 42);
-  EXPECT_EQ(side->calls().size(), 3u);
-  side->Answer("uniqueIdentifier", {std::string("dev-1")});
-  jni.UniqueIdentifier();
-  side->Clear();
-  EXPECT_EQ(jni.UniqueIdentifier(), "dev-1");
-  EXPECT_TRUE(side->calls().empty()) << "kept once read";
-
-  // Map values as boxed objects: bool as Integer 1/0, big integers as Long, lists dropped (logged).
-  gametest::LogCapture log;
-  auto map = VYQJniComponent::ToJavaHashMap(
-      nlohmann::json{{"on", true}, {"off", false}, {"n", 5}, {"big", 5000000000LL}, {"f", 0.5}, {"s", "x"}, {"l", {1, 2}}});
-  std::map<std::string, VYQNativeBox> got(map.begin(), map.end());
-  EXPECT_EQ(got.size(), 6u);
-  EXPECT_EQ(got.at("on"), B::Int(1));
-  EXPECT_EQ(got.at("off"), B::Int(0));
-  EXPECT_EQ(got.at("big"), B::Long(5000000000LL));
-  EXPECT_EQ(got.at("f"), B::Double(0.5));
-  EXPECT_TRUE(log.Contains("join is not supported"));
-  EXPECT_TRUE(VYQJniComponent::ToJavaHashMap(nlohmann::json()).empty());
-
-  // A crash report whose trace has no frames still reaches the base class's "logException".
-  side->Clear();
-  jni.RecordCustomException("Boom", "bad", "no frames here");
-  ASSERT_EQ(side->calls().size(), 1u);
-  EXPECT_EQ(side->calls()[0].className, "com/sorvane/base/BaseBridge");
-  EXPECT_EQ(side->calls()[0].method, "logException");
-  const auto& e = std::get<VYQNativeException>(side->calls()[0].args.at(0).value);
-  EXPECT_EQ(e.message, "Boom:bad");
-  EXPECT_TRUE(e.frames.empty());
-  // A missing native class leaves calls on it answering nothing.
-  side->missingClasses = {"com.none.X"};
-  VYQJniComponent broken("com.none.X", kBase);
-  side->Clear();
-  broken.InitSdk(0);
-  EXPECT_TRUE(side->calls().empty());
-}
 
 TEST_F(Bridge, RegistriesSignInAndNamedAnswersOnTheMainThread) {
   setenv("SORVANE_PLATFORM", "android", 1);
@@ -342,3 +185,53 @@ TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
 }
 
 }  // namespace
+}  // namespace gametest
+
+namespace playtest {
+namespace {
+
+class DeepLinkTest : public PlayFixture {
+ protected:
+  VYQPlatformComponent* platform = nullptr;
+  void SetUp() override {
+    PlayFixture::SetUp();
+    VYQPlayerService::Instance()->ResetForTests();
+    VYQPlayerService::Instance()->Init();
+    platform = eng::GameObject::Create("VYQPlatform")->AddComponent<VYQPlatformComponent>();
+  }
+};
+
+TEST_F(DeepLinkTest, OnlyARecordWithALinkPutsThePlayerOnTheLinkChannel) {
+  struct Case {
+    const char* text;
+    bool linkedBefore;
+    const char* word;
+    bool linkedAfter;
+  };
+  const Case cases[] = {
+      {"", false, "none", false},
+      {R"({"mDeeplink":"sorvane://open?c=7","mPassthrough":"p","mIsDeferred":"false"})", false, "link", true},
+      {R"({"mDeeplink":"","mPassthrough":"p"})", false, "err", false},
+      {R"({"mPassthrough":"p"})", false, "err", false},
+      {"not json", false, "err", false},
+      {"[1,2]", false, "err", false},
+      {R"({"mDeeplink":""})", true, "err", true},
+      {"", true, "none", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    VYQPlayerService::Instance()->SetSinChannel(c.linkedBefore ? 1 : 0);
+    EXPECT_EQ(platform->DeepLinkData(c.text), c.word);
+    EXPECT_EQ(VYQPlayerService::Instance()->IsSinChannel(), c.linkedAfter);
+  }
+  // The native side reaches it by its entry point; the flag is in the saved record.
+  VYQPlayerService::Instance()->SetSinChannel(0);
+  EXPECT_TRUE(platform->HandleNativeMessage("DeepLinkData", R"({"mDeeplink":"x"})"));
+  EXPECT_TRUE(VYQPlayerService::Instance()->IsSinChannel());
+  VYQPlayerService::Instance()->ResetForTests();
+  VYQPlayerService::Instance()->Init();
+  EXPECT_TRUE(VYQPlayerService::Instance()->IsSinChannel());
+}
+
+}  // namespace
+}  // namespace playtest

@@ -1,7 +1,8 @@
 // The shipped levels end to end: each is started through the level launcher and played to its end
 // by its hand-written input script (tests/fixtures/game/levels/level_<n>.input), pointer events
-// that the real frame loop feeds to the event system and the board. Also: a bad layout is refused
-// without a crash, and the status machine's guarded changes.
+// that the real frame loop feeds to the event system and the board. Also: every shipped layout
+// passes the layout checks, the clock of a shipped map runs out only while playing and not in the
+// guide, and a map played again gets a fresh board.
 #include <fstream>
 #include <sstream>
 

@@ -1,8 +1,7 @@
-// The colour rules of doors and gates and the grid arithmetic every piece relies on.
+// The colour rules of doors and gates: which block colours a door takes, which a gate lets
+// through, and the star colours with their plain ones.
 #include <gtest/gtest.h>
 
-#include "play/board/vyq_block.h"
-#include "play/board/vyq_cell_colliders.h"
 #include "play/level/vyq_game_types.h"
 
 namespace {
@@ -53,41 +52,6 @@ TEST(ColourRules, GateMatchAndStarColours) {
   EXPECT_EQ(VYQColorRules::PlainOf(C::Pink_Star), C::Pink);
   EXPECT_FALSE(VYQColorRules::IsKnown(C(57)));
   EXPECT_TRUE(VYQColorRules::IsKnown(C::None));
-}
-
-struct SnapCase {
-  eng::Vector3 in, out;
-};
-
-TEST(Grid, SnapRule) {
-  const SnapCase cases[] = {
-      {{1, 1, 5}, {0, 0, 0}},     // halfway goes toward zero, z to 0
-      {{3, -3, 0}, {2, -2, 0}},   // both signs toward zero
-      {{2.9f, 3.1f, 0}, {2, 4, 0}},
-      {{-2.9f, -3.1f, 0}, {-2, -4, 0}},
-      {{0.99f, -0.99f, 0}, {0, 0, 0}},
-      {{6, -6, 1}, {6, -6, 0}},
-      {{-1, 5, 0}, {0, 4, 0}},
-  };
-  for (const auto& c : cases) {
-    eng::Vector3 r = VYQBlock::RoundPostion(c.in, 2);
-    EXPECT_FLOAT_EQ(r.x, c.out.x) << c.in.x;
-    EXPECT_FLOAT_EQ(r.y, c.out.y) << c.in.y;
-    EXPECT_FLOAT_EQ(r.z, 0);
-  }
-  // Walls snap on the 1-unit grid with the same halves rule.
-  EXPECT_FLOAT_EQ(VYQBlock::RoundPostion({1.5f, -0.5f, 0}, 1).x, 1);
-  EXPECT_FLOAT_EQ(VYQBlock::RoundPostion({1.5f, -0.5f, 0}, 1).y, 0);
-  EXPECT_FLOAT_EQ(VYQBlock::RoundPostion({2.6f, 0, 0}, 1).x, 3);
-}
-
-TEST(Grid, CellCoordinatesRoundHalvesToEven) {
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(2.5f), 2);
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(3.5f), 4);
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(-2.5f), -2);
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(-3.5f), -4);
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(1.49f), 1);
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(-0.6f), -1);
 }
 
 }  // namespace

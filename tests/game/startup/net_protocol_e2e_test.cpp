@@ -4,7 +4,6 @@
 // library as an independent decoder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,10 +20,7 @@
 #include "framework/event/event_component.h"
 #include "framework/webrequest/web_request_component.h"
 #include "platform/net/vyq_command_handler.h"
-#include "platform/vyq_platform_component.h"
-#include "startup/net/vyq_check_net_service.h"
 #include "startup/net/vyq_command_service.h"
-#include "startup/net/vyq_download_service.h"
 #include "startup/net/vyq_net_data.h"
 #include "startup/net/vyq_net_service.h"
 #include "startup/net/vyq_server_records.h"
@@ -32,15 +28,10 @@
 #include "core/text/vyq_string_codec.h"
 #include "startup/procedure/vyq_loading_layer.h"
 #include "startup/version/vyq_build_info.h"
-#include "tests/game/support/tables_fixture.h"
+#include "tests/game/support/net_protocol_fixture.h"
 
 namespace gametest {
 namespace {
-
-std::string TmpDir() {
-  const char* t = std::getenv("SORVANE_TEST_TMP");
-  return t ? t : "/tmp";
-}
 
 std::string Python() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 bool HavePython() {
@@ -65,84 +56,6 @@ std::string PythonDecodeBody(const std::string& body) {
   std::ifstream in(base + ".out", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-struct Outcome {
-  int calls = 0;
-  int status = 0;
-  VYQNetValue value;
-};
-
-VYQNetCallBack Recorder(std::shared_ptr<Outcome> o) {
-  return [o](CallBackStatus s, const VYQNetValue& v) {
-    ++o->calls;
-    o->status = s;
-    o->value = v;
-  };
-}
-
-// Forwards replies to the game's handler and counts the error hook.
-struct SpyHandler : VYQCommandDelegate {
-  int errors = 0;
-  std::vector<std::string> executed;
-  void ExecuteCommand(const std::shared_ptr<VYQNetData>& d, const std::string& v) override {
-    executed.push_back(d->Command);
-    VYQCommandHandler::Instance()->ExecuteCommand(d, v);
-  }
-  void ErrorCommand(const std::shared_ptr<VYQNetData>&) override { ++errors; }
-};
-
-struct NetProtocol : TablesFixture {
-  std::unique_ptr<dev::DevServer> server;
-  std::shared_ptr<dev::GameProtocol> protocol;
-  SpyHandler spy;
-  VYQPlatformComponent* platform = nullptr;
-
-  void SetUp() override {
-    TablesFixture::SetUp();
-    platform = framework->AddComponent<VYQPlatformComponent>();
-    VYQGameEntryBase::SetPlatform(platform);
-    VYQCommandService::Instance()->ResetForTests();
-    VYQCommandHandler::Instance();
-    VYQCommandDelegate::Delegate = &spy;
-    server = std::make_unique<dev::DevServer>(dev::DevServer::Options{"", 0, "/"});
-    protocol = dev::InstallGameProtocol(*server);
-    ASSERT_TRUE(server->Start());
-  }
-  void TearDown() override {
-    VYQCommandDelegate::Delegate = VYQCommandHandler::Instance();
-    VYQCommandService::Instance()->ResetForTests();
-    VYQGameEntryBase::SetPlatform(nullptr);
-    TablesFixture::TearDown();
-    server.reset();
-  }
-
-  template <class P>
-  bool RunUntil(P pred, double seconds = 10.0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-
-  std::shared_ptr<VYQNetData> Send(const std::string& command, std::shared_ptr<Outcome> o, VYQNetValue data = {}) {
-    auto d = VYQNetData::Create(command, std::move(data), Recorder(std::move(o)));
-    d->UrlStr = server->BaseUrl();
-    VYQCommandService::Instance()->AddCommand(d);
-    return d;
-  }
-  /// A handler for one command that answers a fixed status and body.
-  void Answer(const std::string& command, int status, std::string body) {
-    server->SetCommandHandler(command, [status, body](const std::string&, const dev::Request&) {
-      dev::Reply r;
-      r.status = status;
-      r.body = body;
-      return r;
-    });
-  }
-};
 
 // ---- the envelope ----
 
@@ -467,78 +380,6 @@ TEST_F(NetProtocol, ReplyLookupTakesAnyText) {
   EXPECT_EQ(d->ErrorCode, 12) << "an error number may come as text";
 }
 
-// ---- the probe ----
-
-struct Probe : NetProtocol {
-  VYQCheckVYQNetService* probe = nullptr;
-  std::vector<bool> results;
-  void SetUp() override {
-    NetProtocol::SetUp();
-    probe = VYQCheckVYQNetService::Instance();
-    std::filesystem::path root = TmpDir() + "/probe-root";
-    std::filesystem::create_directories(root);
-    std::ofstream(root / "home.html") << "<html>home</html>";
-    server.reset();
-    server = std::make_unique<dev::DevServer>(dev::DevServer::Options{root.string(), 0, "/"});
-    ASSERT_TRUE(server->Start());
-    probe->StopCheckNet();
-    probe->CheckUrls = {server->BaseUrl() + "home.html?a", server->BaseUrl() + "home.html?b"};
-  }
-  void Start() {
-    probe->StartDoCheckNet([this](bool ok) { results.push_back(ok); });
-  }
-  bool Idle() { return !probe->checking(); }
-};
-
-TEST_F(Probe, AddressesAreTriedThreeTimesEach) {
-  LogCapture log;
-  struct Case {
-    const char* what;
-    int failFirst;   // failing answers on the way, in order over both addresses
-    bool result;
-    int attempts;
-    int switches;
-  };
-  for (const Case& c : {Case{"first try", 0, true, 1, 0}, Case{"second address", 3, true, 4, 1},
-                        Case{"all fail", 6, false, 6, 2}}) {
-    results.clear();
-    log.lines.clear();
-    server->ClearRequests();
-    server->ClearFaults();
-    // The query is not part of the path: both addresses share one fault of `failFirst` answers.
-    if (c.failFirst) server->SetFault("/home.html", {500, 0, "", c.failFirst});
-    Start();
-    ASSERT_TRUE(RunUntil([&] { return !results.empty() && Idle(); })) << c.what;
-    Frames(5);
-    EXPECT_EQ(results, std::vector<bool>{c.result}) << c.what;
-    EXPECT_EQ(server->RequestCount("/home.html"), c.attempts) << c.what;
-    int switches = 0;
-    for (auto& l : log.lines) switches += l.find("After three consecutive failures, switch the URL check") != std::string::npos;
-    EXPECT_EQ(switches, c.switches) << c.what;
-    EXPECT_EQ(probe->urlIndex(), 0) << c.what;
-  }
-  // What reached the server were plain GETs of the address, without the protocol's header.
-  for (auto& r : server->Requests()) {
-    EXPECT_EQ(r.method, "GET");
-    EXPECT_EQ(r.headers.count("lib-encoding"), 0u);
-  }
-}
-
-TEST_F(Probe, StoppedProbeNeverCallsBackAndANewOneStartsAtOnce) {
-  server->SetFault("/home.html", {500, 0, "", 3});
-  Start();
-  ASSERT_TRUE(RunUntil([&] { return probe->urlIndex() == 1; }));
-  probe->StopCheckNet();
-  EXPECT_FALSE(probe->checking());
-  std::vector<bool> second;
-  probe->StartDoCheckNet([&](bool ok) { second.push_back(ok); });
-  probe->StartDoCheckNet([&](bool) { ADD_FAILURE() << "a probe started while one runs is ignored"; });
-  ASSERT_TRUE(RunUntil([&] { return !second.empty() && Idle(); }));
-  Frames(10);
-  EXPECT_TRUE(results.empty()) << "the stopped probe reports nothing";
-  EXPECT_EQ(second, std::vector<bool>{true});
-}
-
 // ---- start-up: "properties" after the loading layer hides ----
 
 TEST_F(NetProtocol, LoadingDoneSendsPropertiesToTheCommonServer) {
@@ -644,37 +485,6 @@ TEST_F(NetProtocol, DevServerRefusesWhatBreaksTheProtocol) {
   }
   EXPECT_FALSE(dev::FromBase64("ab=c"));
   EXPECT_FALSE(dev::FromBase64("abc"));
-}
-
-// ---- downloads ----
-
-TEST_F(NetProtocol, DownloadServiceReportsEachDownload) {
-  std::filesystem::path root = TmpDir() + "/download-root";
-  std::filesystem::create_directories(root);
-  std::ofstream(root / "file.bin") << std::string(3000, 'x');
-  dev::DevServer files({root.string(), 0, "/"});
-  ASSERT_TRUE(files.Start());
-  auto* service = VYQDownloadService::Instance();
-  std::vector<std::string> seen;
-  auto record = [&](const char* name) {
-    return [&seen, name](CallBackStatus s, DownloadData& d) {
-      seen.push_back(std::string(name) + ":" + std::to_string(s) + ":" + std::to_string(d.CurrentLength));
-    };
-  };
-  DownloadData* ok = service->AddDownload("Net/Dl", "ok.bin", files.BaseUrl() + "file.bin", {}, record("ok"));
-  DownloadData* missing = service->AddDownload("Net/Dl", "no.bin", files.BaseUrl() + "missing.bin", {}, record("no"));
-  ASSERT_TRUE(ok && missing);
-  ASSERT_TRUE(RunUntil([&] {
-    int ends = 0;
-    for (auto& s : seen) ends += s.rfind("ok:1:", 0) == 0 || s.rfind("no:2:", 0) == 0;
-    return ends == 2;
-  }));
-  EXPECT_NE(std::find(seen.begin(), seen.end(), "ok:1:3000"), seen.end());
-  EXPECT_EQ(ok->CurrentLength, 3000);
-  EXPECT_EQ(std::filesystem::file_size(ok->DownloadPath), 3000u);
-  EXPECT_NE(ok->DownloadPath.find("/storage/emulated/0/Net/Dl/ok.bin"), std::string::npos) << ok->DownloadPath;
-  EXPECT_EQ(service->Downloads().count(missing->SerialId), 1u) << "a failed download keeps its record";
-  EXPECT_NE(std::find(seen.begin(), seen.end(), "ok:11:0"), seen.end()) << "the start comes first, with nothing on disk";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The shipped data tables: every table with a row class loads from its text file, map rows point
-// at entity rows whose layouts exist, the "Common" values that level play reads are there in the
-// form they need, and the level summary table matches the layouts it describes.
+// The level tables as shipped: every table with a row class loads from its text file, map rows
+// point at entity rows whose layouts exist, the "Common" values that level play reads are there in
+// the form they need, and the level summary table matches the layouts it describes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,21 +1,14 @@
-// The end of the start-up chain: the preload's done flags and a table that does not load, the main
-// procedure's service order, its first screen and its VIP watch, and the map editor's own chain.
+// The main procedure: the services start in their one order, a new player goes straight into
+// level 1 and a returning one gets the home form, and a time-limited VIP is watched until it ends.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 
+#include "core/config/vyq_asset_utility.h"
 #include "core/entry/vyq_desktop_platform.h"
 #include "core/entry/vyq_notification.h"
-#include "engine/assets/asset.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
-#include "framework/localization/localization_component.h"
 #include "framework/procedure/procedure.h"
 #include "framework/setting/setting_component.h"
 #include "home/draw/vyq_draw_service.h"
@@ -23,121 +16,16 @@
 #include "home/video/vyq_video_service.h"
 #include "home/vyq_limit_video_pack_service.h"
 #include "play/guide/vyq_guide_service.h"
-#include "tests/game/support/play_fixture.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/shop/vyq_shop_service.h"
 #include "progression/vip/vyq_vip_service.h"
+#include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_form_sound_tables.h"
 #include "startup/media/vyq_preload_service.h"
 #include "startup/procedure/procedure_main.h"
-#include "startup/procedure/procedure_preload.h"
-#include "startup/procedure/vyq_loading_layer.h"
-#include "tests/game/support/tables_fixture.h"
+#include "tests/game/support/play_fixture.h"
 #include "ui/forms/ui_extension.h"
-
-namespace fs = std::filesystem;
-
-namespace gametest {
-namespace {
-
-/// The preload without the main procedure behind it: it counts how often it would go on.
-class PreloadUnderTest : public ProcedurePreload {
- public:
-  int done = 0;
-
- protected:
-  void OnPreloadDone(fw::ProcedureOwner&) override { ++done; }
-};
-
-struct PreloadTest : TablesFixture {
-  PreloadUnderTest* preload = nullptr;
-  VYQLoadingLayer* layer = nullptr;
-  eng::Text* text = nullptr;
-
-  void SetUp() override {
-    TablesFixture::SetUp();
-    VYQLoadingLayer::FrameDelta = [] { return 0.1f; };
-    auto* go = eng::GameObject::Create("VYQLoadingLayer");
-    eng::GameObject* bar = eng::GameObject::Create("LoadSlider", go->transform());
-    eng::GameObject::Create("Slider", bar->transform())->AddComponent<eng::Image>();
-    text = eng::GameObject::Create("ProgressTxt", bar->transform())->AddComponent<eng::Text>();
-    layer = go->AddComponent<VYQLoadingLayer>();
-    VYQGameEntryBase::Localization()->set_language(fw::Language::English);
-    auto* procedures = VYQGameEntryBase::Procedure();
-    preload = procedures->AddProcedure<PreloadUnderTest>();
-    procedures->SetEntranceProcedure<PreloadUnderTest>();
-  }
-  void TearDown() override {
-    VYQLoadingLayer::FrameDelta = nullptr;
-    eng::Assets::ClearOverrideRoots();
-    TablesFixture::TearDown();
-  }
-};
-
-TEST_F(PreloadTest, EveryTableAtlasAndTheDictionaryHasItsFlagAndAFailedAtlasStillFinishes) {
-  // A damaged avatar atlas in front of the shipped one.
-  const std::string root = std::string(std::getenv("SORVANE_TEST_TMP")) + "/broken-atlas";
-  fs::create_directories(root + "/GameMain/VYQResources/Modules/Avator/Atlas");
-  std::ofstream(root + "/GameMain/VYQResources/Modules/Avator/Atlas/Avator.spriteatlas") << "{\"texture\": ";
-  eng::Assets::AddOverrideRoot(root);
-  LogCapture log;
-  ASSERT_TRUE(VYQGameEntryBase::Procedure()->StartProcedures());
-  // Everything is asked for on entry; nothing has answered yet.
-  const auto& flags = preload->loadedFlags();
-  EXPECT_EQ(flags.size(), 26u + 5u + 1u) << "26 tables, 5 atlases, the dictionary, no entity";
-  for (const auto& [key, done] : flags) EXPECT_FALSE(done) << key;
-
-  // A load that another requester asked for changes no flag.
-  const std::string shop = Asset("ShopInfo");
-  ASSERT_TRUE(flags.count(shop));
-  VYQGameEntryBase::Event()->FireNow(this,
-                                     fw::LoadDataTableSuccessEventArgs::Create(shop, 0, fw::UserData(this)));
-  EXPECT_FALSE(flags.at(shop));
-
-  ASSERT_TRUE(FramesUntil([&] { return preload->done > 0; }, 120)) << "the preload never finished";
-  for (std::string_view name : VYQLogic::VYQDataTableNameList) {
-    const std::string asset = Asset(std::string(name));
-    ASSERT_TRUE(flags.count(asset)) << asset;
-    EXPECT_TRUE(flags.at(asset)) << asset;
-  }
-  for (const char* atlas : {"Atlas.Avator", "Atlas.Common", "Atlas.Game_ui", "Atlas.Home", "Atlas.Props"})
-    EXPECT_TRUE(flags.at(atlas)) << atlas;
-  // The damaged atlas fails and still counts as done; every other one loads.
-  EXPECT_TRUE(log.Contains(
-      "Can not load atlas 'Assets/GameMain/VYQResources/Modules/Avator/Atlas/Avator.spriteatlas'"));
-  for (const char* atlas : {"Common", "Game_ui", "Home", "Props"})
-    EXPECT_FALSE(log.Contains("Atlas/" + std::string(atlas) + ".spriteatlas' from")) << atlas << " ships";
-  EXPECT_TRUE(flags.at("Assets/GameMain/VYQResources/Localization/English/Dictionaries/Default.json"));
-  EXPECT_EQ(VYQGameEntryBase::Localization()->GetString("LOAD102"), "Back") << "the dictionary is in";
-  EXPECT_TRUE(preload->loadError().empty());
-  EXPECT_TRUE(layer->error().empty());
-}
-
-TEST_F(PreloadTest, ATableThatDoesNotLoadNamesItselfOnTheLoadingLayerAndThePreloadWaits) {
-  // A damaged shop table in front of the shipped one.
-  const std::string root = std::string(std::getenv("SORVANE_TEST_TMP")) + "/broken-tables";
-  const std::string dir = root + "/GameMain/VYQResources/DataTables/Txt";
-  fs::create_directories(dir);
-  std::ofstream(dir + "/ShopInfo.txt") << "\t1001\tStarter\tnot a number\t1\t2\t1\t1\t5\t4.99\tp\t\t\n";
-  eng::Assets::AddOverrideRoot(root);
-  LogCapture log;
-  ASSERT_TRUE(VYQGameEntryBase::Procedure()->StartProcedures());
-  Frames(40);
-  EXPECT_EQ(preload->done, 0) << "a table without a load success never lets the game start half-loaded";
-  EXPECT_FALSE(preload->loadedFlags().at(Asset("ShopInfo")));
-  EXPECT_EQ(preload->loadError(), "data table 'ShopInfo'");
-  EXPECT_NE(text->text().find("ShopInfo"), std::string::npos) << "the layer says: " << text->text();
-  EXPECT_TRUE(text->gameObject()->activeInHierarchy());
-  EXPECT_TRUE(log.Contains("Can not load data table '" + Asset("ShopInfo") + "'"));
-  // Later progress texts do not hide the reason.
-  VYQGameEntryBase::Event()->FireNow(this,
-                                     UpdateResourceEventArgs::Create(UpdateResourceEventType::PreloadStart));
-  EXPECT_NE(text->text().find("ShopInfo"), std::string::npos);
-}
-
-}  // namespace
-}  // namespace gametest
 
 namespace playtest {
 namespace {

@@ -1,6 +1,7 @@
-// The player's own counts and record: prop defaults, spending and the change event, reward lists
-// (their doubled-quote text, doubled grants, picture rewards), the player record's days and play
-// time on an injected clock, feature unlocks by level, and the item id 10000 kept out of our tables.
+// The props service: a new player's props and table rows added later, spending with the clamp and
+// the change event, the entry prop spent only when held, reward lists in their doubled-quote text
+// (damaged ones grant nothing), grants of props, pictures and whole reward lists, and the item id
+// 10000 kept out of our tables.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,61 +9,15 @@
 
 #include "core/entry/vyq_notification.h"
 #include "home/image/vyq_image_service.h"
-#include "home/level/vyq_level_service.h"
-#include "home/unlock/vyq_unlock_service.h"
-#include "platform/analytics/vyq_analys_service.h"
-#include "platform/analytics/vyq_analytics_base.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
-#include "progression/shop/vyq_shop_service.h"
 #include "startup/datatable/vyq_economy_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
-#include "tests/game/support/tables_fixture.h"
+#include "tests/game/support/meta_fixture.h"
+#include "tests/game/support/services_fixture.h"
 
+namespace gametest {
 namespace {
-
-constexpr int64_t kDay = 86400000;
-// 2026-03-10 00:00 UTC, and some hours into it.
-constexpr int64_t kDay0 = 1773100800000;
-
-struct Meta : gametest::TablesFixture {
-  fw::SettingComponent* setting = nullptr;
-  int64_t now = kDay0 + 5 * 3600000;
-  std::vector<std::string> tracked;
-  void SetUp() override {
-    TablesFixture::SetUp();
-    setting = VYQGameEntryBase::Setting();
-    for (const char* t : {"PropInfo", "RewardInfo", "ImageRewardInfo", "ImageInfo", "UnlockInfo"})
-      ASSERT_TRUE(Load(t).ok) << t;
-    Reset();
-    VYQAnalyticsBase::OnTracked = [this](const std::string& id, const std::string&) { tracked.push_back(id); };
-  }
-  void TearDown() override {
-    VYQAnalyticsBase::OnTracked = nullptr;
-    Reset();
-    TablesFixture::TearDown();
-  }
-  void Reset() {
-    VYQPropsService::Instance()->ResetForTests();
-    VYQPlayerService::Instance()->ResetForTests();
-    VYQImageService::Instance()->ResetForTests();
-    VYQLevelService::Instance()->ResetForTests();
-    VYQShopService::Instance()->ResetForTests();
-    VYQAnalysService::Instance()->ResetForTests();
-    VYQPlayerService::Instance()->NowMillis = [this] { return now; };
-  }
-  VYQPropsService* props() { return VYQPropsService::Instance(); }
-  VYQPlayerService* player() { return VYQPlayerService::Instance(); }
-  int64_t Property(const char* name) { return VYQAnalysService::Instance()->UserProperty(name).value_or(-99); }
-
-  struct Heard {
-    std::vector<int> props;
-    void OnEventHandle(const void*, const fw::GameEventArgs& e) {
-      auto& args = static_cast<const VYQEventArgs&>(e);
-      if (auto* id = args.UserData.Get<VYQPropEnum>()) props.push_back(int(*id));
-    }
-  };
-};
 
 TEST_F(Meta, NewPlayerPropsAndTableRowsAddedLater) {
   props()->Init();
@@ -180,90 +135,36 @@ TEST_F(Meta, ItemId10000IsAPictureRewardAndNoTableUsesIt) {
   EXPECT_TRUE(log.Contains("picture reward 10000 has no row"));
 }
 
-TEST_F(Meta, PlayerRecordDaysOnUtcDatesAndTheShopResetOncePerDay) {
-  player()->Init();
-  ASSERT_TRUE(player()->HasRecord());
-  EXPECT_EQ(player()->Data()->CreateTime, now);
-  EXPECT_EQ(player()->Data()->LoginTime, now);
-  EXPECT_EQ(Property("ifnew"), 1);
-  EXPECT_EQ(Property("login_days"), 0);
-  EXPECT_EQ(Property("DeeplinkId"), 0);
+TEST_F(Services, EntryPropIsSpentOnlyWhenHeld) {
+  VYQPropsService* props = VYQPropsService::Instance();
+  props->Init();
+  Heard heard;
+  VYQNotification::AddNotification(VYQPropsService::RefreshChannel, fw::EventHandler::Of<&Heard::OnEventHandle>(&heard));
 
-  // The previous start was on the second day after creation; this one is on the third.
-  now = kDay0 + 2 * kDay + 1000;
-  player()->RefreshShopIfNeeded();
-  now = kDay0 + 3 * kDay + 60000;
-  player()->ResetForTests();
-  player()->NowMillis = [this] { return now; };
-  VYQAnalysService::Instance()->ResetForTests();
-  player()->Init();
-  EXPECT_EQ(Property("login_days"), 2) << "counted up to the previous day the game ran";
-  EXPECT_EQ(Property("ifnew"), 0);
-  const int before = VYQShopService::Instance()->ResetCount();
-  player()->RefreshShopIfNeeded();
-  EXPECT_EQ(player()->GetPlayDays(), 3);
-  EXPECT_EQ(player()->Data()->LoginTime, now);
-  player()->RefreshShopIfNeeded();  // back in the foreground the same day
-  EXPECT_EQ(VYQShopService::Instance()->ResetCount(), before + 1);
+  // A player without the entry prop plays all the same: nothing is spent, stored or told.
+  EXPECT_FALSE(props->TryUseProp(int(VYQPropEnum::Entry), 1));
+  EXPECT_FALSE(setting->HasSetting(VYQPropsService::PropDataKey));
+  EXPECT_FALSE(props->HasEnoughProp(99, 0)) << "a prop never granted has no entry";
 
-  struct Case {
-    int64_t a, b;
-    bool newDay;
-    int days;
-  } cases[] = {{kDay0, kDay0 + kDay - 1, false, 0},
-               {kDay0 - 1, kDay0, true, 1},
-               {kDay0 + 5 * kDay, kDay0 + 1, true, 5},
-               {kDay0 + 1, kDay0 + 5 * kDay, true, 5}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(VYQPlayerService::IsNewDay(c.a, c.b), c.newDay) << c.a << " " << c.b;
-    EXPECT_EQ(VYQPlayerService::DaysBetween(c.a, c.b), c.days) << c.a << " " << c.b;
-  }
-}
+  props->AddProp(int(VYQPropEnum::Entry), 2, false);
+  props->AddProp(int(VYQPropEnum::Gold), 30, false);
+  EXPECT_TRUE(props->TryUseProp(int(VYQPropEnum::Entry), 1));
+  EXPECT_FALSE(props->TryUseProp(int(VYQPropEnum::Gold), 40));
+  EXPECT_EQ(props->GetPropNum(int(VYQPropEnum::Gold)), 30);
+  props->AddProp(int(VYQPropEnum::Gold), -50, true);  // clamped at 0
+  EXPECT_EQ(props->GetPropNum(int(VYQPropEnum::Gold)), 0);
+  EXPECT_TRUE(heard.props.empty()) << "the change event arrives on the next frame";
+  Frames(2);
+  EXPECT_EQ(heard.props, (std::vector<int>{3, 101}));
+  EXPECT_EQ(setting->GetString(VYQPropsService::PropDataKey), R"({"3":1,"101":0})");
+  VYQNotification::RemoveNotification(VYQPropsService::RefreshChannel,
+                                      fw::EventHandler::Of<&Heard::OnEventHandle>(&heard));
 
-TEST_F(Meta, PlayTimeMilestonesOneAtATimeAndTheSinChannel) {
-  player()->Init();
-  struct Step {
-    float stored, total;
-    const char* event;  // "" for none
-  } steps[] = {{890, 900, "lifetime_15min"}, {890, 2000, "lifetime_15min"}, {900, 910, ""}, {1790, 1800, "lifetime_30min"}};
-  for (const Step& s : steps) {
-    player()->UpdateLifeTime(0);
-    const_cast<VYQPlayerData*>(player()->Data())->LifeTime = s.stored;
-    tracked.clear();
-    player()->UpdateLifeTime(s.total);
-    EXPECT_EQ(player()->GetLifeTime(), s.total);
-    if (*s.event) EXPECT_EQ(tracked, (std::vector<std::string>{s.event})) << s.total;
-    else EXPECT_TRUE(tracked.empty()) << s.total;
-  }
-
-  VYQLevelService::Instance()->Init();
-  player()->SetSinChannel(0);
-  EXPECT_EQ(Property("DeeplinkId"), 0);
-  EXPECT_EQ(VYQLevelService::Instance()->PlayData().IsSin, 0);
-  player()->SetSinChannel(1);
-  EXPECT_TRUE(player()->IsSinChannel());
-  EXPECT_EQ(Property("DeeplinkId"), 1);
-  EXPECT_EQ(VYQLevelService::Instance()->PlayData().IsSin, 1) << "the level pictures switch to SIN";
-
-  config->NetConfigs()["ResourceUrl"] = "http://127.0.0.1:8913/res/";
-  EXPECT_EQ(player()->GetResourceUrl(), "http://127.0.0.1:8913/res/");
-  config->NetConfigs()["ResourceUrl"] = "http://127.0.0.1:1/";
-  EXPECT_EQ(player()->GetResourceUrl(), "http://127.0.0.1:8913/res/") << "kept for the run";
-}
-
-TEST_F(Meta, FeaturesOpenAtTheirLevel) {
-  VYQUnlockService* unlock = VYQUnlockService::Instance();
-  EXPECT_FALSE(unlock->IsUnlocked(16)) << "no level progress yet";
-  VYQLevelService* levels = VYQLevelService::Instance();
-  levels->Init();
-  struct Case {
-    int feature, level;
-    bool open;
-  } cases[] = {{16, 4, false}, {16, 5, true}, {17, 9, true}, {18, 12, false}, {19, 30, true}, {99, 500, false}, {0, 500, false}};
-  for (const Case& c : cases) {
-    levels->PlayData().CurLevel = c.level;
-    EXPECT_EQ(unlock->IsUnlocked(c.feature), c.open) << c.feature << " at " << c.level;
-  }
+  // The next run reads the counts back.
+  props->ResetForTests();
+  props->Init();
+  EXPECT_EQ(props->GetPropNum(int(VYQPropEnum::Entry)), 1);
 }
 
 }  // namespace
+}  // namespace gametest

@@ -1,0 +1,166 @@
+// The picture service on a small picture table of its own: digest names with the remote and local
+// paths, picking the next picture with its skips, picture records (no duplicates, damaged ones
+// read as defaults) and the home picture, the load cache's holders and release, and maps handed
+// out to pictures in turn and in their loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "home/image/vyq_image_service.h"
+#include "home/level/vyq_level_service.h"
+#include "progression/player/vyq_player_service.h"
+#include "tests/game/support/pictures_fixture.h"
+#include "tests/game/support/services_fixture.h"
+
+namespace gametest {
+namespace {
+
+TEST_F(Pictures, DigestNamesAndPaths) {
+  EXPECT_EQ(VYQImageService::GetNameDigest("abc"), "27f71e82d7f3696d0bf42dc389051009");
+  EXPECT_EQ(VYQImageService::GetNameDigest("assets/LVGP/S/abc.jpg"), "5e065ec82f9b5343d8c9069fd2d33b08");
+  config->NetConfigs()["ResourceUrl"] = "http://127.0.0.1:8913/";
+  VYQImageInfo row = VYQImageInfo::Make(7, "abc", "LVGP", 0);
+  struct Case {
+    bool small, video;
+    std::string name, want;
+  } cases[] = {
+      {true, false, "", "http://127.0.0.1:8913/assets/LVGP/S/5e065ec82f9b5343d8c9069fd2d33b08.jpg"},
+      {false, false, "abc", "http://127.0.0.1:8913/assets/LVGP/L/" + VYQImageService::GetNameDigest("assets/LVGP/L/abc.jpg") + ".jpg"},
+      {true, true, "", "http://127.0.0.1:8913/assets/LVGP/V/" + VYQImageService::GetNameDigest("assets/LVGP/V/abc.mp4") + ".mp4"},
+      {false, false, "other", "http://127.0.0.1:8913/assets/LVGP/L/" + VYQImageService::GetNameDigest("assets/LVGP/L/other.jpg") + ".jpg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(images()->GetRemotePath(&row, c.small, c.name, c.video), c.want) << c.name;
+  EXPECT_EQ(images()->GetRemotePath(nullptr, true, "", false), "");
+  EXPECT_EQ(images()->GetLocalTexturePath(&row, "abc", false), "Assets/GameMain/VYQResources/Texture/LVGP/L/abc.jpg");
+}
+
+TEST_F(Pictures, NextPictureSkipsChoicesSkippedAndCurrentThenTakesSkippedBack) {
+  StandardRows();
+  levels()->CreatePlayData();  // level 1 takes LVGP_1
+  EXPECT_EQ(levels()->PlayData().CurLevelData.InfoId, 1);
+  levels()->SelectList().List = {Record(2, 1)};
+  levels()->PlayData().SkipLevelDatas = {Record(3, 1)};
+  struct Case {
+    const char* category;
+    int want;  // 0: none
+  } cases[] = {{"LVGP", 4}, {"LVGPAD", 101}, {"LVSIN", 201}, {"VIDEO", 0}, {"RWDVIDEO", 0}, {"NOPE", 0}};
+  for (const Case& c : cases) {
+    const VYQImageInfo* got = images()->PickUnownedImage(c.category);
+    EXPECT_EQ(got ? got->Id() : 0, c.want) << c.category;
+  }
+  // Once every free picture is recorded, the oldest skipped one comes back and leaves the list.
+  for (int id : {4, 5, 6}) images()->AddImageData(id, true, "", false, false, false);
+  const VYQImageInfo* back = images()->PickUnownedImage("LVGP");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Id(), 3);
+  EXPECT_TRUE(levels()->PlayData().SkipLevelDatas.empty());
+
+  struct Count {
+    int id, after;
+  } counts[] = {{1, 5}, {6, 0}, {0, 6}, {99, 6}};
+  for (const Count& c : counts) EXPECT_EQ(images()->CountImagesAfter("LVGP", c.id), c.after) << c.id;
+  EXPECT_EQ(images()->CountImagesAfter("VIDEO", 1), 0);
+}
+
+TEST_F(Pictures, RecordsAreNotDuplicatedAndDamagedOnesReadAsDefaults) {
+  StandardRows();
+  images()->NowMillis = [] { return int64_t(1000); };
+  auto first = images()->AddImageData(501, false, "", true, false, true);  // met, not obtained
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetTime, 0);
+  images()->NowMillis = [] { return int64_t(2000); };
+  auto again = images()->AddImageData(501, true, "", true, false, false);
+  EXPECT_EQ(images()->ImageLists().at(8).size(), 1u) << "the same picture is updated, not appended";
+  EXPECT_EQ(again->GetTime, 2000);
+  EXPECT_EQ(again->PassTime, 2000);
+  images()->NowMillis = [] { return int64_t(3000); };
+  images()->AddImageData(501, true, "", true, false, false);
+  EXPECT_EQ(again->PassTime, 2000) << "times once set are kept";
+  EXPECT_EQ(images()->AddImageData(9999, true, "", true, false, false), nullptr);
+
+  // Level pictures become the home picture until the player chooses one.
+  VYQPlayerService::Instance()->Init();
+  images()->OnLevelPassed(Record(1, 1));
+  ASSERT_NE(images()->HomeImageData(), nullptr);
+  EXPECT_EQ(images()->HomeImageData()->InfoId, 1);
+  VYQPlayerService::Instance()->SetHomeBgFlag(1);
+  images()->OnLevelPassed(Record(2, 2));
+  EXPECT_EQ(images()->HomeImageData()->InfoId, 1);
+
+  // One damaged record among good ones is read as defaults; the others keep their values.
+  setting->SetString(VYQImageService::ImageDataKey,
+                     R"({"mKeys":[1,"x",8],"mValues":[{"List":[{"Id":"1_LVGP_1","Type":1,"InfoId":1,"ImageName":"LVGP_1","GetTime":5},)"
+                     R"("broken",{"Id":"2_LVGP_2","InfoId":"two","ImageName":"LVGP_2"}]},{"List":[]},{"List":[{"Id":"501_VIPVIDEO_1","Type":8,"InfoId":501}]}]})");
+  Reset();
+  gametest::LogCapture log;
+  images()->LoadData();
+  ASSERT_EQ(images()->ImageLists().at(1).size(), 3u);
+  EXPECT_EQ(images()->ImageLists().at(1)[0]->GetTime, 5);
+  EXPECT_EQ(images()->ImageLists().at(1)[1]->InfoId, 0) << "the damaged record reads as defaults";
+  EXPECT_EQ(images()->ImageLists().at(1)[2]->ImageName, "LVGP_2") << "a bad member keeps its default only";
+  EXPECT_TRUE(images()->HasImageOfType(501, 8));
+  EXPECT_TRUE(log.Contains("is damaged"));
+}
+
+TEST_F(Pictures, LoadCacheHoldsOneReferencePerHolderAndReleasesAfterThirtyTicks) {
+  const std::string path = "http://127.0.0.1:1/assets/LVGP/S/x.jpg";
+  images()->RetainImage(path);
+  images()->RetainImage(path);
+  images()->DropImageReference(path);
+  for (int i = 0; i < 40; ++i) images()->ReleaseIdleImages();
+  EXPECT_EQ(images()->LoadCache().at(path).Count, 1) << "still held once: never released";
+  images()->DropImageReference(path);
+  images()->DropImageReference(path);  // a second drop of the last holder changes nothing
+  EXPECT_EQ(images()->LoadCache().at(path).Count, 0);
+  for (int i = 0; i < 29; ++i) images()->ReleaseIdleImages();
+  EXPECT_TRUE(images()->ReleasedMarks().empty());
+  images()->ReleaseIdleImages();
+  EXPECT_EQ(images()->ReleasedMarks(), (std::vector<std::string>{VYQImageService::GetMarkName(path)}));
+  EXPECT_EQ(images()->LoadCache().count(path), 0u);
+  // Loaded again during the count-down, the picture stays.
+  images()->RetainImage(path);
+  images()->DropImageReference(path);
+  for (int i = 0; i < 10; ++i) images()->ReleaseIdleImages();
+  images()->RetainImage(path);
+  for (int i = 0; i < 40; ++i) images()->ReleaseIdleImages();
+  EXPECT_EQ(images()->ReleasedMarks().size(), 1u);
+  EXPECT_EQ(VYQImageService::GetMarkName(path), VYQImageService::GetMarkName(std::string(path)));
+  EXPECT_NE(VYQImageService::GetMarkName(path), VYQImageService::GetMarkName(path + "?"));
+}
+
+TEST_F(Services, MapsAreHandedOutInTurnAndLoop) {
+  VYQLevelService* levels = VYQLevelService::Instance();
+  VYQImageService* images = VYQImageService::Instance();
+  levels->Init();
+  images->Init();
+  levels->LoopBegin = 2;
+  levels->LoopEnd = 8;
+  levels->MaxMapId = 3;
+
+  // Without saving, a new picture only looks at the next map.
+  EXPECT_EQ(images->GetMapIdForLevel(501, false), 1);
+  EXPECT_TRUE(images->ImageMapIds().empty());
+  EXPECT_EQ(levels->PlayData().MapInfo, 1);
+
+  struct Step {
+    int picture, map, nextMapInfo;
+  } steps[] = {{501, 1, 2}, {502, 2, 3}, {501, 1, 3}, {503, 3, 2}, {504, 2, 3}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(images->GetMapIdForLevel(s.picture, true), s.map) << s.picture;
+    EXPECT_EQ(levels->PlayData().MapInfo, s.nextMapInfo) << s.picture;
+  }
+  EXPECT_EQ(setting->GetString(VYQImageService::ImageMapKey), R"({"501":1,"502":2,"503":3,"504":2})");
+
+  // A map id without a row: the counter falls back to the loop start.
+  levels->ApplyPendingMapInfo();
+  EXPECT_EQ(levels->PlayData().MapInfo, 2);
+
+  // The next run keeps every binding.
+  images->ResetForTests();
+  images->Init();
+  EXPECT_EQ(images->GetMapIdForLevel(503, false), 3);
+}
+
+}  // namespace
+}  // namespace gametest

@@ -1,0 +1,91 @@
+// The level load form: it waits for the level's video and never passes 99 %, a clip that turns up
+// later still finishes it, a picture that ships with the game finishes without a download, an
+// action runs in place of the level, and home from its dialog closes it.
+#include "play/forms/vyq_game_form.h"
+#include "play/forms/vyq_game_load_form.h"
+#include "play/level/vyq_jgame_service.h"
+#include "tests/game/support/level_forms_fixture.h"
+#include "ui/forms/vyq_confirm_form.h"
+
+namespace playtest {
+namespace {
+
+// ---- level load form ---------------------------------------------------------------------------------
+
+TEST_F(LevelForms, LoadFormWaitsForTheVideoAndFinishesAt99) {
+  // The clip is already there: finished during opening, 99 % from the first frame.
+  VYQGameLoadData ready;
+  ready.LevelData = PictureLevel(2, 9001, true);
+  ASSERT_TRUE(VYQGameLoadForm::OpenGameLoad(ready));
+  ASSERT_TRUE(FramesUntil([] { return VYQGameLoadForm::Current() != nullptr; }, 10));
+  EXPECT_TRUE(VYQGameLoadForm::Current()->Done());
+  EXPECT_EQ(VYQGameLoadForm::Current()->ProgressText(), "99%");
+  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, 200));
+  EXPECT_FALSE(Open(VYQGameLoadForm::FormId)) << "the in-game form closes it once the layout is there";
+  VYQJGameService::Instance()->QuitGame();
+  VYQGameForm::Current()->Close(true);
+  Frames(2);
+
+  // The clip is missing: the download fails, the dialog asks, and a clip that turns up later still
+  // finishes the form, opening the in-game form once.
+  VYQGameLoadData waiting;
+  waiting.LevelData = PictureLevel(3, 9002, false);
+  ASSERT_TRUE(VYQGameLoadForm::OpenGameLoad(waiting));
+  ASSERT_TRUE(FramesUntil([&] { return Open(VYQConfirmForm::kFormId); }, 30));
+  VYQGameLoadForm* load = VYQGameLoadForm::Current();
+  ASSERT_NE(load, nullptr);
+  EXPECT_FALSE(load->Done());
+  EXPECT_FALSE(Open(VYQGameForm::FormId));
+  Frames(200);
+  EXPECT_LE(load->Progress(), 99) << "the bar never reaches 100 %";
+  EXPECT_EQ(load->ProgressText(), "99%");
+  WriteClip(VYQVideoService::GetVideoCachePath(*waiting.LevelData.GetImageInfo()));
+  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, 200));
+  EXPECT_EQ(VYQGameForm::Current()->LevelData().InfoId, 9002);
+  EXPECT_EQ(VYQGameForm::Current()->LevelText(), "3");
+}
+
+TEST_F(LevelForms, LoadFormRetriesLocalPicturesRunsActionsAndGoesHome) {
+  // Retry after a failed clip: a picture that ships with the game finishes without a download.
+  VYQGameLoadData local;
+  local.LevelData = PictureLevel(2, 9003, false, 1);
+  ASSERT_TRUE(VYQGameLoadForm::OpenGameLoad(local));
+  ASSERT_TRUE(FramesUntil([&] { return Open(VYQConfirmForm::kFormId); }, 30));
+  dynamic_cast<VYQConfirmForm*>(UIExtension::GetUIForm(UI(), VYQConfirmForm::kFormId))->OnClickConfirm();
+  EXPECT_TRUE(VYQGameLoadForm::Current()->Done());
+  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, 200));
+  VYQJGameService::Instance()->QuitGame();
+  VYQGameForm::Current()->Close(true);
+  Frames(2);
+
+  // With an action the in-game form is not opened: the action runs and the form closes 1 s later.
+  int actions = 0;
+  VYQGameLoadData withAction;
+  withAction.LevelData = PictureLevel(2, 9004, true);
+  withAction.CallBack = [&] { ++actions; };
+  ASSERT_TRUE(VYQGameLoadForm::OpenGameLoad(withAction));
+  Frames(5);
+  EXPECT_EQ(actions, 1);
+  EXPECT_FALSE(Open(VYQGameForm::FormId));
+  EXPECT_TRUE(Open(VYQGameLoadForm::FormId));
+  Frames(65);
+  EXPECT_FALSE(Open(VYQGameLoadForm::FormId));
+
+  // Home from the dialog closes the form half a second later.
+  VYQGameLoadData missing;
+  missing.LevelData = PictureLevel(2, 9005, false);
+  ASSERT_TRUE(VYQGameLoadForm::OpenGameLoad(missing));
+  ASSERT_TRUE(FramesUntil([&] { return Open(VYQConfirmForm::kFormId); }, 30));
+  dynamic_cast<VYQConfirmForm*>(UIExtension::GetUIForm(UI(), VYQConfirmForm::kFormId))->OnClickCancel();
+  Frames(10);
+  // The home form closes the load form itself as soon as it is open (how soon depends on its
+  // asset load); until then the load form stays.
+  if (!Open(10001)) {
+    EXPECT_TRUE(Open(VYQGameLoadForm::FormId));
+  }
+  Frames(30);
+  EXPECT_FALSE(Open(VYQGameLoadForm::FormId));
+}
+
+}  // namespace
+}  // namespace playtest

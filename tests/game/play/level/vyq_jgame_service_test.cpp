@@ -1,0 +1,170 @@
+// The level status service: the status machine's guarded and unguarded changes, revives and the
+// bomb loss, the map-level catalogue and its loop, layout preloads and the layouts a left level
+// gives back, and the saved level record.
+#include <memory>
+#include <vector>
+
+#include "core/config/vyq_asset_utility.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "engine/prefab/prefab.h"
+#include "framework/resource/resource_component.h"
+#include "framework/setting/setting_component.h"
+#include "play/level/vyq_jgame_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_level_tables.h"
+#include "tests/game/support/play_fixture.h"
+
+namespace playtest {
+namespace {
+
+using S = GameEnumStatus;
+
+class StatusMachine : public PlayFixture {
+ protected:
+  VYQJGameService* game() { return VYQJGameService::Instance(); }
+};
+
+TEST_F(StatusMachine, GuardedRequests) {
+  struct Case {
+    S from, requested, after;
+  };
+  const Case cases[] = {
+      {S::GameReady, S::GameReady, S::GameReady},    {S::GamePlaying, S::GamePause, S::GamePause},
+      {S::GameWin, S::GamePause, S::GameWin},        {S::GameLose, S::GamePause, S::GameLose},
+      {S::GameWin, S::GameLose, S::GameWin},         {S::GamePlaying, S::GameLose, S::GameLose},
+      {S::GameLose, S::GameWin, S::GameLose},        {S::GamePause, S::GameWin, S::GameWin},
+      {S::GameLose, S::None, S::None},
+  };
+  for (const Case& c : cases) {
+    game()->SetGameStatus(c.from);
+    game()->RequestGameStatus(c.requested);
+    EXPECT_EQ(game()->Status(), c.after) << int(c.from) << " -> " << int(c.requested);
+  }
+  // The pause form may set a pause in any state.
+  game()->SetGameStatus(S::GameWin);
+  game()->SetGameStatus(S::GamePause);
+  EXPECT_EQ(game()->Status(), S::GamePause);
+  EXPECT_EQ(game()->PrevStatus(), S::GameWin);
+}
+
+TEST_F(StatusMachine, AWinDuringALossWaitsForTheRevive) {
+  GameEvents events;
+  game()->SetGameStatus(S::GamePlaying);
+  game()->RequestGameStatus(S::GameLose, GameRestartType::DoorCloseLose);
+  game()->RequestGameStatus(S::GameWin);
+  EXPECT_EQ(game()->Status(), S::GameLose);
+  EXPECT_EQ(game()->PendingStatus(), S::GameWin);
+  game()->Revive(GameRestartType::DoorCloseLose);
+  EXPECT_EQ(game()->Status(), S::GameWin) << "the win comes in the same call";
+  Frames(2);
+  EXPECT_EQ(events.Count("Game_DoorRevive"), 1);
+  EXPECT_EQ(events.Count("Game_End"), 2);  // false for the loss, then true
+}
+
+TEST_F(StatusMachine, ReviveSetsTheClockToSixtySeconds) {
+  game()->SetTimeLeft(12);
+  game()->SetGameStatus(S::GameLose);
+  game()->Revive(GameRestartType::Rivive);
+  EXPECT_EQ(game()->TimeLeft(), 60);
+  EXPECT_EQ(game()->Status(), S::GamePlaying);
+  game()->SetTimeLeft(5);
+  game()->Revive(GameRestartType::Rivive);  // while playing: nothing
+  EXPECT_EQ(game()->TimeLeft(), 5);
+}
+
+TEST_F(StatusMachine, BombLossFiresHalfASecondLaterEvenDuringAPause) {
+  game()->SetGameStatus(S::GamePlaying);
+  game()->LoseByBombDelayed();
+  game()->LoseByBombDelayed();  // two bombs at once lose once
+  game()->SetGameStatus(S::GamePause);
+  Frames(40);
+  EXPECT_EQ(game()->Status(), S::GameLose);
+  EXPECT_EQ(game()->LastLoseType(), GameRestartType::BombLose);
+}
+
+TEST_F(StatusMachine, LoopLookupAndMissingMaps) {
+  // The shipped Common table loops the maps from Loop1_Begin to the last map.
+  const int begin = game()->LoopBegin(), end = game()->LoopEnd();
+  ASSERT_GT(begin, 1);
+  ASSERT_LT(begin, end);
+  ASSERT_NE(game()->GetLoopMapLevelInfo(end), nullptr);
+  EXPECT_EQ(game()->GetLoopMapLevelInfo(end)->Id(), end);
+  EXPECT_EQ(game()->GetLoopMapLevelInfo(end + 1)->Id(), begin + 1);
+  EXPECT_EQ(game()->GetMapLevelInfo(5)->Id(), 5);
+  // A map without a row falls back to the loop start.
+  EXPECT_EQ(game()->GetMapLevelInfo(end + 40)->Id(), begin);
+}
+
+TEST_F(StatusMachine, SecondPreloadWhileTheFirstIsInFlightAnswersAtOnce) {
+  const auto* row = game()->GetMapLevelInfo(2);
+  ASSERT_NE(row, nullptr);
+  std::vector<bool> answers;
+  game()->PreloadMapLayout(*row, [&](bool ok) { answers.push_back(ok); }, nullptr);
+  game()->PreloadMapLayout(*row, [&](bool ok) { answers.push_back(ok); }, nullptr);
+  ASSERT_EQ(answers.size(), 1u) << "the second call answers before the load ends";
+  EXPECT_TRUE(answers[0]);
+  EXPECT_EQ(game()->PreloadedLayout(row->EntityId()), nullptr) << "still in flight";
+  FramesUntil([&] { return answers.size() == 2; });
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[1]);
+  EXPECT_NE(game()->PreloadedLayout(row->EntityId()), nullptr);
+}
+
+TEST_F(StatusMachine, ALeftLevelGivesItsLayoutBack) {
+  // Every level's layout once stayed loaded for the whole session, one more per level played.
+  fw::ResourceComponent* res = VYQGameEntryBase::Resource();
+  ASSERT_NE(res, nullptr);
+  const auto* a = game()->GetMapLevelInfo(2);
+  const auto* b = game()->GetMapLevelInfo(3);
+  ASSERT_TRUE(a && b && a->EntityId() != b->EntityId());
+  auto assetOf = [](const VYQLogic::VYQMapLevelInfo* row) {
+    const auto* entity = VYQLogic::VYQDataTables::Row<VYQLogic::VYQEntityInfo>(row->EntityId());
+    return entity ? VYQAssetUtility::GetEntityAsset(entity->AssetName(), true) : std::string();
+  };
+  auto preload = [&](const VYQLogic::VYQMapLevelInfo* row) {
+    game()->PreloadMapLayout(*row, nullptr, nullptr);
+    return FramesUntil([&] { return game()->PreloadedLayout(row->EntityId()) != nullptr; });
+  };
+  ASSERT_TRUE(preload(a));
+  EXPECT_EQ(res->AssetUseCount(assetOf(a)), 1);
+  std::weak_ptr<eng::Prefab> layoutA = game()->PreloadedLayout(a->EntityId());
+  ASSERT_TRUE(preload(b));
+  EXPECT_EQ(game()->PreloadedLayout(a->EntityId()), nullptr);
+  EXPECT_EQ(res->AssetUseCount(assetOf(a)), 0) << "the next level's entry gives the last one's layout back";
+  EXPECT_EQ(res->AssetUseCount(assetOf(b)), 1);
+  game()->QuitGame();
+  EXPECT_EQ(res->AssetUseCount(assetOf(b)), 0) << "a left level holds no layout";
+  res->ForceUnloadUnusedAssets();
+  EXPECT_TRUE(layoutA.expired()) << "the resource module's release pass frees it";
+
+  // Left while its layout is still loading: the use taken for it comes back when the load ends.
+  game()->PreloadMapLayout(*a, nullptr, nullptr);
+  game()->QuitGame();
+  Frames(30);
+  EXPECT_EQ(res->AssetUseCount(assetOf(a)), 0);
+  EXPECT_EQ(game()->PreloadedLayout(a->EntityId()), nullptr);
+}
+
+TEST_F(StatusMachine, DamagedSavedRecordIsReplacedByANewOne) {
+  fw::SettingComponent* settings = VYQGameEntryBase::Setting();
+  for (const char* damaged : {"{not json", "[1,2]", "{\"mIsGuide\":\"yes\"}", "{}"}) {
+    settings->SetString(VYQJGameService::GameDataKey, damaged);
+    LogCapture log;
+    game()->ResetForTests();
+    EXPECT_TRUE(log.Contains("is damaged")) << damaged;
+    EXPECT_TRUE(game()->GameData().IsGuide()) << damaged;
+    auto stored = settings->GetObjectJson(VYQJGameService::GameDataKey);
+    ASSERT_TRUE(stored.is_object()) << damaged;
+    EXPECT_EQ(stored.dump(), R"({"mIsGuide":true,"mLoopLevelsList":[],"mLastLoopLevel":0,"mElementGuides":[]})");
+  }
+  // A sound record loads as it was saved.
+  settings->SetString(VYQJGameService::GameDataKey,
+                      R"({"mIsGuide":false,"mLoopLevelsList":[7],"mLastLoopLevel":0,"mElementGuides":[3]})");
+  game()->ResetForTests();
+  EXPECT_FALSE(game()->GameData().IsGuide());
+  EXPECT_FALSE(game()->IsElementGuideNew(3));
+  EXPECT_TRUE(game()->IsElementGuideNew(4));
+}
+
+}  // namespace
+}  // namespace playtest

@@ -1,0 +1,123 @@
+// The real image loader against the content server on 127.0.0.1: pictures and videos come down
+// into the disk cache and onto their targets, and missing and empty files fail after their tries.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "devserver/dev_server.h"
+#include "engine/core/paths.h"
+#include "engine/render/texture.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/video/video_player.h"
+#include "startup/media/vyq_resource_loader_component.h"
+#include "tests/game/support/tables_fixture.h"
+#include "ui/widgets/vyq_ui_services.h"
+
+namespace gametest {
+namespace {
+
+// The real image loader against the devserver on 127.0.0.1.
+struct WebMediaTest : TablesFixture {
+  std::string root;
+  std::unique_ptr<dev::DevServer> server;
+  VYQResourceLoaderComponent* loader = nullptr;
+
+  void SetUp() override {
+    TablesFixture::SetUp();
+    VYQResourceLoaderComponent::ClearTasks();
+    root = std::string(std::getenv("SORVANE_TEST_TMP")) + "/content-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(root + "/assets/LVGP/S");
+    std::filesystem::create_directories(root + "/assets/LVGP/V");
+    std::string jpg;
+    ASSERT_TRUE(eng::Texture::Create(8, 12, {30, 160, 90, 255})->EncodeToJPG(jpg, 90));
+    std::ofstream(root + "/assets/LVGP/S/lvgp_001.jpg", std::ios::binary) << jpg;
+    std::ofstream(root + "/assets/LVGP/V/lvgp_001.mp4", std::ios::binary) << "not really a clip, but bytes";
+    std::ofstream(root + "/assets/LVGP/V/empty.mp4", std::ios::binary);
+    server = std::make_unique<dev::DevServer>(dev::DevServer::Options{root, 0, "/"});
+    ASSERT_TRUE(server->Start());
+    config->NetConfigs()["ResourceUrl"] = server->BaseUrl();
+    auto* go = eng::GameObject::Create("ResourceLoader");
+    loader = go->AddComponent<VYQResourceLoaderComponent>();
+    Frames(1);
+  }
+  void TearDown() override {
+    server->Stop();
+    TablesFixture::TearDown();
+  }
+  template <class F>
+  bool Until(F done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+};
+
+TEST_F(WebMediaTest, PicturesAndVideosComeFromTheContentServer) {
+  const std::string base = server->BaseUrl();
+  auto* go = eng::GameObject::Create("Picture");
+  go->AddComponent<eng::RectTransform>();
+  auto* image = go->AddComponent<eng::Image>();
+  int status = 0;
+  loader->LoadImage("Home", image, base + "assets/LVGP/S/lvgp_001.jpg", false,
+                    [&](int s, const std::string&, VYQResourceLoaderCacheData*) { status = s; });
+  ASSERT_TRUE(Until([&] { return status != 0; }));
+  EXPECT_EQ(status, CALL_SUCCESS);
+  ASSERT_NE(image->sprite(), nullptr);
+  EXPECT_TRUE(loader->HasDownImage(base + "assets/LVGP/S/lvgp_001.jpg")) << "kept in the disk cache";
+
+  auto* playerObject = eng::GameObject::Create("Player");
+  auto* player = playerObject->AddComponent<eng::VideoPlayer>();
+  int videoStatus = 0;
+  VYQResourceLoaderCacheData* entry = nullptr;
+  loader->LoadVideo("Home", player, base + "assets/LVGP/V/lvgp_001.mp4",
+                    [&](int s, const std::string&, VYQResourceLoaderCacheData* e) {
+                      videoStatus = s;
+                      entry = e;
+                    });
+  ASSERT_TRUE(Until([&] { return videoStatus != 0; }));
+  EXPECT_EQ(videoStatus, CALL_SUCCESS);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(entry->VideoUrl));
+  EXPECT_EQ(entry->VideoUrl.rfind(eng::Paths::Cache() + "/Video/_", 0), 0u) << entry->VideoUrl;
+  EXPECT_EQ(loader->DiskCachePath(base + "assets/LVGP/V/lvgp_001.mp4", ResType::Video), entry->VideoUrl);
+}
+
+TEST_F(WebMediaTest, MissingAndEmptyFilesFailAfterTheirTries) {
+  const std::string base = server->BaseUrl();
+  struct Case {
+    const char* path;
+    ResType kind;
+    int requests;
+  };
+  const Case cases[] = {
+      {"assets/LVGP/S/nothing.jpg", ResType::Image, 3},  // 404 each time: three tries
+      {"assets/LVGP/V/empty.mp4", ResType::Video, 1},    // an empty clip is not a success
+  };
+  for (const Case& c : cases) {
+    int status = 0, calls = 0;
+    loader->PreDownload(base + c.path, c.kind, [&](int s, const std::string&, VYQResourceLoaderCacheData*) {
+      status = s;
+      ++calls;
+    });
+    ASSERT_TRUE(Until([&] { return calls > 0; })) << c.path;
+    Frames(3);
+    EXPECT_EQ(calls, 1) << c.path;
+    EXPECT_EQ(status, CALL_FALIED) << c.path;
+    EXPECT_EQ(server->RequestCount(std::string("/") + c.path), c.requests) << c.path;
+    EXPECT_FALSE(loader->HasDownResource(base + c.path, c.kind)) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace gametest
