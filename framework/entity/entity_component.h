@@ -22,7 +22,7 @@
 #include "framework/entity/entity.h"
 #include "framework/entity/entity_group.h"
 #include "framework/entity/entity_logic.h"
-#include "framework/objectpool/object_pool.h"
+#include "framework/pool/object_pool.h"
 
 namespace fw {
 

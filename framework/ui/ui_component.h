@@ -21,7 +21,7 @@
 #include "engine/scene/game_object.h"
 #include "framework/base/framework_component.h"
 #include "framework/base/user_data.h"
-#include "framework/objectpool/object_pool.h"
+#include "framework/pool/object_pool.h"
 #include "framework/ui/ui_form.h"
 #include "framework/ui/ui_form_logic.h"
 #include "framework/ui/ui_group.h"
