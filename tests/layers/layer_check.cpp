@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   layers::Report report = layers::CheckTree(root);
+  if (!report.error.empty()) {
+    std::fprintf(stderr, "layer_check: %s\n", report.error.c_str());
+    return 2;
+  }
   for (const layers::Offence& o : report.offences) std::printf("%s\n", layers::Format(o).c_str());
   std::printf("layer check: %d files, %d includes, %zu offences\n", report.files, report.includes,
               report.offences.size());

@@ -152,8 +152,8 @@ TEST_F(LayerCheck, CatchesEachRuleAtItsFileAndLine) {
   // The compiler's form, so an editor jumps to the line.
   ASSERT_FALSE(report.offences.empty());
   const layers::Offence& first = report.offences.front();
-  EXPECT_EQ(layers::Format(first), first.file + ":" + std::to_string(first.line) + ": includes \"" + first.include +
-                                       "\": " + first.why);
+  EXPECT_EQ(layers::Format(first), first.file + ":" + std::to_string(first.line) + ": includes \"" +
+                                       first.include + "\": " + first.why);
 }
 
 TEST_F(LayerCheck, CleanTreePasses) {

@@ -27,8 +27,9 @@ Area AreaOf(const std::string& rel) {
   return Area::Other;
 }
 
-// What each area may include besides app/ (which only app/ may) and folders the rule does not
-// know (third-party headers written with quotes). Empty text: anything.
+// What each area may include, besides folders the rule does not know (a library's header written
+// with quotes). Only app/ includes app/, whatever the list says. No areas: anything (tools/, bench/,
+// tests/).
 struct Allowance {
   std::vector<Area> areas;
   const char* text;
@@ -37,22 +38,29 @@ struct Allowance {
 Allowance AllowanceOf(Area from) {
   using A = Area;
   switch (from) {
-    case A::Engine: return {{A::Engine}, "engine/ may include only engine/"};
-    case A::Framework: return {{A::Engine, A::Framework}, "framework/ may include only engine/ and framework/"};
-    case A::Core: return {{A::Engine, A::Framework, A::Core}, "core/ may include only engine/, framework/ and core/"};
+    case A::Engine:
+      return {{A::Engine}, "engine/ may include only engine/"};
+    case A::Framework:
+      return {{A::Engine, A::Framework}, "framework/ may include only engine/ and framework/"};
+    case A::Core:
+      return {{A::Engine, A::Framework, A::Core}, "core/ may include only engine/, framework/ and core/"};
     case A::Ui:
-      return {{A::Engine, A::Framework, A::Core, A::Ui}, "ui/ may include only engine/, framework/, core/ and ui/"};
+      return {{A::Engine, A::Framework, A::Core, A::Ui},
+              "ui/ may include only engine/, framework/, core/ and ui/"};
     case A::Game:
       return {{A::Engine, A::Framework, A::Core, A::Ui, A::Game},
               "the game library may include only engine/, framework/, core/, ui/ and the game folders"};
     case A::App:
       return {{A::Engine, A::Framework, A::Core, A::Ui, A::Game, A::App},
               "app/ may include only the game library and the layers below it"};
-    case A::Samples: return {{A::Engine, A::Samples}, "samples/ may include only engine/ and samples/"};
-    case A::Devserver:
-      return {{A::Engine, A::Framework, A::Devserver}, "devserver/ may include only engine/, framework/ and devserver/"};
+    case A::Samples:
+      return {{A::Engine, A::Samples}, "samples/ may include only engine/ and samples/"};
+    case A::Devserver:  // serves packages with the framework's own resource and request code
+      return {{A::Engine, A::Framework, A::Devserver},
+              "devserver/ may include only engine/, framework/ and devserver/"};
     case A::Tools:
-    case A::Other: break;
+    case A::Other:
+      break;
   }
   return {{}, ""};
 }
@@ -127,17 +135,21 @@ bool Skipped(const fs::path& rel) {
 
 Report CheckTree(const fs::path& root) {
   Report report;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  // A folder that cannot be read ends the walk with an error, never with a shorter, passing list.
+  std::error_code walk;
+  fs::recursive_directory_iterator it(root, walk);
+  for (; !walk && it != fs::recursive_directory_iterator(); it.increment(walk)) {
     fs::path rel = it->path().lexically_relative(root);
-    if (it->is_directory(ec)) {
+    std::error_code entry;  // a dangling link is neither a folder nor a file: passed over
+    if (it->is_directory(entry)) {
       if (Skipped(rel)) it.disable_recursion_pending();
       continue;
     }
     std::string ext = rel.extension().string();
-    if ((ext == ".h" || ext == ".cpp") && it->is_regular_file(ec)) CheckFile(root, rel.generic_string(), report);
+    if ((ext == ".h" || ext == ".cpp") && it->is_regular_file(entry))
+      CheckFile(root, rel.generic_string(), report);
   }
+  if (walk) report.error = "cannot walk " + root.string() + ": " + walk.message();
   std::sort(report.offences.begin(), report.offences.end(), [](const Offence& a, const Offence& b) {
     return a.file != b.file ? a.file < b.file : a.line < b.line;
   });

@@ -31,6 +31,7 @@ struct Report {
   std::vector<Offence> offences;  ///< sorted by file, then line
   int files = 0;                  ///< .h/.cpp files read
   int includes = 0;               ///< quoted includes seen
+  std::string error;              ///< set when a folder could not be read: the report is incomplete
 };
 
 /// Reads every .h/.cpp below `root` (not build*/ or hidden folders at the top, nor tests/fixtures/)
