@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -96,7 +97,8 @@ class LayerCheck : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   // Writes the cases into files, one include a line after a top comment and a system include, and
-  // gives each case's line. Every included file exists, so includes beside a file resolve there.
+  // gives each case's line. Included files exist (a library's aside), so includes beside a file
+  // resolve there.
   std::map<Made, std::optional<Rule>> Write(const std::vector<Case>& cases) {
     std::map<std::string, std::vector<const Case*>> byFile;
     for (const Case& c : cases) byFile[c.file].push_back(&c);
@@ -131,11 +133,10 @@ TEST_F(LayerCheck, CatchesEachRuleAtItsFileAndLine) {
   std::map<Made, std::optional<Rule>> made = Write(cases);
 
   layers::Report report = layers::CheckTree(root_);
-  std::map<Made, std::optional<Rule>> found;
+  std::set<Made> found;
   for (const layers::Offence& o : report.offences) {
     Made key{o.file, o.line, o.include};
-    EXPECT_FALSE(found.count(key)) << "reported twice: " << layers::Format(o);
-    found[key] = o.rule;
+    EXPECT_TRUE(found.insert(key).second) << "reported twice: " << layers::Format(o);
     auto it = made.find(key);
     ASSERT_NE(it, made.end()) << "not an include that was written: " << layers::Format(o);
     EXPECT_TRUE(it->second.has_value()) << "an allowed include reported: " << layers::Format(o);
