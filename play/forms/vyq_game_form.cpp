@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/rect_transform.h"
@@ -517,7 +518,12 @@ void VYQGameForm::ShowGuideFinger() {
   eng::Camera* cam = eng::Camera::main();
   auto* guide = mGuideNode ? dynamic_cast<eng::RectTransform*>(mGuideNode->transform()) : nullptr;
   if (!cam || !guide) return;
-  eng::Camera* ui = VYQGameEntryBase::UICamera();
+  // The camera the guide's canvas draws with: none for an overlay canvas. The start scene's UI
+  // camera is disabled while forms draw as overlays; mapping through it puts both ends of the
+  // sweep on one point.
+  eng::Camera* ui = nullptr;
+  if (const eng::Canvas* canvas = guide->gameObject()->GetComponentInParent<eng::Canvas>())
+    if (canvas->rootCanvas()->renderMode() != eng::RenderMode::ScreenSpaceOverlay) ui = canvas->rootCanvas()->worldCamera();
   auto toLocal = [&](eng::Vector3 world, eng::Vector2& out) {
     const eng::Vector3 screen = cam->WorldToScreenPoint(world);
     eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(guide, {screen.x, screen.y}, ui, out);
