@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/rect_transform.h"
@@ -412,6 +413,10 @@ void VYQGameForm::OnEventHandle(const void* sender, const fw::GameEventArgs& e) 
     }
   } else if (name == "Game_UsePropEnd") {
     SetActive(mPropTipNode, false);
+    // A prop that broke the last block ends during the win show: the buttons stay away, or a
+    // pause then would end the level a second time.
+    const GameStatus play = VYQGameService::Instance()->PlayState();
+    if (play == GameStatus::WinShown || play == GameStatus::Finished) return;
     SetActive(mNodeBtns, true);
     EnableButtons();
   } else if (name == "Game_PropPopAni") {
@@ -513,7 +518,12 @@ void VYQGameForm::ShowGuideFinger() {
   eng::Camera* cam = eng::Camera::main();
   auto* guide = mGuideNode ? dynamic_cast<eng::RectTransform*>(mGuideNode->transform()) : nullptr;
   if (!cam || !guide) return;
-  eng::Camera* ui = VYQGameEntryBase::UICamera();
+  // The camera the guide's canvas draws with: none for an overlay canvas. The start scene's UI
+  // camera is disabled while forms draw as overlays; mapping through it puts both ends of the
+  // sweep on one point.
+  eng::Camera* ui = nullptr;
+  if (const eng::Canvas* canvas = guide->gameObject()->GetComponentInParent<eng::Canvas>())
+    if (canvas->rootCanvas()->renderMode() != eng::RenderMode::ScreenSpaceOverlay) ui = canvas->rootCanvas()->worldCamera();
   auto toLocal = [&](eng::Vector3 world, eng::Vector2& out) {
     const eng::Vector3 screen = cam->WorldToScreenPoint(world);
     eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(guide, {screen.x, screen.y}, ui, out);

@@ -30,7 +30,12 @@
 #include "play/guide/vyq_guide_service.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
+#include "play/board/vyq_block.h"
 #include "play/board/vyq_map_entity.h"
+#include "play/forms/vyq_game_form.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "tests/game/support/play_fixture.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -191,6 +196,23 @@ struct StartRun : ::testing::Test {
         << "level 1 did not start";
     ASSERT_NE(VYQGameService::Instance()->CurrentLevel(), nullptr);
     EXPECT_EQ(VYQGameService::Instance()->CurrentLevel()->InfoId, 1);
+    // The first level's guide finger sweeps from the first block to its door, where the player sees
+    // them, on this start as on any other.
+    VYQGameForm* form = VYQGameForm::Current();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return form->Node("GuideNode")->activeSelf(); }, 600));
+    auto* block = dynamic_cast<VYQBlock*>(VYQMapEntity::Current()->Blocks().front());
+    ASSERT_NE(block, nullptr);
+    const eng::Vector3 blockOnScreen =
+        eng::Camera::main()->WorldToScreenPoint(block->MeshRenBlock()->transform()->position());
+    const eng::Canvas* canvas = form->Node("GuideNode")->GetComponentInParent<eng::Canvas>()->rootCanvas();
+    const eng::Camera* uiCamera = canvas->renderMode() == eng::RenderMode::ScreenSpaceOverlay ? nullptr : canvas->worldCamera();
+    const eng::Vector2 start = form->FingerStart();
+    const eng::Vector2 fingerOnScreen = eng::RectTransformUtility::WorldToScreenPoint(
+        uiCamera, form->Node("GuideNode")->transform()->TransformPoint({start.x, start.y, 0}));
+    EXPECT_NEAR(fingerOnScreen.x, blockOnScreen.x, 4);
+    EXPECT_NEAR(fingerOnScreen.y, blockOnScreen.y, 4);
+    EXPECT_GT((form->FingerEnd() - form->FingerStart()).magnitude(), 50) << "it runs to the door";
     // The loading layer goes once loading is done.
     EXPECT_TRUE(FramesUntil([&] { return !scene.loadingLayer->gameObject()->activeSelf(); }, 600));
     EXPECT_TRUE(scene.loadingLayer->error().empty()) << scene.loadingLayer->error();
