@@ -1,7 +1,11 @@
 // Blocks on the real frame loop with small layouts written in code: the ray test from the leading
-// cells, the first touch that starts play (also on an iced block), two-layer blocks that leave
-// their lower colour behind (also under the hammer), and the grid a let-go block snaps onto.
+// cells, the first touch that starts play (also on an iced block), where a press picks a block
+// (its whole drawn footprint, never the gap to the next one), two-layer blocks that leave their
+// lower colour behind (also under the hammer), and the grid a let-go block snaps onto.
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "engine/math/math.h"
 #include "play/board/vyq_block.h"
@@ -10,6 +14,7 @@
 #include "play/level/vyq_jgame_service.h"
 #include "progression/props/vyq_props_service.h"
 #include "tests/game/support/board_fixture.h"
+#include "tests/game/support/press_footprint_fixture.h"
 
 namespace playtest {
 namespace {
@@ -95,6 +100,52 @@ TEST_F(Board, TouchOnAnIcedBlockStartsTheLevelButDoesNotMoveIt) {
   EXPECT_FALSE(block->IsBroken());
   EXPECT_NEAR((block->transform()->position() - at).magnitude(), 0, 1e-3f);
 }
+
+// ---- where a press picks a block ----------------------------------------------------------------
+
+TEST_F(PressFootprint, APressOnASeamOrInnerCornerPicksTheBlock) {
+  struct Case {
+    const char* shape;
+    std::vector<std::pair<int, int>> cells;
+    std::vector<int> around;  // the cells whose centres' mean is pressed
+  } cases[] = {
+      {"pair side by side", {{1, 1}, {2, 1}}, {0, 1}},
+      {"pair one above the other", {{1, 1}, {1, 2}}, {0, 1}},
+      {"square, its middle", {{1, 1}, {2, 1}, {1, 2}, {2, 2}}, {0, 1, 2, 3}},
+      {"L, the seam of its corner cell", {{1, 1}, {2, 1}, {1, 2}}, {0, 2}},
+  };
+  for (const Case& c : cases) {
+    BoardJson b(4, 4);
+    b.Block("Red", c.cells).Door("Red", "Bottom", 1);
+    b.Block("Green", {{3, 3}}).Door("Green", "Top", 3);  // keeps the level going
+    Show(b);
+    Play();
+    VYQBlock* block = BlockNamed("Block_1");
+    eng::Vector3 at{};
+    for (int i : c.around) at = at + Cell(block, i) * (1.0f / float(c.around.size()));
+    EXPECT_TRUE(Picks(block, Cell(block, 0))) << c.shape << ": a cell centre";
+    EXPECT_TRUE(Picks(block, at)) << c.shape << ": between its cells";
+    eng::DestroyImmediate(root);
+    VYQJGameService::Instance()->SetGameStatus(GameEnumStatus::None);
+  }
+}
+
+TEST_F(PressFootprint, TheGapBetweenTwoBlocksPicksNeither) {
+  BoardJson b(4, 4);
+  b.Block("Red", {{1, 1}}).Door("Red", "Bottom", 1);
+  b.Block("Blue", {{2, 1}}).Door("Blue", "Bottom", 2);
+  Show(b);
+  Play();
+  VYQBlock* red = BlockNamed("Block_1");
+  VYQBlock* blue = BlockNamed("Block_2");
+  const eng::Vector3 gap = (Cell(red, 0) + Cell(blue, 0)) * 0.5f;
+  Press(gap);
+  Frames(2);
+  EXPECT_FALSE(red->isDragging);
+  EXPECT_FALSE(blue->isDragging);
+  Release(gap);
+}
+
 // ---- two-layer blocks ----------------------------------------------------------------------------
 
 TEST_F(Board, TwoLayerBlockLeavesItsLowerColourBehind) {

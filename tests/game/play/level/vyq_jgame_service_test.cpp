@@ -1,6 +1,8 @@
 // The level status service: the status machine's guarded and unguarded changes, revives and the
 // bomb loss, the map-level catalogue and its loop, layout preloads and the layouts a left level
-// gives back, and the saved level record.
+// gives back, the saved level record, and a level that ends once (a bomb's waiting loss dies with
+// its board, a win put back by a closed pause counts once).
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -164,6 +166,55 @@ TEST_F(StatusMachine, DamagedSavedRecordIsReplacedByANewOne) {
   EXPECT_FALSE(game()->GameData().IsGuide());
   EXPECT_FALSE(game()->IsElementGuideNew(3));
   EXPECT_TRUE(game()->IsElementGuideNew(4));
+}
+
+// ---- a level ends once ---------------------------------------------------------------------------
+
+class LevelEndGuards : public PlayFixture {
+ protected:
+  VYQJGameService* game() { return VYQJGameService::Instance(); }
+};
+
+TEST_F(LevelEndGuards, ABombLossWaitingIsDroppedByAReplayARevivOrLeaving) {
+  struct Case {
+    const char* name;
+    std::function<void(VYQJGameService*)> within;
+    S after;
+  } cases[] = {
+      {"nothing", [](VYQJGameService*) {}, S::GameLose},
+      {"replay", [](VYQJGameService* g) { g->RestartGame(); }, S::GamePlaying},
+      {"leave", [](VYQJGameService* g) { g->QuitGame(); }, S::GamePlaying},
+      // Lost on time while the bomb's loss waits, then revived: the bomb's board plays on.
+      {"revive", [](VYQJGameService* g) {
+         g->SetGameStatus(S::GameLose, GameRestartType::Rivive);
+         g->Revive(GameRestartType::Rivive);
+       }, S::GamePlaying},
+  };
+  for (const Case& c : cases) {
+    game()->SetGameStatus(S::GamePlaying);
+    game()->LoseByBombDelayed();
+    Frames(2);
+    c.within(game());
+    game()->SetGameStatus(S::GamePlaying);  // the next board is being played
+    Frames(40);
+    EXPECT_EQ(game()->Status(), c.after) << c.name;
+  }
+}
+
+TEST_F(LevelEndGuards, AWinPutBackAfterAPauseIsCountedOnce) {
+  GameEvents events;
+  const int wins = game()->WinCount();
+  game()->SetGameStatus(S::GamePlaying);
+  game()->SetGameStatus(S::GameWin);
+  game()->SetGameStatus(S::GamePause);       // the pause form opens during the win show
+  game()->RequestGameStatus(game()->PrevStatus());  // and closes
+  Frames(2);
+  EXPECT_EQ(game()->Status(), S::GameWin);
+  EXPECT_EQ(game()->WinCount(), wins + 1);
+  EXPECT_EQ(events.Count("Game_End"), 1);
+  game()->RestartGame();  // a new board wins anew
+  game()->SetGameStatus(S::GameWin);
+  EXPECT_EQ(game()->WinCount(), wins + 2);
 }
 
 }  // namespace
