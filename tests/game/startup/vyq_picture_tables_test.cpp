@@ -1,12 +1,14 @@
 // Picture, video, ladder and unlock tables: the picture row in both file forms and its failures,
 // the ladder row of a step, reward icons, video unlocking, feature unlock levels, and the shipped
-// rows pointing at pictures that exist.
+// rows pointing at pictures that exist, the local rows' pictures among the shipped textures.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset.h"
+#include "engine/render/texture.h"
 #include "startup/datatable/vyq_picture_tables.h"
 #include "tests/game/support/tables_fixture.h"
 
@@ -190,3 +192,30 @@ TEST_F(ShippedPictureTables, RowsPointAtPicturesThatExist) {
   ascending(VYQDataTables::Table<VYQStepVideoInfo>(), "StepVideoInfo");
   for (int feature : {16, 17, 18}) EXPECT_NE(VYQDataTables::Row<VYQUnlockInfo>(feature), nullptr) << feature;
 }
+
+namespace gametest {
+namespace {
+
+using LaunchTest = TablesFixture;
+
+TEST_F(LaunchTest, ShippedPicturesOfLocalRowsAreInTheTextureFolder) {
+  ASSERT_TRUE(Load("ImageInfo").ok);
+  auto* table = VYQLogic::VYQDataTables::Table<VYQImageInfo>();
+  ASSERT_NE(table, nullptr);
+  int local = 0;
+  for (const VYQImageInfo& row : *table) {
+    if (row.IsLocal != 1) continue;
+    ++local;
+    for (const char* size : {"S", "L"}) {
+      const std::string path = "Assets/GameMain/VYQResources/Texture/" + row.RootType() + "/" + size + "/" +
+                               row.ImageName + ".jpg";
+      auto text = eng::Assets::Load<eng::TextAsset>(path);
+      ASSERT_TRUE(text) << path;
+      EXPECT_TRUE(eng::Texture::Decode(text->bytes)) << path;
+    }
+  }
+  EXPECT_GT(local, 0);
+}
+
+}  // namespace
+}  // namespace gametest
