@@ -40,12 +40,22 @@ void VYQBuiltinDataComponent::InitBuildInfo() {
 }
 
 void VYQBuiltinDataComponent::InitDefaultDictionary() {
-  const std::string text = ReadText(m_DefaultDictionaryTextAsset);
+  // The start-up texts show before the language's own dictionary loads: the built-in one is the
+  // player's language when the game ships it, the configured one otherwise.
+  fw::LocalizationComponent* localization = VYQGameEntryBase::Localization();
+  std::string text;
+  const std::string english = "/English/";
+  const size_t at = m_DefaultDictionaryTextAsset.find(english);
+  if (localization && at != std::string::npos) {
+    std::string own = m_DefaultDictionaryTextAsset;
+    own.replace(at, english.size(), std::string("/") + fw::LanguageName(localization->language()) + "/");
+    text = ReadText(own);
+  }
+  if (text.empty()) text = ReadText(m_DefaultDictionaryTextAsset);
   if (text.empty()) {
     VYQDebug::Info0("Default dictionary can not be found or empty.");
     return;
   }
-  fw::LocalizationComponent* localization = VYQGameEntryBase::Localization();
   if (!localization || !localization->ParseData(text))
     VYQDebug::LogWarning0("Parse default dictionary failure.");
 }

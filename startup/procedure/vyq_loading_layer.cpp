@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/event/event_component.h"
+#include "framework/localization/localization_component.h"
 #include "framework/setting/setting_component.h"
 
 std::function<float()> VYQLoadingLayer::FrameDelta;
@@ -59,19 +60,19 @@ void VYQLoadingLayer::OnUpdateResourceEvent(const void*, const fw::GameEventArgs
   const auto& args = static_cast<const UpdateResourceEventArgs&>(e);
   switch (int(args.Type)) {
     case 0:
-      SetProgressText("Load Config");
+      SetProgressText(StepText("LoadingConfig"));
       break;
     case 1:
-      SetProgressText("Load Assets List");
+      SetProgressText(StepText("LoadingAssetsList"));
       break;
     case 2:
-      SetProgressText("Check Assets List");
+      SetProgressText(StepText("LoadingCheckAssets"));
       break;
     case 3:
-      SetProgressText("Loading ...");
+      SetProgressText(StepText("LoadingWait"));
       break;
     case 4:
-      SetProgressText("Loading Resource ...");
+      SetProgressText(StepText("LoadingResource"));
       if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(true);
       StartLoad();
       break;
@@ -82,6 +83,10 @@ void VYQLoadingLayer::OnUpdateResourceEvent(const void*, const fw::GameEventArgs
       break;
     }
     case 9:
+      // The first screen is up and shows its own progress (the level load form has a bar): one
+      // progress display at a time, so the bar and its text go now, the layer a moment later.
+      if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(false);
+      loading_ = false;
       eng::Tweens::DelayedCall(
           0.5f,
           [life = eng::Ref<VYQLoadingLayer>(this)] {
@@ -92,6 +97,13 @@ void VYQLoadingLayer::OnUpdateResourceEvent(const void*, const fw::GameEventArgs
     default:
       break;
   }
+}
+
+std::string VYQLoadingLayer::StepText(const std::string& key) {
+  // The built-in dictionary is parsed at launch, so the keys are there from the first step.
+  const fw::LocalizationComponent* localization = VYQGameEntryBase::Localization();
+  const std::string* text = localization ? localization->GetRawString(key) : nullptr;
+  return text ? *text : key;
 }
 
 void VYQLoadingLayer::SetProgressText(const std::string& text) {

@@ -25,6 +25,8 @@ class VYQLoadingLayer : public eng::Component {
 
   void OnUpdateResourceEvent(const void* sender, const fw::GameEventArgs& e);
   void SetProgressText(const std::string& text);
+  /// The current dictionary's text of a start-up step's key ("LoadingConfig", ...), or the key.
+  static std::string StepText(const std::string& key);
   void StartLoad();
   void EndLoad(std::function<void()> finish);
   void HideLayer();

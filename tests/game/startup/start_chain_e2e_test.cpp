@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/game/support/clip_loader.h"
 #include "core/data/vyq_data_table_extension.h"
 #include "core/data/vyq_dictionary_data.h"
@@ -35,6 +37,7 @@
 #include "play/forms/vyq_game_form.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "tests/game/support/play_fixture.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
@@ -228,6 +231,33 @@ struct StartRun : ::testing::Test {
 TEST_F(StartRun, FromTheEntryObjectToLevelOneWithTheDevelopmentServer) { RunToFirstLevel(true); }
 
 TEST_F(StartRun, FromTheEntryObjectToLevelOneWithNoServer) { RunToFirstLevel(false); }
+
+TEST_F(StartRun, StartUpTextsAreInThePlayersLanguageAndOneBarShowsAtATime) {
+  for (const char* language : {"English", "Korean", "ChineseSimplified", "ChineseTraditional"}) {
+    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/Localization/" + language +
+                     "/Dictionaries/Default.json");
+    const nlohmann::json dictionary = nlohmann::json::parse(in)[0];
+    eng::PlayerPrefs::SetString("Setting.Language", language);
+    setenv("SORVANE_COMMON_URL", "", 1);
+    StartScene scene = Build({"http://127.0.0.1:9/", false});
+    eng::GameObject* bar = scene.loadingLayer->gameObject()->Find("LoadSlider");
+    eng::Text* text = bar->Find("ProgressTxt")->GetComponent<eng::Text>();
+    auto fired = [&](UpdateResourceEventType type) {
+      return std::count(resourceEvents.begin(), resourceEvents.end(), int(type)) > 0;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return fired(UpdateResourceEventType::PreloadStart); }, 600)) << language;
+    EXPECT_EQ(text->text(), dictionary["LoadingResource"].get<std::string>()) << language;
+    EXPECT_TRUE(bar->activeSelf()) << language;
+    // The first screen is there with its own progress (level 1's load form): the layer's bar goes
+    // at once, the layer itself a moment later.
+    ASSERT_TRUE(FramesUntil([&] { return fired(UpdateResourceEventType::LoadingDone); }, 3000)) << language;
+    EXPECT_FALSE(bar->activeSelf()) << language;
+    EXPECT_TRUE(scene.loadingLayer->gameObject()->activeSelf()) << language;
+    TearDown();
+    resourceEvents.clear();
+    SetUp();
+  }
+}
 
 TEST_F(StartRun, TheMapEditorRunsInEnglishAndEndsItsBarWithoutLoadingDone) {
   eng::PlayerPrefs::SetString("Setting.Language", "Korean");

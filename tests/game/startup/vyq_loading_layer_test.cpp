@@ -50,17 +50,18 @@ TEST_F(LoadingLayerTest, StepTextsAndTheTimedBar) {
   EXPECT_FALSE(bar->activeSelf());
   EXPECT_FALSE(text->gameObject()->activeSelf());
   EXPECT_EQ(VYQGameEntryBase::Setting()->GetInt("CodeVersion"), config->CodeVersion);
+  // Each step's text is its dictionary key's (here no dictionary: the key itself).
   const std::pair<int, const char*> texts[] = {
-      {0, "Load Config"}, {1, "Load Assets List"}, {2, "Check Assets List"}, {3, "Loading ..."},
-      {5, "Loading ..."}, {6, "Loading ..."},      {7, "Loading ..."}};
+      {0, "LoadingConfig"}, {1, "LoadingAssetsList"}, {2, "LoadingCheckAssets"}, {3, "LoadingWait"},
+      {5, "LoadingWait"},   {6, "LoadingWait"},       {7, "LoadingWait"}};
   for (auto& [type, expected] : texts) {
     Fire(type);
-    EXPECT_EQ(text->text(), expected) << "type " << type;
+    EXPECT_EQ(text->text(), VYQLoadingLayer::StepText(expected)) << "type " << type;
   }
   EXPECT_FALSE(bar->activeSelf()) << "5 to 7 change nothing";
 
   Fire(4);
-  EXPECT_EQ(text->text(), "Loading Resource ...");
+  EXPECT_EQ(text->text(), VYQLoadingLayer::StepText("LoadingResource"));
   EXPECT_TRUE(bar->activeSelf());
   // 0.5 after about a second, 0.8 after about 3.1 s, 0.9 after about 5.1 s, then it waits.
   Frames(10);
@@ -95,7 +96,7 @@ TEST_F(LoadingLayerTest, LoadingDoneHidesTheLayerHalfASecondLater) {
   Frames(20);
   EXPECT_EQ(propertiesRequests, 2);
   Fire(0);
-  EXPECT_NE(text->text(), "Load Config") << "a hidden layer listens no more";
+  EXPECT_NE(text->text(), VYQLoadingLayer::StepText("LoadingConfig")) << "a hidden layer listens no more";
   Fire(9);
   Frames(40);
   EXPECT_EQ(propertiesRequests, 2);
