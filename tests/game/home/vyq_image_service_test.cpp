@@ -1,20 +1,32 @@
 // The picture service on a small picture table of its own: digest names with the remote and local
 // paths, picking the next picture with its skips, picture records (no duplicates, damaged ones
 // read as defaults) and the home picture, the load cache's holders and release, and maps handed
-// out to pictures in turn and in their loop.
+// out to pictures in turn and in their loop; with the real engine, picture records saved and a
+// damaged text starting empty, and pictures loaded from the media cache.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/entry/vyq_game_entry_base.h"
+#include "engine/core/paths.h"
+#include "engine/render/texture.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/image.h"
+#include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "tests/game/support/pictures_fixture.h"
 #include "tests/game/support/services_fixture.h"
+#include "tests/game/support/ui_services_fixture.h"
 
 namespace gametest {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST_F(Pictures, DigestNamesAndPaths) {
   EXPECT_EQ(VYQImageService::GetNameDigest("abc"), "27f71e82d7f3696d0bf42dc389051009");
@@ -160,6 +172,70 @@ TEST_F(Services, MapsAreHandedOutInTurnAndLoop) {
   images->ResetForTests();
   images->Init();
   EXPECT_EQ(images->GetMapIdForLevel(503, false), 3);
+}
+
+TEST_F(UiServicesTest, PictureRecordsSaveAndADamagedTextStartsEmpty) {
+  auto* s = VYQImageService::Instance();
+  auto rec = std::make_shared<VYQImageData>();
+  rec->Id = "7_p7";
+  rec->Type = 2;
+  rec->InfoId = 7;
+  rec->ImageName = "p7";
+  rec->LikedTime = 1700000000123;
+  rec->IsDown = 1;
+  s->AddRecord(rec);
+  s->SaveData();
+  const std::string text = VYQGameEntryBase::Setting()->GetString(VYQImageService::ImageDataKey);
+  EXPECT_EQ(text.substr(0, 34), "{\"mKeys\":[2],\"mValues\":[{\"List\":[{");
+  EXPECT_NE(text.find("\"Id\":\"7_p7\",\"Type\":2,\"InfoId\":7,\"ImageName\":\"p7\",\"GetTime\":0"), std::string::npos);
+  s->ResetForTests();
+  s->LoadData();
+  VYQImageInfo row = VYQImageInfo::Make(7, "p7", "LVGP", 0, 2);
+  auto back = s->FindImageData(&row, "");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->LikedTime, 1700000000123);
+  EXPECT_EQ(back->IsDown, 1);
+  VYQGameEntryBase::Setting()->SetString(VYQImageService::ImageDataKey, "[1,2");
+  s->ResetForTests();
+  s->LoadData();
+  EXPECT_TRUE(s->ImageLists().empty());
+}
+
+TEST_F(UiServicesTest, PicturesLoadFromTheMediaCacheAndFailWhenMissing) {
+  auto* s = VYQImageService::Instance();
+  VYQImageInfo row = VYQImageInfo::Make(9, "p9", "LVGP", 0);
+  EXPECT_EQ(s->GetLocalTexturePath(&row, "p9", true), "Assets/GameMain/VYQResources/Texture/LVGP/S/p9.jpg");
+  EXPECT_EQ(s->GetLocalTexturePath(nullptr, "p9", true), "");
+  const std::string path = VYQImageService::GetRemotePath(row, "p9", false);
+  EXPECT_EQ(path, eng::Paths::Cache() + "/ResourcesLoader/LVGP/L/p9.jpg");
+  VYQImageInfo evil = VYQImageInfo::Make(10, "../../x", "../..", 0);
+  EXPECT_EQ(VYQImageService::GetRemotePath(evil, "", true).find(".."), std::string::npos) << "names cannot climb out";
+
+  auto* img = eng::GameObject::Create("Pic")->AddComponent<eng::Image>();
+  std::vector<int> statuses;
+  s->LoadImageInto(img, &row, false, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
+  Frames(2);
+  EXPECT_EQ(statuses, (std::vector<int>{CALL_FALIED}));
+
+  fs::create_directories(fs::path(path).parent_path());
+  std::string jpg;
+  ASSERT_TRUE(eng::Texture::Create(16, 8, {200, 40, 40, 255})->EncodeToJPG(jpg));
+  std::ofstream(path, std::ios::binary) << jpg;
+  s->LoadImageInto(img, &row, false, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
+  Frames(2);
+  EXPECT_EQ(statuses.back(), CALL_SUCCESS);
+  ASSERT_NE(img->sprite(), nullptr);
+  EXPECT_EQ(img->sprite()->texture->width(), 16);
+  EXPECT_EQ(s->LoadCacheCount(), 1);
+  s->ReleaseLoadedImage(&row, false, "p9");
+  EXPECT_EQ(s->LoadCacheCount(), 1) << "kept for 30 ticks after its last holder let go";
+  for (int i = 0; i < 30; ++i) s->ReleaseIdleImages();
+  EXPECT_EQ(s->LoadCacheCount(), 0);
+  // A cancelled load delivers nothing.
+  s->LoadImageInto(img, &row, true, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
+  s->CancelImageLoad(&row, true, "p9");
+  Frames(2);
+  EXPECT_EQ(statuses.size(), 2u);
 }
 
 }  // namespace

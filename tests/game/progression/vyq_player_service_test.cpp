@@ -1,16 +1,20 @@
 // The player service: the player record's days on UTC dates with the shop reset once per day, the
 // play time milestones one at a time on an injected clock, the link channel, and the resource
-// address kept for the run.
+// address kept for the run, and the play-time milestones reported once each through the saved
+// record (a damaged record starts again).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/entry/vyq_game_entry_base.h"
+#include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/shop/vyq_shop_service.h"
 #include "tests/game/support/meta_fixture.h"
+#include "tests/game/support/ui_services_fixture.h"
 
 namespace gametest {
 namespace {
@@ -84,6 +88,37 @@ TEST_F(Meta, PlayTimeMilestonesOneAtATimeAndTheSinChannel) {
   EXPECT_EQ(player()->GetResourceUrl(), "http://127.0.0.1:8913/res/");
   config->NetConfigs()["ResourceUrl"] = "http://127.0.0.1:1/";
   EXPECT_EQ(player()->GetResourceUrl(), "http://127.0.0.1:8913/res/") << "kept for the run";
+}
+
+TEST_F(UiServicesTest, PlayTimeReportsOneMilestonePerCallAndIsSaved) {
+  auto* p = VYQPlayerService::Instance();
+  p->UpdateLifeTime(900);
+  EXPECT_FLOAT_EQ(p->GetLifeTime(), 0) << "nothing without a record";
+  p->Init();
+  ASSERT_TRUE(p->HasRecord());
+  EXPECT_GT(p->Data()->CreateTime, 0);
+  EXPECT_EQ(p->Data()->CreateTime, p->Data()->LoginTime);
+  p->UpdateLifeTime(890);
+  EXPECT_TRUE(tracked.empty());
+  p->UpdateLifeTime(2000);  // passes 15 and 30 min: only the first is reported
+  ASSERT_EQ(tracked.size(), 1u);
+  EXPECT_EQ(tracked[0].first, "lifetime_15min");
+  EXPECT_EQ(tracked[0].second["TrackType"], int(TrackType::DT));
+  p->UpdateLifeTime(2010);  // 30 min was passed over and is never reported
+  p->UpdateLifeTime(2700);
+  ASSERT_EQ(tracked.size(), 2u);
+  EXPECT_EQ(tracked[1].first, "lifetime_45min");
+  p->UpdateLifeTime(2000);
+  p->ResetForTests();
+  p->Init();
+  EXPECT_FLOAT_EQ(p->GetLifeTime(), 2000) << "the record was saved";
+  // A damaged record starts again instead of failing.
+  VYQGameEntryBase::Setting()->SetString(VYQPlayerService::kDataKey, "{broken");
+  p->ResetForTests();
+  p->Init();
+  EXPECT_FLOAT_EQ(p->GetLifeTime(), 0);
+  const std::string saved = VYQGameEntryBase::Setting()->GetString(VYQPlayerService::kDataKey);
+  EXPECT_EQ(saved.substr(0, 20), "{\"Id\":0,\"CreateTime\"");
 }
 
 }  // namespace
