@@ -41,7 +41,7 @@
 #include "ui/images/ui_utils.h"
 #include "ui/widgets/register_ui_widgets.h"
 #include "home/form/vyq_home_form.h"
-#include "home/vyq_ui_service_hooks.h"
+#include "startup/entry/game_services.h"
 #include "play/forms/vyq_play_forms.h"
 #include "startup/entry/start_scene.h"
 #include "startup/procedure/procedure_base.h"
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
   opt.height = eng::Device::height();
   eng::Engine engine(opt);
   eng::Device::ApplyToScreen();
-  VYQInstallUIServices();  // the services the UI widgets reach, before any form or level opens
+  InstallGameServices();  // the services the UI widgets reach, before any form or level opens
   if (!engine.graphics()) {
     eng::Log::Error("no graphics device; cannot run");
     return 1;

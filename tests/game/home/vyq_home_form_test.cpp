@@ -16,6 +16,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "framework/event/event_component.h"
 #include "framework/procedure/procedure.h"
 #include "framework/ui/ui_component.h"
@@ -114,9 +115,7 @@ struct ReturningStart : ::testing::Test {
   }
   /// A real press and release at the centre of the rect (the forms' canvas covers the screen).
   void Tap(eng::RectTransform* rect) {
-    eng::Vector3 c[4];
-    rect->GetWorldCorners(c);
-    const eng::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    const eng::Vector2 at = eng::RectTransformUtility::ScreenCenter(rect);
     eng::Input::Inject({eng::PointerAction::Down, at, 0});
     engine->RunFrames(1);
     eng::Input::Inject({eng::PointerAction::Up, at, 0});

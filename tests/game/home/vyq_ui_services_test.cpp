@@ -23,7 +23,7 @@
 #include "home/image/vyq_image_service.h"
 #include "home/video/vyq_save_to_gallery_mgr.h"
 #include "home/video/vyq_video_service.h"
-#include "home/vyq_ui_service_hooks.h"
+#include "startup/entry/game_services.h"
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "platform/analytics/vyq_analytics_base.h"
@@ -66,7 +66,7 @@ class UiServicesTest : public ::testing::Test {
 };
 
 TEST_F(UiServicesTest, EveryWidgetServiceIsInstalled) {
-  VYQInstallUIServices();
+  InstallGameServices();
   EXPECT_EQ(VYQUIServices::ImageService(), VYQImageService::Instance());
   EXPECT_EQ(VYQUIServices::VideoService(), VYQVideoService::Instance());
   EXPECT_EQ(VYQUIServices::Gallery(), VYQSaveToGalleryMgr::Instance());
@@ -86,7 +86,7 @@ TEST_F(UiServicesTest, RemotePicturesComeThroughTheServerLayerAndBadRepliesFail)
   std::ofstream(root + "/notapicture.png") << "<html>oops</html>";
   dev::DevServer server({root, 0, "/"});
   ASSERT_TRUE(server.Start());
-  VYQInstallUIServices();
+  InstallGameServices();
   auto* img = eng::GameObject::Create("Net")->AddComponent<eng::Image>();
   std::vector<std::string> log;
   auto run = [&](const std::string& path) {

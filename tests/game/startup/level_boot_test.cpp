@@ -50,13 +50,7 @@ namespace {
 void Tap(eng::Engine& engine, eng::GameObject* go) {
   auto* rt = go->GetComponent<eng::RectTransform>();
   ASSERT_NE(rt, nullptr) << go->name();
-  eng::Vector3 c[4];
-  rt->GetWorldCorners(c);
-  const eng::Vector3 mid{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, (c[0].z + c[2].z) / 2};
-  eng::Camera* cam = nullptr;
-  if (eng::Canvas* canvas = go->GetComponentInParent<eng::Canvas>())
-    if (canvas->rootCanvas()->renderMode() != eng::RenderMode::ScreenSpaceOverlay) cam = canvas->rootCanvas()->worldCamera();
-  const eng::Vector2 at = eng::RectTransformUtility::WorldToScreenPoint(cam, mid);
+  const eng::Vector2 at = eng::RectTransformUtility::ScreenCenter(rt);
   eng::Input::Inject({eng::PointerAction::Down, at, 0});
   engine.RunFrames(1);
   eng::Input::Inject({eng::PointerAction::Up, at, 0});

@@ -19,7 +19,7 @@
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
-#include "home/vyq_ui_service_hooks.h"
+#include "startup/entry/game_services.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_game_service.h"
@@ -49,7 +49,7 @@ class VideoLevels : public PlayFixture {
     PlayFixture::SetUp();
     InstallClipLoader();
     Frames(1);
-    VYQInstallUIServices();  // the video widgets fetch their clips from the video service
+    InstallGameServices();  // the video widgets fetch their clips from the video service
     VYQVipService::Instance()->SetVipState(false, false);
     VYQDownloadResourceService::Instance()->ResetForTests();
     VYQVideoService::Instance()->ResetForTests();
