@@ -1,5 +1,7 @@
 #include "core/data/vyq_dictionary_data.h"
 
+#include <unordered_set>
+
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "framework/setting/setting_component.h"
@@ -8,6 +10,10 @@
 namespace {
 std::unique_ptr<VYQDictionaryData> s_instance;
 bool s_loaded = false;  // read from the settings store (or replaced through SetInstance)
+// Before the store is bound: the keys written (not only read with a default) and whether the
+// record was emptied. Only those replace what the store holds.
+std::unordered_set<std::string> s_writtenEarly;
+bool s_clearedEarly = false;
 }  // namespace
 
 VYQDictionaryData* VYQDictionaryData::Instance() {
@@ -25,6 +31,8 @@ void VYQDictionaryData::SetInstance(std::unique_ptr<VYQDictionaryData> record) {
 void VYQDictionaryData::ResetForTests() {
   s_instance.reset();
   s_loaded = false;
+  s_writtenEarly.clear();
+  s_clearedEarly = false;
 }
 
 void VYQDictionaryData::TryLoad() {
@@ -32,15 +40,22 @@ void VYQDictionaryData::TryLoad() {
   if (!setting) return;
   s_loaded = true;
   VYQDictionaryData stored = setting->GetObject<VYQDictionaryData>(SaveDataKey);
-  // Entries written before the store was bound are newer than the stored ones: they win.
+  // Entries written before the store was bound are newer than the stored ones: they win. A read
+  // made that early only created its default, which must not hide the stored value.
   std::vector<VYQDictionary> pending = std::move(s_instance->mList);
-  s_instance->mList = std::move(stored.mList);
+  s_instance->mList = s_clearedEarly ? std::vector<VYQDictionary>{} : std::move(stored.mList);
   s_instance->IntDictionaryData();
+  const bool changed = !pending.empty() || s_clearedEarly;
   for (VYQDictionary& e : pending) {
-    if (VYQDictionary* have = s_instance->Find(e.mKey)) have->mValue = std::move(e.mValue);
-    else s_instance->AddData(std::move(e), false);
+    if (VYQDictionary* have = s_instance->Find(e.mKey)) {
+      if (s_writtenEarly.count(e.mKey)) have->mValue = std::move(e.mValue);
+    } else {
+      s_instance->AddData(std::move(e), false);
+    }
   }
-  if (!pending.empty()) s_instance->SaveData();
+  s_writtenEarly.clear();
+  s_clearedEarly = false;
+  if (changed) s_instance->SaveData();
 }
 
 void VYQDictionaryData::IntDictionaryData() {
@@ -59,6 +74,10 @@ void VYQDictionaryData::SaveData() {
 }
 
 void VYQDictionaryData::CleanAllData() {
+  if (this == s_instance.get() && !s_loaded) {
+    s_clearedEarly = true;
+    s_writtenEarly.clear();
+  }
   mList.clear();
   mDictionary.clear();
   SaveData();
@@ -84,10 +103,13 @@ const VYQDictionary* VYQDictionaryData::GetDictionary(const std::string& key) co
 std::string VYQDictionaryData::GetValue(const std::string& key, std::string_view defaultValue) {
   if (const VYQDictionary* e = Find(key)) return e->mValue;
   AddData(VYQDictionary(key, std::string(defaultValue)), true);
+  // The save may have just read the store, whose value then stands.
+  if (const VYQDictionary* e = Find(key)) return e->mValue;
   return std::string(defaultValue);
 }
 
 void VYQDictionaryData::SetValue(const std::string& key, std::string_view text) {
+  if (this == s_instance.get() && !s_loaded) s_writtenEarly.insert(key);
   if (!Find(key)) AddData(VYQDictionary(key, std::string(text)), true);
   Find(key)->mValue.assign(text);
   SaveData();

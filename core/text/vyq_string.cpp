@@ -13,6 +13,7 @@
 
 #include "core/time/vyq_date_time.h"
 #include "core/time/vyq_time_utils.h"
+#include "engine/text/utf8.h"
 
 namespace {
 
@@ -406,24 +407,6 @@ std::string EscapeString(std::string_view text) {
   return out;
 }
 
-std::string UnescapeString(std::string_view text) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-      out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+std::string UnescapeString(std::string_view text) { return eng::PercentDecode(text); }
 
 }  // namespace VYQWebUtility

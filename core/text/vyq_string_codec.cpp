@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/text/utf8.h"
 #include "framework/utility/file_util.h"
 
 namespace {
@@ -77,24 +78,6 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | (cp >> 6)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(char(0xE0 | (cp >> 12)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (cp >> 18)));
-    out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  }
-}
-
 void AppendUnit16(std::string& out, uint16_t u, bool big) {
   if (big) {
     out.push_back(char(u >> 8));
@@ -121,18 +104,18 @@ std::string DecodeUtf16(std::string_view bytes, bool big) {
         uint16_t v = unit(i);
         if (v >= 0xDC00 && v <= 0xDFFF) {
           i += 2;
-          AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (v - 0xDC00));
+          eng::AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (v - 0xDC00));
           continue;
         }
       }
-      AppendUtf8(out, kReplacement);
+      eng::AppendUtf8(out, kReplacement);
     } else if (u >= 0xDC00 && u <= 0xDFFF) {
-      AppendUtf8(out, kReplacement);
+      eng::AppendUtf8(out, kReplacement);
     } else {
-      AppendUtf8(out, u);
+      eng::AppendUtf8(out, u);
     }
   }
-  if (i < bytes.size()) AppendUtf8(out, kReplacement);  // odd trailing byte
+  if (i < bytes.size()) eng::AppendUtf8(out, kReplacement);  // odd trailing byte
   return out;
 }
 
@@ -145,9 +128,9 @@ std::string DecodeUtf32(std::string_view bytes, bool big) {
     char32_t cp = big ? (char32_t(p[0]) << 24 | char32_t(p[1]) << 16 | char32_t(p[2]) << 8 | p[3])
                       : (char32_t(p[3]) << 24 | char32_t(p[2]) << 16 | char32_t(p[1]) << 8 | p[0]);
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-    AppendUtf8(out, cp);
+    eng::AppendUtf8(out, cp);
   }
-  if (i < bytes.size()) AppendUtf8(out, kReplacement);
+  if (i < bytes.size()) eng::AppendUtf8(out, kReplacement);
   return out;
 }
 
@@ -270,7 +253,7 @@ std::string FirstCharacters(std::string_view text, size_t count, size_t& units) 
     if (units + w > count) break;
     units += w;
     if (cp == kReplacement && text.substr(start, i - start) != "\xEF\xBF\xBD")
-      AppendUtf8(out, cp);
+      eng::AppendUtf8(out, cp);
     else
       out.append(text.substr(start, i - start));
   }
@@ -295,13 +278,6 @@ bool CipherKey(std::string_view keyText, std::string& key) {
     return false;
   }
   return true;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -393,7 +369,7 @@ std::string SanitizeUtf8(std::string_view bytes) {
     size_t start = i;
     char32_t cp = NextCodePoint(bytes, i);
     if (cp == kReplacement && bytes.substr(start, i - start) != "\xEF\xBF\xBD")
-      AppendUtf8(out, kReplacement);
+      eng::AppendUtf8(out, kReplacement);
     else
       out.append(bytes.substr(start, i - start));
   }
@@ -543,7 +519,7 @@ std::optional<std::string> DecryptByAES(std::string_view hexPairs, std::string_v
     if (piece.empty() || piece.size() > 2) return std::nullopt;
     int v = 0;
     for (char c : piece) {
-      int d = HexDigit(c);
+      int d = eng::HexDigitValue(c);
       if (d < 0) return std::nullopt;
       v = v * 16 + d;
     }

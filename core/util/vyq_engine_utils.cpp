@@ -6,6 +6,7 @@
 #include "core/log/vyq_debug.h"
 #include "core/text/vyq_string.h"
 #include "engine/scene/game_object.h"
+#include "engine/text/utf8.h"
 
 namespace VYQColorUtils {
 
@@ -18,7 +19,7 @@ std::optional<eng::Color> FromString(std::string_view hex) {
   }
   uint32_t v = 0;
   for (char c : s) {
-    int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    int d = eng::HexDigitValue(c);
     if (d < 0) {
       VYQDebug::Error("VYQColorUtils.FromString: '" + std::string(hex) + "' is not a hexadecimal colour");
       return std::nullopt;

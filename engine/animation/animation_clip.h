@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/animation/animation_curve.h"
-#include "engine/animation/inline_asset.h"
+#include "engine/animation/internal/inline_asset.h"
 #include "engine/assets/data_asset.h"
 #include "engine/scene/reflect.h"
 

@@ -1,4 +1,4 @@
-#include "engine/animation/animation_system.h"
+#include "engine/animation/internal/animation_system.h"
 
 #include <algorithm>
 #include <memory>

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "engine/animation/animation_clip.h"
-#include "engine/animation/animation_system.h"
-#include "engine/animation/clip_binding.h"
+#include "engine/animation/internal/animation_system.h"
+#include "engine/animation/internal/clip_binding.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/image.h"
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/text/utf8.h"
+
 namespace eng {
 
 Vector3 Quaternion::eulerAngles() const {
@@ -199,23 +201,14 @@ Matrix4x4 Matrix4x4::inverse() const {
   return r;
 }
 
-namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
-
 bool TryParseHtmlColor(const std::string& text, Color& out) {
   if (text.empty()) return false;
   if (text[0] == '#') {
     std::string h = text.substr(1);
     for (char c : h)
-      if (HexDigit(c) < 0) return false;
-    auto byte = [&](int i) { return (HexDigit(h[i]) * 16 + HexDigit(h[i + 1])) / 255.0f; };
-    auto nib = [&](int i) { return HexDigit(h[i]) * 17 / 255.0f; };
+      if (HexDigitValue(c) < 0) return false;
+    auto byte = [&](int i) { return (HexDigitValue(h[i]) * 16 + HexDigitValue(h[i + 1])) / 255.0f; };
+    auto nib = [&](int i) { return HexDigitValue(h[i]) * 17 / 255.0f; };
     switch (h.size()) {
       case 3: out = {nib(0), nib(1), nib(2), 1}; return true;
       case 4: out = {nib(0), nib(1), nib(2), nib(3)}; return true;

@@ -3,8 +3,8 @@
 #include <typeinfo>
 
 #include "engine/core/log.h"
+#include "engine/prefab/internal/prefab_internal.h"
 #include "engine/prefab/prefab.h"
-#include "engine/prefab/prefab_internal.h"
 
 namespace eng {
 

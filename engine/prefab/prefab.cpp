@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
-#include "engine/prefab/prefab_internal.h"
+#include "engine/prefab/internal/prefab_internal.h"
 #include "engine/scene/layers.h"
 
 namespace eng {

@@ -4,8 +4,8 @@
 
 #include "engine/assets/write_file.h"
 #include "engine/core/log.h"
+#include "engine/prefab/internal/prefab_internal.h"
 #include "engine/prefab/prefab.h"
-#include "engine/prefab/prefab_internal.h"
 #include "engine/scene/layers.h"
 
 namespace eng {

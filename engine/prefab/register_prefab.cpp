@@ -1,5 +1,5 @@
+#include "engine/prefab/internal/prefab_internal.h"
 #include "engine/prefab/prefab.h"
-#include "engine/prefab/prefab_internal.h"
 #include "engine/scene/reflect.h"
 #include "engine/ui/rect_transform.h"
 

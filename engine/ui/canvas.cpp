@@ -13,9 +13,9 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/internal/ui_system.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
-#include "engine/ui/ui_system.h"
 
 namespace eng {
 

@@ -105,9 +105,14 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
   Vector2 extents = rt ? rt->rect().size() : Vector2{};
   layout_.Build(text_, GetGenerationSettings(extents));
   if (text_.empty()) return;
-  const auto& chars = layout_.characters();
-  const auto& verts = layout_.vertices();
-  const auto& pages = layout_.pages();
+  AddGlyphQuads(vh, layout_, ppu, pages_);
+}
+
+void Text::AddGlyphQuads(VertexHelper& vh, const TextLayout& layout, float pixelsPerUnit,
+                         std::vector<Texture*>& pages) {
+  const auto& chars = layout.characters();
+  const auto& verts = layout.vertices();
+  const auto& charPages = layout.pages();
   // Characters of lines cut by truncation are not in the mesh: the first such character ends it.
   int n = int(chars.size());
   for (int i = 0; i < int(chars.size()); ++i)
@@ -115,19 +120,19 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
       n = i;
       break;
     }
-  const float inv = 1.0f / ppu;
+  const float inv = 1.0f / pixelsPerUnit;
   for (int i = 0; i < n; ++i) {
-    Texture* page = pages[size_t(i)];
+    Texture* page = charPages[size_t(i)];
     uint8_t pageIndex = 0;
     if (page) {
-      auto it = std::find(pages_.begin(), pages_.end(), page);
-      if (it == pages_.end()) {
-        if (pages_.size() < 255) {
-          pages_.push_back(page);
-          pageIndex = uint8_t(pages_.size() - 1);
+      auto it = std::find(pages.begin(), pages.end(), page);
+      if (it == pages.end()) {
+        if (pages.size() < 255) {
+          pages.push_back(page);
+          pageIndex = uint8_t(pages.size() - 1);
         }
       } else {
-        pageIndex = uint8_t(it - pages_.begin());
+        pageIndex = uint8_t(it - pages.begin());
       }
     }
     const int base = vh.currentVertCount();

@@ -114,6 +114,12 @@ class Text : public MaskableGraphic, public ILayoutElement {
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
   bool NeedsRebuild() const override;
+  /// Adds one quad per character of `layout` up to the first one cut by truncation (tags included,
+  /// as invisible quads), in local units: layout pixels divided by `pixelsPerUnit`, v flipped for
+  /// the atlas. Each glyph's atlas page is added to `pages` once (255 at most; later ones draw
+  /// with page 0) and its index set on the quad's vertices.
+  static void AddGlyphQuads(VertexHelper& vh, const TextLayout& layout, float pixelsPerUnit,
+                            std::vector<Texture*>& pages);
 
  private:
   void Changed();

@@ -1,4 +1,4 @@
-#include "engine/ui/ui_system.h"
+#include "engine/ui/internal/ui_system.h"
 
 #include <algorithm>
 #include <memory>

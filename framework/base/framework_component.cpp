@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/system.h"
 #include "engine/scene/game_object.h"
 #include "framework/base/asset_loader.h"
 

@@ -12,7 +12,7 @@
 #include "framework/fsm/fsm_component.h"
 #include "framework/localization/localization_component.h"
 #include "framework/network/network_component.h"
-#include "framework/objectpool/object_pool.h"
+#include "framework/pool/object_pool.h"
 #include "framework/procedure/procedure.h"
 #include "framework/resource/resource_component.h"
 #include "framework/scene/scene_component.h"

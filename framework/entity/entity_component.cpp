@@ -12,24 +12,6 @@
 
 namespace fw {
 
-class EntityComponent::InstanceObject : public ObjectBase {
- public:
-  InstanceObject(IEntityHelper* helper, std::shared_ptr<eng::Asset> asset, eng::GameObject* instance)
-      : helper_(helper), asset_(std::move(asset)), instance_(instance) {}
-  eng::GameObject* instance() const { return instance_.get(); }
-
- protected:
-  void Release(bool) override {
-    helper_->ReleaseEntity(asset_, instance_.get());
-    asset_.reset();
-  }
-
- private:
-  IEntityHelper* helper_;
-  std::shared_ptr<eng::Asset> asset_;
-  eng::Ref<eng::GameObject> instance_;
-};
-
 struct EntityComponent::Group {
   std::unique_ptr<EntityGroup> group;
   std::unique_ptr<ObjectPool<InstanceObject>> pool;
@@ -164,10 +146,10 @@ const EntityComponent::Info* EntityComponent::FindInfo(int id) const {
 }
 
 void EntityComponent::FireFailure(const Loading& req, const std::string& error) {
-  eng::Log::Warning("Show entity failure, entity id '" + std::to_string(req.entityId) + "', asset name '" +
+  eng::Log::Warning("Show entity failure, entity id '" + std::to_string(req.id) + "', asset name '" +
                     req.assetName + "', error message '" + error + "'.");
   auto* e = ReferencePool::Acquire<ShowEntityFailureEventArgs>();
-  e->entityId = req.entityId;
+  e->entityId = req.id;
   e->entityAssetName = req.assetName;
   e->entityGroupName = req.groupName;
   e->errorMessage = error;
@@ -178,8 +160,8 @@ void EntityComponent::FireFailure(const Loading& req, const std::string& error) 
 void EntityComponent::ShowEntity(int entityId, const std::type_info& logicType, EntityLogicFactory factory,
                                  const std::string& assetName, const std::string& groupName, int priority,
                                  const UserData& userData) {
-  Loading req{entityId, &logicType, std::move(factory), assetName, groupName, userData,
-              eng::Time::realtimeSinceStartupAsDouble()};
+  Loading req{{entityId, assetName, groupName, userData, eng::Time::realtimeSinceStartupAsDouble()},
+              &logicType, std::move(factory)};
   if (isShutdown()) return;
   if (assetName.empty()) return FireFailure(req, "Entity asset name is invalid.");
   Group* g = FindGroup(groupName);
@@ -188,33 +170,13 @@ void EntityComponent::ShowEntity(int entityId, const std::type_info& logicType, 
   if (IsLoadingEntity(entityId))
     return FireFailure(req, "Entity '" + std::to_string(entityId) + "' is already being loaded.");
   if (InstanceObject* inst = g->pool->Spawn(assetName)) {
-    pooledShows_.push_back(PooledShow{std::move(req), inst, eng::Time::frameCount()});
+    pending_.AddPooled(std::move(req), inst);
     return;
   }
-  loading_.push_back(req);
-  eng::Ref<EntityComponent> self(this);
-  LoadAssetCallbacks cb;
-  cb.success = [self, entityId](const std::string&, const std::shared_ptr<eng::Asset>& a, float duration, const UserData&) {
-    if (self) self->OnAssetLoaded(entityId, a, duration);
-    else AssetLoader().UnloadAsset(a);
-  };
-  cb.failure = [self, entityId](const std::string&, LoadResourceStatus status, const std::string& error, const UserData&) {
-    if (self) self->OnAssetFailed(entityId, std::string(LoadResourceStatusName(status)) + ": " + error);
-  };
-  AssetLoader().LoadAsset(assetName, std::type_index(typeid(eng::Prefab)), priority, cb, userData);
+  pending_.Load(this, std::move(req), priority, &EntityComponent::OnAssetLoaded, &EntityComponent::FireFailure);
 }
 
-void EntityComponent::OnAssetLoaded(int entityId, const std::shared_ptr<eng::Asset>& asset, float duration) {
-  auto cancelled = std::find(releaseOnLoad_.begin(), releaseOnLoad_.end(), entityId);
-  auto it = std::find_if(loading_.begin(), loading_.end(), [&](const Loading& l) { return l.entityId == entityId; });
-  if (cancelled != releaseOnLoad_.end() || it == loading_.end() || isShutdown()) {
-    if (cancelled != releaseOnLoad_.end()) releaseOnLoad_.erase(cancelled);
-    if (it != loading_.end()) loading_.erase(it);
-    AssetLoader().UnloadAsset(asset);
-    return;
-  }
-  Loading req = std::move(*it);
-  loading_.erase(it);
+void EntityComponent::OnAssetLoaded(const Loading& req, const std::shared_ptr<eng::Asset>& asset, float duration) {
   Group* g = FindGroup(req.groupName);
   eng::GameObject* go = g ? helper_->InstantiateEntity(asset, req.assetName, g->group->root() ? g->group->root()->transform() : nullptr) : nullptr;
   if (!go) {
@@ -228,25 +190,11 @@ void EntityComponent::OnAssetLoaded(int entityId, const std::shared_ptr<eng::Ass
   InternalShow(req, inst, true, duration);
 }
 
-void EntityComponent::OnAssetFailed(int entityId, const std::string& error) {
-  auto cancelled = std::find(releaseOnLoad_.begin(), releaseOnLoad_.end(), entityId);
-  auto it = std::find_if(loading_.begin(), loading_.end(), [&](const Loading& l) { return l.entityId == entityId; });
-  if (cancelled != releaseOnLoad_.end()) {
-    releaseOnLoad_.erase(cancelled);
-    if (it != loading_.end()) loading_.erase(it);
-    return;
-  }
-  if (it == loading_.end()) return;
-  Loading req = std::move(*it);
-  loading_.erase(it);
-  if (!isShutdown()) FireFailure(req, error);
-}
-
 void EntityComponent::InternalShow(const Loading& req, InstanceObject* inst, bool isNew, float duration) {
   Group* g = FindGroup(req.groupName);
   eng::GameObject* go = inst ? inst->instance() : nullptr;
   Entity* e = (g && go) ? helper_->CreateEntity(go, *g->group, req.userData) : nullptr;
-  if (!e || !e->OnInit(req.entityId, req.assetName, g->group.get(), isNew, *req.logicType, req.factory, req.userData)) {
+  if (!e || !e->OnInit(req.id, req.assetName, g->group.get(), isNew, *req.logicType, req.factory, req.userData)) {
     if (g && inst) {  // an instance that can not show is given back at once
       void* target = inst->target();
       g->pool->Unspawn(inst);
@@ -257,12 +205,12 @@ void EntityComponent::InternalShow(const Loading& req, InstanceObject* inst, boo
   }
   Info info;
   info.entity.reset(e);
-  infos_[req.entityId] = std::move(info);
+  infos_[req.id] = std::move(info);
   g->group->AddEntity(e);
   e->OnShow(req.userData);
   auto* ev = ReferencePool::Acquire<ShowEntitySuccessEventArgs>();
   ev->entity = e;
-  ev->entityId = req.entityId;
+  ev->entityId = req.id;
   ev->entityAssetName = req.assetName;
   ev->entityGroupName = req.groupName;
   ev->duration = duration;
@@ -270,22 +218,10 @@ void EntityComponent::InternalShow(const Loading& req, InstanceObject* inst, boo
   FireEvent(this, ev);
 }
 
-bool EntityComponent::IsLoadingEntity(int entityId) const {
-  for (const Loading& l : loading_)
-    if (l.entityId == entityId && std::find(releaseOnLoad_.begin(), releaseOnLoad_.end(), entityId) == releaseOnLoad_.end())
-      return true;
-  for (const PooledShow& p : pooledShows_)
-    if (p.request.entityId == entityId) return true;
-  return false;
-}
+// An entity hidden while its prefab loads no longer counts as loading (its id may show again).
+bool EntityComponent::IsLoadingEntity(int entityId) const { return pending_.IsPending(entityId, false); }
 
-std::vector<int> EntityComponent::GetAllLoadingEntityIds() const {
-  std::vector<int> v;
-  for (const Loading& l : loading_)
-    if (IsLoadingEntity(l.entityId)) v.push_back(l.entityId);
-  for (const PooledShow& p : pooledShows_) v.push_back(p.request.entityId);
-  return v;
-}
+std::vector<int> EntityComponent::GetAllLoadingEntityIds() const { return pending_.PendingIds(false); }
 
 Entity* EntityComponent::GetEntity(int entityId) const {
   const Info* i = FindInfo(entityId);
@@ -320,13 +256,11 @@ bool EntityComponent::IsValidEntity(const Entity* e) const {
 
 void EntityComponent::HideEntity(int entityId, const UserData& userData) {
   if (IsLoadingEntity(entityId)) {
-    for (size_t i = 0; i < pooledShows_.size(); ++i)
-      if (pooledShows_[i].request.entityId == entityId) {
-        if (Group* g = FindGroup(pooledShows_[i].request.groupName)) g->pool->Unspawn(pooledShows_[i].instance);
-        pooledShows_.erase(pooledShows_.begin() + long(i));
-        return;
-      }
-    releaseOnLoad_.push_back(entityId);
+    if (auto p = pending_.TakePooled(entityId)) {
+      if (Group* g = FindGroup(p->request.groupName)) g->pool->Unspawn(p->instance);
+    } else {
+      pending_.CancelLoad(entityId);
+    }
     return;
   }
   Entity* e = GetEntity(entityId);
@@ -379,10 +313,9 @@ void EntityComponent::HideAllLoadedEntities(const UserData& userData) {
 }
 
 void EntityComponent::HideAllLoadingEntities() {
-  for (const Loading& l : loading_) releaseOnLoad_.push_back(l.entityId);
-  for (PooledShow& p : pooledShows_)
+  pending_.CancelAll([&](const auto& p) {
     if (Group* g = FindGroup(p.request.groupName)) g->pool->Unspawn(p.instance);
-  pooledShows_.clear();
+  });
 }
 
 Entity* EntityComponent::GetParentEntity(int childId) const {
@@ -472,18 +405,9 @@ void EntityComponent::OnFrameworkUpdate(float elapsed, float realElapsed) {
         if (InstanceObject* inst = g->pool->FindByTarget(e->gameObject())) g->pool->Unspawn(inst);
     }
   }
-  if (!pooledShows_.empty()) {
-    int now = eng::Time::frameCount();
-    for (size_t i = 0; i < pooledShows_.size();) {
-      if (pooledShows_[i].frame >= now) {
-        ++i;
-        continue;
-      }
-      PooledShow p = std::move(pooledShows_[i]);
-      pooledShows_.erase(pooledShows_.begin() + long(i));
-      InternalShow(p.request, p.instance, false, float(eng::Time::realtimeSinceStartupAsDouble() - p.request.startTime));
-    }
-  }
+  pending_.ServePooled([&](const Loading& req, InstanceObject* inst, float duration) {
+    InternalShow(req, inst, false, duration);
+  });
   for (size_t i = 0; i < groups_.size(); ++i) {
     groups_[i]->pool->Update(elapsed, realElapsed);
     groups_[i]->group->Update(elapsed, realElapsed);
@@ -496,8 +420,8 @@ void EntityComponent::OnFrameworkShutdown() {
   for (auto& ref : recycleQueue_)
     if (Entity* e = ref.get()) e->OnRecycle();
   recycleQueue_.clear();
-  for (const Loading& l : loading_) releaseOnLoad_.push_back(l.entityId);
-  pooledShows_.clear();
+  // The pools' shutdown below releases the instances of pooled shows.
+  pending_.CancelAll([](const auto&) {});
   for (auto& g : groups_) g->pool->Shutdown();
 }
 

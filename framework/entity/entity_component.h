@@ -18,11 +18,11 @@
 
 #include "engine/assets/asset.h"
 #include "framework/base/framework_component.h"
+#include "framework/base/pending_loads.h"
 #include "framework/base/user_data.h"
 #include "framework/entity/entity.h"
 #include "framework/entity/entity_group.h"
 #include "framework/entity/entity_logic.h"
-#include "framework/objectpool/object_pool.h"
 
 namespace fw {
 
@@ -114,20 +114,11 @@ class EntityComponent : public FrameworkComponent {
   void DetachChildEntities(int parentId, const UserData& userData = {});
 
  private:
-  class InstanceObject;
+  using InstanceObject = PrefabInstanceObject<IEntityHelper, &IEntityHelper::ReleaseEntity>;
   struct Group;
-  struct Loading {
-    int entityId;
+  struct Loading : PendingRequest {  // id: the entity id
     const std::type_info* logicType;
     EntityLogicFactory factory;
-    std::string assetName, groupName;
-    UserData userData;
-    double startTime;
-  };
-  struct PooledShow {
-    Loading request;
-    InstanceObject* instance;
-    int frame;
   };
   struct Info {
     eng::Ref<Entity> entity, parent;  // null once an object is destroyed behind our back
@@ -137,8 +128,7 @@ class EntityComponent : public FrameworkComponent {
   Group* FindGroup(const std::string& name) const;
   Info* FindInfo(int entityId);
   const Info* FindInfo(int entityId) const;
-  void OnAssetLoaded(int entityId, const std::shared_ptr<eng::Asset>& asset, float duration);
-  void OnAssetFailed(int entityId, const std::string& error);
+  void OnAssetLoaded(const Loading& req, const std::shared_ptr<eng::Asset>& asset, float duration);
   void InternalShow(const Loading& req, InstanceObject* instance, bool isNew, float duration);
   void InternalHide(Entity* entity, bool isShutdown, const UserData& userData);
   void FireFailure(const Loading& req, const std::string& error);
@@ -148,9 +138,7 @@ class EntityComponent : public FrameworkComponent {
   std::unique_ptr<IEntityHelper> helper_;
   std::vector<std::unique_ptr<Group>> groups_;
   std::unordered_map<int, Info> infos_;
-  std::vector<Loading> loading_;
-  std::vector<int> releaseOnLoad_;
-  std::vector<PooledShow> pooledShows_;
+  PendingLoads<Loading, InstanceObject> pending_;
   std::vector<eng::Ref<Entity>> recycleQueue_;
 };
 

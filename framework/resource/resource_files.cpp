@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/text/utf8.h"
+
 namespace fw::res {
 
 namespace fs = std::filesystem;
@@ -44,13 +46,6 @@ std::string Finish(EVP_MD_CTX* c) {
   unsigned int n = 0;
   if (EVP_DigestFinal_ex(c, md, &n) != 1) return "";
   return Hex(md, n);
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 }  // namespace
 
@@ -88,7 +83,7 @@ int32_t HashCodeFromHex(std::string_view hex) {
   if (hex.size() < 8) return 0;
   uint32_t v = 0;
   for (int i = 0; i < 8; ++i) {
-    int d = HexValue(hex[size_t(i)]);
+    int d = eng::HexDigitValue(hex[size_t(i)]);
     if (d < 0) return 0;
     v = (v << 4) | uint32_t(d);
   }

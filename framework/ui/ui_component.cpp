@@ -18,26 +18,6 @@ std::string AssetFileStem(const std::string& assetName) {
   return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
-// One pooled form instance: the object tree and the asset reference it was made from.
-class UIComponent::InstanceObject : public ObjectBase {
- public:
-  InstanceObject(IUIFormHelper* helper, std::shared_ptr<eng::Asset> asset, eng::GameObject* instance)
-      : helper_(helper), asset_(std::move(asset)), instance_(instance) {}
-  eng::GameObject* instance() const { return instance_.get(); }
-
- protected:
-  void Release(bool) override {
-    eng::GameObject* go = instance_.get();
-    helper_->ReleaseUIForm(asset_, go);
-    asset_.reset();
-  }
-
- private:
-  IUIFormHelper* helper_;
-  std::shared_ptr<eng::Asset> asset_;
-  eng::Ref<eng::GameObject> instance_;
-};
-
 // ---- default helper ---------------------------------------------------------------------------
 
 eng::GameObject* DefaultUIFormHelper::InstantiateUIForm(const std::shared_ptr<eng::Asset>& asset,
@@ -145,7 +125,7 @@ std::vector<UIGroup*> UIComponent::GetAllUIGroups() const {
 int UIComponent::OpenUIForm(const std::string& assetName, const std::string& groupName, int priority,
                             bool pauseCoveredUIForm, const UserData& userData) {
   int serial = ++serial_;
-  Loading req{serial, assetName, groupName, pauseCoveredUIForm, userData, eng::Time::realtimeSinceStartupAsDouble()};
+  Loading req{{serial, assetName, groupName, userData, eng::Time::realtimeSinceStartupAsDouble()}, pauseCoveredUIForm};
   if (isShutdown()) {
     eng::Log::Warning("UI module is shut down; '" + assetName + "' does not open");
     return serial;
@@ -160,22 +140,10 @@ int UIComponent::OpenUIForm(const std::string& assetName, const std::string& gro
   }
   if (InstanceObject* inst = pool_->Spawn(assetName)) {
     // A pooled instance opens on the next frame, like a loaded one.
-    pooledOpens_.push_back(PooledOpen{std::move(req), inst, eng::Time::frameCount()});
+    pending_.AddPooled(std::move(req), inst);
     return serial;
   }
-  loading_.push_back(req);
-  eng::Ref<UIComponent> self(this);
-  LoadAssetCallbacks cb;
-  cb.success = [self, serial](const std::string&, const std::shared_ptr<eng::Asset>& a, float duration,
-                              const UserData&) {
-    if (self) self->OnAssetLoaded(serial, a, duration);
-    else AssetLoader().UnloadAsset(a);
-  };
-  cb.failure = [self, serial](const std::string&, LoadResourceStatus status, const std::string& error,
-                              const UserData&) {
-    if (self) self->OnAssetFailed(serial, std::string(LoadResourceStatusName(status)) + ": " + error);
-  };
-  AssetLoader().LoadAsset(assetName, std::type_index(typeid(eng::Prefab)), priority, cb, userData);
+  pending_.Load(this, std::move(req), priority, &UIComponent::OnAssetLoaded, &UIComponent::FireFailure);
   return serial;
 }
 
@@ -183,7 +151,7 @@ void UIComponent::FireFailure(const Loading& req, const std::string& error) {
   std::string msg = "Open UI form failure, asset name '" + req.assetName + "', error message '" + error + "'.";
   eng::Log::Warning(msg);
   auto* e = ReferencePool::Acquire<OpenUIFormFailureEventArgs>();
-  e->serialId = req.serialId;
+  e->serialId = req.id;
   e->uiFormAssetName = req.assetName;
   e->uiGroupName = req.groupName;
   e->pauseCoveredUIForm = req.pauseCovered;
@@ -192,17 +160,7 @@ void UIComponent::FireFailure(const Loading& req, const std::string& error) {
   FireEvent(this, e);
 }
 
-void UIComponent::OnAssetLoaded(int serialId, const std::shared_ptr<eng::Asset>& asset, float duration) {
-  auto cancelled = std::find(releaseOnLoad_.begin(), releaseOnLoad_.end(), serialId);
-  auto it = std::find_if(loading_.begin(), loading_.end(), [&](const Loading& l) { return l.serialId == serialId; });
-  if (cancelled != releaseOnLoad_.end() || it == loading_.end() || isShutdown()) {
-    if (cancelled != releaseOnLoad_.end()) releaseOnLoad_.erase(cancelled);
-    if (it != loading_.end()) loading_.erase(it);
-    AssetLoader().UnloadAsset(asset);
-    return;
-  }
-  Loading req = std::move(*it);
-  loading_.erase(it);
+void UIComponent::OnAssetLoaded(const Loading& req, const std::shared_ptr<eng::Asset>& asset, float duration) {
   UIGroup* group = GetUIGroup(req.groupName);
   eng::GameObject* go = group ? helper_->InstantiateUIForm(asset, req.assetName, group->helper() ? group->helper()->transform() : instanceRoot()->transform()) : nullptr;
   if (!go) {
@@ -214,20 +172,6 @@ void UIComponent::OnAssetLoaded(int serialId, const std::shared_ptr<eng::Asset>&
   obj->Initialize(req.assetName, go, false, instancePriority_);
   InstanceObject* inst = pool_->Register(std::move(obj), true);
   InternalOpen(req, inst, true, duration);
-}
-
-void UIComponent::OnAssetFailed(int serialId, const std::string& error) {
-  auto cancelled = std::find(releaseOnLoad_.begin(), releaseOnLoad_.end(), serialId);
-  auto it = std::find_if(loading_.begin(), loading_.end(), [&](const Loading& l) { return l.serialId == serialId; });
-  if (cancelled != releaseOnLoad_.end()) {
-    releaseOnLoad_.erase(cancelled);
-    if (it != loading_.end()) loading_.erase(it);
-    return;
-  }
-  if (it == loading_.end()) return;
-  Loading req = std::move(*it);
-  loading_.erase(it);
-  if (!isShutdown()) FireFailure(req, error);
 }
 
 void UIComponent::InternalOpen(const Loading& req, InstanceObject* inst, bool isNew, float duration) {
@@ -246,7 +190,7 @@ void UIComponent::InternalOpen(const Loading& req, InstanceObject* inst, bool is
     FireFailure(req, group ? "Can not create UI form in UI form helper." : "UI group '" + req.groupName + "' is not exist.");
     return;
   }
-  form->OnInit(req.serialId, req.assetName, group, req.pauseCovered, isNew, req.userData);
+  form->OnInit(req.id, req.assetName, group, req.pauseCovered, isNew, req.userData);
   if (!form->logic()) {
     drop();
     FireFailure(req, "UI form has no form logic.");
@@ -257,7 +201,7 @@ void UIComponent::InternalOpen(const Loading& req, InstanceObject* inst, bool is
   group->Refresh();
   auto* e = ReferencePool::Acquire<OpenUIFormSuccessEventArgs>();
   e->uiForm = form;
-  e->serialId = req.serialId;
+  e->serialId = req.id;
   e->uiFormAssetName = req.assetName;
   e->uiGroupName = req.groupName;
   e->duration = duration;
@@ -265,21 +209,10 @@ void UIComponent::InternalOpen(const Loading& req, InstanceObject* inst, bool is
   FireEvent(this, e);
 }
 
-bool UIComponent::IsLoadingUIForm(int serialId) const {
-  for (const Loading& l : loading_)
-    if (l.serialId == serialId) return true;
-  for (const PooledOpen& p : pooledOpens_)
-    if (p.request.serialId == serialId) return true;
-  return false;
-}
+// A form closed while its prefab loads still counts as loading until the load ends.
+bool UIComponent::IsLoadingUIForm(int serialId) const { return pending_.IsPending(serialId, true); }
 
-bool UIComponent::IsLoadingUIForm(const std::string& assetName) const {
-  for (const Loading& l : loading_)
-    if (l.assetName == assetName) return true;
-  for (const PooledOpen& p : pooledOpens_)
-    if (p.request.assetName == assetName) return true;
-  return false;
-}
+bool UIComponent::IsLoadingUIForm(const std::string& assetName) const { return pending_.IsPendingAsset(assetName); }
 
 UIForm* UIComponent::GetUIForm(int serialId) const {
   for (auto& g : groups_)
@@ -307,12 +240,7 @@ std::vector<UIForm*> UIComponent::GetAllLoadedUIForms() const {
   return v;
 }
 
-std::vector<int> UIComponent::GetAllLoadingUIFormSerialIds() const {
-  std::vector<int> v;
-  for (const Loading& l : loading_) v.push_back(l.serialId);
-  for (const PooledOpen& p : pooledOpens_) v.push_back(p.request.serialId);
-  return v;
-}
+std::vector<int> UIComponent::GetAllLoadingUIFormSerialIds() const { return pending_.PendingIds(true); }
 
 bool UIComponent::IsValidUIForm(const UIForm* form) const {
   if (!form) return false;
@@ -322,17 +250,11 @@ bool UIComponent::IsValidUIForm(const UIForm* form) const {
 }
 
 void UIComponent::CloseUIForm(int serialId, const UserData& userData) {
-  auto it = std::find_if(loading_.begin(), loading_.end(), [&](const Loading& l) { return l.serialId == serialId; });
-  if (it != loading_.end()) {
-    releaseOnLoad_.push_back(serialId);
+  if (pending_.CancelLoad(serialId)) return;
+  if (auto p = pending_.TakePooled(serialId)) {
+    pool_->Unspawn(p->instance);
     return;
   }
-  for (size_t i = 0; i < pooledOpens_.size(); ++i)
-    if (pooledOpens_[i].request.serialId == serialId) {
-      pool_->Unspawn(pooledOpens_[i].instance);
-      pooledOpens_.erase(pooledOpens_.begin() + long(i));
-      return;
-    }
   UIForm* form = GetUIForm(serialId);
   if (!form) {
     eng::Log::Warning("Can not find UI form '" + std::to_string(serialId) + "'.");
@@ -376,9 +298,7 @@ void UIComponent::CloseAllLoadedUIForms(const UserData& userData) {
 }
 
 void UIComponent::CloseAllLoadingUIForms() {
-  for (const Loading& l : loading_) releaseOnLoad_.push_back(l.serialId);
-  for (PooledOpen& p : pooledOpens_) pool_->Unspawn(p.instance);
-  pooledOpens_.clear();
+  pending_.CancelAll([&](const auto& p) { pool_->Unspawn(p.instance); });
 }
 
 void UIComponent::RefocusUIForm(UIForm* form, const UserData& userData) {
@@ -405,18 +325,9 @@ void UIComponent::OnFrameworkUpdate(float elapsed, float realElapsed) {
     }
   }
   // Opens served from the pool, requested in an earlier frame.
-  if (!pooledOpens_.empty()) {
-    int now = eng::Time::frameCount();
-    for (size_t i = 0; i < pooledOpens_.size();) {
-      if (pooledOpens_[i].frame >= now) {
-        ++i;
-        continue;
-      }
-      PooledOpen p = std::move(pooledOpens_[i]);
-      pooledOpens_.erase(pooledOpens_.begin() + long(i));
-      InternalOpen(p.request, p.instance, false, float(eng::Time::realtimeSinceStartupAsDouble() - p.request.startTime));
-    }
-  }
+  pending_.ServePooled([&](const Loading& req, InstanceObject* inst, float duration) {
+    InternalOpen(req, inst, false, duration);
+  });
   pool_->Update(elapsed, realElapsed);
   for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->Update(elapsed, realElapsed);
 }
@@ -428,8 +339,8 @@ void UIComponent::OnFrameworkShutdown() {
   for (auto& ref : recycleQueue_)
     if (UIForm* f = ref.get()) f->OnRecycle();
   recycleQueue_.clear();
-  for (const Loading& l : loading_) releaseOnLoad_.push_back(l.serialId);
-  pooledOpens_.clear();
+  // The pool's shutdown below releases the instances of pooled opens.
+  pending_.CancelAll([](const auto&) {});
   pool_->Shutdown();
 }
 

@@ -20,8 +20,8 @@
 #include "engine/assets/asset.h"
 #include "engine/scene/game_object.h"
 #include "framework/base/framework_component.h"
+#include "framework/base/pending_loads.h"
 #include "framework/base/user_data.h"
-#include "framework/objectpool/object_pool.h"
 #include "framework/ui/ui_form.h"
 #include "framework/ui/ui_form_logic.h"
 #include "framework/ui/ui_group.h"
@@ -124,21 +124,12 @@ class UIComponent : public FrameworkComponent {
   void RefocusUIForm(UIForm* form, const UserData& userData = {});
 
  private:
-  class InstanceObject;
-  struct Loading {
-    int serialId;
-    std::string assetName, groupName;
+  // One pooled form instance: the object tree and the asset reference it was made from.
+  using InstanceObject = PrefabInstanceObject<IUIFormHelper, &IUIFormHelper::ReleaseUIForm>;
+  struct Loading : PendingRequest {  // id: the serial id
     bool pauseCovered;
-    UserData userData;
-    double startTime;
   };
-  struct PooledOpen {
-    Loading request;
-    InstanceObject* instance;
-    int frame;
-  };
-  void OnAssetLoaded(int serialId, const std::shared_ptr<eng::Asset>& asset, float duration);
-  void OnAssetFailed(int serialId, const std::string& error);
+  void OnAssetLoaded(const Loading& req, const std::shared_ptr<eng::Asset>& asset, float duration);
   void InternalOpen(const Loading& req, InstanceObject* instance, bool isNew, float duration);
   void InternalClose(UIForm* form, bool isShutdown, const UserData& userData);
   void FireFailure(const Loading& req, const std::string& error);
@@ -149,9 +140,7 @@ class UIComponent : public FrameworkComponent {
   GroupHelperFactory groupHelperFactory_;
   std::vector<std::unique_ptr<UIGroup>> groups_;
   std::unique_ptr<ObjectPool<InstanceObject>> pool_;
-  std::vector<Loading> loading_;
-  std::vector<int> releaseOnLoad_;
-  std::vector<PooledOpen> pooledOpens_;
+  PendingLoads<Loading, InstanceObject> pending_;
   std::vector<eng::Ref<UIForm>> recycleQueue_;
   std::vector<UIForm*> scratch_;
   int serial_ = 0;

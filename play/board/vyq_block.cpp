@@ -101,6 +101,34 @@ void VYQBlock::MakeCells() {
   }
   if (colliderBlocks.empty())
     for (VYQColliderBlock* c : existing) colliderBlocks.push_back(c);
+  MakeSeams();
+}
+
+void VYQBlock::MakeSeams() {
+  // The cell colliders keep a clearance round each cell so blocks slide past each other; inside a
+  // block that leaves dead strips between its own cells, just where players press. Press-only
+  // pieces fill them; they lie inside the block's footprint, so the clearance outside stays.
+  if (gameObject()->FindChild("Seams")) return;
+  eng::GameObject* holder = eng::GameObject::Create("Seams", transform());
+  holder->set_layer(BlockLayer());
+  auto has = [this](eng::Vector2Int c) { return std::find(cells.begin(), cells.end(), c) != cells.end(); };
+  const float gap = VYQBoardLook::kCell - VYQBoardLook::kCellCollider;
+  const float side = VYQBoardLook::kCellCollider;
+  int i = 0;
+  auto piece = [&](eng::Vector2 at, eng::Vector2 size) {
+    eng::GameObject* go = eng::GameObject::Create("Seam_" + std::to_string(i++), holder->transform());
+    go->set_layer(BlockLayer());
+    go->transform()->set_localPosition({at.x, at.y, -VYQBoardLook::kBlockHeight});
+    go->AddComponent<eng::BoxCollider2D>()->set_size(size);
+  };
+  for (eng::Vector2Int c : cells) {
+    const Vector2 p = VYQBoardLook::CellCenter(c);
+    const eng::Vector2Int right{c.x + 1, c.y}, up{c.x, c.y + 1}, corner{c.x + 1, c.y + 1};
+    const Vector2 pr = VYQBoardLook::CellCenter(right), pu = VYQBoardLook::CellCenter(up);
+    if (has(right)) piece({(p.x + pr.x) / 2, p.y}, {gap, side});
+    if (has(up)) piece({p.x, (p.y + pu.y) / 2}, {side, gap});
+    if (has(right) && has(up) && has(corner)) piece({(p.x + pr.x) / 2, (p.y + pu.y) / 2}, {gap, gap});
+  }
 }
 
 void VYQBlock::BuildLook() {
@@ -610,6 +638,7 @@ void VYQBlock::BrokenBlockByDoor(VYQDoorInt* door) {
 
 void VYQBlock::OnBrokenBlockByDoor(Vector2 v) {
   VYQNotification::Push(this, kGameChannel, "Game_EnterDoor", static_cast<VYQBlock*>(this));
+  VYQGameService::Instance()->CountDoorExit(eng::Time::time());
   eng::Tweens::Kill(transform());  // the release's snap gives way to the exit
   ResetDrag();
   if (isHasTopLayer) MakeLowerLayerCopy();
@@ -654,6 +683,7 @@ void VYQBlock::SetLeavingQueue(int queue) {
 void VYQBlock::DeactivateCells() {
   for (auto& ref : colliderBlocks)
     if (VYQColliderBlock* c = ref.get()) c->gameObject()->SetActive(false);
+  if (eng::GameObject* seams = gameObject()->FindChild("Seams")) seams->SetActive(false);
 }
 
 void VYQBlock::OnDestroyBlock() {

@@ -210,6 +210,8 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
 
  private:
   void MakeCells();
+  /// Press-only colliders over the gaps between the block's own cell colliders.
+  void MakeSeams();
   void BuildLook();
   /// Takes the items the layout put under the block as its ice, chain lock, key and bomb objects.
   void AdoptItems(eng::Vector3 onTop);

@@ -73,34 +73,19 @@ eng::Routine VYQSpecialPiece::AniRoutine(float delaytime, float durationtime, Sp
 
 void VYQSpecialPiece::HideEffect() { SetActive(gameEffectTransform.get(), false); }
 
-// ---- base item ---------------------------------------------------------------------------------
-
-void VYQSpecialItem::OnItemStart() {
-  if (!block) FindBlock();
-}
-
-void VYQSpecialItem::OnItemEdited() {
-  if (!block) FindBlock();
-}
-
-void VYQSpecialItem::FindBlock() {
-  if (!transform()->parent()) return;
-  block = GetComponentInParent<VYQBlock>(true);
-  if (!block) VYQDebug::LogError("Null Blockbase in " + gameObject()->name());
-}
-
-
-void VYQSpecialItem::EnsureEffect(eng::Color color, float radius) {
+void VYQSpecialPiece::EnsureEffect(eng::Color color, float radius, float z, const std::string& materialName) {
   if (!gameEffectTransform) {
-    auto mat = SolidMaterial("BoardItemFlash" + std::to_string(int(color.r * 255)) + std::to_string(int(color.g * 255)),
-                             color, 3004);
-    gameEffectTransform = MeshChild(gameObject(), "Effect", Star(radius, 0.05f), mat, {0, 0, -0.2f})->gameObject();
+    const std::string name = !materialName.empty() ? materialName
+                                                   : "BoardItemFlash" + std::to_string(int(color.r * 255)) +
+                                                         std::to_string(int(color.g * 255));
+    auto mat = SolidMaterial(name, color, 3004);
+    gameEffectTransform = MeshChild(gameObject(), "Effect", Star(radius, 0.05f), mat, {0, 0, z})->gameObject();
   }
   SetActive(gameEffectTransform.get(), false);
 }
 
-eng::TextRenderer* VYQSpecialItem::MakeText(const std::string& name, Vector3 localPosition, float height,
-                                            eng::Color color) {
+eng::TextRenderer* VYQSpecialPiece::MakeText(const std::string& name, Vector3 localPosition, float height,
+                                             eng::Color color) {
   eng::GameObject* go = gameObject()->FindChild(name);
   if (!go) {
     go = eng::GameObject::Create(name, transform());
@@ -120,46 +105,89 @@ eng::TextRenderer* VYQSpecialItem::MakeText(const std::string& name, Vector3 loc
   return t;
 }
 
-// ---- ice on a block ----------------------------------------------------------------------------
+// ---- ice on a block or a door ------------------------------------------------------------------
 
-void VYQIceBlock::Awake() {
-  EnsureEffect({1, 1, 1, 0.9f}, 0.9f);
-  if (!iceTxt) iceTxt = MakeText("Count", {0, 0, -0.12f}, 0.75f, {0.16f, 0.36f, 0.62f, 1});
-  OnItemEdited();
+template <class Piece>
+void VYQIceCover<Piece>::EnsureIceLook(float flashRadius, float flashZ, const std::string& flashMaterial,
+                                       Vector3 countPosition, float countHeight) {
+  this->EnsureEffect({1, 1, 1, 0.9f}, flashRadius, flashZ, flashMaterial);
+  if (!iceTxt) iceTxt = this->MakeText("Count", countPosition, countHeight, {0.16f, 0.36f, 0.62f, 1});
 }
 
-void VYQIceBlock::OnItemEdited() {
-  VYQSpecialItem::OnItemEdited();
+template <class Piece>
+void VYQIceCover<Piece>::ShowCount() {
   if (eng::TextRenderer* t = iceTxt.get()) t->SetText(std::to_string(iceNum));
 }
 
-void VYQIceBlock::OnEnable() {
+template <class Piece>
+void VYQIceCover<Piece>::OnItemEdited() {
+  Piece::OnItemEdited();
+  ShowCount();
+}
+
+template <class Piece>
+void VYQIceCover<Piece>::OnEnable() {
   if (subscribed_) return;
-  VYQNotification::AddNotification(kGameChannel, fw::EventHandler::Of<&VYQIceBlock::OnGameEvent>(this));
+  VYQNotification::AddNotification(kGameChannel, fw::EventHandler::Of<&VYQIceCover::OnGameEvent>(this));
   subscribed_ = true;
 }
 
-void VYQIceBlock::OnDisable() {
+template <class Piece>
+void VYQIceCover<Piece>::OnDisable() {
   if (!subscribed_) return;
-  VYQNotification::RemoveNotification(kGameChannel, fw::EventHandler::Of<&VYQIceBlock::OnGameEvent>(this));
+  VYQNotification::RemoveNotification(kGameChannel, fw::EventHandler::Of<&VYQIceCover::OnGameEvent>(this));
   subscribed_ = false;
 }
 
-void VYQIceBlock::OnGameEvent(const void*, const fw::GameEventArgs& e) {
+template <class Piece>
+void VYQIceCover<Piece>::OnGameEvent(const void*, const fw::GameEventArgs& e) {
   if (IsGameEvent(e, "Game_EnterDoor")) Crack();
 }
 
-void VYQIceBlock::Crack() {
+template <class Piece>
+void VYQIceCover<Piece>::Crack() {
   --iceNum;
-  if (eng::TextRenderer* t = iceTxt.get()) t->SetText(std::to_string(iceNum));
+  ShowCount();
   if (iceNum > 0) {
-    PlayEffect(0, 0.5f, [this] { HideEffect(); });
+    this->PlayEffect(0, 0.5f, [this] { this->HideEffect(); });
     VYQPlayFx::PlaySound(21);
   } else if (iceNum == 0) {
     VYQPlayFx::PlaySound(22);
-    if (VYQBlock* b = block.get()) b->SetBrokenIce();
-    gameObject()->SetActive(false);
+    OnThawed();
+    this->gameObject()->SetActive(false);
   }
+}
+
+// The ice's members are defined here for its two pieces only.
+template class VYQIceCover<VYQSpecialItem>;
+template class VYQIceCover<VYQSpecialDoor>;
+
+// ---- base item ---------------------------------------------------------------------------------
+
+void VYQSpecialItem::OnItemStart() {
+  if (!block) FindBlock();
+}
+
+void VYQSpecialItem::OnItemEdited() {
+  if (!block) FindBlock();
+}
+
+void VYQSpecialItem::FindBlock() {
+  if (!transform()->parent()) return;
+  block = GetComponentInParent<VYQBlock>(true);
+  if (!block) VYQDebug::LogError("Null Blockbase in " + gameObject()->name());
+}
+
+
+// ---- ice on a block ----------------------------------------------------------------------------
+
+void VYQIceBlock::Awake() {
+  EnsureIceLook(0.9f, -0.2f, "", {0, 0, -0.12f}, 0.75f);
+  OnItemEdited();
+}
+
+void VYQIceBlock::OnThawed() {
+  if (VYQBlock* b = block.get()) b->SetBrokenIce();
 }
 
 // ---- chain lock --------------------------------------------------------------------------------
@@ -400,60 +428,10 @@ void VYQIceDoor::Awake() {
     transform()->set_localPosition({float(d->cells) - 1.0f, 0.5f, -kDoorHeight - 0.14f});
     Upright(gameObject());
   }
-  if (!gameEffectTransform) {
-    auto mat = SolidMaterial("BoardDoorIceFlash", {1, 1, 1, 0.9f}, 3004);
-    gameEffectTransform = MeshChild(gameObject(), "Effect", Star(0.8f, 0.05f), mat, {0, 0, -0.05f})->gameObject();
-  }
-  SetActive(gameEffectTransform.get(), false);
-  if (!iceTxt) {
-    eng::GameObject* go = gameObject()->FindChild("Count");
-    if (!go) go = eng::GameObject::Create("Count", transform());
-    auto* t = go->GetComponent<eng::TextRenderer>();
-    if (!t) {
-      t = go->AddComponent<eng::TextRenderer>();
-      t->fontSize = 64;
-      t->fontStyle = eng::FontStyle::Bold;
-      t->characterSize = 0.62f / 64.0f;
-      t->rectSize = {3, 1.5f};
-      t->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
-      t->color = {0.16f, 0.36f, 0.62f, 1};
-      t->set_sharedMaterial(LabelMaterial());
-    }
-    iceTxt = t;
-  }
-  if (eng::TextRenderer* t = iceTxt.get()) t->SetText(std::to_string(iceNum));
+  EnsureIceLook(0.8f, -0.05f, "BoardDoorIceFlash", {0, 0, 0}, 0.62f);
+  ShowCount();
 }
 
-void VYQIceDoor::OnItemEdited() {
-  VYQSpecialDoor::OnItemEdited();
-  if (eng::TextRenderer* t = iceTxt.get()) t->SetText(std::to_string(iceNum));
-}
-
-void VYQIceDoor::OnEnable() {
-  if (subscribed_) return;
-  VYQNotification::AddNotification(kGameChannel, fw::EventHandler::Of<&VYQIceDoor::OnGameEvent>(this));
-  subscribed_ = true;
-}
-
-void VYQIceDoor::OnDisable() {
-  if (!subscribed_) return;
-  VYQNotification::RemoveNotification(kGameChannel, fw::EventHandler::Of<&VYQIceDoor::OnGameEvent>(this));
-  subscribed_ = false;
-}
-
-void VYQIceDoor::OnGameEvent(const void*, const fw::GameEventArgs& e) {
-  if (IsGameEvent(e, "Game_EnterDoor")) Crack();
-}
-
-void VYQIceDoor::Crack() {
-  --iceNum;
-  if (eng::TextRenderer* t = iceTxt.get()) t->SetText(std::to_string(iceNum));
-  if (iceNum > 0) {
-    PlayEffect(0, 0.5f, [this] { HideEffect(); });
-    VYQPlayFx::PlaySound(21);
-  } else if (iceNum == 0) {
-    VYQPlayFx::PlaySound(22);
-    if (VYQDoor* d = door.get()) d->BreakIce();
-    gameObject()->SetActive(false);
-  }
+void VYQIceDoor::OnThawed() {
+  if (VYQDoor* d = door.get()) d->BreakIce();
 }

@@ -47,6 +47,12 @@ class VYQSpecialPiece : public eng::Component {
     b.Field("specialAnimation", &VYQSpecialPiece::specialAnimation);
   }
 
+  /// A flash that marks the item's effect, made when the layout gives none: a star of `radius` at
+  /// depth `z`, in a material of its colour (or the named one).
+  void EnsureEffect(eng::Color color, float radius, float z = -0.2f, const std::string& materialName = "");
+  /// A count text on the item, made when the layout gives none.
+  eng::TextRenderer* MakeText(const std::string& name, eng::Vector3 localPosition, float height, eng::Color color);
+
  private:
   eng::Routine EffectRoutine(float delaytime, float durationtime, std::function<void()> action);
   eng::Routine AniRoutine(float delaytime, float durationtime, SpecialAnimationType type, std::function<void()> action);
@@ -74,39 +80,52 @@ class VYQSpecialItem : public VYQSpecialPiece {
     b.Field("block", &VYQSpecialItem::block);
     ReflectEffects(b);
   }
-
- protected:
-  /// A flash that marks the item's effect, made when the layout gives none.
-  void EnsureEffect(eng::Color color, float radius);
-  /// A count text on the item, made when the layout gives none.
-  eng::TextRenderer* MakeText(const std::string& name, eng::Vector3 localPosition, float height, eng::Color color);
 };
 
-class VYQIceBlock : public VYQSpecialItem {
-  ENG_COMPONENT(VYQIceBlock)
+/// Ice on a piece (`Piece`: VYQSpecialItem on a block, VYQSpecialDoor on a door). It cracks once on
+/// every removal of a block and shows the removals still needed; at exactly 0 it thaws: the piece
+/// is freed (OnThawed) and the ice's object turns off.
+template <class Piece>
+class VYQIceCover : public Piece {
  public:
   eng::Ref<eng::TextRenderer> iceTxt;
   /// Removals still needed before the ice breaks.
   int iceNum = 1;
 
   void OnItemEdited() override;
-  /// One crack: the count goes down, and at exactly 0 the block is free.
+  /// One crack: the count goes down, and at exactly 0 the piece is free.
   void Crack();
   void OnGameEvent(const void* sender, const fw::GameEventArgs& e);
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
   template <class B>
   static void Reflect(B& b) {
-    VYQSpecialItem::Reflect(b);
-    b.Field("iceTxt", &VYQIceBlock::iceTxt);
-    b.Field("iceNum", &VYQIceBlock::iceNum);
+    Piece::Reflect(b);
+    b.Field("iceTxt", &VYQIceCover::iceTxt);
+    b.Field("iceNum", &VYQIceCover::iceNum);
   }
+
+ protected:
+  /// The flash and the count text, made when the layout gives none (the count shows iceNum).
+  void EnsureIceLook(float flashRadius, float flashZ, const std::string& flashMaterial, eng::Vector3 countPosition,
+                     float countHeight);
+  void ShowCount();
+  /// The ice is gone: frees its piece.
+  virtual void OnThawed() = 0;
 
  private:
   bool subscribed_ = false;
+};
+
+class VYQIceBlock : public VYQIceCover<VYQSpecialItem> {
+  ENG_COMPONENT(VYQIceBlock)
+ public:
+  void Awake() override;
+
+ protected:
+  void OnThawed() override;
 };
 
 class VYQChainLock : public VYQSpecialItem {
@@ -212,28 +231,12 @@ class VYQSpecialDoor : public VYQSpecialPiece {
   }
 };
 
-class VYQIceDoor : public VYQSpecialDoor {
+/// Ice on a door: the door takes no block until the ice thaws.
+class VYQIceDoor : public VYQIceCover<VYQSpecialDoor> {
   ENG_COMPONENT(VYQIceDoor)
  public:
-  eng::Ref<eng::TextRenderer> iceTxt;
-  /// Removals still needed before the door's ice breaks.
-  int iceNum = 1;
-
-  void OnItemEdited() override;
-  void Crack();
-  void OnGameEvent(const void* sender, const fw::GameEventArgs& e);
-
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
-  template <class B>
-  static void Reflect(B& b) {
-    VYQSpecialDoor::Reflect(b);
-    b.Field("iceTxt", &VYQIceDoor::iceTxt);
-    b.Field("iceNum", &VYQIceDoor::iceNum);
-  }
-
- private:
-  bool subscribed_ = false;
+ protected:
+  void OnThawed() override;
 };

@@ -412,6 +412,10 @@ void VYQGameForm::OnEventHandle(const void* sender, const fw::GameEventArgs& e) 
     }
   } else if (name == "Game_UsePropEnd") {
     SetActive(mPropTipNode, false);
+    // A prop that broke the last block ends during the win show: the buttons stay away, or a
+    // pause then would end the level a second time.
+    const GameStatus play = VYQGameService::Instance()->PlayState();
+    if (play == GameStatus::WinShown || play == GameStatus::Finished) return;
     SetActive(mNodeBtns, true);
     EnableButtons();
   } else if (name == "Game_PropPopAni") {

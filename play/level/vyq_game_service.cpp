@@ -1,5 +1,7 @@
 #include "play/level/vyq_game_service.h"
 
+#include <algorithm>
+
 #include "core/config/vyq_common_service.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
@@ -70,12 +72,18 @@ void VYQGameService::EndFreeze() {
 
 // ---- level flow --------------------------------------------------------------------------------
 
+void VYQGameService::CountDoorExit(float now) {
+  mComboRun = (mComboRun > 0 && now - mLastExitTime <= kComboWindow) ? mComboRun + 1 : 1;
+  mLastExitTime = now;
+  mComboCount = std::max(mComboCount, mComboRun);
+}
+
 void VYQGameService::StartLevel(const VYQLevelData& level) {
   VYQLevelData record = level;
   if (record.Level == 0 && record.InfoId > 0) record.Level = VYQLevelService::Instance()->GetLevelByInfoId(record.InfoId);
   mCurrentLevel = record;
   mReviveCount = 0;
-  mComboCount = 0;
+  mComboCount = mComboRun = 0;
   VYQAnalysService::Instance()->TrackLevelStart(record.Level, record.InfoId);
   // The first level's guide; its logic leaves the steps to the in-game form's finger.
   if (VYQJGameService::Instance()->GameData().IsGuide()) VYQGuideService::Instance()->TryStartGuide(VYQGuideService::kFirstLevelGuide);
@@ -83,6 +91,8 @@ void VYQGameService::StartLevel(const VYQLevelData& level) {
 
 void VYQGameService::ReplayGame() {
   mPlayState = GameStatus::None;
+  // The star form shows the combo of the attempt that won.
+  mComboCount = mComboRun = 0;
   VYQNotification::PushNow(this, kFlowChannel, "GameReplay");
 }
 
@@ -169,7 +179,7 @@ void VYQGameService::ResetForTests() {
   mPlayState = GameStatus::None;
   mCurrentLevel.reset();
   mReviveCount = 0;
-  mComboCount = 0;
+  mComboCount = mComboRun = 0;
   mArmedProp = 0;
   mFreezeTimeLeft = 0;
   mCleanerStart = mCleanerEnd = {};

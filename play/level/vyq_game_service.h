@@ -43,8 +43,13 @@ class VYQGameService : public VYQInstance<VYQGameService> {
   /// The level being played (null before StartLevel).
   const VYQLevelData* CurrentLevel() const { return mCurrentLevel ? &*mCurrentLevel : nullptr; }
   int ReviveCount() const { return mReviveCount; }
+  /// The best combo of the level: the longest run of blocks that left by a door with at most
+  /// kComboWindow seconds of game time between one and the next.
   int ComboCount() const { return mComboCount; }
   void SetComboCount(int n) { mComboCount = n; }
+  static constexpr float kComboWindow = 3.0f;
+  /// A block left by a door at game time `now`: the run goes on, or a new one starts.
+  void CountDoorExit(float now);
 
   /// Play state None and "GameReplay" at once.
   void ReplayGame();
@@ -97,6 +102,8 @@ class VYQGameService : public VYQInstance<VYQGameService> {
   std::optional<VYQLevelData> mCurrentLevel;
   int mReviveCount = 0;
   int mComboCount = 0;
+  int mComboRun = 0;
+  float mLastExitTime = 0;
   int mArmedProp = 0;
   float mFreezeLength = 5;
   float mFreezeTimeLeft = 0;

@@ -150,6 +150,8 @@ void VYQJGameService::ResetForTests() {
   mBoardEntityId = 0;
   mTimeLeft = mLevelTime = mStartTime = 0;
   mPopupOpen = false;
+  mWinCounted = false;
+  CancelBombLoss();
   mMapLevel = nullptr;
   mMaterial.reset();
   mStarLow = 0.2f;
@@ -209,6 +211,12 @@ void VYQJGameService::SetGameStatus(GameEnumStatus s, const fw::UserData& userDa
 }
 
 void VYQJGameService::ShowGameSuccess() {
+  // A pause closed after the win puts GameWin back; the level was won once, and counts once.
+  if (mWinCounted) {
+    mStatus = GameEnumStatus::GameWin;
+    return;
+  }
+  mWinCounted = true;
   mGameData.SetIsGuide(false);
   SaveGameData();
   mStatus = GameEnumStatus::GameWin;
@@ -227,6 +235,7 @@ void VYQJGameService::ShowGameOver(const fw::UserData& userData) {
 
 void VYQJGameService::Revive(GameRestartType type) {
   if (mStatus == GameEnumStatus::GamePlaying) return;
+  CancelBombLoss();
   switch (type) {
     case GameRestartType::Rivive:
       mTimeLeft = 60;
@@ -241,10 +250,16 @@ void VYQJGameService::Revive(GameRestartType type) {
 }
 
 void VYQJGameService::LoseByBombDelayed() {
-  Timer::Register(0.5f, [this] {
+  std::erase_if(mBombLossTimers, [](const std::shared_ptr<Timer>& t) { return !t || t->IsDone(); });
+  mBombLossTimers.push_back(Timer::Register(0.5f, [this] {
     if (mStatus != GameEnumStatus::GameWin && mStatus != GameEnumStatus::GameLose)
       SetGameStatus(GameEnumStatus::GameLose, GameRestartType::BombLose);
-  });
+  }));
+}
+
+void VYQJGameService::CancelBombLoss() {
+  for (const std::shared_ptr<Timer>& t : mBombLossTimers) Timer::Cancel(t);
+  mBombLossTimers.clear();
 }
 
 // ---- catalogues --------------------------------------------------------------------------------
@@ -407,6 +422,8 @@ void VYQJGameService::PreloadMapLayout(const VYQMapLevelInfo& row, std::function
 }
 
 void VYQJGameService::StartGame(bool animate) {
+  mWinCounted = false;
+  CancelBombLoss();
   ReleaseUnusedGameEntities();
   fw::EntityComponent* entities = Entities();
   if (mMapLevel && entities) {
@@ -427,7 +444,9 @@ void VYQJGameService::StartGame(bool animate) {
 }
 
 void VYQJGameService::RestartGame() {
+  mWinCounted = false;
   mPopupOpen = false;
+  CancelBombLoss();
   if (fw::EntityComponent* entities = Entities())
     if (mBoardEntityId && (entities->HasEntity(mBoardEntityId) || entities->IsLoadingEntity(mBoardEntityId)))
       entities->HideEntity(mBoardEntityId);
@@ -438,7 +457,9 @@ void VYQJGameService::RestartGame() {
 }
 
 void VYQJGameService::QuitGame() {
+  mWinCounted = false;
   mStatus = GameEnumStatus::None;
+  CancelBombLoss();
   if (fw::EntityComponent* entities = Entities())
     if (mBoardEntityId && (entities->HasEntity(mBoardEntityId) || entities->IsLoadingEntity(mBoardEntityId)))
       entities->HideEntity(mBoardEntityId);

@@ -39,6 +39,7 @@ class VYQGameElementInfo;
 class VYQDragHandler;
 class VYQGameMaterial;
 class VYQLevelData;
+class Timer;
 
 /// The player's saved level record.
 class VYQJGameData {
@@ -88,7 +89,11 @@ class VYQJGameService : public VYQInstance<VYQJGameService> {
   bool IsPaused() const { return mStatus == GameEnumStatus::GamePause; }
   void Revive(GameRestartType type);
   /// Loses the level with BombLose 0.5 s of game time later unless it is won or lost by then.
+  /// A replay, a revive or leaving the level in those 0.5 s cancels it: the loss belongs to the
+  /// board that exploded, not to the next one.
   void LoseByBombDelayed();
+  /// Drops the bomb losses still waiting (see LoseByBombDelayed).
+  void CancelBombLoss();
 
   GameEnumStatus Status() const { return mStatus; }
   GameEnumStatus PrevStatus() const { return mPrevStatus; }
@@ -188,4 +193,6 @@ class VYQJGameService : public VYQInstance<VYQJGameService> {
   std::map<int, std::string> mRejected;  // entity id -> why its layout was refused
   int mWinCount = 0;
   GameRestartType mLastLoseType = GameRestartType::None;
+  std::vector<std::shared_ptr<Timer>> mBombLossTimers;
+  bool mWinCounted = false;  // the success step ran for the board on show
 };

@@ -108,6 +108,37 @@ TEST_F(DictionaryDataFixture, FirstUseBeforeBindingLoadsOnceTheStoreIsBound) {
   EXPECT_EQ(Stored(), R"({"mList":[{"mKey":"OffLineData","mValue":"new"},{"mKey":"K","mValue":"1"}]})");
 }
 
+TEST_F(DictionaryDataFixture, AReadBeforeBindingNeverOverwritesTheStoredValue) {
+  // Only a write made that early is newer than the store; a read with a default only made the
+  // default, and a returning player's day stamps or offline time must survive it.
+  struct Case {
+    const char* name;
+    std::function<void(VYQDictionaryData*)> early;
+    const char* afterK;
+    const char* afterNew;
+  } cases[] = {
+      {"read", [](VYQDictionaryData* d) { EXPECT_EQ(d->GetInt("K", 0), 0); }, "7", ""},
+      {"read then write", [](VYQDictionaryData* d) { d->GetInt("K", 0); d->SetValue("K", 9); }, "9", ""},
+      {"read a new key", [](VYQDictionaryData* d) { d->GetValue("New", "d"); }, "7", "d"},
+      {"cleaned", [](VYQDictionaryData* d) { d->CleanAllData(); }, "", ""},
+  };
+  for (const Case& c : cases) {
+    VYQDictionaryData::ResetForTests();
+    fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+    setting->SetObjectText(VYQDictionaryData::SaveDataKey, R"({"mList":[{"mKey":"K","mValue":"7"}]})");
+    VYQGameEntryBase::SetSetting(nullptr);
+    c.early(VYQDictionaryData::Instance());
+    VYQGameEntryBase::SetSetting(setting);
+    VYQDictionaryData* d = VYQDictionaryData::Instance();
+    const VYQDictionary* k = d->GetDictionary("K");
+    const VYQDictionary* added = d->GetDictionary("New");
+    EXPECT_EQ(k ? k->Value() : "", c.afterK) << c.name;
+    EXPECT_EQ(added ? added->Value() : "", c.afterNew) << c.name;
+    EXPECT_EQ(Stored().find("\"K\",\"mValue\":\"7\"") != std::string::npos, std::string(c.afterK) == "7")
+        << c.name << ": " << Stored();
+  }
+}
+
 TEST_F(DictionaryDataFixture, DamagedStoredTextStartsEmpty) {
   VYQGameEntryBase::Setting()->SetObjectText(VYQDictionaryData::SaveDataKey, "{\"mList\": [ {\"mKey\": ");
   VYQDictionaryData* d = VYQDictionaryData::Instance();

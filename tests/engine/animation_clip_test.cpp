@@ -11,6 +11,7 @@
 
 #include "engine/animation/animation.h"
 #include "engine/animation/animation_event.h"
+#include "engine/animation/internal/animation_system.h"
 #include "engine/core/log.h"
 #include "engine/prefab/prefab.h"
 #include "engine/runtime/engine.h"

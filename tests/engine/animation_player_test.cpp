@@ -10,6 +10,7 @@
 #include "engine/animation/animation_event.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/effect_player.h"
+#include "engine/animation/internal/animation_system.h"
 #include "engine/core/log.h"
 #include "engine/prefab/prefab.h"
 #include "engine/render/texture.h"

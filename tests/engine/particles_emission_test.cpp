@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/particles/particle_curves.h"
 #include "engine/particles/particle_system.h"
 #include "engine/prefab/prefab.h"
 #include "engine/render/mesh.h"

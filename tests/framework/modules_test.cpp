@@ -13,7 +13,7 @@
 #include "framework/debugger/debugger_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
-#include "framework/objectpool/object_pool.h"
+#include "framework/pool/object_pool.h"
 #include "fw_test_support.h"
 
 using namespace fw;

@@ -192,18 +192,7 @@ void UIExtension::CloseUIForm(fw::UIComponent* ui, int formId) {
   CloseForm(ui, form);
 }
 
-void UIExtension::CloseForm(fw::UIComponent* ui, VYQUGuiFormBase* form) {
-  fw::UIForm* uiForm = form ? form->uiForm() : nullptr;
-  if (!ui || !uiForm || !ui->IsValidUIForm(uiForm)) {
-    eng::Log::Warning("Can not close UI form '" + std::string(form ? form->name() : "null") + "': it is not open");
-    return;
-  }
-  fw::UIGroup* group = uiForm->uiGroup();
-  const bool third = group && IsThird(group->name());
-  std::string asset = uiForm->uiFormAssetName();
-  ui->CloseUIForm(uiForm);
-  if (third) ShowNextForm(ui, asset);
-}
+void UIExtension::CloseForm(fw::UIComponent* ui, VYQUGuiFormBase* form) { VYQUIExtensionBase::CloseUIForm(ui, form); }
 
 void UIExtension::ShowNextForm(fw::UIComponent* ui, std::string_view /*formAssetName*/) {
   // Nothing waits: refused requests were answered with none. Only finished requests are dropped.

@@ -123,7 +123,7 @@ class UIExtension {
   /// Closes the open form of that id; logs "Can not close UI form '{0}'" when none is open.
   static void CloseUIForm(fw::UIComponent* ui, int formId);
   static void CloseUIForm(fw::UIComponent* ui, UIFormId formId) { CloseUIForm(ui, int(formId)); }
-  /// Closes the given form (UGuiForm's close function).
+  /// Closes the given form (UGuiForm's close function), as VYQUIExtensionBase::CloseUIForm does.
   static void CloseForm(fw::UIComponent* ui, VYQUGuiFormBase* form);
   /// The gate's close step after a "Third" form closed: forgets finished requests.
   static void ShowNextForm(fw::UIComponent* ui, std::string_view formAssetName);

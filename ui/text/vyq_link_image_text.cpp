@@ -137,44 +137,7 @@ void VYQLinkImageText::OnPopulateMesh(eng::VertexHelper& vh) {
   eng::RectTransform* rt = rectTransform();
   const Vector2 extents = rt ? rt->rect().size() : Vector2{};
   displayLayout.Build(displayText, GetGenerationSettings(extents));
-  const auto& chars = displayLayout.characters();
-  const auto& verts = displayLayout.vertices();
-  const auto& charPages = displayLayout.pages();
-  // Characters of lines cut by truncation are not in the mesh: the first such character ends it.
-  int n = int(chars.size());
-  for (int i = 0; i < int(chars.size()); ++i)
-    if (!chars[size_t(i)].visible && !chars[size_t(i)].isTag) {
-      n = i;
-      break;
-    }
-  const float inv = 1.0f / ppu;
-  for (int i = 0; i < n; ++i) {
-    eng::Texture* page = charPages[size_t(i)];
-    uint8_t pageIndex = 0;
-    if (page) {
-      auto it = std::find(pages.begin(), pages.end(), page);
-      if (it == pages.end()) {
-        if (pages.size() < 255) {
-          pages.push_back(page);
-          pageIndex = uint8_t(pages.size() - 1);
-        }
-      } else {
-        pageIndex = uint8_t(it - pages.begin());
-      }
-    }
-    const int base = vh.currentVertCount();
-    for (int q = 0; q < 4; ++q) {
-      const eng::DrawVertex& d = verts[size_t(i) * 4 + size_t(q)];
-      eng::UIVertex v;
-      v.position = {d.position.x * inv, d.position.y * inv, 0};
-      v.color = d.color;
-      v.uv0 = {d.uv.x, 1.0f - d.uv.y, 0, 0};
-      v.page = pageIndex;
-      vh.AddVert(v);
-    }
-    vh.AddTriangle(base, base + 1, base + 2);
-    vh.AddTriangle(base + 2, base + 3, base);
-  }
+  AddGlyphQuads(vh, displayLayout, ppu, pages);
 
   const int count = vh.currentVertCount();
   const Vector2 pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};

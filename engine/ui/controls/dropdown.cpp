@@ -6,9 +6,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/controls/button.h"
-#include "engine/ui/events/base_raycaster.h"
 #include "engine/ui/events/event_system.h"
 #include "engine/ui/events/graphic_raycaster.h"
+#include "engine/ui/events/internal/base_raycaster.h"
 #include "engine/ui/image.h"
 
 namespace eng {

@@ -7,6 +7,7 @@
 
 #include "engine/input/input.h"
 #include "engine/runtime/time.h"
+#include "engine/text/utf8.h"
 #include "engine/ui/events/event_system.h"
 #include "engine/ui/rect_transform_utility.h"
 
@@ -40,24 +41,6 @@ std::u32string DecodeUtf8(const std::string& s) {
     if (ok) out.push_back(cp);
   }
   return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | (cp >> 6)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(char(0xE0 | (cp >> 12)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (cp >> 18)));
-    out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  }
 }
 
 std::string EncodeUtf8(const std::u32string& s) {

@@ -1,4 +1,4 @@
-#include "engine/ui/events/base_raycaster.h"
+#include "engine/ui/events/internal/base_raycaster.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
-#include "engine/ui/events/base_raycaster.h"
-#include "engine/ui/events/small_sort.h"
 #include "engine/ui/events/execute_events.h"
 #include "engine/ui/events/input_module.h"
+#include "engine/ui/events/internal/base_raycaster.h"
+#include "engine/ui/events/internal/small_sort.h"
 
 namespace eng {
 

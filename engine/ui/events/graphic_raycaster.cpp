@@ -8,8 +8,8 @@
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/events/internal/small_sort.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/events/small_sort.h"
 #include "engine/ui/rect_transform_utility.h"
 
 namespace eng {

@@ -5,9 +5,9 @@
 #include "engine/input/input.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
-#include "engine/ui/events/base_raycaster.h"
 #include "engine/ui/events/event_system.h"
 #include "engine/ui/events/execute_events.h"
+#include "engine/ui/events/internal/base_raycaster.h"
 
 namespace eng {
 

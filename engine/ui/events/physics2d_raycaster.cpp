@@ -1,5 +1,5 @@
 #include "engine/ui/events/physics2d_raycaster.h"
-#include "engine/ui/events/small_sort.h"
+#include "engine/ui/events/internal/small_sort.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/ui/events/base_raycaster.h"
+#include "engine/ui/events/internal/base_raycaster.h"
 
 namespace eng {
 

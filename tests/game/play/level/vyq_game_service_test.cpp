@@ -11,6 +11,7 @@
 #include "home/step/vyq_level_step_service.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_game_service.h"
+#include "play/board/vyq_block.h"
 #include "play/board/vyq_link_block.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/board/vyq_special_items.h"
@@ -127,6 +128,47 @@ TEST_F(LevelFlow, AWonLevelIsFinishedOnceAndTellsTheLevelServiceOfThePass) {
   flow()->FinishGame(true, ReviveEnum::None);
   EXPECT_EQ(VYQLevelStepService::Instance()->Step(), 1);
   EXPECT_EQ(flow()->CurrentLevel()->StarNum, 0) << "ladder pictures give no stars";
+}
+
+TEST_F(LevelFlow, ComboIsTheLongestRunOfQuickDoorExits) {
+  struct Case {
+    std::vector<float> exits;  // game times of the blocks leaving by a door
+    int combo;
+  } cases[] = {
+      {{}, 0},
+      {{1}, 1},
+      {{1, 2, 3}, 3},
+      {{1, 4, 7}, 3},          // the window's end still counts
+      {{1, 2, 9, 10, 11}, 3},  // the best run, not the last
+      {{1, 2, 3, 20}, 3},
+      {{1, 5, 9}, 1},
+  };
+  for (const Case& c : cases) {
+    flow()->StartLevel(Level(1, 1, 1, "LVGP"));
+    for (float t : c.exits) flow()->CountDoorExit(t);
+    EXPECT_EQ(flow()->ComboCount(), c.combo) << c.exits.size() << " exits";
+  }
+  flow()->ReplayGame();
+  EXPECT_EQ(flow()->ComboCount(), 0) << "a replay starts the count again";
+  flow()->CountDoorExit(30);
+  EXPECT_EQ(flow()->ComboCount(), 1) << "no run carries over the replay";
+}
+
+TEST_F(LevelFlow, TwoBlocksLeavingQuicklyOnTheBoardAreACombo) {
+  BoardJson b(4, 4);
+  b.Block("Red", {{1, 1}}).Door("Red", "Bottom", 1);
+  b.Block("Blue", {{2, 1}}).Door("Blue", "Bottom", 2);
+  b.Block("Green", {{3, 3}}).Door("Green", "Top", 3);  // keeps the level going
+  Show(b);
+  flow()->StartLevel(Level(1, 1, 1, "LVGP"));
+  Play();
+  for (const char* name : {"Block_1", "Block_2"}) {
+    VYQBlock* block = BlockNamed(name);
+    Drag(block, block->transform()->position() + eng::Vector3(0, -6, 0), 6, 5);
+    Frames(10);
+    ASSERT_TRUE(block->IsBroken()) << name;
+  }
+  EXPECT_EQ(flow()->ComboCount(), 2);
 }
 
 TEST_F(LevelFlow, ReplayAtOnceAndTheWayOutOnlyAfterTheLoadForm) {

@@ -1,4 +1,4 @@
-#include "framework/objectpool/object_pool.h"
+#include "framework/pool/object_pool.h"
 
 #include "engine/runtime/time.h"
 
