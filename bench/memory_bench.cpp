@@ -1,4 +1,4 @@
-// Memory over a long session: one process boots the game the way `sorvane --level N` does and
+// Memory over a long session: one process starts the game the way `sorvane --level N` does and
 // plays every shipped map level one after the other (the solver's drags as a scripted finger
 // through the game's own frame loop), and reads the resident memory (VmRSS, and its peak VmHWM,
 // from /proc/self/status) after level 10 and after the last level. After each level the finger
@@ -19,6 +19,7 @@
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "startup/entry/level_boot.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/device/device.h"
 #include "engine/runtime/engine.h"
@@ -43,6 +43,8 @@
 #include "play/level/vyq_jgame_service.h"
 #include "play/board/vyq_map_entity.h"
 #include "progression/props/vyq_prop_items.h"
+#include "startup/entry/start_jump.h"
+#include "startup/entry/start_scene.h"
 #include "tools/args.h"
 #include "tools/model/level.h"
 #include "tools/model/solver.h"
@@ -211,7 +213,11 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
     state.SkipWithError("no graphics device");
     return;
   }
-  app::LevelBoot* boot = app::BootLevel(levels.front().mapId);
+  // The game's own start, with the first level in the first screen's place.
+  StartSceneOptions start;
+  start.level = levels.front().mapId;
+  StartScene scene = BuildStartScene(start);
+  engine.Tick();  // the entry object binds the settings
   for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
   auto ready = [&] {
     return VYQMapEntity::Current() && VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady &&
@@ -227,9 +233,11 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
         const VYQLevelData next = VYQGameLoadForm::LevelDataForMap(levels[k].mapId);
         VYQLevelService::Instance()->StartLevel(&next, false);
       }
-      for (int i = 0; i < 900 && !ready(); ++i) {
+      // The first level waits for the whole start chain, whose server answers take real time.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(k == 0 ? 60 : 15);
+      for (int i = 0; (i < 900 || std::chrono::steady_clock::now() < end) && !ready(); ++i) {
         engine.Tick();
-        if (boot->failed() || app::MapLevelFailed()) break;
+        if (scene.jump->failed() || game::MapLevelFailed()) break;
       }
       if (!ready()) {
         error = "level " + std::to_string(levels[k].mapId) + " did not start";

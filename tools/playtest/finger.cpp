@@ -46,11 +46,14 @@ bool LevelOver() {
 void Finger::Frame() {
   const int next = eng::Time::frameCount() + 1;
   if (!pending_.empty()) {
-    std::string text;
+    std::string text, kept;
     std::istringstream in(pending_);
     std::string line;
-    while (std::getline(in, line)) text += std::to_string(next) + " " + line + "\n";
-    if (record) recorded_ += text;
+    while (std::getline(in, line)) {
+      text += std::to_string(next) + " " + line + "\n";
+      kept += std::to_string(next - frameBase) + " " + line + "\n";
+    }
+    if (record) recorded_ += kept;
     auto script = std::make_unique<eng::InputScript>();
     std::string error;
     if (!script->LoadText(text, float(eng::Device::height()), &error)) eng::Log::Error("finger: " + error);

@@ -38,6 +38,9 @@ class Finger {
   std::function<void(double ms)> onFrame;
   /// Keep every line played (recorded()), numbered with its frame: a replayable input script.
   bool record = false;
+  /// Recorded frames count from this engine frame: the level's landing, as `sorvane --level N
+  /// --input FILE` counts them.
+  int frameBase = 0;
 
   /// Feeds the lines said since the last frame to the engine for the next frame, then ticks once.
   void Frame();

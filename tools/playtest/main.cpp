@@ -32,7 +32,6 @@
 #include <thread>
 #include <vector>
 
-#include "startup/entry/level_boot.h"
 #include "engine/assets/asset.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
@@ -48,6 +47,8 @@
 #include "play/level/vyq_level_launcher.h"
 #include "play/board/vyq_map_entity.h"
 #include "progression/props/vyq_prop_items.h"
+#include "startup/entry/start_jump.h"
+#include "startup/entry/start_scene.h"
 #include "tools/args.h"
 #include "tools/model/level.h"
 #include "tools/model/solver.h"
@@ -97,9 +98,11 @@ void PrintResult(int mapId, const Result& r) {
 
 class Player {
  public:
-  Player(eng::Engine& engine, const Options& opt, int mapId, const lvl::Rules& rules, const lvl::Solution& plan)
+  Player(eng::Engine& engine, const Options& opt, int mapId, const lvl::Rules& rules, const lvl::Solution& plan,
+         int landedFrame)
       : engine_(engine), opt_(opt), mapId_(mapId), rules_(rules), plan_(plan), finger_(engine) {
     finger_.record = true;
+    finger_.frameBase = landedFrame;
     finger_.onFrame = [this](double ms) {
       frameMs_.push_back(ms);
       // A window shows the play at its real pace; headless runs go as fast as they can.
@@ -294,26 +297,25 @@ int RunLevel(const Options& opt, int mapId) {
     return 1;
   }
   for (auto it = opt.contents.rbegin(); it != opt.contents.rend(); ++it) eng::Assets::AddOverrideRoot(*it);
-  app::LevelBoot* boot = app::BootLevel(mapId);
+  // The game's own start, with the level in the first screen's place.
+  StartSceneOptions start;
+  if (const char* url = std::getenv("SORVANE_CONTENT_URL")) start.contentUrl = url;
+  start.level = mapId;
+  StartScene scene = BuildStartScene(start);
+  engine.Tick();  // the entry object binds the settings
   // A returning player has seen the props' first-use popups, which would hold the first touch.
   for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
-  // The boot goes through the level load form into the in-game form, which starts the map; the
-  // first touch waits until the board is ready and the load form has gone.
-  auto ready = [&] {
-    return VYQMapEntity::Current() && VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady &&
-           !UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQGameLoadForm::FormId);
-  };
-  for (int i = 0; i < 900 && !ready(); ++i) {
-    engine.Tick();
-    if (boot->failed() || app::MapLevelFailed()) break;
-  }
-  if (!ready()) {
+  // The chain runs to the main procedure, which opens the level load form; the first touch waits
+  // until the board is ready and the load form has gone. Server answers take real time.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!scene.jump->landed() && !scene.jump->failed() && std::chrono::steady_clock::now() < end) engine.Tick();
+  if (!scene.jump->landed()) {
     VYQLevelLauncher* l = VYQLevelLauncher::Current();
     r.why = "the level did not start" + (l && !l->error().empty() ? ": " + l->error() : std::string());
     PrintResult(mapId, r);
     return 1;
   }
-  Player player(engine, opt, mapId, rules, plan);
+  Player player(engine, opt, mapId, rules, plan, scene.jump->landedFrame());
   r = player.Play();
   PrintResult(mapId, r);
   return r.won ? 0 : 1;
