@@ -44,6 +44,7 @@
 #include "startup/procedure/vyq_loading_layer.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/images/vyq_image_records.h"
+#include "startup/entry/game_services.h"
 
 namespace {
 
@@ -52,32 +53,12 @@ struct ReturningStart : ::testing::Test {
   int loadingDone = 0;
 
   void SetUp() override {
-    eng::PlayerPrefs::ResetForTests();
-    eng::Input::Reset();
-    VYQDictionaryData::ResetForTests();
-    PlatformComponentBase::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
-    VYQResourceLoaderComponent::ClearTasks();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     o.video = eng::VideoMode::None;
     engine = std::make_unique<eng::Engine>(o);
-    VYQGameEntryBase::SetIsDestroy(false);
-    VYQPlayerService::Instance()->ResetForTests();
-    VYQPlayerService::Instance()->StartInFirstLevel = false;
-    VYQPropsService::Instance()->ResetForTests();
-    VYQShopService::Instance()->ResetForTests();
-    VYQImageService::Instance()->ResetForTests();
-    VYQLevelService::Instance()->ResetForTests();
-    VYQDrawService::Instance()->ResetForTests();
-    VYQGuideService::Instance()->ResetForTests();
-    VYQVideoService::Instance()->ResetForTests();
-    VYQLimitVideoPackService::Instance()->ResetForTests();
-    VYQGoldStepPayService::Instance()->ResetForTests();
-    VYQPreloadService::Instance()->ResetForTests();
-    VYQGameService::Instance()->ResetForTests();
-    VYQJGameService::Instance()->ResetForTests();
     ProcedureSplash::HandOver = [](const std::string&) {
       if (auto* fsm = VYQGameEntryBase::Procedure()->fsm()) fsm->ChangeState<ProcedurePreload>();
     };
@@ -86,12 +67,7 @@ struct ReturningStart : ::testing::Test {
     ProcedureSplash::HandOver = nullptr;
     engine.reset();
     unsetenv("SORVANE_COMMON_URL");
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
-    VYQGameEntryBase::SetResourceLoader(nullptr);
-    VYQGameEntryBase::SetIsDestroy(false);
-    VYQDictionaryData::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
+    ResetGameServicesForTests();
   }
   template <class F>
   bool FramesUntil(F done, int limit) {

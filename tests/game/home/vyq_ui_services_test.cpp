@@ -38,16 +38,13 @@ namespace fs = std::filesystem;
 class UiServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::PlayerPrefs::ResetForTests();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
     fw::CreateFrameworkObject();
-    VYQGameEntryBase::SetIsDestroy(false);
     VYQGameEntryBase::BindFrameworkComponents();
-    VYQPlayerService::Instance()->ResetForTests();
-    VYQImageService::Instance()->ResetForTests();
     VYQVipService::Instance()->SetVipState(false, false);
     VYQAdService::Instance()->IsAdsFree = false;
     VYQAdService::Instance()->SetAdPlayer(nullptr);
@@ -58,7 +55,7 @@ class UiServicesTest : public ::testing::Test {
   void TearDown() override {
     VYQAnalyticsBase::OnTracked = nullptr;
     engine.reset();
-    VYQGameEntryBase::Init();
+    ResetGameServicesForTests();
   }
   void Frames(int n) { engine->RunFrames(n); }
   std::vector<std::pair<std::string, nlohmann::json>> tracked;

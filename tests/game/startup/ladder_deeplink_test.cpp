@@ -63,8 +63,6 @@ class GoldLadderTest : public PlayFixture {
  protected:
   void SetUp() override {
     PlayFixture::SetUp();
-    VYQPlayerService::Instance()->ResetForTests();
-    VYQGoldStepPayService::Instance()->ResetForTests();
     // Steps at levels 5, 10 and 20.
     auto* tables = VYQGameEntryBase::DataTable();
     auto* table = tables->CreateDataTable<VYQGoldStepInfo>();
@@ -134,7 +132,6 @@ class DeepLinkTest : public PlayFixture {
   VYQPlatformComponent* platform = nullptr;
   void SetUp() override {
     PlayFixture::SetUp();
-    VYQPlayerService::Instance()->ResetForTests();
     VYQPlayerService::Instance()->Init();
     platform = eng::GameObject::Create("VYQPlatform")->AddComponent<VYQPlatformComponent>();
   }

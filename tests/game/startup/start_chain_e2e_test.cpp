@@ -10,32 +10,24 @@
 
 #include "tests/game/support/clip_loader.h"
 #include "core/data/vyq_data_table_extension.h"
-#include "core/data/vyq_dictionary_data.h"
-#include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_notification.h"
 #include "devserver/dev_server.h"
 #include "devserver/package_builder.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
 #include "framework/event/event_component.h"
 #include "framework/localization/localization_component.h"
 #include "framework/procedure/procedure.h"
 #include "framework/setting/setting_component.h"
-#include "home/draw/vyq_draw_service.h"
-#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
-#include "home/vyq_limit_video_pack_service.h"
-#include "play/guide/vyq_guide_service.h"
-#include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/board/vyq_map_entity.h"
 #include "tests/game/support/play_fixture.h"
-#include "progression/goldstep/vyq_gold_step_pay_service.h"
+#include "play/level/vyq_game_service.h"
 #include "progression/player/vyq_player_service.h"
-#include "progression/props/vyq_props_service.h"
-#include "progression/shop/vyq_shop_service.h"
+#include "engine/prefs/player_prefs.h"
+#include "startup/entry/game_services.h"
 #include "startup/entry/start_scene.h"
 #include "startup/media/vyq_preload_service.h"
 #include "startup/media/vyq_resource_loader_component.h"
@@ -49,58 +41,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ResetServices() {
-  VYQPlayerService::Instance()->ResetForTests();
-  VYQPlayerService::Instance()->StartInFirstLevel = false;
-  VYQPropsService::Instance()->ResetForTests();
-  VYQShopService::Instance()->ResetForTests();
-  VYQImageService::Instance()->ResetForTests();
-  VYQLevelService::Instance()->ResetForTests();
-  VYQDrawService::Instance()->ResetForTests();
-  VYQGuideService::Instance()->ResetForTests();
-  VYQVideoService::Instance()->ResetForTests();
-  VYQLimitVideoPackService::Instance()->ResetForTests();
-  VYQGoldStepPayService::Instance()->ResetForTests();
-  VYQPreloadService::Instance()->ResetForTests();
-  VYQGameService::Instance()->ResetForTests();
-  VYQJGameService::Instance()->ResetForTests();
-}
-
 struct StartRun : ::testing::Test {
   std::unique_ptr<eng::Engine> engine;
   std::unique_ptr<dev::DevServer> server;
   std::vector<int> resourceEvents;
 
   void SetUp() override {
-    eng::PlayerPrefs::ResetForTests();
-    eng::Input::Reset();
-    VYQDictionaryData::ResetForTests();
-    PlatformComponentBase::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
-    VYQResourceLoaderComponent::ClearTasks();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     o.video = eng::VideoMode::None;
     engine = std::make_unique<eng::Engine>(o);
-    VYQGameEntryBase::SetIsDestroy(false);
-    ResetServices();
-    // A scene without the version check goes from the splash to the preload, as the game does.
-    ProcedureSplash::HandOver = [](const std::string&) {
-      if (auto* fsm = VYQGameEntryBase::Procedure()->fsm()) fsm->ChangeState<ProcedurePreload>();
-    };
   }
   void TearDown() override {
-    ProcedureSplash::HandOver = nullptr;
     engine.reset();
     if (server) server->Stop();
     unsetenv("SORVANE_COMMON_URL");
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
-    VYQGameEntryBase::SetResourceLoader(nullptr);
-    VYQGameEntryBase::SetIsDestroy(false);
-    VYQDictionaryData::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
+    ResetGameServicesForTests();
     eng::Input::set_multiTouchEnabled(true);
   }
   StartScene Build(const StartSceneOptions& options) {

@@ -24,6 +24,7 @@
 #include "startup/procedure/vyq_loading_layer.h"
 #include "tests/game/support/tables_fixture.h"
 #include "ui/images/vyq_image_records.h"
+#include "startup/entry/game_services.h"
 
 namespace gametest {
 namespace {
@@ -301,24 +302,17 @@ struct EntryRunTest : ::testing::Test {
   std::unique_ptr<eng::Engine> engine;
   std::vector<std::string> handedOver;
   void SetUp() override {
-    eng::PlayerPrefs::ResetForTests();
-    VYQDictionaryData::ResetForTests();
-    PlatformComponentBase::ResetForTests();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
-    VYQGameEntryBase::SetIsDestroy(false);
     ProcedureSplash::HandOver = [this](const std::string& next) { handedOver.push_back(next); };
   }
   void TearDown() override {
     ProcedureSplash::HandOver = nullptr;
     engine.reset();
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
-    VYQGameEntryBase::SetResourceLoader(nullptr);
-    VYQGameEntryBase::SetIsDestroy(false);
-    VYQDictionaryData::ResetForTests();
+    ResetGameServicesForTests();
     eng::Input::set_multiTouchEnabled(true);
   }
 };

@@ -54,10 +54,7 @@ class VideoDownloads : public PlayFixture {
     VYQGameEntryBase::VYQConfig()->NetConfigs()["ResourceUrl"] = server->BaseUrl();
     InstallClipLoader();
     Frames(1);
-    InstallGameServices();
     VYQVipService::Instance()->SetVipState(false, false);
-    VYQDownloadResourceService::Instance()->ResetForTests();
-    VYQVideoService::Instance()->ResetForTests();
     VYQJGameService::Instance()->GameData().SetIsGuide(false);
     for (int p : {110, 111, 112})
       VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
@@ -66,8 +63,6 @@ class VideoDownloads : public PlayFixture {
   }
   void TearDown() override {
     server->Stop();
-    VYQVideoService::Instance()->ResetForTests();
-    VYQGameEntryBase::SetResourceLoader(nullptr);
     PlayFixture::TearDown();
   }
 
