@@ -606,7 +606,7 @@ void VYQGameForm::LoadLevel(bool animate) {
   auto onShown = [this, life, start, animate](bool) {
     if (life.get() && start == mStart) OnLevelShown(animate);
   };
-  // A map level played on its own (the level boot, a map's load from home) has no picture: its
+  // A map level played on its own (the level jump, a map's load from home) has no picture: its
   // board stands on the camera's colour.
   VYQCameraController* cam = VYQCameraController::Instance();
   if (cam && mLevelData.GetImageInfo()) {

@@ -62,6 +62,7 @@ namespace {
 
 constexpr const char* kPropEffectPool = "Assets/GameMain/VYQResources/UI/Widgets/PoolPropManager.prefab";
 constexpr const char* kLevelCameraRig = "Assets/GameMain/VYQResources/UI/Widgets/LevelCameraRig.prefab";
+constexpr const char* kLifeTimeNode = "Assets/GameMain/VYQResources/UI/Widgets/LifeTimeNode.prefab";
 constexpr const char* kServicesObject = "GameServices";
 constexpr const char* kFormRoot = "Builtin/UI/UI Form Instances";
 constexpr std::pair<const char*, int> kUIGroups[] = {{"Default", 1}, {"Third", 2}, {"Dialog", 3}, {"Tips", 4}};
@@ -150,7 +151,6 @@ void InstallServicesObject() {
     go = eng::GameObject::Create(kServicesObject);
     eng::DontDestroyOnLoad(go);
   }
-  AddOnce<VYQLifeTimeNode>(go);
   AddOnce<VYQCommonTimeManager>(go);
   AddOnce<GameServicesNode>(go);
 }
@@ -182,6 +182,9 @@ void InstallGameServices() {
     else
       eng::Log::Error(std::string("the level camera rig has no Root/Main Camera: ") + kLevelCameraRig);
   }
+  // Play time and the main-thread queue (the video service's results): for the whole run.
+  if (eng::GameObject* node = InstantiateOnce<VYQLifeTimeNode>(kLifeTimeNode, &made); node && made)
+    eng::DontDestroyOnLoad(node);
   InstallServicesObject();
 }
 

@@ -40,9 +40,9 @@ class GameServicesNode : public eng::Component {
 ///  - the form root ("Builtin/UI/UI Form Instances" when the scene has one), the game's group
 ///    helper and the UI groups the forms open in ("Default", "Third", "Dialog", "Tips");
 ///  - the prop-effect pool and the level camera rig, whose camera is the board's;
-///  - the services object: the life-time node (play time, the main-thread queue), the day clock
-///    (VYQCommonTimeManager, "Common_RefreshMidnight") and the network follower, which starts the
-///    platform's connectivity check on its first frame;
+///  - the life-time node (play time, the main-thread queue the video service answers through);
+///  - the services object: the day clock (VYQCommonTimeManager, "Common_RefreshMidnight") and the
+///    network follower, which starts the platform's connectivity check on its first frame;
 ///  - the preload service's refill when the level choices are saved.
 /// Safe to call again in the same scene: nothing is made twice.
 void InstallGameServices();

@@ -1,4 +1,4 @@
-// The game binary opens the toast and the confirm dialog with `--form ID` over an empty scene,
+// The game binary opens the toast and the confirm dialog with `--form ID` after its normal start,
 // headless, in each of the four languages, and saves a screenshot; every text area of the form
 // must hold drawn text (ink on the light panel, white on the buttons and the toast).
 // The screenshots stay in the test's temp folder for a look.
