@@ -94,7 +94,9 @@ void VYQLevelLauncher::SetUpBoardCamera(eng::GameObject* camGo) {
 
 void VYQLevelLauncher::EnsureScene() {
   if (!eng::Camera::main()) {
-    // The shape of the level camera rig: the camera under a root that the board places.
+    // Only a scene without the game's wiring gets here; the board still shows, on a plain camera
+    // shaped as the level camera rig: the camera under a root that the board places.
+    VYQDebug::LogWarning0("Level play found no board camera (the scene lacks InstallGameServices); a plain one is made");
     eng::GameObject* rig = eng::GameObject::Create("GameCamera");
     eng::GameObject* root = eng::GameObject::Create("Root", rig->transform());
     SetUpBoardCamera(eng::GameObject::Create("Main Camera", root->transform()));
@@ -102,6 +104,7 @@ void VYQLevelLauncher::EnsureScene() {
     eng::Camera::main()->gameObject()->AddComponent<eng::Physics2DRaycaster>();
   }
   if (!eng::EventSystem::current()) {
+    VYQDebug::LogWarning0("Level play found no event system (the scene lacks InstallGameServices); one is made");
     eng::GameObject* es = eng::GameObject::Create("EventSystem");
     es->AddComponent<eng::EventSystem>();
     es->AddComponent<eng::StandaloneInputModule>();

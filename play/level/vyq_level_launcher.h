@@ -1,12 +1,13 @@
 // Level play straight from a map level (a MapLevelInfo id), without the level load form: the
 // benchmarks and the board tests play this way.
 //
-// What a scene without the game's wiring lacks is made when missing: a plain board camera and the
-// event system (the game's scene has the level camera rig), the entity groups "Game" and "Effect",
-// the UI group "Default"; then it loads the colour materials, preloads and checks the layout, opens
-// the in-game form and shows the board. The data tables and the "Common" table must be loaded first.
+// A scene wired by InstallGameServices has the level camera rig and the event system; one without
+// gets a plain board camera and an event system, with a warning each. The launcher makes the
+// entity groups "Game" and "Effect" and the UI group "Default" when missing; then it loads the
+// colour materials, preloads and checks the layout, opens the in-game form and shows the board. The
+// data tables and the "Common" table must be loaded first.
 //
-//   VYQLevelLauncher::RegisterTypes();            // once, before any layout is read
+//   InstallGameServices();                        // once, the game's wiring (the types among it)
 //   VYQLevelLauncher::Play(3);                    // map level 3; the board is ready a few frames later
 #pragma once
 

@@ -16,6 +16,8 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefab/prefab.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/events/event_system.h"
+#include "engine/ui/events/input_module.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/localization/localization_component.h"
 #include "framework/ui/ui_component.h"
@@ -127,6 +129,12 @@ void InstallReaders() {
 }
 
 void InstallUIRoot() {
+  // The forms' buttons and the board's blocks take their touches through the event system.
+  if (!eng::EventSystem::current()) {
+    eng::GameObject* events = eng::GameObject::Create("EventSystem");
+    events->AddComponent<eng::EventSystem>();
+    events->AddComponent<eng::StandaloneInputModule>();
+  }
   fw::UIComponent* ui = Module(VYQGameEntryBase::UI());
   if (!ui) return;
   // The scene's own form root when it has one: the forms draw under its canvas scaler.
@@ -199,6 +207,7 @@ std::vector<std::string> InstalledGameParts() {
                            "VYQLifeTimeNode", "VYQCommonTimeManager", "GameServicesNode"})
     has(types.Find(type) != nullptr, std::string("type ") + type);
   has(VYQLogic::VYQDataTables::HasRowClass("MapLevelInfo"), "row classes");
+  has(eng::EventSystem::current() != nullptr, "event system");
   has(VYQUIServices::ImageService() == VYQImageService::Instance(), "ui service image");
   has(VYQUIServices::VideoService() == VYQVideoService::Instance(), "ui service video");
   has(VYQUIServices::Gallery() == VYQSaveToGalleryMgr::Instance(), "ui service gallery");

@@ -9,9 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
-#include "engine/ui/events/event_system.h"
 #include "engine/ui/events/graphic_raycaster.h"
-#include "engine/ui/events/input_module.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -137,12 +135,6 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
 
   scene.loadingLayer = BuildLoadingLayer(ui);
   scene.jump = jump;
-  // The home form is the first screen a returning player touches: its buttons need the event system.
-  if (!eng::EventSystem::current()) {
-    eng::GameObject* events = eng::GameObject::Create("EventSystem");
-    events->AddComponent<eng::EventSystem>();
-    events->AddComponent<eng::StandaloneInputModule>();
-  }
   // Every service, pool and rig, before the main procedure opens the first screen.
   InstallGameServices();
   return scene;
