@@ -214,9 +214,9 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
     return;
   }
   // The game's own start, with the first level in the first screen's place.
-  StartSceneOptions start;
-  start.level = levels.front().mapId;
-  StartScene scene = BuildStartScene(start);
+  StartSceneOptions options;
+  options.level = levels.front().mapId;
+  StartScene scene = BuildStartScene(options);
   engine.Tick();  // the entry object binds the settings
   for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
   auto ready = [&] {

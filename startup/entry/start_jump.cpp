@@ -56,10 +56,9 @@ bool StartJump::TakeFirstScreen() {
   StartJump* jump = Current();
   if (!jump || !jump->asked() || jump->state_ != State::None) return false;
   jump->state_ = jump->Jump() ? State::Entered : State::Failed;
-  // The loading layer goes as it does for the first screen; a level's board says so itself.
-  if (jump->level < 0)
-    if (fw::EventComponent* events = VYQGameEntryBase::Event())
-      events->Fire(jump, UpdateResourceEventArgs::Create(UpdateResourceEventType::LoadingDone));
+  // The loading layer goes as it does when the first screen is level 1's load form.
+  if (fw::EventComponent* events = VYQGameEntryBase::Event())
+    events->Fire(jump, UpdateResourceEventArgs::Create(UpdateResourceEventType::LoadingDone));
   return true;
 }
 
