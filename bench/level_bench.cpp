@@ -123,6 +123,7 @@ struct Game {
       VYQLogic::DataTableExtension::LoadDataTable(tables, name,
                                                   VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), nullptr);
     engine->RunFrames(3);
+    VYQCommonService::Instance()->Clear();
     VYQCommonService::Instance()->InitData();  // the "Common" values of the table just loaded
     map = LargestMap(&cells);
     return map > 0;

@@ -254,7 +254,6 @@ void ResetGameServicesForTests() {
   PlatformComponentBase::ResetForTests();
   VYQLogic::DataTableExtension::ResetForTests();
   VYQResourceLoaderComponent::ClearTasks();
-  VYQCommonService::Instance()->Clear();
   VYQPlayerService::Instance()->ResetForTests();
   VYQPlayerService::Instance()->StartInFirstLevel = false;
   VYQPropsService::Instance()->ResetForTests();

@@ -57,6 +57,7 @@ void PlayFixture::SetUp() {
   events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
   events->Unsubscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(this, done));
   ASSERT_EQ(pending, 0) << "the data tables did not load";
+  VYQCommonService::Instance()->Clear();
   VYQCommonService::Instance()->InitData();  // the "Common" values of the table just loaded
 }
 
