@@ -34,7 +34,6 @@
 #include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/runtime/engine.h"
@@ -46,7 +45,7 @@
 #include "play/level/vyq_jgame_service.h"
 #include "play/level/vyq_level_launcher.h"
 #include "play/board/vyq_map_entity.h"
-#include "startup/datatable/vyq_data_table_helper.h"
+#include "startup/entry/game_services.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
 
@@ -106,7 +105,7 @@ struct Game {
   bool Boot(bool render) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::PlayerPrefs::ResetForTests();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.video = render ? eng::VideoMode::Offscreen : eng::VideoMode::None;
     o.deterministic = true;
@@ -114,21 +113,18 @@ struct Game {
     engine = std::make_unique<eng::Engine>(o);
     if (render && !engine->graphics()) return false;
     eng::GameObject* fwObject = fw::CreateFrameworkObject();
-    VYQGameEntryBase::SetIsDestroy(false);
     VYQGameEntryBase::BindFrameworkComponents();
     VYQGameEntryBase::SetVYQConfig(fwObject->AddComponent<VYQConfigComponent>());
     VYQGameEntryBase::SetPlatform(fwObject->AddComponent<PlatformComponentBase>());
-    VYQLogic::VYQDataTables::RegisterRowClasses();
-    VYQLevelLauncher::RegisterTypes();
+    // The game's wiring: the level camera rig, the prop-effect pool, the readers and the types.
+    InstallGameServices();
     fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
-    tables->SetDataTableHelper(std::make_unique<VYQLogic::VYQDataTableHelper>());
     for (const char* name : {"CommonInfo", "EntityInfo", "GameElementInfo", "GameLevelInfo", "MapLevelInfo"})
       VYQLogic::DataTableExtension::LoadDataTable(tables, name,
                                                   VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), nullptr);
     engine->RunFrames(3);
     VYQCommonService::Instance()->Clear();
-    VYQCommonService::Instance()->InitData();
-    VYQJGameService::Instance()->ResetForTests();
+    VYQCommonService::Instance()->InitData();  // the "Common" values of the table just loaded
     map = LargestMap(&cells);
     return map > 0;
   }
@@ -198,8 +194,7 @@ struct Game {
   }
   ~Game() {
     engine.reset();
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
+    ResetGameServicesForTests();
   }
 };
 

@@ -1,4 +1,4 @@
-// Memory over a long session: one process boots the game the way `sorvane --level N` does and
+// Memory over a long session: one process starts the game the way `sorvane --level N` does and
 // plays every shipped map level one after the other (the solver's drags as a scripted finger
 // through the game's own frame loop), and reads the resident memory (VmRSS, and its peak VmHWM,
 // from /proc/self/status) after level 10 and after the last level. After each level the finger
@@ -19,28 +19,18 @@
 #include <malloc.h>
 #include <stdlib.h>
 
-#include <cmath>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "startup/entry/level_boot.h"
 #include "core/entry/vyq_game_entry_base.h"
-#include "engine/core/log.h"
 #include "engine/device/device.h"
-#include "engine/input/input.h"
-#include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
-#include "engine/runtime/time.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/rect_transform_utility.h"
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_component.h"
 #include "home/form/vyq_home_form.h"
@@ -49,26 +39,23 @@
 #include "play/forms/vyq_lose_forms.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/forms/vyq_win_forms.h"
-#include "play/board/vyq_block.h"
 #include "play/forms/vyq_game_form.h"
-#include "play/board/vyq_board_look.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_level_launcher.h"
 #include "play/board/vyq_map_entity.h"
 #include "progression/props/vyq_prop_items.h"
-#include "startup/datatable/vyq_data_tables.h"
-#include "startup/datatable/vyq_level_tables.h"
+#include "startup/entry/start_jump.h"
+#include "startup/entry/start_scene.h"
+#include "tools/args.h"
 #include "tools/model/level.h"
 #include "tools/model/solver.h"
 #include "tools/model/tables.h"
-#include "tools/model/timing.h"
+#include "tools/playtest/finger.h"
+#include "tools/playtest/temp_home.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_confirm_form.h"
 #include "ui/forms/vyq_ugui_form_base.h"
 
 namespace {
-
-namespace timing = lvl::timing;
 
 int g_maxLevels = 0;  // 0: every shipped level
 bool g_verbose = false;
@@ -91,171 +78,26 @@ Memory ReadMemory() {
 /// Starts the peak over from the resident size now (Linux: "5" to clear_refs).
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-std::string Leaf(const std::string& path) {
-  const size_t s = path.rfind('/');
-  return s == std::string::npos ? path : path.substr(s + 1);
-}
-
-/// A private data and cache folder for the run, removed when it ends.
-struct TempHome {
-  std::string root;
-  TempHome() {
-    const char* base = std::getenv("SORVANE_TEST_TMP");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/sorvane-memory-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (const char* dir = mkdtemp(buf.data())) root = dir;
-    std::filesystem::create_directories(root + "/data");
-    std::filesystem::create_directories(root + "/cache");
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-  }
-  ~TempHome() {
-    std::error_code ec;
-    if (!root.empty()) std::filesystem::remove_all(root, ec);
-  }
-};
-
 struct Planned {
   int mapId = 0;
   std::unique_ptr<lvl::Rules> rules;
   lvl::Solution plan;
 };
 
-/// The solver's drags played as a finger on the screen, frame by frame.
-class Finger {
- public:
-  explicit Finger(eng::Engine& engine) : engine_(engine) {}
-
-  void Frame() {
-    const int next = eng::Time::frameCount() + 1;
-    if (!pending_.empty()) {
-      std::string text;
-      std::istringstream in(pending_);
-      std::string line;
-      while (std::getline(in, line)) text += std::to_string(next) + " " + line + "\n";
-      auto script = std::make_unique<eng::InputScript>();
-      std::string error;
-      if (!script->LoadText(text, float(eng::Device::height()), &error)) eng::Log::Error("bench_memory: " + error);
-      engine_.SetInputScript(std::move(script));
-      pending_.clear();
+/// Plays every drag of the plan with the finger; false when a drag could not be played or the
+/// level was not won.
+bool PlayLevel(playtest::Finger& finger, const Planned& p) {
+  for (size_t i = 0; i < p.plan.moves.size() && !playtest::LevelOver(); ++i)
+    if (!finger.Drag(*p.rules, p.plan.boards[i], p.plan.moves[i], nullptr)) {
+      if (g_verbose) std::printf("level %d: drag %zu could not be played\n", p.mapId, i + 1);
+      return false;
     }
-    engine_.Tick();
-  }
-
-  bool Over() const {
-    const GameEnumStatus s = VYQJGameService::Instance()->Status();
-    return s == GameEnumStatus::GameWin || s == GameEnumStatus::GameLose;
-  }
-
-  bool Won() const { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameWin; }
-
-  /// A tap on the middle of a UI object, through the event system as a finger gives it.
-  void Tap(eng::GameObject* go) {
-    auto* rt = go->GetComponent<eng::RectTransform>();
-    if (!rt) return;
-    eng::Vector3 c[4];
-    rt->GetWorldCorners(c);
-    const eng::Vector3 mid{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, (c[0].z + c[2].z) / 2};
-    eng::Camera* cam = nullptr;
-    if (eng::Canvas* canvas = go->GetComponentInParent<eng::Canvas>())
-      if (canvas->rootCanvas()->renderMode() != eng::RenderMode::ScreenSpaceOverlay) cam = canvas->rootCanvas()->worldCamera();
-    const eng::Vector2 s = eng::RectTransformUtility::WorldToScreenPoint(cam, mid);
-    const eng::Vector2 script{s.x, float(eng::Device::height()) - s.y};
-    Say("down", script);
-    Frame();
-    Say("up", script);
-    Frame();
-  }
-
-  /// Plays every drag of the plan; false when a drag could not be played.
-  bool Play(const Planned& p) {
-    for (size_t i = 0; i < p.plan.moves.size() && !Over(); ++i)
-      if (!Drag(*p.rules, p.plan.boards[i], p.plan.moves[i])) {
-        if (g_verbose) std::printf("level %d: drag %zu could not be played\n", p.mapId, i + 1);
-        return false;
-      }
-    for (int i = 0; i < 240 && !Over(); ++i) Frame();
-    if (g_verbose && !Won())
-      std::printf("level %d: game status %d after the drags\n", p.mapId, int(VYQJGameService::Instance()->Status()));
-    return Won();
-  }
-
- private:
-  void Say(const char* action, eng::Vector2 s) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%s %d %d\n", action, int(std::lround(s.x)), int(std::lround(s.y)));
-    pending_ += line;
-  }
-  eng::Vector2 ToScript(eng::Vector3 world) const {
-    eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(world);
-    return {s.x, float(eng::Device::height()) - s.y};
-  }
-  eng::Vector3 BoardPointUnder(eng::Vector2 script) const {
-    eng::Ray ray = eng::Camera::main()->ScreenPointToRay({script.x, float(eng::Device::height()) - script.y, 0});
-    if (std::fabs(ray.direction.z) < 1e-4f) return {};
-    return ray.GetPoint(-ray.origin.z / ray.direction.z);
-  }
-  VYQBlock* LiveBlock(const std::string& name) const {
-    if (VYQMapEntity* board = VYQMapEntity::Current())
-      for (VYQBlockInt* bi : board->Blocks())
-        if (auto* b = dynamic_cast<VYQBlock*>(bi); b && !b->IsBroken() && b->gameObject()->name() == name) return b;
-    return nullptr;
-  }
-
-  bool Drag(const lvl::Rules& rules, const lvl::State& before, const lvl::Move& m) {
-    const std::vector<int> carried = rules.Carried(before, m);
-    const int handle = m.slot >= 0 ? m.slot : carried.front();
-    VYQBlock* block = LiveBlock(Leaf(rules.slots()[size_t(handle)].name));
-    if (!block || block->colliderBlocks.empty() || !block->colliderBlocks.front()) return false;
-    const eng::Vector3 start = block->transform()->position();
-    const eng::Vector3 cell = block->colliderBlocks.front()->transform()->position();
-    const eng::Vector2 press = ToScript({cell.x, cell.y, -VYQBoardLook::kBlockHeight});
-    const eng::Vector3 grip = BoardPointUnder(press);
-    auto fingerAt = [&](eng::Vector2 o) { return ToScript({grip.x + o.x, grip.y + o.y, 0}); };
-    auto blockAt = [&](eng::Vector2 o) {
-      const eng::Vector3 p = block->transform()->position();
-      return std::hypot(p.x - (start.x + o.x), p.y - (start.y + o.y));
-    };
-    Say("down", press);
-    for (int i = 0; i < timing::kPress; ++i) Frame();
-    eng::Vector2 at{0, 0};
-    auto leg = [&](eng::Vector2 to, float len) {
-      const int steps = timing::LegFrames(len);
-      for (int i = 1; i <= steps; ++i) {
-        const float t = float(i) / float(steps);
-        Say("move", fingerAt({at.x + (to.x - at.x) * t, at.y + (to.y - at.y) * t}));
-        Frame();
-      }
-    };
-    const std::vector<lvl::Cell> corners = m.Corners();
-    for (size_t k = 1; k < corners.size(); ++k) {
-      const eng::Vector2 to{2.0f * float(corners[k].x), 2.0f * float(corners[k].y)};
-      leg(to, std::hypot(to.x - at.x, to.y - at.y));
-      at = to;
-      for (int i = 0; i < timing::kSettle && blockAt(at) > 0.02f && !block->IsBroken(); ++i) Frame();
-    }
-    if (!m.exits()) {
-      Say("up", fingerAt(at));
-      Frame();
-      for (int i = 1; i < timing::kAfterRest && !Over(); ++i) Frame();
-      return true;
-    }
-    const lvl::Cell step = lvl::Step(rules.level().doors[size_t(m.exitDoor)].dir);
-    const eng::Vector2 past{at.x + float(step.x) * timing::kPushPast, at.y + float(step.y) * timing::kPushPast};
-    leg(past, timing::kPushPast);
-    VYQBlock* leaving = LiveBlock(Leaf(rules.slots()[size_t(m.exitSlot)].name));
-    for (int i = 0; i < timing::kExitTakeMax && leaving && !leaving->IsBroken(); ++i) Frame();
-    const bool taken = !leaving || leaving->IsBroken();
-    Say("up", fingerAt(past));
-    Frame();
-    for (int i = 1; i < timing::kAfterExit && !Over(); ++i) Frame();
-    return taken;
-  }
-
-  eng::Engine& engine_;
-  std::string pending_;
-};
+  for (int i = 0; i < 240 && !playtest::LevelOver(); ++i) finger.Frame();
+  const bool won = VYQJGameService::Instance()->Status() == GameEnumStatus::GameWin;
+  if (g_verbose && !won)
+    std::printf("level %d: game status %d after the drags\n", p.mapId, int(VYQJGameService::Instance()->Status()));
+  return won;
+}
 
 /// The forms around a level's end and start, each with the button a player leaves it by.
 struct FormExit {
@@ -281,7 +123,7 @@ constexpr FormExit kFormExits[] = {
 /// moment) until `done`; false with the reason in `stuck` when one does not close or `done` does
 /// not come.
 template <class Done>
-bool TapThrough(Finger& finger, Done done, int maxFrames, std::string* stuck) {
+bool TapThrough(playtest::Finger& finger, Done done, int maxFrames, std::string* stuck) {
   fw::UIComponent* ui = VYQGameEntryBase::UI();
   std::map<int, int> shownFor, taps;
   for (int frame = 0; frame < maxFrames; ++frame) {
@@ -359,7 +201,7 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
 
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  TempHome home;
+  playtest::TempHome home("sorvane-memory");
   eng::EngineOptions eo;
   eo.video = eng::VideoMode::Offscreen;
   eo.deterministic = true;
@@ -371,13 +213,17 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
     state.SkipWithError("no graphics device");
     return;
   }
-  app::LevelBoot* boot = app::BootLevel(levels.front().mapId);
+  // The game's own start, with the first level in the first screen's place.
+  StartSceneOptions options;
+  options.level = levels.front().mapId;
+  StartScene scene = BuildStartScene(options);
+  engine.Tick();  // the entry object binds the settings
   for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
   auto ready = [&] {
     return VYQMapEntity::Current() && VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady &&
            !UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQGameLoadForm::FormId);
   };
-  Finger finger(engine);
+  playtest::Finger finger(engine);
   Memory at10, last;
   int played = 0, won = 0;
   for (auto _ : state) {
@@ -387,9 +233,11 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
         const VYQLevelData next = VYQGameLoadForm::LevelDataForMap(levels[k].mapId);
         VYQLevelService::Instance()->StartLevel(&next, false);
       }
-      for (int i = 0; i < 900 && !ready(); ++i) {
+      // The first level waits for the whole start chain, whose server answers take real time.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(k == 0 ? 60 : 15);
+      for (int i = 0; (i < 900 || std::chrono::steady_clock::now() < end) && !ready(); ++i) {
         engine.Tick();
-        if (boot->failed() || app::MapLevelFailed()) break;
+        if (scene.jump->failed() || game::MapLevelFailed()) break;
       }
       if (!ready()) {
         error = "level " + std::to_string(levels[k].mapId) + " did not start";
@@ -417,7 +265,7 @@ void BM_LevelsInOneProcess(benchmark::State& state) {
       for (int i = 0; i < 10; ++i) engine.Tick();
       // A returning player: the level clock runs.
       VYQJGameService::Instance()->GameData().SetIsGuide(false);
-      const bool win = finger.Play(levels[k]);
+      const bool win = PlayLevel(finger, levels[k]);
       // The win (or lose) show plays out before the next level is entered.
       for (int i = 0; i < 180; ++i) finger.Frame();
       ++played;
@@ -465,11 +313,13 @@ BENCHMARK(BM_LevelsInOneProcess)->Unit(benchmark::kSecond)->UseRealTime()->Itera
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Our options; the rest go to the benchmark library.
   std::vector<char*> rest{argv[0]};
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc) g_maxLevels = std::atoi(argv[++i]);
-    else if (std::strcmp(argv[i], "--verbose") == 0) g_verbose = true;
-    else rest.push_back(argv[i]);
+  tools::Args args(argc, argv);
+  while (args.Next()) {
+    if (args.Is("--levels")) g_maxLevels = args.Int("a number");
+    else if (args.Is("--verbose")) g_verbose = true;
+    else rest.push_back(args.Raw());
   }
   int n = int(rest.size());
   benchmark::Initialize(&n, rest.data());

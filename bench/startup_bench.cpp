@@ -18,39 +18,22 @@
 #include "core/config/vyq_asset_utility.h"
 #include "core/config/vyq_config_component.h"
 #include "core/data/vyq_data_table_extension.h"
-#include "core/data/vyq_dictionary_data.h"
-#include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "devserver/dev_server.h"
 #include "devserver/package_builder.h"
 #include "engine/core/paths.h"
-#include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
 #include "framework/base/framework_object.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
-#include "framework/procedure/procedure.h"
-#include "home/draw/vyq_draw_service.h"
-#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
-#include "home/vyq_limit_video_pack_service.h"
-#include "play/guide/vyq_guide_service.h"
-#include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/board/vyq_map_entity.h"
-#include "progression/goldstep/vyq_gold_step_pay_service.h"
-#include "progression/player/vyq_player_service.h"
-#include "progression/props/vyq_props_service.h"
-#include "progression/shop/vyq_shop_service.h"
-#include "startup/datatable/vyq_data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
+#include "startup/entry/game_services.h"
 #include "startup/entry/start_scene.h"
-#include "startup/media/vyq_preload_service.h"
-#include "startup/media/vyq_resource_loader_component.h"
-#include "startup/procedure/procedure_preload.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/images/vyq_image_records.h"
 
@@ -65,26 +48,7 @@ std::string Scratch() {
 }
 
 void FreshProcess(const std::string& scratch) {
-  eng::PlayerPrefs::ResetForTests();
-  eng::Input::Reset();
-  VYQDictionaryData::ResetForTests();
-  PlatformComponentBase::ResetForTests();
-  VYQLogic::DataTableExtension::ResetForTests();
-  VYQResourceLoaderComponent::ClearTasks();
-  VYQPlayerService::Instance()->ResetForTests();
-  VYQPlayerService::Instance()->StartInFirstLevel = false;
-  VYQPropsService::Instance()->ResetForTests();
-  VYQShopService::Instance()->ResetForTests();
-  VYQImageService::Instance()->ResetForTests();
-  VYQLevelService::Instance()->ResetForTests();
-  VYQDrawService::Instance()->ResetForTests();
-  VYQGuideService::Instance()->ResetForTests();
-  VYQVideoService::Instance()->ResetForTests();
-  VYQLimitVideoPackService::Instance()->ResetForTests();
-  VYQGoldStepPayService::Instance()->ResetForTests();
-  VYQPreloadService::Instance()->ResetForTests();
-  VYQGameService::Instance()->ResetForTests();
-  VYQJGameService::Instance()->ResetForTests();
+  ResetGameServicesForTests();
   // A new player: nothing on the device (the game's folders stay, empty).
   for (const char* dir : {"/data/sorvane", "/cache/sorvane"}) {
     fs::remove_all(scratch + dir);
@@ -94,12 +58,7 @@ void FreshProcess(const std::string& scratch) {
 
 void TearDownProcess(std::unique_ptr<eng::Engine>& engine) {
   engine.reset();
-  VYQGameEntryBase::Init();
-  VYQGameEntryBase::SetVYQConfig(nullptr);
-  VYQGameEntryBase::SetResourceLoader(nullptr);
-  VYQGameEntryBase::SetIsDestroy(false);
-  VYQDictionaryData::ResetForTests();
-  VYQLogic::DataTableExtension::ResetForTests();
+  ResetGameServicesForTests();
 }
 
 /// Level 1's picture row, read from the shipped table.
@@ -141,9 +100,6 @@ void BM_ColdStartToFirstForm(benchmark::State& state) {
     }
   }
   setenv("SORVANE_COMMON_URL", withServer ? content.c_str() : "", 1);
-  ProcedureSplash::HandOver = [](const std::string&) {
-    if (auto* fsm = VYQGameEntryBase::Procedure()->fsm()) fsm->ChangeState<ProcedurePreload>();
-  };
   double formMs = 0, boardMs = 0, frames = 0;
   int runs = 0;
   for (auto _ : state) {
@@ -153,7 +109,6 @@ void BM_ColdStartToFirstForm(benchmark::State& state) {
     o.loadPrefs = false;
     o.video = eng::VideoMode::None;
     auto engine = std::make_unique<eng::Engine>(o);
-    VYQGameEntryBase::SetIsDestroy(false);
     const auto start = Clock::now();
     BuildStartScene({content, false});
     engine->RunFrames(1);
@@ -184,7 +139,6 @@ void BM_ColdStartToFirstForm(benchmark::State& state) {
     TearDownProcess(engine);
     state.ResumeTiming();
   }
-  ProcedureSplash::HandOver = nullptr;
   if (server) server->Stop();
   unsetenv("SORVANE_COMMON_URL");
   if (runs) {
@@ -205,8 +159,7 @@ void BM_LoadAllTables(benchmark::State& state) {
   double ms = 0;
   int runs = 0;
   for (auto _ : state) {
-    eng::PlayerPrefs::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
@@ -218,9 +171,8 @@ void BM_LoadAllTables(benchmark::State& state) {
     auto* config = holder->AddComponent<VYQConfigComponent>();
     config->LoadType = VYQLoadType::Text;
     VYQGameEntryBase::SetVYQConfig(config);
+    InstallGameServices();
     fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
-    tables->SetDataTableHelper(std::make_unique<VYQLogic::VYQDataTableHelper>());
-    VYQLogic::VYQDataTables::RegisterRowClasses();
     int pending = 0, failed = 0;
     auto* events = VYQGameEntryBase::Event();
     events->Subscribe(
@@ -243,9 +195,7 @@ void BM_LoadAllTables(benchmark::State& state) {
     if (pending > 0 || failed > 0) state.SkipWithError("a table did not load");
     state.PauseTiming();
     engine.reset();
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
-    VYQLogic::DataTableExtension::ResetForTests();
+    ResetGameServicesForTests();
     state.ResumeTiming();
   }
   if (runs) state.counters["tables_ms"] = ms / runs;

@@ -6,9 +6,12 @@
 #include "core/config/vyq_config_component.h"
 #include "core/config/vyq_constant.h"
 #include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_timer.h"
 #include "core/log/vyq_debug.h"
+#include "engine/device/device.h"
 #include "platform/native/vyq_native_bridge.h"
 #include "platform/vyq_platform_interface.h"
+#include "startup/net/vyq_check_net_service.h"
 
 namespace {
 nlohmann::ordered_json ToJson(const VYQPlatformComponent::ParamMap& m) {
@@ -74,8 +77,9 @@ bool VYQPlatformComponent::HandleNativeMessage(const std::string& method, const 
   else if (method == "PaymentReturnData" || method == "RecheckReturnData") PaymentReturnData(text);
   else if (method == "RefreshSubscribeData") RefreshSubscribeData(text);
   else if (method == "DeepLinkData") DeepLinkData(text);
+  else if (method == "RecoveryCheckNetWork") RecoveryCheckNetWork(text);
   else if (method == "PaymentDataList" || method == "FireBaseRemoteConfigData" || method == "SimulateBackgroundAction" ||
-           method == "RecoveryCheckNetWork" || method == "EnterForeground" || method == "OnGetSnapshot" ||
+           method == "EnterForeground" || method == "OnGetSnapshot" ||
            method == "OnGetMultipleSnapshots" || method == "DeepLinkAttributionData" ||
            method == "OnVideoDownCallback")
     VYQDebug::LogD("VYQPlatformComponent: {0} {1}", method, text);  // their services come later
@@ -279,3 +283,52 @@ void VYQPlatformComponent::LogPerfStart(const std::string& param) {
   CustomMethod(VYQConstant::ActionName::LogPerfStart, param);
 }
 void VYQPlatformComponent::LogPerfStop(const std::string& param) { CustomMethod(VYQConstant::ActionName::LogPerfStop, param); }
+
+// ---- network state ----
+
+VYQEnumNetWorkState VYQPlatformComponent::GetNetWorkState() {
+  switch (eng::Device::reachability()) {
+    case eng::NetworkReachability::None: return VYQEnumNetWorkState::No;
+    case eng::NetworkReachability::LocalAreaNetwork: return VYQEnumNetWorkState::Wifi;
+    case eng::NetworkReachability::Carrier: return VYQEnumNetWorkState::Mobile;
+  }
+  return VYQEnumNetWorkState::None;
+}
+
+bool VYQPlatformComponent::GetNetWorkIsOpen() const {
+  return mNetWorkState == VYQEnumNetWorkState::Wifi || mNetWorkState == VYQEnumNetWorkState::Mobile;
+}
+
+void VYQPlatformComponent::UpdateNetWork() {
+  VYQEnumNetWorkState state = GetNetWorkState();
+  auto check = [] { return VYQCheckVYQNetService::Instance(); };
+  auto answer = [ref = eng::Ref<VYQPlatformComponent>(this)](bool reachable) {
+    if (VYQPlatformComponent* self = ref.get()) self->OnCheckNet(reachable);
+  };
+  if (mNetWorkState == VYQEnumNetWorkState::AloneAPPNotNet) {
+    // The last check failed: check again, and keep the state until it answers.
+    check()->StartDoCheckNet(answer);
+    state = mNetWorkState;
+  } else if (state != mNetWorkState) {
+    mNetWorkState = state;
+  }
+  if (state == VYQEnumNetWorkState::No) {
+    check()->StopCheckNet();
+    return;
+  }
+  VYQConfigComponent* config = VYQGameEntryBase::VYQConfig();
+  if (config && config->CustomBool(VYQConstant::Config::OpenCheckNet)) check()->StartDoCheckNet(answer);
+}
+
+void VYQPlatformComponent::OnCheckNet(bool reachable) {
+  if (reachable) {
+    mNetWorkState = GetNetWorkState();
+    return;
+  }
+  if (mAloneNotNetCheckCount >= kMaxAloneChecks) return;
+  mNetWorkState = VYQEnumNetWorkState::AloneAPPNotNet;
+  ++mAloneNotNetCheckCount;
+  Timer::Register(kAloneRecheckSeconds, [ref = eng::Ref<VYQPlatformComponent>(this)] {
+    if (VYQPlatformComponent* self = ref.get()) self->UpdateNetWork();
+  }, {}, false, false, this);
+}

@@ -21,7 +21,12 @@
 #include "core/entry/platform_component_base.h"
 #include "platform/analytics/vyq_analytics_base.h"
 
+class Timer;
 class VYQPlatformInterface;
+
+/// The network state the platform follows; AloneAPPNotNet: the phone reports a network but the
+/// connectivity check failed.
+enum class VYQEnumNetWorkState : int { None = -1, No = 0, Wifi = 1, Mobile = 2, AloneAPPNotNet = 3 };
 
 class VYQPlatformComponent : public PlatformComponentBase {
   ENG_COMPONENT(VYQPlatformComponent)
@@ -106,6 +111,22 @@ class VYQPlatformComponent : public PlatformComponentBase {
   /// (empty text), "link", or "err" (no record, or no link in it).
   std::string DeepLinkData(const std::string& text);
 
+  // ---- network state ----
+  /// Retimed checks after failed connectivity checks, over the component's life.
+  static constexpr int kMaxAloneChecks = 10;
+  static constexpr float kAloneRecheckSeconds = 60;
+  /// The device's reachability now (not stored): Wifi on a local network, Mobile on carrier data.
+  static VYQEnumNetWorkState GetNetWorkState();
+  /// The stored state is Wifi or Mobile.
+  bool GetNetWorkIsOpen() const;
+  VYQEnumNetWorkState NetWorkState() const { return mNetWorkState; }
+  int AloneNotNetCheckCount() const { return mAloneNotNetCheckCount; }
+  /// Takes the device's state; runs the connectivity check after a failed one, and whenever the
+  /// custom configuration "OpenCheckNet" asks for it while there is a network; stops it without one.
+  void UpdateNetWork();
+  /// Entry: the native side asks for a new check.
+  virtual void RecoveryCheckNetWork(const std::string&) { UpdateNetWork(); }
+
   /// Dispatches one native message by entry-point name; false for an unknown name.
   bool HandleNativeMessage(const std::string& method, const std::string& text);
 
@@ -125,6 +146,7 @@ class VYQPlatformComponent : public PlatformComponentBase {
 
  private:
   void TakeResult(const std::string& key, const nlohmann::ordered_json* record);
+  void OnCheckNet(bool reachable);
 
   std::map<std::string, ResultCallBack> mCallBacks;
   std::map<std::string, TextCallBack> mCustomCallBacks;
@@ -132,6 +154,8 @@ class VYQPlatformComponent : public PlatformComponentBase {
   std::vector<ParamMap> mParamList;
   nlohmann::ordered_json mLastAdStatus;
   uint64_t mNameCounter = 0;
+  VYQEnumNetWorkState mNetWorkState = VYQEnumNetWorkState::No;
+  int mAloneNotNetCheckCount = 0;
   bool mReporting = false;
   static inline std::string s_className, s_baseClassName;
 };

@@ -84,6 +84,10 @@ class InputScript {
   bool finished() const { return next_ >= events_.size(); }
   int lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
   const std::vector<ScriptedEvent>& events() const { return events_; }
+  /// Moves every event `frames` later: a script that counts from a later start.
+  void Shift(int frames) {
+    for (ScriptedEvent& e : events_) e.frame += frames;
+  }
 
  private:
   std::vector<ScriptedEvent> events_;

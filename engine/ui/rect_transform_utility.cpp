@@ -4,6 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
@@ -52,6 +53,17 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* cam, Vector3 worl
   if (!cam) return {world.x, world.y};
   Vector3 s = cam->WorldToScreenPoint(world);
   return {s.x, s.y};
+}
+
+Vector2 RectTransformUtility::ScreenCenter(const RectTransform* rect) {
+  if (!rect) return {};
+  Vector3 c[4];
+  rect->GetWorldCorners(c);
+  const Vector3 mid{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, (c[0].z + c[2].z) / 2};
+  const Camera* cam = nullptr;
+  if (const Canvas* canvas = rect->gameObject()->GetComponentInParent<Canvas>())
+    if (canvas->rootCanvas()->renderMode() != RenderMode::ScreenSpaceOverlay) cam = canvas->rootCanvas()->worldCamera();
+  return WorldToScreenPoint(cam, mid);
 }
 
 Rect RectTransformUtility::ScreenRect(const RectTransform* rect, const Camera* cam) {

@@ -27,6 +27,9 @@ class RectTransformUtility {
                                            Vector4 offset = {});
   /// Screen point of a world point (no camera: the point's x and y).
   static Vector2 WorldToScreenPoint(const Camera* cam, Vector3 worldPoint);
+  /// Screen point of the rect's centre as its canvas shows it: the middle of its world corners
+  /// through the root canvas's camera (none for an overlay canvas). Where a finger taps the rect.
+  static Vector2 ScreenCenter(const RectTransform* rect);
   /// Screen rectangle covered by the rect's world corners.
   static Rect ScreenRect(const RectTransform* rect, const Camera* cam);
   /// Bounds of `child`'s rect (and its descendants' rects) in `root`'s local space.

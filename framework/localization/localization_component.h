@@ -52,6 +52,7 @@ class LocalizationComponent : public FrameworkComponent {
   Language systemLanguage() const { return helper_->SystemLanguage(); }
 
   void SetLocalizationHelper(std::unique_ptr<ILocalizationHelper> helper);
+  ILocalizationHelper* localizationHelper() const { return helper_.get(); }
 
   /// Reads a dictionary asset; exactly one LoadDictionarySuccess/FailureEventArgs follows in a later frame.
   void ReadData(const std::string& dictionaryAssetName, int priority = 0, const UserData& userData = {});

@@ -125,6 +125,7 @@ void VYQLevelService::SaveSelectList() {
   if (!setting) return;
   setting->SetObject(SelectDataKey, selectList_);
   setting->Save();
+  if (SelectListSaved) SelectListSaved(selectList_.List);
 }
 
 VYQLevelData VYQLevelService::MakeLevelData(const VYQImageInfo* row, int level) {

@@ -63,7 +63,11 @@ class VYQLevelService : public VYQInstance<VYQLevelService> {
   void CreatePlayData();
   void SavePlayData();
   void SavePassList();
+  /// Writes the choices and hands them to SelectListSaved.
   void SaveSelectList();
+  /// Told the choices each time they are saved; the game's wiring makes the preload service queue
+  /// their pictures and videos. Kept across ResetForTests.
+  std::function<void(const std::vector<VYQLevelData>& choices)> SelectListSaved;
 
   /// A new record for the current level number with the next picture (see the header note).
   VYQLevelData CreateNextLevelData(bool ad);

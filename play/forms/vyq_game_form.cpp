@@ -612,8 +612,15 @@ void VYQGameForm::LoadLevel(bool animate) {
   auto onShown = [this, life, start, animate](bool) {
     if (life.get() && start == mStart) OnLevelShown(animate);
   };
-  if (VYQCameraController* cam = VYQCameraController::Instance()) cam->ShowLevelImage(animate, onShown, mLevelData);
-  else onShown(true);
+  // A map level played on its own (the level jump, a map's load from home) has no picture: its
+  // board stands on the camera's colour.
+  VYQCameraController* cam = VYQCameraController::Instance();
+  if (cam && mLevelData.GetImageInfo()) {
+    cam->ShowLevelImage(animate, onShown, mLevelData);
+  } else {
+    if (cam) cam->HideImage();
+    onShown(false);
+  }
   ResetHud();
 }
 

@@ -65,8 +65,9 @@ void RegisterTypes() {
   reg.RegisterComponent<VYQVideoSlideNode>("VYQVideoSlideNode");
 }
 
-void EnsureUIGroups() {
-  fw::UIComponent* ui = VYQGameEntryBase::UI();
+void EnsureUIGroups() { EnsureUIGroups(VYQGameEntryBase::UI()); }
+
+void EnsureUIGroups(fw::UIComponent* ui) {
   if (!ui) return;
   const std::pair<const char*, int> groups[] = {{"Default", 1}, {"Third", 2}, {"Dialog", 3}, {"Tips", 4}};
   for (const auto& [name, depth] : groups)

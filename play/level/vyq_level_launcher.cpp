@@ -77,26 +77,34 @@ void VYQLevelLauncher::RegisterTypes() {
   eng::Layers::Define("Chain");
 }
 
+void VYQLevelLauncher::SetUpBoardCamera(eng::GameObject* camGo) {
+  if (!camGo) return;
+  camGo->set_tag("MainCamera");
+  camGo->transform()->set_localEulerAngles({kCameraTilt, 0, 0});
+  camGo->transform()->set_localPosition(camGo->transform()->forward() * -kCameraDistance);
+  auto* cam = camGo->GetOrAddComponent<eng::Camera>();
+  cam->fieldOfView = 50;
+  cam->nearClipPlane = 0.5f;
+  cam->farClipPlane = 200;
+  eng::Color bg;
+  eng::TryParseHtmlColor(kBackground, bg);
+  cam->backgroundColor = bg;
+  camGo->GetOrAddComponent<eng::Physics2DRaycaster>();
+}
+
 void VYQLevelLauncher::EnsureScene() {
   if (!eng::Camera::main()) {
+    // Only a scene without the game's wiring gets here; the board still shows, on a plain camera
+    // shaped as the level camera rig: the camera under a root that the board places.
+    VYQDebug::LogWarning0("Level play found no board camera (the scene lacks InstallGameServices); a plain one is made");
     eng::GameObject* rig = eng::GameObject::Create("GameCamera");
     eng::GameObject* root = eng::GameObject::Create("Root", rig->transform());
-    eng::GameObject* camGo = eng::GameObject::Create("Main Camera", root->transform());
-    camGo->set_tag("MainCamera");
-    camGo->transform()->set_localEulerAngles({kCameraTilt, 0, 0});
-    camGo->transform()->set_localPosition(camGo->transform()->forward() * -kCameraDistance);
-    auto* cam = camGo->AddComponent<eng::Camera>();
-    cam->fieldOfView = 50;
-    cam->nearClipPlane = 0.5f;
-    cam->farClipPlane = 200;
-    eng::Color bg;
-    eng::TryParseHtmlColor(kBackground, bg);
-    cam->backgroundColor = bg;
-    camGo->AddComponent<eng::Physics2DRaycaster>();
+    SetUpBoardCamera(eng::GameObject::Create("Main Camera", root->transform()));
   } else if (!eng::Camera::main()->GetComponent<eng::Physics2DRaycaster>()) {
     eng::Camera::main()->gameObject()->AddComponent<eng::Physics2DRaycaster>();
   }
   if (!eng::EventSystem::current()) {
+    VYQDebug::LogWarning0("Level play found no event system (the scene lacks InstallGameServices); one is made");
     eng::GameObject* es = eng::GameObject::Create("EventSystem");
     es->AddComponent<eng::EventSystem>();
     es->AddComponent<eng::StandaloneInputModule>();
@@ -116,7 +124,7 @@ bool VYQLevelLauncher::Play(int mapId) {
   launcher->StopAllCoroutines();
   launcher->mapId_ = mapId;
   launcher->error_.clear();
-  // The start-up chain reads entity rows from the game's table; until it exists the launcher says so.
+  // Entity rows come from the game's table (the in-game form says so too; a launch may come first).
   EntityExtension::UseEntityTable<VYQLogic::VYQEntityInfo>();
   auto* game = VYQJGameService::Instance();
   game->ReloadCatalogues();

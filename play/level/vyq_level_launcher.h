@@ -1,11 +1,13 @@
-// Entry point of level play for the app: plays a map level (a MapLevelInfo id) straight away.
+// Level play straight from a map level (a MapLevelInfo id), without the level load form: the
+// benchmarks and the board tests play this way.
 //
-// Until the start-up chain exists, this makes what it would have made, when missing: the board's
-// camera rig with its event system, the entity groups "Game" and "Effect", the UI group "Default";
-// then it loads the colour materials, preloads and checks the layout, opens the in-game form and
-// shows the board. The data tables and the "Common" table must be loaded first.
+// A scene wired by InstallGameServices has the level camera rig and the event system; one without
+// gets a plain board camera and an event system, with a warning each. The launcher makes the
+// entity groups "Game" and "Effect" and the UI group "Default" when missing; then it loads the
+// colour materials, preloads and checks the layout, opens the in-game form and shows the board. The
+// data tables and the "Common" table must be loaded first.
 //
-//   VYQLevelLauncher::RegisterTypes();            // once, before any layout is read
+//   InstallGameServices();                        // once, the game's wiring (the types among it)
 //   VYQLevelLauncher::Play(3);                    // map level 3; the board is ready a few frames later
 #pragma once
 
@@ -13,6 +15,10 @@
 
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+
+namespace eng {
+class GameObject;
+}
 
 class VYQLevelLauncher : public eng::Component {
   ENG_COMPONENT(VYQLevelLauncher)
@@ -32,8 +38,13 @@ class VYQLevelLauncher : public eng::Component {
   const std::string& error() const { return error_; }
   int mapId() const { return mapId_; }
 
-  /// The board camera rig and the event system, made when the scene has none.
+  /// The board camera and the event system, made when the scene has none; the main camera gets
+  /// the raycaster the blocks' drags need.
   static void EnsureScene();
+  /// Makes the object's camera the board camera: tilted up a little and set back from its parent
+  /// (the root the level camera rig moves), the board's field of view and colour, and the
+  /// raycaster the blocks' drags need.
+  static void SetUpBoardCamera(eng::GameObject* cameraObject);
 
   template <class B>
   static void Reflect(B& b) {

@@ -1,30 +1,25 @@
 #include "startup/entry/start_scene.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include "core/config/vyq_config_component.h"
 #include "core/entry/platform_component_base.h"
-#include "core/entry/register_core_types.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
-#include "engine/ui/events/event_system.h"
 #include "engine/ui/events/graphic_raycaster.h"
-#include "engine/ui/events/input_module.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/base/base_component.h"
 #include "framework/base/framework_object.h"
-#include "framework/localization/localization_component.h"
 #include "framework/procedure/procedure.h"
-#include "framework/ui/ui_component.h"
-#include "home/form/vyq_home_form.h"
 #include "platform/vyq_platform_component.h"
 #include "startup/entry/game_entry.h"
+#include "startup/entry/game_services.h"
+#include "startup/entry/start_jump.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "framework/resource/resource_component.h"
 #include "startup/procedure/procedure_base.h"
@@ -34,8 +29,6 @@
 #include "startup/procedure/procedure_check_version.h"
 #include "startup/procedure/procedure_update_resource.h"
 #include "startup/procedure/vyq_loading_layer.h"
-#include "ui/forms/vyq_ui_localization.h"
-#include "ui/images/ui_utils.h"
 
 namespace {
 eng::GameObject* Child(const char* name, eng::GameObject* parent) {
@@ -80,7 +73,6 @@ VYQLoadingLayer* BuildLoadingLayer(eng::GameObject* parent) {
 }  // namespace
 
 StartScene BuildStartScene(const StartSceneOptions& options) {
-  RegisterCoreTypes();
   eng::GameObject* framework = fw::CreateFrameworkObject();
   if (auto* base = framework->GetComponent<fw::BaseComponent>())
     base->set_editorResourceMode(options.editorResourceMode);
@@ -100,10 +92,6 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
     procedures->AddProcedure<ProcedureMapEditorMain>();
     procedures->SetEntranceProcedure<ProcedureMapEditor>();
   }
-  // Dictionaries of the game's own form (an array of objects by language).
-  if (auto* localization = framework->GetComponent<fw::LocalizationComponent>())
-    localization->SetLocalizationHelper(std::make_unique<VYQLocalizationJsonHelper>());
-
   eng::GameObject* root = eng::GameObject::Create("GameEntry");
   // First of the scene's components, so every accessor is bound before anything else starts.
   StartScene scene;
@@ -130,7 +118,9 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   templates->m_VYQConfirmFormTemplate = "Assets/GameMain/VYQResources/UI/Startup/VYQPConfirmForm.prefab";
   root->AddComponent<HotFixComponent>();
   root->AddComponent<VYQResourceLoaderComponent>();
-  VYQGameEntryBase::SetUIImageCache(UIUtils::ImageCache());  // forms' pictures and atlases
+  auto* jump = root->AddComponent<StartJump>();
+  jump->level = options.level;
+  jump->form = options.form;
 
   // The main camera and the event system come with the first screen's scene.
   eng::GameObject* builtinRoot = eng::GameObject::Create("Builtin");
@@ -144,19 +134,8 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   forms->AddComponent<eng::GraphicRaycaster>();
 
   scene.loadingLayer = BuildLoadingLayer(ui);
-  // The game's UI groups and the first screen's form type, before the main procedure opens it (the
-  // entry's accessors are bound only when it starts, so the component is taken from its object).
-  if (auto* uiComponent = framework->GetComponent<fw::UIComponent>()) {
-    const std::pair<const char*, int> groups[] = {{"Default", 1}, {"Third", 2}, {"Dialog", 3}, {"Tips", 4}};
-    for (const auto& [name, depth] : groups)
-      if (!uiComponent->HasUIGroup(name)) uiComponent->AddUIGroup(name, depth);
-  }
-  VYQHomeForm::RegisterTypes();
-  // The home form is the first screen a returning player touches: its buttons need the event system.
-  if (!eng::EventSystem::current()) {
-    eng::GameObject* events = eng::GameObject::Create("EventSystem");
-    events->AddComponent<eng::EventSystem>();
-    events->AddComponent<eng::StandaloneInputModule>();
-  }
+  scene.jump = jump;
+  // Every service, pool and rig, before the main procedure opens the first screen.
+  InstallGameServices();
   return scene;
 }

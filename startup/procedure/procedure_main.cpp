@@ -21,6 +21,7 @@
 #include "progression/props/vyq_props_service.h"
 #include "progression/shop/vyq_shop_service.h"
 #include "progression/vip/vyq_vip_service.h"
+#include "startup/entry/start_jump.h"
 #include "startup/media/vyq_preload_service.h"
 #include "ui/forms/ui_extension.h"
 
@@ -86,6 +87,8 @@ void ProcedureMain::OnEnter(fw::ProcedureOwner& owner) {
 }
 
 void ProcedureMain::OpenFirstScreen() {
+  // A jump of the start (a level or a form) takes the first screen's place.
+  if (StartJump::TakeFirstScreen()) return;
   VYQLevelService* levels = VYQLevelService::Instance();
   if (levels->IsFirstLevel()) {
     VYQPlayerService::Instance()->StartInFirstLevel = true;

@@ -1,7 +1,7 @@
 // The main procedure: the last state of the start-up chain, current until the game ends. On entry
 // it asks the platform to start its SDK, reports the start, starts the game's services in their one
 // order and opens the first screen: the level load form of level 1 for a player still on it, else
-// the home form. While it runs it watches a time-limited VIP and announces its end.
+// the home form; a jump of the start (StartJump) opens its level or form instead. While it runs it watches a time-limited VIP and announces its end.
 #pragma once
 
 #include <array>
@@ -19,7 +19,7 @@ class ProcedureMain : public ProcedureBase {
 
   /// The services' start steps, in the one order every start uses.
   static const std::array<std::string_view, 15>& ServiceOrder();
-  /// Starts the services in that order (the level boot of --level starts them through this too).
+  /// Starts the services in that order.
   static void StartServices();
   /// Called before each step with its name (tests record the order).
   static std::function<void(std::string_view step)> ServiceStarting;

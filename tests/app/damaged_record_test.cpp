@@ -89,13 +89,17 @@ Start RunGame(const std::string& dir, const std::optional<Store>& before) {
   fs::create_directories(dir + "/cache");
   const std::string store = dir + "/data/sorvane/prefs.dat";
   if (before) WriteStore(store, *before);
+  // No game server: the start uses the resources packed with the game.
   std::vector<std::string> env{"XDG_DATA_HOME=" + dir + "/data", "XDG_CACHE_HOME=" + dir + "/cache",
-                               "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen", "SORVANE_LOG=warning"};
+                               "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen", "SORVANE_LOG=warning",
+                               "SORVANE_COMMON_URL="};
   for (char** e = environ; *e; ++e) {
     const std::string s = *e;
     const std::string name = s.substr(0, s.find('='));
     if (name == "ASAN_OPTIONS") env.push_back(s + ":detect_leaks=0");  // its tracer dies at the child's exit
-    else if (name != "XDG_DATA_HOME" && name != "XDG_CACHE_HOME" && name != "SORVANE_LOG") env.push_back(s);
+    else if (name != "XDG_DATA_HOME" && name != "XDG_CACHE_HOME" && name != "SORVANE_LOG" &&
+             name != "SORVANE_COMMON_URL")
+      env.push_back(s);
   }
   std::vector<std::string> args{SORVANE_GAME_BIN, "--headless", "--level", std::to_string(kLevel), "--frames",
                                 std::to_string(kFrames)};

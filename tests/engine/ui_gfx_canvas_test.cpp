@@ -106,6 +106,33 @@ TEST_F(CanvasFixture, CameraCanvasFillsTheViewAtItsPlaneDistance) {
       << "a top inset of 60 leaves the centre outside the padded rect";
 }
 
+TEST_F(CanvasFixture, ScreenCenterIsWhereTheCanvasShowsTheRectsMiddle) {
+  // A finger's tap on a rect: its middle on screen, through the camera of a camera canvas.
+  auto* camGo = GameObject::Create("UICamera");
+  camGo->transform()->set_position({0, 0, -10});
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 9.6f;
+  RectTransform* button = Node("Button", rootRect(), {200, 100}, {300, -500});
+  RectTransform* label = Node("Label", button, {80, 40}, {-40, 20});
+  struct Case {
+    bool onCamera;
+  } cases[] = {{false}, {true}};
+  for (const Case& c : cases) {
+    canvas->set_renderMode(c.onCamera ? RenderMode::ScreenSpaceCamera : RenderMode::ScreenSpaceOverlay);
+    canvas->set_worldCamera(c.onCamera ? cam : nullptr);
+    canvas->set_planeDistance(50);
+    engine->Tick();
+    const Vector2 b = RectTransformUtility::ScreenCenter(button);
+    EXPECT_NEAR(b.x, 540 + 300, 0.05f) << "camera " << c.onCamera;
+    EXPECT_NEAR(b.y, 960 - 500, 0.05f) << "camera " << c.onCamera;
+    const Vector2 l = RectTransformUtility::ScreenCenter(label);  // a child finds the root canvas
+    EXPECT_NEAR(l.x, 540 + 300 - 40, 0.05f) << "camera " << c.onCamera;
+    EXPECT_NEAR(l.y, 960 - 500 + 20, 0.05f) << "camera " << c.onCamera;
+  }
+  EXPECT_EQ(RectTransformUtility::ScreenCenter(nullptr), Vector2(0, 0));
+}
+
 TEST_F(CanvasFixture, NestedCanvasesShareTheRootUnlessTheyOverrideSorting) {
   RectTransform* groupRt = Node("Group", rootRect(), {0, 0});
   auto* group = groupRt->gameObject()->AddComponent<Canvas>();

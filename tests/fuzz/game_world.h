@@ -1,5 +1,6 @@
-// A headless engine with the game's component and data-asset types known, for the targets that
-// build what they read (prefabs, layouts, data assets) or need the framework object.
+// A headless engine wired as the game is (InstallGameServices: its component and data-asset types
+// among it), for the targets that build what they read (prefabs, layouts, data assets) or need the
+// framework object.
 #pragma once
 
 #include <algorithm>
@@ -8,14 +9,11 @@
 #include <vector>
 #include <optional>
 
-#include "core/entry/register_core_types.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/runtime/engine.h"
 #include "framework/base/framework_object.h"
 #include "fuzz_support.h"
-#include "play/level/vyq_level_launcher.h"
-#include "ui/forms/register_ui_forms.h"
-#include "ui/widgets/register_ui_widgets.h"
+#include "startup/entry/game_services.h"
 
 namespace fuzz {
 
@@ -50,12 +48,9 @@ inline void StartGameWorld() {
   o.loadPrefs = false;
   o.video = eng::VideoMode::None;
   engine = new eng::Engine(o);
-  RegisterCoreTypes();
-  RegisterUIWidgetTypes();
-  RegisterUIFormTypes();
-  VYQLevelLauncher::RegisterTypes();
   fw::CreateFrameworkObject();
   VYQGameEntryBase::BindFrameworkComponents();
+  InstallGameServices();  // the game's types and readers, as every run of the game has them
 }
 
 }  // namespace fuzz

@@ -28,6 +28,7 @@
 #include "engine/ui/events/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "engine/video/video_player.h"
 
 using namespace eng;
@@ -81,9 +82,8 @@ struct DemoScene : ::testing::Test {
   }
   // Top-left pixel of the centre of an overlay UI rect.
   Vector2 PixelOf(RectTransform* rt) {
-    Vector3 c[4];
-    rt->GetWorldCorners(c);
-    return {(c[0].x + c[2].x) / 2, 1920 - (c[0].y + c[2].y) / 2};
+    const Vector2 s = RectTransformUtility::ScreenCenter(rt);
+    return {s.x, 1920 - s.y};
   }
   // Plays a script through the engine from the next frame on; `first` is the script's frame 0.
   void Play(const std::string& text) {

@@ -1,4 +1,4 @@
-// The game binary opens the toast and the confirm dialog with `--form ID` over an empty scene,
+// The game binary opens the toast and the confirm dialog with `--form ID` after its normal start,
 // headless, in each of the four languages, and saves a screenshot; every text area of the form
 // must hold drawn text (ink on the light panel, white on the buttons and the toast).
 // The screenshots stay in the test's temp folder for a look.
@@ -63,7 +63,8 @@ TEST_P(FormScreenshotTest, TextAreasAreDrawn) {
   std::filesystem::remove(shot);
   // The leak checker's own tracer thread dies at exit in some of these child runs of a sanitizer
   // build (a fault of the tool, not of the game); leaks are checked in the test processes.
-  const std::string cmd = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" \"") + SORVANE_BINARY_DIR +
+  // No game server: the start uses the resources packed with the game.
+  const std::string cmd = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SORVANE_COMMON_URL= \"") + SORVANE_BINARY_DIR +
                           "/app/sorvane\" --headless --form " +
                           std::to_string(c.formId) + " --device-field language=" + c.language +
                           " --frames 45 --screenshot \"" + shot + "\" > \"" + log + "\" 2>&1";

@@ -17,6 +17,7 @@
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "ui/lists/register_ui_periphery.h"
 #include "ui/widgets/register_ui_widgets.h"
@@ -81,10 +82,7 @@ class UiFixture : public ::testing::Test {
   void Frames(int n = 1) { engine->RunFrames(n); }
   /// Screen point (bottom-left origin) of a UI element's centre on an overlay canvas.
   eng::Vector2 ScreenOf(const std::string& path) const {
-    auto* rt = dynamic_cast<eng::RectTransform*>(Find(path)->transform());
-    eng::Vector3 c[4];
-    rt->GetWorldCorners(c);
-    return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    return eng::RectTransformUtility::ScreenCenter(dynamic_cast<eng::RectTransform*>(Find(path)->transform()));
   }
   void Press(eng::Vector2 p) {
     eng::Input::Inject({eng::PointerAction::Down, p, 0});

@@ -22,7 +22,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,38 +32,36 @@
 #include <thread>
 #include <vector>
 
-#include "startup/entry/level_boot.h"
 #include "engine/assets/asset.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
-#include "engine/input/input.h"
-#include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/runtime/engine.h"
-#include "engine/runtime/time.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "framework/setting/setting_component.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/board/vyq_block.h"
 #include "play/board/vyq_board_pieces.h"
-#include "play/board/vyq_board_look.h"
 #include "play/board/vyq_door.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/level/vyq_level_launcher.h"
 #include "play/board/vyq_map_entity.h"
 #include "progression/props/vyq_prop_items.h"
+#include "startup/entry/start_jump.h"
+#include "startup/entry/start_scene.h"
+#include "tools/args.h"
 #include "tools/model/level.h"
-#include "ui/forms/ui_extension.h"
 #include "tools/model/solver.h"
 #include "tools/model/tables.h"
-#include "tools/model/timing.h"
+#include "tools/playtest/finger.h"
+#include "tools/playtest/temp_home.h"
+#include "ui/forms/ui_extension.h"
 
 extern char** environ;
 
 namespace {
 
 using lvl::Cell;
-namespace timing = lvl::timing;
 
 struct Options {
   std::vector<int> levels;
@@ -99,105 +96,38 @@ void PrintResult(int mapId, const Result& r) {
   if (!r.won && !r.why.empty()) std::fprintf(stderr, "level %d: %s\n", mapId, r.why.c_str());
 }
 
-std::string Leaf(const std::string& path) {
-  const size_t s = path.rfind('/');
-  return s == std::string::npos ? path : path.substr(s + 1);
-}
-
-/// A private data and cache folder for one run, removed when it ends.
-struct TempHome {
-  std::string root;
-  TempHome() {
-    const char* base = std::getenv("SORVANE_TEST_TMP");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/sorvane-playtest-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (const char* dir = mkdtemp(buf.data())) root = dir;
-    else root = tmpl.substr(0, tmpl.size() - 7) + std::to_string(getpid());
-    std::filesystem::create_directories(root + "/data");
-    std::filesystem::create_directories(root + "/cache");
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-  }
-  ~TempHome() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-};
-
 class Player {
  public:
-  Player(eng::Engine& engine, const Options& opt, int mapId, const lvl::Rules& rules, const lvl::Solution& plan)
-      : engine_(engine), opt_(opt), mapId_(mapId), rules_(rules), plan_(plan) {}
+  Player(eng::Engine& engine, const Options& opt, int mapId, const lvl::Rules& rules, const lvl::Solution& plan,
+         int landedFrame)
+      : engine_(engine), opt_(opt), mapId_(mapId), rules_(rules), plan_(plan), finger_(engine) {
+    finger_.record = true;
+    finger_.frameBase = landedFrame;
+    finger_.onFrame = [this](double ms) {
+      frameMs_.push_back(ms);
+      // A window shows the play at its real pace; headless runs go as fast as they can.
+      if (!opt_.headless && ms < 1000.0 / 60)
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1000.0 / 60 - ms));
+    };
+  }
 
   Result Play();
 
  private:
-  // ---- frames and the finger ----
-  void Frame();
-  void Finger(const char* action, eng::Vector2 screen);
-  eng::Vector2 ToScript(eng::Vector3 world) const;
-  eng::Vector3 BoardPointUnder(eng::Vector2 script) const;
   void Shot(const std::string& what);
-
-  // ---- the board the game shows ----
-  std::map<std::string, VYQBlock*> LiveBlocks() const;
+  /// How the board the game shows differs from the one the rules expect ("" when it does not).
   std::string Differences(const lvl::State& expected) const;
   GameEnumStatus Status() const { return VYQJGameService::Instance()->Status(); }
-  bool Over() const { return Status() == GameEnumStatus::GameWin || Status() == GameEnumStatus::GameLose; }
-
-  bool Drag(const lvl::State& before, const lvl::Move& m, std::string& why);
 
   eng::Engine& engine_;
   const Options& opt_;
   int mapId_;
   const lvl::Rules& rules_;
   const lvl::Solution& plan_;
-  std::string pending_;   // script lines for the next frame
-  std::string recorded_;  // every line played
+  playtest::Finger finger_;
   std::vector<double> frameMs_;
   int shot_ = 0;
 };
-
-void Player::Frame() {
-  const int next = eng::Time::frameCount() + 1;
-  if (!pending_.empty()) {
-    std::string text;
-    std::istringstream in(pending_);
-    std::string line;
-    while (std::getline(in, line)) text += std::to_string(next) + " " + line + "\n";
-    recorded_ += text;
-    auto script = std::make_unique<eng::InputScript>();
-    std::string error;
-    if (!script->LoadText(text, float(eng::Device::height()), &error)) eng::Log::Error("playtest: " + error);
-    engine_.SetInputScript(std::move(script));
-    pending_.clear();
-  }
-  const auto t0 = std::chrono::steady_clock::now();
-  engine_.Tick();
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  frameMs_.push_back(ms);
-  // A window shows the play at its real pace; headless runs go as fast as they can.
-  if (!opt_.headless && ms < 1000.0 / 60) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1000.0 / 60 - ms));
-}
-
-void Player::Finger(const char* action, eng::Vector2 s) {
-  char line[96];
-  std::snprintf(line, sizeof line, "%s %d %d\n", action, int(std::lround(s.x)), int(std::lround(s.y)));
-  pending_ += line;
-}
-
-eng::Vector2 Player::ToScript(eng::Vector3 world) const {
-  eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(world);
-  return {s.x, float(eng::Device::height()) - s.y};
-}
-
-eng::Vector3 Player::BoardPointUnder(eng::Vector2 script) const {
-  // What the blocks follow: the finger's ray met with the board plane z = 0.
-  eng::Ray ray = eng::Camera::main()->ScreenPointToRay({script.x, float(eng::Device::height()) - script.y, 0});
-  if (std::fabs(ray.direction.z) < 1e-4f) return {};
-  return ray.GetPoint(-ray.origin.z / ray.direction.z);
-}
 
 void Player::Shot(const std::string& what) {
   if (opt_.shots.empty() || !engine_.graphics()) return;
@@ -206,21 +136,13 @@ void Player::Shot(const std::string& what) {
   engine_.graphics()->SaveScreenshot(opt_.shots + name);
 }
 
-std::map<std::string, VYQBlock*> Player::LiveBlocks() const {
-  std::map<std::string, VYQBlock*> out;
-  if (VYQMapEntity* board = VYQMapEntity::Current())
-    for (VYQBlockInt* bi : board->Blocks())
-      if (auto* b = dynamic_cast<VYQBlock*>(bi); b && !b->IsBroken()) out[b->gameObject()->name()] = b;
-  return out;
-}
-
 std::string Player::Differences(const lvl::State& expected) const {
   const lvl::Level& level = rules_.level();
   std::ostringstream diff;
-  std::map<std::string, VYQBlock*> live = LiveBlocks();
+  std::map<std::string, VYQBlock*> live = playtest::LiveBlocks();
   std::set<std::string> seen;
   for (size_t i = 0; i < rules_.slots().size(); ++i) {
-    const std::string name = Leaf(rules_.slots()[i].name);
+    const std::string name = playtest::Leaf(rules_.slots()[i].name);
     auto it = live.find(name);
     const bool alive = expected.pieces[i].alive;
     if (!alive) {
@@ -252,7 +174,7 @@ std::string Player::Differences(const lvl::State& expected) const {
   if (!board) return diff.str() + "no board is shown; ";
   for (VYQDoor* d : board->Doors())
     for (size_t k = 0; k < level.doors.size(); ++k) {
-      if (Leaf(level.doors[k].name) != d->gameObject()->name()) continue;
+      if (playtest::Leaf(level.doors[k].name) != d->gameObject()->name()) continue;
       if (int(d->doorStatus) != expected.doorLock[k])
         diff << d->gameObject()->name() << " lock is " << int(d->doorStatus) << ", the rules say "
              << int(expected.doorLock[k]) << "; ";
@@ -261,77 +183,10 @@ std::string Player::Differences(const lvl::State& expected) const {
     }
   for (VYQGD* g : board->Gates())
     for (size_t k = 0; k < level.gates.size(); ++k)
-      if (Leaf(level.gates[k].name) == g->gameObject()->name() &&
+      if (playtest::Leaf(level.gates[k].name) == g->gameObject()->name() &&
           (g->state == DirectionRotation::Top) != bool(expected.gateUp[k]))
         diff << g->gameObject()->name() << (g->state == DirectionRotation::Top ? " is" : " is not") << " raised; ";
   return diff.str();
-}
-
-bool Player::Drag(const lvl::State& before, const lvl::Move& m, std::string& why) {
-  const std::vector<int> carried = rules_.Carried(before, m);
-  const int handle = m.slot >= 0 ? m.slot : carried.front();
-  std::map<std::string, VYQBlock*> live = LiveBlocks();
-  auto it = live.find(Leaf(rules_.slots()[size_t(handle)].name));
-  if (it == live.end() || it->second->colliderBlocks.empty() || !it->second->colliderBlocks.front()) {
-    why = rules_.slots()[size_t(handle)].name + " is not on the board to be picked up";
-    return false;
-  }
-  VYQBlock* block = it->second;
-  const eng::Vector3 start = block->transform()->position();
-  // Press where the player sees the cell: on the block's top face.
-  const eng::Vector3 cell = block->colliderBlocks.front()->transform()->position();
-  const eng::Vector2 press = ToScript({cell.x, cell.y, -VYQBoardLook::kBlockHeight});
-  const eng::Vector3 grip = BoardPointUnder(press);
-  auto fingerAt = [&](eng::Vector2 offset) { return ToScript({grip.x + offset.x, grip.y + offset.y, 0}); };
-  auto blockAt = [&](eng::Vector2 offset) {
-    const eng::Vector3 p = block->transform()->position();
-    return std::hypot(p.x - (start.x + offset.x), p.y - (start.y + offset.y));
-  };
-  Finger("down", press);
-  for (int i = 0; i < timing::kPress; ++i) Frame();
-  eng::Vector2 at{0, 0};
-  const std::vector<Cell> corners = m.Corners();
-  for (size_t k = 1; k < corners.size(); ++k) {
-    const eng::Vector2 to{2.0f * float(corners[k].x), 2.0f * float(corners[k].y)};
-    const float len = std::hypot(to.x - at.x, to.y - at.y);
-    const int steps = timing::LegFrames(len);
-    for (int i = 1; i <= steps; ++i) {
-      const float t = float(i) / float(steps);
-      Finger("move", fingerAt({at.x + (to.x - at.x) * t, at.y + (to.y - at.y) * t}));
-      Frame();
-    }
-    at = to;
-    for (int i = 0; i < timing::kSettle && blockAt(at) > 0.02f && !block->IsBroken(); ++i) Frame();
-  }
-  if (m.exits()) {
-    const Cell step = lvl::Step(rules_.level().doors[size_t(m.exitDoor)].dir);
-    const eng::Vector2 past{at.x + float(step.x) * timing::kPushPast, at.y + float(step.y) * timing::kPushPast};
-    const int steps = timing::LegFrames(timing::kPushPast);
-    for (int i = 1; i <= steps; ++i) {
-      const float t = float(i) / float(steps);
-      Finger("move", fingerAt({at.x + (past.x - at.x) * t, at.y + (past.y - at.y) * t}));
-      Frame();
-    }
-    // The block that should leave may be another member of a group than the one held.
-    auto liveExit = LiveBlocks();
-    VYQBlock* leaving = nullptr;
-    if (auto e = liveExit.find(Leaf(rules_.slots()[size_t(m.exitSlot)].name)); e != liveExit.end()) leaving = e->second;
-    for (int i = 0; i < timing::kExitTakeMax && leaving && !leaving->IsBroken(); ++i) Frame();
-    const bool taken = !leaving || leaving->IsBroken();
-    Finger("up", fingerAt(past));
-    Frame();
-    if (!taken) {
-      why = rules_.slots()[size_t(m.exitSlot)].name + " was pushed into " + rules_.level().doors[size_t(m.exitDoor)].name +
-            " but the door did not take it";
-      return false;
-    }
-    for (int i = 1; i < timing::kAfterExit && !Over(); ++i) Frame();
-  } else {
-    Finger("up", fingerAt(at));
-    Frame();
-    for (int i = 1; i < timing::kAfterRest && !Over(); ++i) Frame();
-  }
-  return true;
 }
 
 Result Player::Play() {
@@ -344,13 +199,13 @@ Result Player::Play() {
   if (!diff.empty()) r.why = "the board the game shows is not the layout's: " + diff;
   Shot("start");
   for (size_t i = 0; r.why.empty() && i < plan_.moves.size(); ++i) {
-    if (Over()) {
+    if (playtest::LevelOver()) {
       r.why = "the level ended before drag " + std::to_string(i + 1);
       break;
     }
     std::string why;
     const size_t before = frameMs_.size();
-    const bool ok = Drag(plan_.boards[i], plan_.moves[i], why);
+    const bool ok = finger_.Drag(rules_, plan_.boards[i], plan_.moves[i], &why);
     ++r.moves;
     // The clock and the bombs of the plan were counted with the drag's planned frames.
     if (ok && int(frameMs_.size() - before) > plan_.moves[i].frames)
@@ -361,18 +216,18 @@ Result Player::Play() {
       r.why = "drag " + std::to_string(i + 1) + " (" + rules_.Describe(plan_.boards[i], plan_.moves[i]) + "): " + why;
       break;
     }
-    if (Over() && i + 1 < plan_.moves.size()) {
+    if (playtest::LevelOver() && i + 1 < plan_.moves.size()) {
       r.why = "the level ended after drag " + std::to_string(i + 1) + " of " + std::to_string(plan_.moves.size());
       break;
     }
-    if (!Over()) {
+    if (!playtest::LevelOver()) {
       diff = Differences(plan_.boards[i + 1]);
       if (!diff.empty())
         r.why = "after drag " + std::to_string(i + 1) + " (" + rules_.Describe(plan_.boards[i], plan_.moves[i]) +
                 "): " + diff;
     }
   }
-  for (int i = 0; i < 240 && !Over(); ++i) Frame();
+  for (int i = 0; i < 240 && !playtest::LevelOver(); ++i) finger_.Frame();
   Shot("end");
   r.won = Status() == GameEnumStatus::GameWin;
   if (!r.won && r.why.empty()) {
@@ -392,7 +247,7 @@ Result Player::Play() {
     std::nth_element(played.begin(), played.begin() + long(played.size() / 2), played.end());
     r.medianMs = played[played.size() / 2];
   }
-  if (!opt_.shots.empty()) std::ofstream(opt_.shots + "/level_" + std::to_string(mapId_) + ".input") << recorded_;
+  if (!opt_.shots.empty()) std::ofstream(opt_.shots + "/level_" + std::to_string(mapId_) + ".input") << finger_.recorded();
   return r;
 }
 
@@ -427,7 +282,7 @@ int RunLevel(const Options& opt, int mapId) {
     return 1;
   }
 
-  TempHome home;
+  playtest::TempHome home("sorvane-playtest");
   eng::EngineOptions eo;
   eo.video = opt.headless ? eng::VideoMode::Offscreen : eng::VideoMode::Window;
   eo.deterministic = true;
@@ -442,26 +297,25 @@ int RunLevel(const Options& opt, int mapId) {
     return 1;
   }
   for (auto it = opt.contents.rbegin(); it != opt.contents.rend(); ++it) eng::Assets::AddOverrideRoot(*it);
-  app::LevelBoot* boot = app::BootLevel(mapId);
+  // The game's own start, with the level in the first screen's place.
+  StartSceneOptions start;
+  if (const char* url = std::getenv("SORVANE_CONTENT_URL")) start.contentUrl = url;
+  start.level = mapId;
+  StartScene scene = BuildStartScene(start);
+  engine.Tick();  // the entry object binds the settings
   // A returning player has seen the props' first-use popups, which would hold the first touch.
   for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
-  // The boot goes through the level load form into the in-game form, which starts the map; the
-  // first touch waits until the board is ready and the load form has gone.
-  auto ready = [&] {
-    return VYQMapEntity::Current() && VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady &&
-           !UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQGameLoadForm::FormId);
-  };
-  for (int i = 0; i < 900 && !ready(); ++i) {
-    engine.Tick();
-    if (boot->failed() || app::MapLevelFailed()) break;
-  }
-  if (!ready()) {
+  // The chain runs to the main procedure, which opens the level load form; the first touch waits
+  // until the board is ready and the load form has gone. Server answers take real time.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!scene.jump->landed() && !scene.jump->failed() && std::chrono::steady_clock::now() < end) engine.Tick();
+  if (!scene.jump->landed()) {
     VYQLevelLauncher* l = VYQLevelLauncher::Current();
     r.why = "the level did not start" + (l && !l->error().empty() ? ": " + l->error() : std::string());
     PrintResult(mapId, r);
     return 1;
   }
-  Player player(engine, opt, mapId, rules, plan);
+  Player player(engine, opt, mapId, rules, plan, scene.jump->landedFrame());
   r = player.Play();
   PrintResult(mapId, r);
   return r.won ? 0 : 1;
@@ -507,40 +361,31 @@ int RunChildren(const std::vector<std::string>& passOn, const std::vector<int>& 
 int main(int argc, char** argv) {
   Options opt;
   std::vector<std::string> passOn;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "%s needs a value\n", a.c_str());
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (a == "--level") opt.levels.push_back(std::atoi(value().c_str()));
-    else if (a == "--all") opt.all = true;
-    else if (a == "--rss") opt.rss = true;
-    else if (a == "--part") {
-      const std::string v = value();
-      if (std::sscanf(v.c_str(), "%d/%d", &opt.part, &opt.parts) != 2 || opt.parts < 1 || opt.part < 1 ||
+  tools::Args args(argc, argv);
+  while (args.Next()) {
+    if (args.Is("--level")) opt.levels.push_back(args.Int());
+    else if (args.Is("--all")) opt.all = true;
+    else if (args.Is("--rss")) opt.rss = true;
+    else if (args.Is("--part")) {
+      if (!tools::ToPair(args.Value(), '/', opt.part, opt.parts) || opt.parts < 1 || opt.part < 1 ||
           opt.part > opt.parts) {
         std::fprintf(stderr, "--part is I/N with 1 <= I <= N\n");
         return 2;
       }
-    }
-    else if (a == "--headless") {
+    } else if (args.Is("--headless")) {
       opt.headless = true;
-      passOn.push_back(a);
-    } else if (a == "--shots") {
-      opt.shots = value();
+      passOn.push_back(args.Current());
+    } else if (args.Is("--shots")) {
+      opt.shots = args.Value();
       passOn.insert(passOn.end(), {"--shots", opt.shots});
-    } else if (a == "--content") {
-      opt.contents.push_back(value());
+    } else if (args.Is("--content")) {
+      opt.contents.push_back(args.Value());
       passOn.insert(passOn.end(), {"--content", opt.contents.back()});
-    } else if (a == "--help" || a == "-h") {
+    } else if (args.Is("--help") || args.Is("-h")) {
       Usage();
       return 0;
     } else {
-      std::fprintf(stderr, "unknown argument %s\n", a.c_str());
+      std::fprintf(stderr, "unknown argument %s\n", args.Raw());
       Usage();
       return 2;
     }

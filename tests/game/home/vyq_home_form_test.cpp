@@ -16,6 +16,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "framework/event/event_component.h"
 #include "framework/procedure/procedure.h"
 #include "framework/ui/ui_component.h"
@@ -43,6 +44,7 @@
 #include "startup/procedure/vyq_loading_layer.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/images/vyq_image_records.h"
+#include "startup/entry/game_services.h"
 
 namespace {
 
@@ -51,32 +53,12 @@ struct ReturningStart : ::testing::Test {
   int loadingDone = 0;
 
   void SetUp() override {
-    eng::PlayerPrefs::ResetForTests();
-    eng::Input::Reset();
-    VYQDictionaryData::ResetForTests();
-    PlatformComponentBase::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
-    VYQResourceLoaderComponent::ClearTasks();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     o.video = eng::VideoMode::None;
     engine = std::make_unique<eng::Engine>(o);
-    VYQGameEntryBase::SetIsDestroy(false);
-    VYQPlayerService::Instance()->ResetForTests();
-    VYQPlayerService::Instance()->StartInFirstLevel = false;
-    VYQPropsService::Instance()->ResetForTests();
-    VYQShopService::Instance()->ResetForTests();
-    VYQImageService::Instance()->ResetForTests();
-    VYQLevelService::Instance()->ResetForTests();
-    VYQDrawService::Instance()->ResetForTests();
-    VYQGuideService::Instance()->ResetForTests();
-    VYQVideoService::Instance()->ResetForTests();
-    VYQLimitVideoPackService::Instance()->ResetForTests();
-    VYQGoldStepPayService::Instance()->ResetForTests();
-    VYQPreloadService::Instance()->ResetForTests();
-    VYQGameService::Instance()->ResetForTests();
-    VYQJGameService::Instance()->ResetForTests();
     ProcedureSplash::HandOver = [](const std::string&) {
       if (auto* fsm = VYQGameEntryBase::Procedure()->fsm()) fsm->ChangeState<ProcedurePreload>();
     };
@@ -85,12 +67,7 @@ struct ReturningStart : ::testing::Test {
     ProcedureSplash::HandOver = nullptr;
     engine.reset();
     unsetenv("SORVANE_COMMON_URL");
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
-    VYQGameEntryBase::SetResourceLoader(nullptr);
-    VYQGameEntryBase::SetIsDestroy(false);
-    VYQDictionaryData::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
+    ResetGameServicesForTests();
   }
   template <class F>
   bool FramesUntil(F done, int limit) {
@@ -114,9 +91,7 @@ struct ReturningStart : ::testing::Test {
   }
   /// A real press and release at the centre of the rect (the forms' canvas covers the screen).
   void Tap(eng::RectTransform* rect) {
-    eng::Vector3 c[4];
-    rect->GetWorldCorners(c);
-    const eng::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    const eng::Vector2 at = eng::RectTransformUtility::ScreenCenter(rect);
     eng::Input::Inject({eng::PointerAction::Down, at, 0});
     engine->RunFrames(1);
     eng::Input::Inject({eng::PointerAction::Up, at, 0});

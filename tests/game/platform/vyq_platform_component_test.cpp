@@ -195,7 +195,6 @@ class DeepLinkTest : public PlayFixture {
   VYQPlatformComponent* platform = nullptr;
   void SetUp() override {
     PlayFixture::SetUp();
-    VYQPlayerService::Instance()->ResetForTests();
     VYQPlayerService::Instance()->Init();
     platform = eng::GameObject::Create("VYQPlatform")->AddComponent<VYQPlatformComponent>();
   }

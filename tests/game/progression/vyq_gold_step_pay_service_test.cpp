@@ -20,8 +20,6 @@ class GoldLadderTest : public PlayFixture {
  protected:
   void SetUp() override {
     PlayFixture::SetUp();
-    VYQPlayerService::Instance()->ResetForTests();
-    VYQGoldStepPayService::Instance()->ResetForTests();
     // Steps at levels 5, 10 and 20.
     auto* tables = VYQGameEntryBase::DataTable();
     auto* table = tables->CreateDataTable<VYQGoldStepInfo>();

@@ -18,6 +18,7 @@
 #include "startup/entry/game_entry.h"
 #include "startup/entry/start_scene.h"
 #include "startup/media/vyq_resource_loader_component.h"
+#include "startup/entry/game_services.h"
 #include "startup/procedure/procedure_base.h"
 #include "tests/game/support/tables_fixture.h"
 
@@ -28,24 +29,17 @@ struct EntryRunTest : ::testing::Test {
   std::unique_ptr<eng::Engine> engine;
   std::vector<std::string> handedOver;
   void SetUp() override {
-    eng::PlayerPrefs::ResetForTests();
-    VYQDictionaryData::ResetForTests();
-    PlatformComponentBase::ResetForTests();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
-    VYQGameEntryBase::SetIsDestroy(false);
     ProcedureSplash::HandOver = [this](const std::string& next) { handedOver.push_back(next); };
   }
   void TearDown() override {
     ProcedureSplash::HandOver = nullptr;
     engine.reset();
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
-    VYQGameEntryBase::SetResourceLoader(nullptr);
-    VYQGameEntryBase::SetIsDestroy(false);
-    VYQDictionaryData::ResetForTests();
+    ResetGameServicesForTests();
     eng::Input::set_multiTouchEnabled(true);
   }
 };

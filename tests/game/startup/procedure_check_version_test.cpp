@@ -32,6 +32,7 @@
 #include "startup/procedure/procedure_check_version.h"
 #include "startup/procedure/procedure_update_resource.h"
 #include "tests/game/support/tables_fixture.h"
+#include "startup/entry/game_services.h"
 
 namespace gametest {
 namespace {
@@ -73,15 +74,12 @@ struct VersionChainTest : ::testing::Test {
   void SetUp() override {
     savedRoot = eng::Paths::AssetsRoot();
     eng::Paths::SetAssetsRoot(std::string(SORVANE_SOURCE_DIR) + "/assets");
-    eng::PlayerPrefs::ResetForTests();
-    VYQDictionaryData::ResetForTests();
-    PlatformComponentBase::ResetForTests();
+    ResetGameServicesForTests();
     eng::Device::ResetForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
-    VYQGameEntryBase::SetIsDestroy(false);
     ProcedureSplash::HandOver = nullptr;
     root = FreshDir("root");
     server = std::make_unique<dev::DevServer>(dev::DevServer::Options{root, 0, "/"});
@@ -91,11 +89,7 @@ struct VersionChainTest : ::testing::Test {
   void TearDown() override {
     engine.reset();
     server.reset();
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
-    VYQGameEntryBase::SetResourceLoader(nullptr);
-    VYQGameEntryBase::SetIsDestroy(false);
-    VYQDictionaryData::ResetForTests();
+    ResetGameServicesForTests();
     eng::Device::ResetForTests();
     eng::Input::set_multiTouchEnabled(true);
     eng::Paths::SetAssetsRoot(savedRoot);

@@ -40,15 +40,6 @@ class MainProcedureTest : public PlayFixture {
   void SetUp() override {
     PlayFixture::SetUp();
     LoadRemainingTables();
-    VYQPlayerService::Instance()->ResetForTests();
-    VYQShopService::Instance()->ResetForTests();
-    VYQVideoService::Instance()->ResetForTests();
-    VYQGuideService::Instance()->ResetForTests();
-    VYQDrawService::Instance()->ResetForTests();
-    VYQGoldStepPayService::Instance()->ResetForTests();
-    VYQLimitVideoPackService::Instance()->ResetForTests();
-    VYQPreloadService::Instance()->ResetForTests();
-    VYQPlayerService::Instance()->StartInFirstLevel = false;
     VYQVipService::Instance()->SetVipState(false, false);
     ProcedureMain::ServiceStarting = [this](std::string_view step) { steps.emplace_back(step); };
     auto* events = VYQGameEntryBase::Event();

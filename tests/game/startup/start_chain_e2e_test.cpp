@@ -12,25 +12,17 @@
 
 #include "tests/game/support/clip_loader.h"
 #include "core/data/vyq_data_table_extension.h"
-#include "core/data/vyq_dictionary_data.h"
-#include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_notification.h"
 #include "devserver/dev_server.h"
 #include "devserver/package_builder.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
 #include "framework/event/event_component.h"
 #include "framework/localization/localization_component.h"
 #include "framework/procedure/procedure.h"
 #include "framework/setting/setting_component.h"
-#include "home/draw/vyq_draw_service.h"
-#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
-#include "home/vyq_limit_video_pack_service.h"
-#include "play/guide/vyq_guide_service.h"
-#include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/board/vyq_block.h"
 #include "play/board/vyq_map_entity.h"
@@ -40,10 +32,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "tests/game/support/play_fixture.h"
-#include "progression/goldstep/vyq_gold_step_pay_service.h"
+#include "play/level/vyq_game_service.h"
 #include "progression/player/vyq_player_service.h"
-#include "progression/props/vyq_props_service.h"
-#include "progression/shop/vyq_shop_service.h"
+#include "engine/prefs/player_prefs.h"
+#include "startup/entry/game_services.h"
 #include "startup/entry/start_scene.h"
 #include "startup/media/vyq_preload_service.h"
 #include "startup/media/vyq_resource_loader_component.h"
@@ -51,28 +43,12 @@
 #include "startup/procedure/procedure_map_editor.h"
 #include "startup/procedure/procedure_preload.h"
 #include "startup/procedure/vyq_loading_layer.h"
+#include "ui/forms/ui_extension.h"
 #include "ui/images/vyq_image_records.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void ResetServices() {
-  VYQPlayerService::Instance()->ResetForTests();
-  VYQPlayerService::Instance()->StartInFirstLevel = false;
-  VYQPropsService::Instance()->ResetForTests();
-  VYQShopService::Instance()->ResetForTests();
-  VYQImageService::Instance()->ResetForTests();
-  VYQLevelService::Instance()->ResetForTests();
-  VYQDrawService::Instance()->ResetForTests();
-  VYQGuideService::Instance()->ResetForTests();
-  VYQVideoService::Instance()->ResetForTests();
-  VYQLimitVideoPackService::Instance()->ResetForTests();
-  VYQGoldStepPayService::Instance()->ResetForTests();
-  VYQPreloadService::Instance()->ResetForTests();
-  VYQGameService::Instance()->ResetForTests();
-  VYQJGameService::Instance()->ResetForTests();
-}
 
 struct StartRun : ::testing::Test {
   std::unique_ptr<eng::Engine> engine;
@@ -80,35 +56,18 @@ struct StartRun : ::testing::Test {
   std::vector<int> resourceEvents;
 
   void SetUp() override {
-    eng::PlayerPrefs::ResetForTests();
-    eng::Input::Reset();
-    VYQDictionaryData::ResetForTests();
-    PlatformComponentBase::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
-    VYQResourceLoaderComponent::ClearTasks();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     o.video = eng::VideoMode::None;
     engine = std::make_unique<eng::Engine>(o);
-    VYQGameEntryBase::SetIsDestroy(false);
-    ResetServices();
-    // A scene without the version check goes from the splash to the preload, as the game does.
-    ProcedureSplash::HandOver = [](const std::string&) {
-      if (auto* fsm = VYQGameEntryBase::Procedure()->fsm()) fsm->ChangeState<ProcedurePreload>();
-    };
   }
   void TearDown() override {
-    ProcedureSplash::HandOver = nullptr;
     engine.reset();
     if (server) server->Stop();
     unsetenv("SORVANE_COMMON_URL");
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
-    VYQGameEntryBase::SetResourceLoader(nullptr);
-    VYQGameEntryBase::SetIsDestroy(false);
-    VYQDictionaryData::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
+    ResetGameServicesForTests();
     eng::Input::set_multiTouchEnabled(true);
   }
   StartScene Build(const StartSceneOptions& options) {
@@ -231,6 +190,29 @@ struct StartRun : ::testing::Test {
 TEST_F(StartRun, FromTheEntryObjectToLevelOneWithTheDevelopmentServer) { RunToFirstLevel(true); }
 
 TEST_F(StartRun, FromTheEntryObjectToLevelOneWithNoServer) { RunToFirstLevel(false); }
+
+// Every row of the form table opens on the normal start, with its form logic: a class that only a
+// shortcut registers would open blank here ("unknown component type").
+TEST_F(StartRun, EveryFormOfTheFormTableOpensWithItsLogicOnTheNormalStart) {
+  std::vector<int> ids;
+  std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/DataTables/Txt/UIFormInfo.txt");
+  for (std::string line; std::getline(in, line);)
+    if (line.size() > 1 && line[0] == '\t') ids.push_back(std::atoi(line.c_str() + 1));
+  ASSERT_GE(ids.size(), 15u);
+  setenv("SORVANE_COMMON_URL", "", 1);
+  Build({"http://127.0.0.1:9/", false});
+  ASSERT_TRUE(FramesUntil([] { return Current<ProcedureMain>(); }, 3000));
+  fw::UIComponent* ui = VYQGameEntryBase::UI();
+  for (int id : ids) {
+    playtest::LogCapture log;
+    if (!UIExtension::HasUIForm(ui, id)) UIExtension::OpenUIForm(ui, id);
+    EXPECT_TRUE(FramesUntil([&] { return UIExtension::HasUIForm(ui, id); }, 300)) << "form " << id << " did not open";
+    EXPECT_NE(UIExtension::GetUIForm(ui, id), nullptr) << "form " << id << " has no logic";
+    EXPECT_FALSE(log.Contains("unknown component type")) << "form " << id;
+    if (UIExtension::GetUIForm(ui, id)) UIExtension::CloseUIForm(ui, id);
+    engine->RunFrames(2);
+  }
+}
 
 TEST_F(StartRun, StartUpTextsAreInThePlayersLanguageAndOneBarShowsAtATime) {
   for (const char* language : {"English", "Korean", "ChineseSimplified", "ChineseTraditional"}) {

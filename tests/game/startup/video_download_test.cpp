@@ -18,7 +18,7 @@
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
-#include "home/vyq_ui_service_hooks.h"
+#include "startup/entry/game_services.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_jgame_service.h"
@@ -54,10 +54,7 @@ class VideoDownloads : public PlayFixture {
     VYQGameEntryBase::VYQConfig()->NetConfigs()["ResourceUrl"] = server->BaseUrl();
     InstallClipLoader();
     Frames(1);
-    VYQInstallUIServices();
     VYQVipService::Instance()->SetVipState(false, false);
-    VYQDownloadResourceService::Instance()->ResetForTests();
-    VYQVideoService::Instance()->ResetForTests();
     VYQJGameService::Instance()->GameData().SetIsGuide(false);
     for (int p : {110, 111, 112})
       VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
@@ -66,8 +63,6 @@ class VideoDownloads : public PlayFixture {
   }
   void TearDown() override {
     server->Stop();
-    VYQVideoService::Instance()->ResetForTests();
-    VYQGameEntryBase::SetResourceLoader(nullptr);
     PlayFixture::TearDown();
   }
 

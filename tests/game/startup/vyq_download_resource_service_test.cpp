@@ -21,6 +21,7 @@
 #include "framework/resource/resource_files.h"
 #include "tests/game/support/play_fixture.h"
 #include "startup/resource/vyq_download_resource_service.h"
+#include "startup/entry/game_services.h"
 
 namespace fs = std::filesystem;
 
@@ -43,13 +44,13 @@ struct GroupDownloads : ::testing::Test {
   }
 
   void SetUp() override {
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
     fw::CreateFrameworkObject();
     VYQGameEntryBase::BindFrameworkComponents();
-    VYQDownloadResourceService::Instance()->ResetForTests();
     root = Dir("server");
     server = std::make_unique<dev::DevServer>(dev::DevServer::Options{root, 0, "/"});
     ASSERT_TRUE(server->Start());
@@ -87,10 +88,9 @@ struct GroupDownloads : ::testing::Test {
     ASSERT_TRUE(RunUntil([&] { return done; }));
   }
   void TearDown() override {
-    VYQDownloadResourceService::Instance()->ResetForTests();
     engine.reset();
     server.reset();
-    VYQGameEntryBase::Init();
+    ResetGameServicesForTests();
   }
 
   template <class F>

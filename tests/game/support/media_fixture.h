@@ -79,7 +79,6 @@ struct MediaFixture : TablesFixture {
   void SetUp() override {
     TablesFixture::SetUp();
     VYQResourceLoaderCacheData::Clock = [this] { return nowMs; };
-    VYQResourceLoaderComponent::ClearTasks();
     config->NetConfigs()["ResourceUrl"] = "http://127.0.0.1:1/";
     auto* go = eng::GameObject::Create("ResourceLoader");
     loader = go->AddComponent<VYQResourceLoaderComponent>();
@@ -91,7 +90,6 @@ struct MediaFixture : TablesFixture {
   }
   void TearDown() override {
     VYQResourceLoaderCacheData::Clock = nullptr;
-    VYQGameEntryBase::SetResourceLoader(nullptr);
     TablesFixture::TearDown();
   }
   eng::Image* NewImage(const std::string& name) {

@@ -25,10 +25,6 @@ class MetaRoad : public PlayFixture {
     Frames(1);
     LoadTables();
   }
-  void TearDown() override {
-    VYQGameEntryBase::SetResourceLoader(nullptr);
-    PlayFixture::TearDown();
-  }
   void LoadTables() {
     int pending = 0;
     auto* events = VYQGameEntryBase::Event();

@@ -4,19 +4,13 @@
 
 #include "core/config/vyq_asset_utility.h"
 #include "engine/core/paths.h"
-#include "engine/input/input.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
-#include "home/image/vyq_image_service.h"
-#include "home/level/vyq_level_service.h"
-#include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/level/vyq_level_launcher.h"
 #include "play/board/vyq_map_entity.h"
-#include "progression/props/vyq_props_service.h"
-#include "startup/datatable/vyq_data_table_helper.h"
-#include "startup/datatable/vyq_data_tables.h"
+#include "startup/entry/game_services.h"
 
 namespace playtest {
 
@@ -32,26 +26,20 @@ void GameEvents::OnEvent(const void*, const fw::GameEventArgs& e) {
 int GameEvents::Count(const std::string& name) const { return int(std::count(names.begin(), names.end(), name)); }
 
 void PlayFixture::SetUp() {
-  eng::PlayerPrefs::ResetForTests();
-  eng::Input::Reset();
+  ResetGameServicesForTests();
   eng::EngineOptions o;
   o.deterministic = true;
   o.loadPrefs = false;
   o.video = rendering ? eng::VideoMode::Offscreen : eng::VideoMode::None;
   engine = std::make_unique<eng::Engine>(o);
   framework = fw::CreateFrameworkObject();
-  VYQGameEntryBase::SetIsDestroy(false);
   VYQGameEntryBase::BindFrameworkComponents();
-  PlatformComponentBase::ResetForTests();
-  VYQLogic::DataTableExtension::ResetForTests();
   auto* config = framework->AddComponent<VYQConfigComponent>();
   VYQGameEntryBase::SetVYQConfig(config);
   VYQGameEntryBase::SetPlatform(framework->AddComponent<PlatformComponentBase>());
+  InstallGameServices();
 
-  VYQLogic::VYQDataTables::RegisterRowClasses();
-  VYQLevelLauncher::RegisterTypes();
   fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
-  tables->SetDataTableHelper(std::make_unique<VYQLogic::VYQDataTableHelper>());
   int pending = 0;
   // The sound and form tables too: a level plays sounds by id, and a test run on its own must not
   // find the sound table missing.
@@ -69,24 +57,13 @@ void PlayFixture::SetUp() {
   events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
   events->Unsubscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(this, done));
   ASSERT_EQ(pending, 0) << "the data tables did not load";
-
   VYQCommonService::Instance()->Clear();
-  VYQCommonService::Instance()->InitData();
-  VYQLevelService::Instance()->ResetForTests();
-  VYQPropsService::Instance()->ResetForTests();
-  VYQImageService::Instance()->ResetForTests();
-  VYQGameService::Instance()->ResetForTests();
-  VYQJGameService::Instance()->ResetForTests();
+  VYQCommonService::Instance()->InitData();  // the "Common" values of the table just loaded
 }
 
 void PlayFixture::TearDown() {
   engine.reset();
-  eng::Input::Reset();
-  VYQGameEntryBase::Init();
-  VYQGameEntryBase::SetVYQConfig(nullptr);
-  VYQGameEntryBase::SetIsDestroy(false);
-  PlatformComponentBase::ResetForTests();
-  VYQLogic::DataTableExtension::ResetForTests();
+  ResetGameServicesForTests();
 }
 
 bool PlayFixture::StartLevel(int mapId) {

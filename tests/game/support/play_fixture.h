@@ -1,6 +1,7 @@
 // Fixture of the level-play tests: a deterministic engine (offscreen when a test asks for
-// pictures), the framework object bound to the entry base, the configuration, the game's data
-// tables loaded from the shipped assets, and the level services started afresh for every test.
+// pictures), the framework object bound to the entry base, the configuration, the game's wiring
+// (InstallGameServices: the level camera rig, the prop-effect pool, the services object, ...), the
+// game's data tables loaded from the shipped assets, and every service afresh for every test.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -18,15 +18,6 @@ struct Services : gametest::TablesFixture {
   void SetUp() override {
     TablesFixture::SetUp();
     setting = VYQGameEntryBase::Setting();
-    VYQPropsService::Instance()->ResetForTests();
-    VYQLevelService::Instance()->ResetForTests();
-    VYQImageService::Instance()->ResetForTests();
-  }
-  void TearDown() override {
-    VYQPropsService::Instance()->ResetForTests();
-    VYQLevelService::Instance()->ResetForTests();
-    VYQImageService::Instance()->ResetForTests();
-    TablesFixture::TearDown();
   }
   struct Heard {
     std::vector<int> props;

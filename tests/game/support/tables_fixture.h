@@ -1,6 +1,7 @@
 // Fixture of the data-table and service tests: a deterministic headless engine with the whole
-// framework bound to VYQGameEntryBase, a configuration component, the game's table reader and row
-// classes, and the answers of every table load. Assets come from the shipped assets folder unless
+// framework bound to VYQGameEntryBase, a configuration component, the game's wiring
+// (InstallGameServices: the table reader and row classes among it), and the answers of every table
+// load. Assets come from the shipped assets folder unless
 // a test points the root elsewhere.
 #pragma once
 
@@ -17,15 +18,14 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
 #include "framework/base/framework_object.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/setting/setting_component.h"
-#include "startup/datatable/vyq_data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
+#include "startup/entry/game_services.h"
 
 namespace gametest {
 
@@ -60,23 +60,20 @@ struct TablesFixture : ::testing::Test {
   virtual std::string AssetsRoot() const { return std::string(SORVANE_SOURCE_DIR) + "/assets"; }
 
   void SetUp() override {
+    ResetGameServicesForTests();
     savedRoot = eng::Paths::AssetsRoot();
-    eng::Paths::SetAssetsRoot(AssetsRoot());
-    eng::PlayerPrefs::ResetForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
     framework = fw::CreateFrameworkObject();
-    VYQGameEntryBase::SetIsDestroy(false);
     VYQGameEntryBase::BindFrameworkComponents();
-    VYQDictionaryData::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
     config = framework->AddComponent<VYQConfigComponent>();
     config->LoadType = VYQLoadType::Text;
     VYQGameEntryBase::SetVYQConfig(config);
-    VYQGameEntryBase::DataTable()->SetDataTableHelper(std::make_unique<VYQLogic::VYQDataTableHelper>());
-    VYQLogic::VYQDataTables::RegisterRowClasses();
+    // The game's parts come from the shipped assets; the test's tables from its own folder.
+    InstallGameServices();
+    eng::Paths::SetAssetsRoot(AssetsRoot());
     auto* events = VYQGameEntryBase::Event();
     events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId,
                       fw::EventHandler::Lambda(this, [this](const void*, const fw::GameEventArgs& e) {
@@ -90,11 +87,7 @@ struct TablesFixture : ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
-    VYQGameEntryBase::SetIsDestroy(false);
-    VYQDictionaryData::ResetForTests();
-    VYQLogic::DataTableExtension::ResetForTests();
+    ResetGameServicesForTests();
     eng::Paths::SetAssetsRoot(savedRoot);
   }
 

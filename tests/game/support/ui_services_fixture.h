@@ -14,6 +14,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
+#include "startup/entry/game_services.h"
 #include "framework/base/framework_object.h"
 #include "home/image/vyq_image_service.h"
 #include "platform/ads/vyq_ad_service.h"
@@ -26,16 +27,13 @@ namespace gametest {
 class UiServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::PlayerPrefs::ResetForTests();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
     fw::CreateFrameworkObject();
-    VYQGameEntryBase::SetIsDestroy(false);
     VYQGameEntryBase::BindFrameworkComponents();
-    VYQPlayerService::Instance()->ResetForTests();
-    VYQImageService::Instance()->ResetForTests();
     VYQVipService::Instance()->SetVipState(false, false);
     VYQAdService::Instance()->IsAdsFree = false;
     VYQAdService::Instance()->SetAdPlayer(nullptr);
@@ -46,7 +44,7 @@ class UiServicesTest : public ::testing::Test {
   void TearDown() override {
     VYQAnalyticsBase::OnTracked = nullptr;
     engine.reset();
-    VYQGameEntryBase::Init();
+    ResetGameServicesForTests();
   }
   void Frames(int n) { engine->RunFrames(n); }
   std::vector<std::pair<std::string, nlohmann::json>> tracked;

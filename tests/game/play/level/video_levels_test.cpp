@@ -19,7 +19,7 @@
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
-#include "home/vyq_ui_service_hooks.h"
+#include "startup/entry/game_services.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_game_service.h"
@@ -49,19 +49,11 @@ class VideoLevels : public PlayFixture {
     PlayFixture::SetUp();
     InstallClipLoader();
     Frames(1);
-    VYQInstallUIServices();  // the video widgets fetch their clips from the video service
     VYQVipService::Instance()->SetVipState(false, false);
-    VYQDownloadResourceService::Instance()->ResetForTests();
-    VYQVideoService::Instance()->ResetForTests();
     VYQJGameService::Instance()->GameData().SetIsGuide(false);
     for (int p : {110, 111, 112}) Settings()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
     LoadTables({"ImageInfo", "VideoInfo", "PropInfo"});
     for (int id : kVideo1) fs::remove(ClipPath(id));
-  }
-  void TearDown() override {
-    VYQVideoService::Instance()->ResetForTests();
-    VYQGameEntryBase::SetResourceLoader(nullptr);
-    PlayFixture::TearDown();
   }
 
   void LoadTables(std::initializer_list<const char*> names) {

@@ -1,8 +1,9 @@
-// Booting straight into a map level (--level N) on the real frame loop, headless: the shipped
-// tables load in their text form, the Common values and the services level play calls are up
-// before level play is entered with the map id, an unknown map or a broken table stops the boot
-// with a clear error instead of entering, and the real entry shows the map's board. A won level
-// is left through its forms to the home screen, and the next level starts from there.
+// The start's jumps (--level N, --form ID) on the real frame loop, headless and without a server:
+// the whole start chain runs to the main procedure, which enters the map level through its load
+// form (or opens the form) in the first screen's place, with every table, the Common values and
+// the services up; an unknown map or a broken table stops the jump with a clear error instead of
+// entering. The level plays to its end by its input script counted from the landing, and a won
+// level is left through its forms to the home screen, from which the next level starts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,38 +12,39 @@
 #include <string>
 #include <vector>
 
-#include "startup/entry/level_boot.h"
 #include "core/config/vyq_common_service.h"
 #include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/engine.h"
-#include "framework/datatable/data_table_component.h"
-#include "home/image/vyq_image_service.h"
-#include "home/level/vyq_level_service.h"
 #include "engine/input/input.h"
-#include "engine/ui/canvas.h"
-#include "framework/ui/ui_component.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "framework/datatable/data_table_component.h"
+#include "framework/procedure/procedure.h"
+#include "framework/setting/setting_component.h"
+#include "framework/ui/ui_component.h"
 #include "home/form/vyq_home_form.h"
+#include "home/level/vyq_level_service.h"
+#include "play/board/vyq_map_entity.h"
+#include "play/forms/vyq_game_form.h"
+#include "play/forms/vyq_game_load_form.h"
 #include "play/forms/vyq_win_forms.h"
-#include "ui/forms/vyq_confirm_form.h"
-#include "core/entry/vyq_notification.h"
-#include "startup/datatable/vyq_data_tables.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/forms/vyq_game_load_form.h"
-#include "play/forms/vyq_game_form.h"
-#include "play/level/vyq_level_launcher.h"
-#include "play/board/vyq_map_entity.h"
 #include "play/level/vyq_play_fx.h"
-#include "ui/forms/ui_extension.h"
 #include "progression/props/vyq_prop_items.h"
-#include "progression/props/vyq_props_service.h"
-#include "framework/setting/setting_component.h"
+#include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
+#include "startup/entry/game_services.h"
+#include "startup/entry/start_jump.h"
+#include "startup/entry/start_scene.h"
+#include "startup/procedure/procedure_main.h"
+#include "startup/procedure/vyq_loading_layer.h"
+#include "ui/forms/ui_extension.h"
+#include "ui/forms/vyq_confirm_form.h"
 
 namespace {
 
@@ -50,31 +52,25 @@ namespace {
 void Tap(eng::Engine& engine, eng::GameObject* go) {
   auto* rt = go->GetComponent<eng::RectTransform>();
   ASSERT_NE(rt, nullptr) << go->name();
-  eng::Vector3 c[4];
-  rt->GetWorldCorners(c);
-  const eng::Vector3 mid{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, (c[0].z + c[2].z) / 2};
-  eng::Camera* cam = nullptr;
-  if (eng::Canvas* canvas = go->GetComponentInParent<eng::Canvas>())
-    if (canvas->rootCanvas()->renderMode() != eng::RenderMode::ScreenSpaceOverlay) cam = canvas->rootCanvas()->worldCamera();
-  const eng::Vector2 at = eng::RectTransformUtility::WorldToScreenPoint(cam, mid);
+  const eng::Vector2 at = eng::RectTransformUtility::ScreenCenter(rt);
   eng::Input::Inject({eng::PointerAction::Down, at, 0});
   engine.RunFrames(1);
   eng::Input::Inject({eng::PointerAction::Up, at, 0});
   engine.RunFrames(1);
 }
 
-struct LevelBootTest : ::testing::Test {
+struct StartJumpTest : ::testing::Test {
   std::unique_ptr<eng::Engine> engine;
   std::vector<std::string> errors;
   int listener = 0;
+  StartScene scene;
 
   void SetUp() override {
-    eng::PlayerPrefs::ResetForTests();
+    ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
-    ResetServices();
     listener = eng::Log::AddListener([this](const std::string& text, const std::string&, eng::LogType type) {
       if (type == eng::LogType::Error) errors.push_back(text);
     });
@@ -82,24 +78,28 @@ struct LevelBootTest : ::testing::Test {
   void TearDown() override {
     eng::Log::RemoveListener(listener);
     engine.reset();
-    VYQGameEntryBase::Init();
-    VYQGameEntryBase::SetVYQConfig(nullptr);
-    VYQGameEntryBase::SetIsDestroy(false);
-    ResetServices();
+    unsetenv("SORVANE_COMMON_URL");
+    ResetGameServicesForTests();
   }
-  static void ResetServices() {
-    VYQCommonService::Instance()->Clear();
-    VYQLevelService::Instance()->ResetForTests();
-    VYQPropsService::Instance()->ResetForTests();
-    VYQImageService::Instance()->ResetForTests();
-    VYQGameService::Instance()->ResetForTests();
-    VYQJGameService::Instance()->ResetForTests();
+  /// The game's start with a jump, no server behind it (the packed resources are used).
+  StartJump* Start(int level, int form = -1) {
+    setenv("SORVANE_COMMON_URL", "", 1);
+    StartSceneOptions options;
+    options.contentUrl = "http://127.0.0.1:9/";  // nothing listens there
+    options.level = level;
+    options.form = form;
+    scene = BuildStartScene(options);
+    engine->RunFrames(1);
+    // A player who has seen the props' first-use popups, so a script's touches reach the board.
+    for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
+    return scene.jump;
   }
   template <class F>
-  bool FramesUntil(F done, int limit = 120) {
+  bool FramesUntil(F done, int limit = 1200) {
     for (int i = 0; i < limit && !done(); ++i) engine->RunFrames(1);
     return done();
   }
+  bool Settled() const { return scene.jump->landed() || scene.jump->failed(); }
   static bool BoardReady() {
     return VYQMapEntity::Current() && VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady;
   }
@@ -108,42 +108,48 @@ struct LevelBootTest : ::testing::Test {
       if (e.find(part) != std::string::npos) return true;
     return false;
   }
+  std::string FirstError() const { return errors.empty() ? "" : errors.front(); }
 };
 
 }  // namespace
 
-TEST_F(LevelBootTest, TablesAndServicesComeUpBeforeTheLevelIsEntered) {
-  app::LevelBoot* boot = app::BootLevel(4);
-  std::vector<int> entered;
-  int tablesAtEntry = 0;
-  bool commonAtEntry = false, levelsAtEntry = false;
-  boot->enter = [&](int id) {
-    entered.push_back(id);
-    tablesAtEntry = VYQGameEntryBase::DataTable()->Count();
-    commonAtEntry = VYQCommonService::Instance()->HasKey("Loop1_Begin");
-    levelsAtEntry = VYQLevelService::Instance()->HasPlayData();
-    return true;
-  };
-  ASSERT_TRUE(FramesUntil([&] { return boot->entered() || boot->failed(); }));
-  EXPECT_TRUE(boot->entered());
-  EXPECT_EQ(entered, (std::vector<int>{4}));
-  EXPECT_GE(tablesAtEntry, 7) << "every table with a row class";
-  EXPECT_TRUE(commonAtEntry);
-  EXPECT_TRUE(levelsAtEntry);
-  EXPECT_NE(VYQGameEntryBase::DataTable()->GetDataTable<VYQLogic::VYQMapLevelInfo>()->GetDataRow(4), nullptr);
-  EXPECT_TRUE(errors.empty()) << errors.front();
-  engine->RunFrames(5);
-  EXPECT_EQ(entered.size(), 1u) << "entered once";
+TEST_F(StartJumpTest, TheLevelIsEnteredOnceTheMainProcedureHasStartedEverything) {
+  StartJump* jump = Start(4);
+  ASSERT_TRUE(FramesUntil([&] { return Settled(); })) << FirstError();
+  ASSERT_TRUE(jump->landed()) << FirstError();
+  EXPECT_NE(dynamic_cast<ProcedureMain*>(VYQGameEntryBase::Procedure()->currentProcedure()), nullptr);
+  EXPECT_GE(VYQGameEntryBase::DataTable()->Count(), 7) << "every table with a row class";
+  EXPECT_TRUE(VYQCommonService::Instance()->HasKey("Loop1_Begin"));
+  EXPECT_TRUE(VYQLevelService::Instance()->HasPlayData());
+  EXPECT_EQ(VYQJGameService::Instance()->MapLevel()->Id(), 4);
+  EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQHomeForm::FormId)) << "the level took home's place";
+  EXPECT_TRUE(errors.empty()) << FirstError();
   EXPECT_NE(VYQPlayFx::Spawn("Key_Hammer", {0, 0, 0}), nullptr) << "the level scene has its pooled prop effects";
+  const int landedAt = jump->landedFrame();
+  engine->RunFrames(5);
+  EXPECT_EQ(jump->landedFrame(), landedAt) << "it lands once";
+  EXPECT_FALSE(game::MapLevelFailed());
 }
 
-TEST_F(LevelBootTest, UnknownMapStopsWithTheMapsThereAre) {
-  app::LevelBoot* boot = app::BootLevel(99);
-  bool called = false;
-  boot->enter = [&](int) { return called = true; };
-  ASSERT_TRUE(FramesUntil([&] { return boot->entered() || boot->failed(); }));
-  EXPECT_TRUE(boot->failed());
-  EXPECT_FALSE(called);
+TEST_F(StartJumpTest, AFormJumpOpensTheFormInHomesPlace) {
+  StartJump* jump = Start(-1, VYQConfirmForm::kFormId);
+  ASSERT_TRUE(FramesUntil([&] { return Settled(); })) << FirstError();
+  ASSERT_TRUE(jump->landed()) << FirstError();
+  UGuiForm* form = UIExtension::GetUIForm(VYQGameEntryBase::UI(), VYQConfirmForm::kFormId);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->available());
+  EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQHomeForm::FormId));
+  EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQGameLoadForm::FormId));
+  // The loading layer goes as it does for the first screen.
+  EXPECT_TRUE(FramesUntil([&] { return !scene.loadingLayer->gameObject()->activeSelf(); }, 600));
+  EXPECT_TRUE(errors.empty()) << FirstError();
+}
+
+TEST_F(StartJumpTest, UnknownMapStopsWithTheMapsThereAre) {
+  StartJump* jump = Start(99);
+  ASSERT_TRUE(FramesUntil([&] { return Settled(); })) << FirstError();
+  EXPECT_TRUE(jump->failed());
+  EXPECT_EQ(VYQGameLoadForm::Current(), nullptr);
   // Every shipped map is listed, in table order.
   std::string maps;
   std::ifstream table(eng::Paths::AssetsRoot() + "/GameMain/VYQResources/DataTables/Txt/MapLevelInfo.txt");
@@ -152,7 +158,7 @@ TEST_F(LevelBootTest, UnknownMapStopsWithTheMapsThereAre) {
   EXPECT_TRUE(HasError("--level 99: no such map level (the maps are: " + maps + ")")) << maps;
 }
 
-TEST_F(LevelBootTest, BrokenTableStopsTheBoot) {
+TEST_F(StartJumpTest, BrokenTableStopsTheStartBeforeTheJump) {
   // The same assets with one damaged table.
   std::string root = std::string(getenv("SORVANE_TEST_TMP")) + "/assets";
   std::filesystem::remove_all(root);
@@ -169,21 +175,21 @@ TEST_F(LevelBootTest, BrokenTableStopsTheBoot) {
   }
   std::string saved = eng::Paths::AssetsRoot();
   eng::Paths::SetAssetsRoot(root);
-  app::LevelBoot* boot = app::BootLevel(1);
-  bool called = false;
-  boot->enter = [&](int) { return called = true; };
-  FramesUntil([&] { return boot->pending() == 0; });
-  engine->RunFrames(3);
+  StartJump* jump = Start(1);
+  FramesUntil([&] { return !scene.loadingLayer->error().empty() || Settled(); }, 600);
+  engine->RunFrames(30);
   eng::Paths::SetAssetsRoot(saved);
-  EXPECT_TRUE(boot->failed());
-  EXPECT_FALSE(called);
+  EXPECT_FALSE(jump->landed());
+  EXPECT_EQ(jump->state(), StartJump::State::None) << "the chain never reached the main procedure";
+  EXPECT_EQ(VYQGameLoadForm::Current(), nullptr);
+  EXPECT_NE(scene.loadingLayer->error().find("MapLevelInfo"), std::string::npos) << scene.loadingLayer->error();
   EXPECT_TRUE(HasError("MapLevelInfo.txt:" + std::to_string(badLine) + ": cell 5 (LevelTime) 'long' is not an integer"))
       << errors.size();
 }
 
-TEST_F(LevelBootTest, LevelsPlayToTheirEndThroughTheBoot) {
-  // The game binary's path: --level N with the level's input script, frames counted from the start
-  // of the run, so the board must be up before the script's first touch.
+TEST_F(StartJumpTest, LevelsPlayToTheirEndByScriptsCountedFromTheLanding) {
+  // The game binary's path: --level N with the level's input script, whose frames count from the
+  // jump's landing however long the start took.
   struct Case {
     int map;
     GameEnumStatus end;
@@ -198,49 +204,52 @@ TEST_F(LevelBootTest, LevelsPlayToTheirEndThroughTheBoot) {
     std::string error;
     std::string path = std::string(SORVANE_FIXTURES) + "/game/levels/level_" + std::to_string(c.map) + ".input";
     ASSERT_TRUE(script->LoadFile(path, 1920, &error)) << error;
-    int last = script->lastFrame();
-    engine->SetInputScript(std::move(script));
-    app::LevelBoot* boot = app::BootLevel(c.map);
-    // A player who has seen the props' first-use popups, so the script's touches reach the board.
-    for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
-    ASSERT_TRUE(FramesUntil([&] { return BoardReady(); }, 60)) << "the board is up before the first touch";
+    const int last = script->lastFrame();
+    StartJump* jump = Start(c.map);
+    jump->onLanded = [&] {
+      script->Shift(eng::Time::frameCount());
+      engine->SetInputScript(std::move(script));
+    };
+    ASSERT_TRUE(FramesUntil([&] { return Settled(); })) << FirstError();
+    ASSERT_TRUE(jump->landed()) << FirstError();
+    EXPECT_TRUE(BoardReady());
     EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQGameLoadForm::FormId)) << "the load form is gone";
-    EXPECT_TRUE(boot->entered());
     auto* game = VYQJGameService::Instance();
     EXPECT_EQ(game->GameData().IsGuide(), c.map == 1) << "on a new profile only the first level is guided";
     FramesUntil([&] { return game->Status() == GameEnumStatus::GameWin || game->Status() == GameEnumStatus::GameLose; },
                 last + 120);
     EXPECT_EQ(game->Status(), c.end);
-    EXPECT_FALSE(app::MapLevelFailed());
+    EXPECT_FALSE(game::MapLevelFailed());
   }
 }
 
-TEST_F(LevelBootTest, LevelPlayStartsTheMap) {
-  app::LevelBoot* boot = app::BootLevel(1);
-  ASSERT_TRUE(FramesUntil([&] { return boot->entered() || boot->failed(); }));
-  ASSERT_TRUE(boot->entered()) << (errors.empty() ? "" : errors.front());
-  // Through the level load form into the in-game form, which starts the map.
-  EXPECT_TRUE(FramesUntil([&] { return VYQGameLoadForm::Current() != nullptr; }, 30));
-  EXPECT_TRUE(FramesUntil([&] { return BoardReady(); }, 300)) << (errors.empty() ? "" : errors.front());
+TEST_F(StartJumpTest, LevelPlayStartsTheMapThroughTheLoadForm) {
+  StartJump* jump = Start(1);
+  ASSERT_TRUE(FramesUntil([] { return VYQGameLoadForm::Current() != nullptr; })) << FirstError();
+  EXPECT_EQ(jump->state(), StartJump::State::Entered);
+  EXPECT_TRUE(FramesUntil([&] { return Settled(); }, 300)) << FirstError();
+  ASSERT_TRUE(jump->landed());
   ASSERT_NE(VYQGameForm::Current(), nullptr);
   EXPECT_EQ(VYQJGameService::Instance()->MapLevel()->Id(), 1);
   EXPECT_EQ(VYQGameForm::Current()->LevelText(), "1");
-  EXPECT_FALSE(app::MapLevelFailed());
+  EXPECT_FALSE(game::MapLevelFailed());
 }
 
-TEST_F(LevelBootTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
+TEST_F(StartJumpTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
   auto script = std::make_unique<eng::InputScript>();
   std::string error;
   ASSERT_TRUE(script->LoadFile(std::string(SORVANE_FIXTURES) + "/game/levels/level_1.input", 1920, &error)) << error;
   const int last = script->lastFrame();
-  engine->SetInputScript(std::move(script));
-  app::LevelBoot* boot = app::BootLevel(1);
-  for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
-  ASSERT_TRUE(FramesUntil([&] { return BoardReady(); }, 60));
+  StartJump* jump = Start(1);
+  jump->onLanded = [&] {
+    script->Shift(eng::Time::frameCount());
+    engine->SetInputScript(std::move(script));
+  };
+  ASSERT_TRUE(FramesUntil([&] { return Settled(); })) << FirstError();
+  ASSERT_TRUE(jump->landed()) << FirstError();
   auto* game = VYQJGameService::Instance();
   ASSERT_TRUE(FramesUntil([&] { return game->Status() == GameEnumStatus::GameWin; }, last + 120));
   const int firstBoard = game->MapLevel()->EntityId();
-  ASSERT_TRUE(boot->entered());
 
   fw::UIComponent* ui = VYQGameEntryBase::UI();
   auto shown = [&](int id) {
@@ -248,7 +257,7 @@ TEST_F(LevelBootTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
     return f && f->available();
   };
   // The player's taps once each form has settled: the win form's and the picture's Continue, then
-  // (this boot has no media, so the next level's video does not load) the failure dialog's home.
+  // (this start has no media, so the next level's video does not load) the failure dialog's home.
   struct Step {
     int form;
     const char* button;
@@ -265,7 +274,7 @@ TEST_F(LevelBootTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
     EXPECT_TRUE(FramesUntil([&] { return !shown(st.form); }, 10)) << "the tap closes it";
   }
   ASSERT_TRUE(FramesUntil([&] { return shown(VYQHomeForm::FormId) && !VYQGameLoadForm::Current(); }, 120))
-      << (errors.empty() ? "" : errors.front());
+      << FirstError();
   EXPECT_EQ(VYQGameForm::Current(), nullptr);
   EXPECT_EQ(VYQMapEntity::Current(), nullptr) << "the left level's board is gone";
   EXPECT_EQ(game->PreloadedLayout(firstBoard), nullptr) << "and its layout given back";
@@ -274,11 +283,11 @@ TEST_F(LevelBootTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
   const VYQLevelData next = VYQGameLoadForm::LevelDataForMap(2);
   VYQLevelService::Instance()->StartLevel(&next, false);
   ASSERT_TRUE(FramesUntil([&] { return BoardReady() && !VYQGameLoadForm::Current(); }, 900))
-      << (errors.empty() ? "" : errors.front());
+      << FirstError();
   EXPECT_EQ(game->MapLevel()->Id(), 2);
   EXPECT_FALSE(shown(VYQHomeForm::FormId));
   EXPECT_FALSE(shown(VYQWinForm::FormId));
-  EXPECT_FALSE(app::MapLevelFailed());
+  EXPECT_FALSE(game::MapLevelFailed());
 
   // With the next level's media there, the load form's own exit step ("GameExit") ends the level
   // the same way: home, and no board left behind it.

@@ -16,7 +16,6 @@
 #include "engine/ui/image.h"
 #include "home/video/vyq_save_to_gallery_mgr.h"
 #include "home/video/vyq_video_service.h"
-#include "home/vyq_ui_service_hooks.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "startup/net/vyq_net_service.h"
 #include "tests/game/support/ui_services_fixture.h"
@@ -28,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST_F(UiServicesTest, EveryWidgetServiceIsInstalled) {
-  VYQInstallUIServices();
+  InstallGameServices();
   EXPECT_EQ(VYQUIServices::ImageService(), VYQImageService::Instance());
   EXPECT_EQ(VYQUIServices::VideoService(), VYQVideoService::Instance());
   EXPECT_EQ(VYQUIServices::Gallery(), VYQSaveToGalleryMgr::Instance());
@@ -48,7 +47,7 @@ TEST_F(UiServicesTest, RemotePicturesComeThroughTheServerLayerAndBadRepliesFail)
   std::ofstream(root + "/notapicture.png") << "<html>oops</html>";
   dev::DevServer server({root, 0, "/"});
   ASSERT_TRUE(server.Start());
-  VYQInstallUIServices();
+  InstallGameServices();
   auto* img = eng::GameObject::Create("Net")->AddComponent<eng::Image>();
   std::vector<std::string> log;
   auto run = [&](const std::string& path) {

@@ -1,0 +1,275 @@
+#include "startup/entry/game_services.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config/vyq_common_service.h"
+#include "core/data/vyq_data_table_extension.h"
+#include "core/data/vyq_dictionary_data.h"
+#include "core/entry/platform_component_base.h"
+#include "core/entry/register_core_types.h"
+#include "core/entry/vyq_game_entry_base.h"
+#include "engine/assets/asset.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/prefab/prefab.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/events/event_system.h"
+#include "engine/ui/events/input_module.h"
+#include "framework/datatable/data_table_component.h"
+#include "framework/localization/localization_component.h"
+#include "framework/ui/ui_component.h"
+#include "home/draw/vyq_draw_service.h"
+#include "home/form/vyq_home_form.h"
+#include "home/image/vyq_image_service.h"
+#include "home/level/vyq_level_service.h"
+#include "home/step/vyq_level_step_service.h"
+#include "home/video/vyq_save_to_gallery_mgr.h"
+#include "home/video/vyq_video_service.h"
+#include "home/vyq_limit_video_pack_service.h"
+#include "platform/ads/vyq_ad_service.h"
+#include "platform/analytics/vyq_analys_service.h"
+#include "platform/net/vyq_command_handler.h"
+#include "platform/vyq_platform_component.h"
+#include "play/forms/vyq_play_forms.h"
+#include "play/guide/vyq_guide_service.h"
+#include "play/level/vyq_game_service.h"
+#include "play/level/vyq_jgame_service.h"
+#include "play/level/vyq_level_launcher.h"
+#include "progression/goldstep/vyq_gold_step_pay_service.h"
+#include "progression/pack/vyq_pack_service.h"
+#include "progression/player/vyq_player_service.h"
+#include "progression/props/vyq_props_service.h"
+#include "progression/props/vyq_reward_form.h"
+#include "progression/shop/vyq_shop_service.h"
+#include "startup/datatable/vyq_data_table_helper.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/media/vyq_preload_service.h"
+#include "startup/media/vyq_resource_loader_component.h"
+#include "startup/net/vyq_net_service.h"
+#include "startup/procedure/vyq_loading_layer.h"
+#include "startup/resource/vyq_download_resource_service.h"
+#include "ui/forms/vyq_screen_adapters.h"
+#include "ui/forms/vyq_ugui_group_helper.h"
+#include "ui/forms/vyq_ui_localization.h"
+#include "ui/images/ui_utils.h"
+#include "ui/images/vyq_life_time_node.h"
+#include "ui/images/vyq_pool_prop_manager.h"
+#include "ui/lists/vyq_camera_controller.h"
+#include "ui/widgets/vyq_ui_services.h"
+
+namespace {
+
+constexpr const char* kPropEffectPool = "Assets/GameMain/VYQResources/UI/Widgets/PoolPropManager.prefab";
+constexpr const char* kLevelCameraRig = "Assets/GameMain/VYQResources/UI/Widgets/LevelCameraRig.prefab";
+constexpr const char* kLifeTimeNode = "Assets/GameMain/VYQResources/UI/Widgets/LifeTimeNode.prefab";
+constexpr const char* kServicesObject = "GameServices";
+constexpr const char* kFormRoot = "Builtin/UI/UI Form Instances";
+constexpr std::pair<const char*, int> kUIGroups[] = {{"Default", 1}, {"Third", 2}, {"Dialog", 3}, {"Tips", 4}};
+
+/// A framework module: through the entry's accessor once it is bound, else from the scene (the
+/// start scene wires itself before its entry object starts).
+template <class T>
+T* Module(T* bound) {
+  return bound ? bound : eng::GameObject::FindObjectOfType<T>(true);
+}
+
+/// The prefab's object, made unless the scene has one with the component already; null when the
+/// prefab is missing.
+template <class T>
+eng::GameObject* InstantiateOnce(const char* prefabPath, bool* made) {
+  *made = false;
+  if (T* there = eng::GameObject::FindObjectOfType<T>(true)) return there->gameObject();
+  auto prefab = eng::Assets::Load<eng::Prefab>(prefabPath);
+  if (!prefab) {
+    eng::Log::Error(std::string("the game's scene lacks a part, its prefab is missing: ") + prefabPath);
+    return nullptr;
+  }
+  *made = true;
+  return eng::Instantiate(prefab);
+}
+
+template <class T>
+T* AddOnce(eng::GameObject* go) {
+  T* there = eng::GameObject::FindObjectOfType<T>(true);
+  return there ? there : go->AddComponent<T>();
+}
+
+void RegisterGameTypes() {
+  RegisterCoreTypes();
+  // The home form brings the level forms, the board pieces, the level launcher and the UI layer's
+  // forms and widgets along.
+  VYQHomeForm::RegisterTypes();
+  VYQRewardForm::RegisterTypes();
+  VYQLogic::VYQDataTables::RegisterRowClasses();
+  eng::TypeRegistry::Get().RegisterComponent<GameServicesNode>("GameServicesNode");
+}
+
+void InstallUIServices() {
+  VYQUIServices::SetImageService(VYQImageService::Instance());
+  VYQUIServices::SetVideoService(VYQVideoService::Instance());
+  VYQUIServices::SetGallery(VYQSaveToGalleryMgr::Instance());
+  VYQUIServices::SetPlayer(VYQPlayerService::Instance());
+  VYQUIServices::SetAdService(VYQAdService::Instance());
+  VYQUIServices::SetAnalys(VYQAnalysService::Instance());
+  VYQUIServices::SetNet(VYQNetService::Instance());
+  VYQCommandHandler::InstallLoadingHook();  // "properties" goes out when the loading layer hides
+  VYQGameEntryBase::SetUIImageCache(UIUtils::ImageCache());  // forms' pictures and atlases
+}
+
+void InstallReaders() {
+  if (fw::DataTableComponent* tables = Module(VYQGameEntryBase::DataTable()))
+    tables->SetDataTableHelper(std::make_unique<VYQLogic::VYQDataTableHelper>());
+  // Dictionaries in the game's own form (an array of objects by language).
+  if (fw::LocalizationComponent* localization = Module(VYQGameEntryBase::Localization()))
+    if (!dynamic_cast<VYQLocalizationJsonHelper*>(localization->localizationHelper()))
+      localization->SetLocalizationHelper(std::make_unique<VYQLocalizationJsonHelper>());
+}
+
+void InstallUIRoot() {
+  // The forms' buttons and the board's blocks take their touches through the event system.
+  if (!eng::EventSystem::current()) {
+    eng::GameObject* events = eng::GameObject::Create("EventSystem");
+    events->AddComponent<eng::EventSystem>();
+    events->AddComponent<eng::StandaloneInputModule>();
+  }
+  fw::UIComponent* ui = Module(VYQGameEntryBase::UI());
+  if (!ui) return;
+  // The scene's own form root when it has one: the forms draw under its canvas scaler.
+  if (eng::GameObject* root = eng::GameObject::FindByPath(kFormRoot); root && ui->instanceRoot() != root) {
+    if (!root->GetComponent<AdapterUi>()) root->AddComponent<AdapterUi>();
+    ui->set_instanceRoot(root);
+  }
+  ui->SetUIGroupHelperFactory(VYQLogic::VYQUGuiGroupHelper::Factory());
+  VYQPlayForms::EnsureUIGroups(ui);
+}
+
+void InstallHooks() {
+  // The choices on offer are what the player plays next: their media is fetched ahead.
+  VYQLevelService::Instance()->SelectListSaved = [](const std::vector<VYQLevelData>& choices) {
+    VYQPreloadService::Instance()->QueueLevelMedia(choices);
+  };
+}
+
+void InstallServicesObject() {
+  eng::GameObject* go = eng::GameObject::FindByPath(kServicesObject);
+  if (!go) {
+    go = eng::GameObject::Create(kServicesObject);
+    eng::DontDestroyOnLoad(go);
+  }
+  AddOnce<VYQCommonTimeManager>(go);
+  AddOnce<GameServicesNode>(go);
+}
+
+}  // namespace
+
+void GameServicesNode::Start() {
+  // The platform follows the network from the first frame: the configuration is bound by now.
+  if (auto* platform = dynamic_cast<VYQPlatformComponent*>(VYQGameEntryBase::Platform())) {
+    platform->UpdateNetWork();
+    followsNetwork_ = true;
+  }
+}
+
+void InstallGameServices() {
+  RegisterGameTypes();
+  InstallUIServices();
+  InstallReaders();
+  InstallUIRoot();
+  InstallHooks();
+  // Prop effects (hammer, cleaner, key) come from the pool; without it props work but show nothing.
+  bool made = false;
+  InstantiateOnce<VYQPoolPropManager>(kPropEffectPool, &made);
+  // The level scene's camera rig: the board camera, the level's picture or video behind the board,
+  // and the root it moves so boards of every size fit the screen.
+  if (eng::GameObject* rig = InstantiateOnce<VYQCameraController>(kLevelCameraRig, &made); rig && made) {
+    if (eng::GameObject* camera = rig->Find("Root/Main Camera"))
+      VYQLevelLauncher::SetUpBoardCamera(camera);
+    else
+      eng::Log::Error(std::string("the level camera rig has no Root/Main Camera: ") + kLevelCameraRig);
+  }
+  // Play time and the main-thread queue (the video service's results): for the whole run.
+  if (eng::GameObject* node = InstantiateOnce<VYQLifeTimeNode>(kLifeTimeNode, &made); node && made)
+    eng::DontDestroyOnLoad(node);
+  InstallServicesObject();
+}
+
+std::vector<std::string> InstalledGameParts() {
+  std::vector<std::string> parts;
+  auto has = [&parts](bool there, const std::string& what) {
+    if (there) parts.push_back(what);
+  };
+  auto& types = eng::TypeRegistry::Get();
+  for (const char* type : {"VYQHomeForm", "VYQRewardForm", "VYQGameForm", "VYQGameLoadForm", "VYQMapEntity",
+                           "VYQBlock", "VYQLevelLauncher", "VYQPoolPropManager", "VYQCameraController",
+                           "VYQLifeTimeNode", "VYQCommonTimeManager", "GameServicesNode"})
+    has(types.Find(type) != nullptr, std::string("type ") + type);
+  has(VYQLogic::VYQDataTables::HasRowClass("MapLevelInfo"), "row classes");
+  has(eng::EventSystem::current() != nullptr, "event system");
+  has(VYQUIServices::ImageService() == VYQImageService::Instance(), "ui service image");
+  has(VYQUIServices::VideoService() == VYQVideoService::Instance(), "ui service video");
+  has(VYQUIServices::Gallery() == VYQSaveToGalleryMgr::Instance(), "ui service gallery");
+  has(VYQUIServices::Player() == VYQPlayerService::Instance(), "ui service player");
+  has(VYQUIServices::AdService() == VYQAdService::Instance(), "ui service ads");
+  has(VYQUIServices::Analys() == VYQAnalysService::Instance(), "ui service analytics");
+  has(VYQUIServices::Net() == VYQNetService::Instance(), "ui service net");
+  has(VYQGameEntryBase::UIImageCache() == UIUtils::ImageCache(), "ui image cache");
+  has(bool(VYQLoadingLayer::RequestProperties), "loading hook");
+  if (fw::DataTableComponent* tables = Module(VYQGameEntryBase::DataTable()))
+    has(dynamic_cast<VYQLogic::VYQDataTableHelper*>(&tables->helper()) != nullptr, "table reader");
+  if (fw::LocalizationComponent* localization = Module(VYQGameEntryBase::Localization()))
+    has(dynamic_cast<VYQLocalizationJsonHelper*>(localization->localizationHelper()) != nullptr, "dictionary reader");
+  if (fw::UIComponent* ui = Module(VYQGameEntryBase::UI())) {
+    eng::GameObject* root = eng::GameObject::FindByPath(kFormRoot);
+    has(root && ui->instanceRoot() == root, "form root");
+    for (const auto& [name, depth] : kUIGroups) {
+      fw::UIGroup* group = ui->GetUIGroup(name);
+      has(group && group->depth() == depth &&
+              dynamic_cast<VYQLogic::VYQUGuiGroupHelper*>(group->helper()) != nullptr,
+          std::string("ui group ") + name);
+    }
+  }
+  has(eng::GameObject::FindObjectOfType<VYQPoolPropManager>(true) != nullptr, "prop-effect pool");
+  if (VYQCameraController* rig = eng::GameObject::FindObjectOfType<VYQCameraController>(true)) {
+    eng::GameObject* camera = rig->gameObject()->Find("Root/Main Camera");
+    has(camera && camera->CompareTag("MainCamera"), "level camera rig");
+  }
+  has(VYQLifeTimeNode::Instance() != nullptr, "life-time node");
+  has(VYQCommonTimeManager::Instance() != nullptr, "day clock");
+  has(eng::GameObject::FindObjectOfType<GameServicesNode>(true) != nullptr, "network follower");
+  has(bool(VYQLevelService::Instance()->SelectListSaved), "preload refill");
+  return parts;
+}
+
+void ResetGameServicesForTests() {
+  eng::PlayerPrefs::ResetForTests();
+  eng::Input::Reset();
+  VYQGameEntryBase::Init();
+  VYQGameEntryBase::SetVYQConfig(nullptr);
+  VYQGameEntryBase::SetResourceLoader(nullptr);
+  VYQGameEntryBase::SetIsDestroy(false);
+  VYQDictionaryData::ResetForTests();
+  PlatformComponentBase::ResetForTests();
+  VYQLogic::DataTableExtension::ResetForTests();
+  VYQResourceLoaderComponent::ClearTasks();
+  VYQPlayerService::Instance()->ResetForTests();
+  VYQPlayerService::Instance()->StartInFirstLevel = false;
+  VYQPropsService::Instance()->ResetForTests();
+  VYQPackService::Instance()->ResetForTests();
+  VYQShopService::Instance()->ResetForTests();
+  VYQImageService::Instance()->ResetForTests();
+  VYQLevelService::Instance()->ResetForTests();
+  VYQDrawService::Instance()->ResetForTests();
+  VYQGuideService::Instance()->ResetForTests();
+  VYQLevelStepService::Instance()->ResetForTests();
+  VYQLevelStepVideoService::Instance()->ResetForTests();
+  VYQVideoService::Instance()->ResetForTests();
+  VYQLimitVideoPackService::Instance()->ResetForTests();
+  VYQGoldStepPayService::Instance()->ResetForTests();
+  VYQPreloadService::Instance()->ResetForTests();
+  VYQDownloadResourceService::Instance()->ResetForTests();
+  VYQGameService::Instance()->ResetForTests();
+  VYQJGameService::Instance()->ResetForTests();
+}
