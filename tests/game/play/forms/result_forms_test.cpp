@@ -18,6 +18,7 @@
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/setting/setting_component.h"
+#include "home/level/vyq_level_select_form.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
 #include "platform/ads/vyq_ad_service.h"
@@ -71,6 +72,7 @@ class ResultForms : public PlayFixture {
     VYQJGameService::Instance()->GameData().SetIsGuide(false);
     for (int p : {110, 111, 112}) Settings()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
     LoadTables({"PropInfo", "ShopInfo", "RewardInfo", "GuideInfo"});
+    VYQLevelSelectForm::RegisterTypes();  // the picture form continues to the level choice
   }
   void TearDown() override {
     VYQAdService::Instance()->SetAdPlayer(nullptr);
@@ -420,11 +422,19 @@ TEST_F(ResultForms, PictureFormContinuesToTheLevelChoiceOnlyAfterFirstWinsOfLeve
   for (const Case& c : {Case{3, 0, true}, Case{6, 0, false}, Case{3, 1, false}, Case{14, 0, false}}) {
     SCOPED_TRACE(c.level);
     ASSERT_TRUE(PlayMap(2));
-    LogCapture log;
     UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(PictureLevel(c.level, 9200 + c.level, c.isPass)));
     ASSERT_TRUE(WaitOpen(VYQWinDownForm::FormId));
     Click(VYQWinDownForm::FormId, "Content/NodeButton/Layout/ButtonContinue");
-    EXPECT_EQ(log.Contains("11007 is not yet available"), c.choice);
+    if (c.choice) {
+      ASSERT_TRUE(WaitOpen(VYQLevelSelectForm::FormId, 10)) << "the level choice opens";
+      EXPECT_TRUE(Logic<VYQLevelSelectForm>(VYQLevelSelectForm::FormId)->FromGame());
+      EXPECT_TRUE(Open(VYQWinDownForm::FormId)) << "over the picture";
+      EXPECT_FALSE(Open(VYQGameLoadForm::FormId)) << "the level is not left yet";
+      UIExtension::CloseUIForm(UI(), VYQLevelSelectForm::FormId);
+      UIExtension::CloseUIForm(UI(), VYQWinDownForm::FormId);
+      Frames(2);
+      continue;
+    }
     EXPECT_FALSE(Open(VYQWinDownForm::FormId));
     EXPECT_TRUE(WaitOpen(VYQGameLoadForm::FormId, 5)) << "the level is left";
     // The way out ends with "GameExit": the in-game form goes.
