@@ -7,6 +7,7 @@
 #include "framework/event/event_component.h"
 #include "framework/localization/localization_component.h"
 #include "framework/ui/ui_component.h"
+#include "home/level/vyq_level_select_form.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "play/forms/vyq_play_forms.h"
@@ -25,6 +26,7 @@ void VYQHomeForm::RegisterTypes() {
   if (done) return;
   done = true;
   VYQPlayForms::RegisterTypes();  // the counters are the level screen's prop items
+  VYQLevelSelectForm::RegisterTypes();  // Play opens it when no level is chosen
   eng::TypeRegistry::Get().RegisterComponent<VYQHomeForm>("VYQHomeForm");
 }
 

@@ -43,6 +43,13 @@ void VYQAnalysService::TrackLevelEnd(bool won, int level, int pictureId, int rev
   TrackEvent("level_end");
 }
 
+void VYQAnalysService::TrackRefresh(const VYQLevelData& choice) {
+  VYQAnalyticsData* d = GetEventData();
+  d->SetValue("level_id", std::to_string(choice.Level));
+  d->SetValue("pic_id", choice.ImageName);
+  TrackEvent("refresh");
+}
+
 std::string VYQAnalysService::DownloadScene() {
   fw::UIComponent* ui = VYQGameEntryBase::UI();
   if (ui && UIExtension::HasUIForm(ui, 12005)) return "1";

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/entry/vyq_instance.h"
+#include "ui/images/vyq_image_records.h"
 #include "ui/widgets/vyq_ui_services.h"
 
 /// The pending parameters of one analytics event.
@@ -46,6 +47,8 @@ class VYQAnalysService : public VYQInstance<VYQAnalysService>, public IVYQAnalys
   void TrackLevelStart(int level, int pictureId);
   /// "level_end" with level_id, pic_id, result "win" or "fail", level_relive_count and combo.
   void TrackLevelEnd(bool won, int level, int pictureId, int reviveCount, int combo);
+  /// "refresh" with level_id and pic_id (the picture's name) of the level choice swapped away.
+  void TrackRefresh(const VYQLevelData& choice);
   /// Level number of the level being played or chosen (the level service's current level).
   int GetCurrentLevelId() const;
   /// "coin_get" with the amount and the channel it came through (1 a won level).

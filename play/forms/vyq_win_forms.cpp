@@ -28,7 +28,6 @@
 #include "progression/props/vyq_reward_item.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_data_tables.h"
-#include "startup/datatable/vyq_form_sound_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_msg_dialog.h"
@@ -413,15 +412,8 @@ void VYQWinDownForm::OnContinue() {
     else VYQGameService::Instance()->ExitGame();
     return;
   }
-  if (VYQLogic::VYQDataTables::Row<VYQLogic::VYQUIFormInfo>(VYQWinForms::kLevelChoiceForm)) {
-    OpenForm(VYQWinForms::kLevelChoiceForm, fw::UserData(true));
-    return;
-  }
-  // Until the level choice is built the player is told so and leaves the level as after any win.
-  VYQDebug::LogWarning0("VYQWinDownForm: the level choice form 11007 is not yet available");
-  VYQMsgDialog::ShowLocalizedTip("LevelChoiceSoon");
-  Close(true);
-  VYQGameService::Instance()->ExitGame();
+  // The picture stays under the level choice, which closes it (or leaves the level) itself.
+  OpenForm(VYQWinForms::kLevelChoiceForm, fw::UserData(true));
 }
 
 void VYQWinDownForm::OnHome() {

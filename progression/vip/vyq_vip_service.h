@@ -1,4 +1,4 @@
-// VYQVipService: the player's VIP tiers. For now only the state the ad service asks about: whether
+// VYQVipService: the player's VIP tiers. For now only the state the other screens ask about: whether
 // a VIP plan is active and whether it is the permanent one. The VIP purchase flow sets it.
 #pragma once
 
@@ -14,6 +14,8 @@ class VYQVipService : public VYQInstance<VYQVipService> {
   bool IsTopVipForGame() const { return IsPermanentVip(); }
   /// Banners and interstitials are not shown to the player.
   bool IsVipNoAds() const { return active_; }
+  /// The level select's VIP choice is the player's without the VIP offer.
+  bool IsVipForLevelSelect() const { return active_; }
   /// Any VIP plan is active (the win forms pay double).
   bool HasVip() const { return active_; }
   /// The player's tier (0 without VIP).

@@ -96,7 +96,7 @@ TEST_F(MetaRoad, FromStartUpThroughLevelOneToItsWinAndBackAfterARestart) {
   ASSERT_NE(images->HomeImageData(), nullptr);
   EXPECT_EQ(images->HomeImageData()->Id, "1_lvgp_001");
   EXPECT_EQ(levels->SelectList().List.size(), 4u) << "the choices of level 2 are ready";
-  EXPECT_EQ(levels->PlayData().IsSin, 0) << "no ad pictures ship: the player stays on the main pictures";
+  EXPECT_EQ(levels->PlayData().IsSin, 0) << "the player stays on the main pictures";
   EXPECT_EQ(images->PickUnownedImage("LVGP")->Id(), 4) << "passed and offered pictures are not offered again";
   eng::PlayerPrefs::DeleteAll();
   eng::PlayerPrefs::Save(true);

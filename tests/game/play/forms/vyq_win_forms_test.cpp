@@ -108,11 +108,19 @@ TEST_F(ResultForms, PictureFormContinuesToTheLevelChoiceOnlyAfterFirstWinsOfLeve
   for (const Case& c : {Case{3, 0, true}, Case{6, 0, false}, Case{3, 1, false}, Case{14, 0, false}}) {
     SCOPED_TRACE(c.level);
     ASSERT_TRUE(PlayMap(2));
-    LogCapture log;
     UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(PictureLevel(c.level, 9200 + c.level, c.isPass)));
     ASSERT_TRUE(WaitOpen(VYQWinDownForm::FormId));
     Click(VYQWinDownForm::FormId, "Content/NodeButton/Layout/ButtonContinue");
-    EXPECT_EQ(log.Contains("11007 is not yet available"), c.choice);
+    if (c.choice) {
+      ASSERT_TRUE(WaitOpen(VYQLevelSelectForm::FormId, 10)) << "the level choice opens";
+      EXPECT_TRUE(Logic<VYQLevelSelectForm>(VYQLevelSelectForm::FormId)->FromGame());
+      EXPECT_TRUE(Open(VYQWinDownForm::FormId)) << "over the picture";
+      EXPECT_FALSE(Open(VYQGameLoadForm::FormId)) << "the level is not left yet";
+      UIExtension::CloseUIForm(UI(), VYQLevelSelectForm::FormId);
+      UIExtension::CloseUIForm(UI(), VYQWinDownForm::FormId);
+      Frames(2);
+      continue;
+    }
     EXPECT_FALSE(Open(VYQWinDownForm::FormId));
     EXPECT_TRUE(WaitOpen(VYQGameLoadForm::FormId, 5)) << "the level is left";
     // The way out ends with "GameExit": the in-game form goes.
