@@ -12,6 +12,7 @@
 #include "play/forms/vyq_game_load_form.h"
 #include "progression/player/vyq_player_service.h"
 #include "startup/datatable/vyq_picture_tables.h"
+#include "startup/media/vyq_preload_service.h"
 #include "ui/forms/ui_extension.h"
 
 // Records read like the engine's JSON reader: missing members keep their defaults.
@@ -125,6 +126,8 @@ void VYQLevelService::SaveSelectList() {
   if (!setting) return;
   setting->SetObject(SelectDataKey, selectList_);
   setting->Save();
+  // The offered levels are the next ones played: their media come down while this one is played.
+  VYQPreloadService::Instance()->QueueLevelMedia(selectList_.List);
 }
 
 VYQLevelData VYQLevelService::MakeLevelData(const VYQImageInfo* row, int level) {
@@ -178,7 +181,10 @@ VYQLevelData VYQLevelService::CreateNextLevelData(bool ad) {
     SwitchToSinLevels();
   }
   VYQLevelData d = MakeLevelData(row, playData_.CurLevel);
-  if (row) queued_.push_back(images->GetRemotePath(row, true, row->ImageName, false));
+  if (row) {
+    queued_.push_back(images->GetRemotePath(row, true, row->ImageName, false));
+    images->PreDownloadImage(row, true, row->ImageName, nullptr);
+  }
   return d;
 }
 

@@ -63,6 +63,7 @@ class VYQLevelService : public VYQInstance<VYQLevelService> {
   void CreatePlayData();
   void SavePlayData();
   void SavePassList();
+  /// Writes the choices and queues their pictures and clips with the preload service.
   void SaveSelectList();
 
   /// A new record for the current level number with the next picture (see the header note).

@@ -90,10 +90,8 @@ TEST_F(MetaRoad, FromStartUpThroughLevelOneToItsWinAndBackAfterARestart) {
   EXPECT_EQ(first.ImageName, "lvgp_001");
   EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(101), 100);
 
-  // The level's clip is on the device, so the load form need not download it.
-  const std::string clip = VYQVideoService::GetVideoCachePath(*first.GetImageInfo());
-  fs::create_directories(fs::path(clip).parent_path());
-  std::ofstream(clip) << "clip";
+  // The level's clip ships with the game, so the load form need not download it.
+  ASSERT_TRUE(VYQVideoService::Instance()->HasDownloadedVideo(*first.GetImageInfo()));
 
   levels->StartLevel(&first, false);
   EXPECT_EQ(levels->PendingLoadLevel().InfoId, 1) << "the level goes through the level load form";
@@ -155,7 +153,6 @@ TEST_F(MetaRoad, FromStartUpThroughLevelOneToItsWinAndBackAfterARestart) {
   eng::PlayerPrefs::DeleteAll();
   eng::PlayerPrefs::Save(true);
   fs::remove(store);
-  fs::remove(clip);
 }
 
 }  // namespace
@@ -211,9 +208,6 @@ TEST_F(RewardFormTest, ShowsWhatWasGrantedAndPausesARunningLevel) {
 
   // Over a running level: paused while open, playing again after.
   const VYQLevelData first = VYQLevelService::Instance()->PlayData().CurLevelData;
-  const std::string clip = VYQVideoService::GetVideoCachePath(*first.GetImageInfo());
-  fs::create_directories(fs::path(clip).parent_path());
-  std::ofstream(clip) << "clip";
   VYQLevelService::Instance()->StartLevel(&first, false);
   ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 300));
   VYQJGameService::Instance()->RequestGameStatus(GameEnumStatus::GamePlaying);
@@ -224,7 +218,6 @@ TEST_F(RewardFormTest, ShowsWhatWasGrantedAndPausesARunningLevel) {
   Frames(2);
   EXPECT_EQ(VYQJGameService::Instance()->Status(), GameEnumStatus::GamePlaying);
   eng::PlayerPrefs::DeleteAll();
-  fs::remove(clip);
 }
 
 }  // namespace
@@ -246,9 +239,6 @@ TEST_F(RewardFormShot, DISABLED_Screenshot) {
   eng::PlayerPrefs::DeleteAll();
   StartServices();
   const VYQLevelData first = VYQLevelService::Instance()->PlayData().CurLevelData;
-  const std::string clip = VYQVideoService::GetVideoCachePath(*first.GetImageInfo());
-  fs::create_directories(fs::path(clip).parent_path());
-  std::ofstream(clip) << "clip";
   VYQLevelService::Instance()->StartLevel(&first, false);
   ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 300));
   VYQPropsService::Instance()->GrantRewardById(2, false, true);
@@ -256,7 +246,6 @@ TEST_F(RewardFormShot, DISABLED_Screenshot) {
   const char* dir = std::getenv("SORVANE_SHOTS");
   engine->graphics()->SaveScreenshot(std::string(dir ? dir : "/tmp") + "/reward_form.png");
   eng::PlayerPrefs::DeleteAll();
-  fs::remove(clip);
 }
 
 }  // namespace

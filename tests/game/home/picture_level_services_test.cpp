@@ -4,17 +4,20 @@
 // choices, passing levels with stars, SIN mode and the VIP video level of SIN players.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "framework/datatable/data_table_component.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
+#include "home/video/vyq_video_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "tests/game/support/tables_fixture.h"
 
 namespace {
+namespace fs = std::filesystem;
 
 struct Pictures : gametest::TablesFixture {
   fw::SettingComponent* setting = nullptr;
@@ -60,23 +63,45 @@ struct Pictures : gametest::TablesFixture {
   }
 };
 
-TEST_F(Pictures, DigestNamesAndPaths) {
+TEST_F(Pictures, OneAddressRuleForEveryPictureAndClip) {
   EXPECT_EQ(VYQImageService::GetNameDigest("abc"), "27f71e82d7f3696d0bf42dc389051009");
-  EXPECT_EQ(VYQImageService::GetNameDigest("assets/LVGP/S/abc.jpg"), "5e065ec82f9b5343d8c9069fd2d33b08");
   config->NetConfigs()["ResourceUrl"] = "http://127.0.0.1:8913/";
+  const std::string base = "http://127.0.0.1:8913/assets/";
   VYQImageInfo row = VYQImageInfo::Make(7, "abc", "LVGP", 0);
+  VYQImageInfo spaced = VYQImageInfo::Make(8, "clip 7", "STEPVIDEO", 0);
+  VYQImageInfo shipped = VYQImageInfo::Make(9, "draw_001", "DRAW", 0);
+  shipped.IsLocal = 1;
   struct Case {
+    const VYQImageInfo* row;
     bool small, video;
-    std::string name, want;
+    std::string name, server;
   } cases[] = {
-      {true, false, "", "http://127.0.0.1:8913/assets/LVGP/S/5e065ec82f9b5343d8c9069fd2d33b08.jpg"},
-      {false, false, "abc", "http://127.0.0.1:8913/assets/LVGP/L/" + VYQImageService::GetNameDigest("assets/LVGP/L/abc.jpg") + ".jpg"},
-      {true, true, "", "http://127.0.0.1:8913/assets/LVGP/V/" + VYQImageService::GetNameDigest("assets/LVGP/V/abc.mp4") + ".mp4"},
-      {false, false, "other", "http://127.0.0.1:8913/assets/LVGP/L/" + VYQImageService::GetNameDigest("assets/LVGP/L/other.jpg") + ".jpg"},
+      {&row, true, false, "", base + "LVGP/S/5e065ec82f9b5343d8c9069fd2d33b08.jpg"},
+      {&row, false, false, "abc", base + "LVGP/L/aa6f9b119421aad0f8eee65b8da8c745.jpg"},
+      {&row, true, true, "", base + "LVGP/V/6c9c0c7ea5f64e27e428afd385491cd7.mp4"},
+      {&row, false, true, "", base + "LVGP/V/6c9c0c7ea5f64e27e428afd385491cd7.mp4"},  // one clip, whatever the size
+      {&row, false, false, "other", base + "LVGP/L/d49ab61cb38bffe54eddf53cbc59cd56.jpg"},
+      // The name is only inside the digest: nothing to escape.
+      {&spaced, true, true, "", base + "STEPVIDEO/V/d962cdd1beed0a0d41252f4337c6d44b.mp4"},
+      {&shipped, true, false, "", base + "DRAW/S/f218deae0437d17d01816e0a3d0b52be.jpg"},
   };
-  for (const Case& c : cases) EXPECT_EQ(images()->GetRemotePath(&row, c.small, c.name, c.video), c.want) << c.name;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row->ImageName + (c.small ? " S" : " L") + (c.video ? " V" : ""));
+    EXPECT_EQ(images()->GetRemotePath(c.row, c.small, c.name, c.video), c.server);
+    if (c.video) EXPECT_EQ(VYQVideoService::GetRemotePath(*c.row, c.name), c.server) << "clips use the same rule";
+  }
   EXPECT_EQ(images()->GetRemotePath(nullptr, true, "", false), "");
+
+  // Inside the game: pictures by category and size, clips by category; only rows that ship.
   EXPECT_EQ(images()->GetLocalTexturePath(&row, "abc", false), "Assets/GameMain/VYQResources/Texture/LVGP/L/abc.jpg");
+  EXPECT_EQ(images()->GetLocalTexturePath(&shipped, "draw_001", true), "Assets/GameMain/VYQResources/Texture/DRAW/S/draw_001.jpg");
+  EXPECT_EQ(VYQVideoService::GetLocalVideoPath(shipped), "Assets/GameMain/VYQResources/Video/DRAW/draw_001.mp4");
+  EXPECT_EQ(VYQVideoService::GetLocalVideoPath(row), "") << "a downloaded row has no clip in the game";
+  EXPECT_TRUE(VYQVideoService::Instance()->HasDownloadedVideo(shipped)) << "the shipped clip is in the assets";
+  EXPECT_TRUE(images()->HasDownloadedImage(&shipped, "", true));
+  EXPECT_TRUE(fs::is_regular_file(VYQVideoService::GetVideoFilePath(shipped)));
+  EXPECT_EQ(VYQVideoService::GetVideoCachePath(shipped), "") << "no download place without a media loader";
+  EXPECT_FALSE(VYQVideoService::Instance()->HasDownloadedVideo(row)) << "no media loader: nothing downloaded";
 }
 
 TEST_F(Pictures, NextPictureSkipsChoicesSkippedAndCurrentThenTakesSkippedBack) {

@@ -1,7 +1,7 @@
 // The game services behind the UI widgets: installed for the widgets, the play-time milestones and
 // the saved player record, the ad service's VIP skips and the desktop ad, the analytics records of
-// the picture buttons, the picture records' save and damaged-text fallback, picture loads from the
-// media loader's cache, the video clip paths, and the gallery saver's folder and file names.
+// the picture buttons, the picture records' save and damaged-text fallback, picture loads through the
+// media loader, the video clip paths, and the gallery saver's folder and file names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +29,8 @@
 #include "platform/analytics/vyq_analytics_base.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/vip/vyq_vip_service.h"
+#include "startup/media/media_address.h"
+#include "startup/media/vyq_resource_loader_component.h"
 #include "startup/net/vyq_net_service.h"
 #include "ui/images/ui_utils.h"
 
@@ -215,41 +217,55 @@ TEST_F(UiServicesTest, PictureRecordsSaveAndADamagedTextStartsEmpty) {
   EXPECT_TRUE(s->ImageLists().empty());
 }
 
-TEST_F(UiServicesTest, PicturesLoadFromTheMediaCacheAndFailWhenMissing) {
+TEST_F(UiServicesTest, PicturesLoadThroughTheMediaLoaderFromWhereItKeepsThem) {
   auto* s = VYQImageService::Instance();
   VYQImageInfo row = VYQImageInfo::Make(9, "p9", "LVGP", 0);
   EXPECT_EQ(s->GetLocalTexturePath(&row, "p9", true), "Assets/GameMain/VYQResources/Texture/LVGP/S/p9.jpg");
   EXPECT_EQ(s->GetLocalTexturePath(nullptr, "p9", true), "");
-  const std::string path = VYQImageService::GetRemotePath(row, "p9", false);
-  EXPECT_EQ(path, eng::Paths::Cache() + "/ResourcesLoader/LVGP/L/p9.jpg");
-  VYQImageInfo evil = VYQImageInfo::Make(10, "../../x", "../..", 0);
-  EXPECT_EQ(VYQImageService::GetRemotePath(evil, "", true).find(".."), std::string::npos) << "names cannot climb out";
-
   auto* img = eng::GameObject::Create("Pic")->AddComponent<eng::Image>();
   std::vector<int> statuses;
-  s->LoadImageInto(img, &row, false, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
+  auto load = [&](bool small) {
+    s->LoadImageInto(img, &row, small, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
+  };
+  // No media loader: a failure, in a later frame.
+  load(false);
+  EXPECT_TRUE(statuses.empty());
   Frames(2);
   EXPECT_EQ(statuses, (std::vector<int>{CALL_FALIED}));
 
-  fs::create_directories(fs::path(path).parent_path());
+  VYQResourceLoaderComponent* loader = playtest::InstallClipLoader();
+  Frames(1);
+  // The picture as the loader's download wrote it: found, and shown, by the catalogue.
+  const std::string url = s->GetRemotePath(&row, false, "p9", false);
+  const std::string file = loader->imageLoader()->DiskCachePath(url, ResType::Image);
+  EXPECT_EQ(file, eng::Paths::UserData() + "/ResourcesLoader/" + MediaAddress::ServerPath("LVGP", false, "p9", false));
+  EXPECT_FALSE(s->HasDownloadedImage(&row, "p9", false));
+  fs::create_directories(fs::path(file).parent_path());
   std::string jpg;
   ASSERT_TRUE(eng::Texture::Create(16, 8, {200, 40, 40, 255})->EncodeToJPG(jpg));
-  std::ofstream(path, std::ios::binary) << jpg;
-  s->LoadImageInto(img, &row, false, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
-  Frames(2);
+  std::ofstream(file, std::ios::binary) << jpg;
+  EXPECT_TRUE(s->HasDownloadedImage(&row, "p9", false));
+  EXPECT_FALSE(s->HasDownloadedImage(&row, "p9", true)) << "the small picture is another file";
+  load(false);
+  Frames(3);
+  ASSERT_EQ(statuses.size(), 2u);
   EXPECT_EQ(statuses.back(), CALL_SUCCESS);
   ASSERT_NE(img->sprite(), nullptr);
   EXPECT_EQ(img->sprite()->texture->width(), 16);
   EXPECT_EQ(s->LoadCacheCount(), 1);
+  EXPECT_EQ(loader->bindingCount(), 1);
   s->ReleaseLoadedImage(&row, false, "p9");
   EXPECT_EQ(s->LoadCacheCount(), 1) << "kept for 30 ticks after its last holder let go";
   for (int i = 0; i < 30; ++i) s->ReleaseIdleImages();
   EXPECT_EQ(s->LoadCacheCount(), 0);
+  EXPECT_EQ(s->ReleasedMarks(), std::vector<std::string>{VYQImageService::GetMarkName(url)});
+  EXPECT_EQ(loader->bindingCount(), 0) << "the loader let the picture go";
   // A cancelled load delivers nothing.
-  s->LoadImageInto(img, &row, true, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
+  load(true);
   s->CancelImageLoad(&row, true, "p9");
-  Frames(2);
+  Frames(3);
   EXPECT_EQ(statuses.size(), 2u);
+  VYQGameEntryBase::SetResourceLoader(nullptr);
 }
 
 TEST_F(UiServicesTest, ClipsAreDeliveredFromTheMediaLoadersCache) {
@@ -266,7 +282,7 @@ TEST_F(UiServicesTest, ClipsAreDeliveredFromTheMediaLoadersCache) {
   playtest::InstallClipLoader();
   Frames(1);
   const std::string path = VYQVideoService::GetVideoCachePath(row);
-  EXPECT_EQ(path, eng::Paths::UserData() + "/ResourcesLoader/assets/STEPVIDEO/V/clip12.mp4");
+  EXPECT_EQ(path, eng::Paths::UserData() + "/ResourcesLoader/" + MediaAddress::ServerPath("STEPVIDEO", true, "clip12", true));
   load();  // no content server: the download fails
   playtest::PlaceClip(row);
   EXPECT_TRUE(VYQVideoService::Instance()->HasDownloadedVideo(row));

@@ -1,7 +1,7 @@
 // The end of a level through the real frame loop: the time-up form and what its gold, ad, pack
 // and close buttons do, the final lose form's replay, the revive and resurrection forms, the win
-// reward forms' gold, ad double and stars, the picture form's ways out, and a first guided level
-// played by its script from the guide finger to the win form.
+// reward forms' gold, ad double and stars, the picture form's ways out and its placeholder, and a
+// first guided level played by its script from the guide finger to the win form.
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +11,8 @@
 #include "core/config/vyq_asset_utility.h"
 #include "core/data/vyq_data_table_extension.h"
 #include "engine/input/input.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -18,6 +20,7 @@
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/setting/setting_component.h"
+#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
 #include "platform/ads/vyq_ad_service.h"
@@ -37,8 +40,11 @@
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
+#include "startup/media/vyq_resource_loader_component.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_msg_dialog.h"
+#include "ui/images/ui_utils.h"
+#include "ui/images/vyq_image_node.h"
 #include "ui/images/vyq_image_records.h"
 
 namespace playtest {
@@ -150,7 +156,7 @@ class ResultForms : public PlayFixture {
     auto* table = tables->GetDataTable<VYQImageInfo>();
     if (!table) table = tables->CreateDataTable<VYQImageInfo>();
     if (!table->GetDataRow(pictureId)) {
-      auto row = std::make_unique<VYQImageInfo>(VYQImageInfo::Make(pictureId, "pic" + std::to_string(pictureId), "LVGP", 1, 1));
+      auto row = std::make_unique<VYQImageInfo>(VYQImageInfo::Make(pictureId, "pic" + std::to_string(pictureId), "LVGP", 0, 1));
       // Its clip is on the device, so a load form that picks it as the next level does not wait.
       const std::string clip = VYQVideoService::GetVideoCachePath(*row);
       std::filesystem::create_directories(std::filesystem::path(clip).parent_path());
@@ -432,6 +438,57 @@ TEST_F(ResultForms, PictureFormContinuesToTheLevelChoiceOnlyAfterFirstWinsOfLeve
     if (Open(VYQGameLoadForm::FormId)) UIExtension::CloseUIForm(UI(), VYQGameLoadForm::FormId);
     Frames(2);
   }
+}
+
+TEST_F(ResultForms, PictureFormShowsOurPlaceholderWhileItsPictureLoadsAndWhenItCannotBeHad) {
+  ASSERT_TRUE(PlayMap(2));
+  // No content server: picture 9301 is neither on the device nor to be had, and its clip is damaged.
+  LogCapture log;
+  UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(PictureLevel(3, 9301)));
+  VYQImageNode* node = nullptr;
+  eng::Image* image = nullptr;
+  int whiteFrames = 0;
+  ASSERT_TRUE(FramesUntil([&] {
+    if (eng::GameObject* root = FormRoot(VYQWinDownForm::FormId)) {
+      eng::GameObject* card = root->Find("Content/NodeImage/ImageBg2/Mask/Image");
+      node = card ? card->GetComponent<VYQImageNode>() : nullptr;
+      image = card ? card->GetComponent<eng::Image>() : nullptr;
+    }
+    // Shown with nothing to draw, an image is a plain white box.
+    if (image && image->enabled() && image->gameObject()->activeInHierarchy() && !image->sprite()) ++whiteFrames;
+    return node && node->LoadFailed();
+  }, 600));
+  EXPECT_EQ(whiteFrames, 0);
+  std::shared_ptr<eng::SpriteAtlas> home;
+  UIUtils::ReplaceAtlasByRootName("Home", [&](const std::shared_ptr<eng::SpriteAtlas>& a) { home = a; }, "Modules");
+  ASSERT_TRUE(FramesUntil([&] { return home != nullptr; }, 60));
+  Frames(2);
+  EXPECT_EQ(image->sprite(), home->GetSprite("ui_select_box_1")) << "our own placeholder art";
+  EXPECT_TRUE(image->enabled());
+  EXPECT_TRUE(log.Contains("could not be loaded; the placeholder stays"));
+  eng::GameObject* video = FormRoot(VYQWinDownForm::FormId)->Find("Content/NodeImage/ImageBg2/Mask/Video");
+  ASSERT_TRUE(FramesUntil([&] { return !video->GetComponent<eng::RawImage>()->enabled(); }, 120))
+      << "a clip that cannot play does not cover the card";
+
+  // Once the picture is on the device the same form shows it.
+  UIExtension::CloseUIForm(UI(), VYQWinDownForm::FormId);
+  Frames(2);
+  auto* loader = dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
+  ASSERT_NE(loader, nullptr);
+  const VYQImageInfo* row = FindImageInfo(9301);
+  const std::string file =
+      loader->imageLoader()->DiskCachePath(VYQImageService::Instance()->GetRemotePath(row, false, "", false), ResType::Image);
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::string jpg;
+  ASSERT_TRUE(eng::Texture::Create(16, 24, {40, 120, 200, 255})->EncodeToJPG(jpg));
+  std::ofstream(file, std::ios::binary) << jpg;
+  UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(PictureLevel(3, 9301)));
+  ASSERT_TRUE(WaitOpen(VYQWinDownForm::FormId));
+  ASSERT_TRUE(FramesUntil([&] { return !node->Loading() || node->LoadFailed(); }, 300));
+  EXPECT_FALSE(node->LoadFailed());
+  ASSERT_NE(image->sprite(), nullptr);
+  EXPECT_EQ(image->sprite()->texture->width(), 16);
+  UIExtension::CloseUIForm(UI(), VYQWinDownForm::FormId);
 }
 
 // ---- a whole guided level ------------------------------------------------------------------------
