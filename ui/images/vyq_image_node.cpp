@@ -29,6 +29,7 @@ void VYQImageNode::SetImage(const VYQImageInfo* newRow, const std::string& name,
   loadFailed = false;
   withPlaceholder = placeholder;
   const int mine = ++request;
+  if (placeholder) ShowPlaceholder(mine);
   IVYQImageService* pictures = VYQUIServices::ImageService();
   if (!pictures) {
     VYQUIServices::ReportMissing("picture service");
@@ -36,7 +37,6 @@ void VYQImageNode::SetImage(const VYQImageInfo* newRow, const std::string& name,
   }
   eng::Ref<VYQImageNode> self = this;
   std::string shown = imageName;
-  if (placeholder) ShowPlaceholder(mine);
   if (row->IsLocal == 1) {
     const std::string path = pictures->GetLocalTexturePath(&*row, imageName, isSmall);
     VYQDebug::Log(path);
@@ -130,7 +130,6 @@ void VYQImageNode::ReleaseImage() {
   IVYQImageService* pictures = VYQUIServices::ImageService();
   if (!pictures) return;
   const VYQImageInfo* r = row ? &*row : nullptr;
-  if (!r || r->IsLocal == 1) return;  // a shipped picture is an asset, not held by the service
   if (loading) pictures->CancelImageLoad(r, isSmall, imageName);
   else pictures->ReleaseLoadedImage(r, isSmall, imageName);
 }

@@ -23,6 +23,7 @@
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
+#include "home/vyq_ui_service_hooks.h"
 #include "platform/ads/vyq_ad_service.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "core/entry/vyq_notification.h"
@@ -441,10 +442,14 @@ TEST_F(ResultForms, PictureFormContinuesToTheLevelChoiceOnlyAfterFirstWinsOfLeve
 }
 
 TEST_F(ResultForms, PictureFormShowsOurPlaceholderWhileItsPictureLoadsAndWhenItCannotBeHad) {
+  VYQInstallUIServices();
   ASSERT_TRUE(PlayMap(2));
-  // No content server: picture 9301 is neither on the device nor to be had, and its clip is damaged.
+  // No content server: picture 9301 (just won) is neither on the device nor to be had, and its clip
+  // is damaged.
+  const VYQLevelData won = PictureLevel(3, 9301);
+  VYQImageService::Instance()->OnLevelPassed(won);
   LogCapture log;
-  UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(PictureLevel(3, 9301)));
+  UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(won));
   VYQImageNode* node = nullptr;
   eng::Image* image = nullptr;
   int whiteFrames = 0;
@@ -467,7 +472,8 @@ TEST_F(ResultForms, PictureFormShowsOurPlaceholderWhileItsPictureLoadsAndWhenItC
   EXPECT_TRUE(image->enabled());
   EXPECT_TRUE(log.Contains("could not be loaded; the placeholder stays"));
   eng::GameObject* video = FormRoot(VYQWinDownForm::FormId)->Find("Content/NodeImage/ImageBg2/Mask/Video");
-  ASSERT_TRUE(FramesUntil([&] { return !video->GetComponent<eng::RawImage>()->enabled(); }, 120))
+  EXPECT_TRUE(video->activeInHierarchy());
+  EXPECT_TRUE(FramesUntil([&] { return !video->GetComponent<eng::RawImage>()->enabled(); }, 120))
       << "a clip that cannot play does not cover the card";
 
   // Once the picture is on the device the same form shows it.
@@ -482,7 +488,7 @@ TEST_F(ResultForms, PictureFormShowsOurPlaceholderWhileItsPictureLoadsAndWhenItC
   std::string jpg;
   ASSERT_TRUE(eng::Texture::Create(16, 24, {40, 120, 200, 255})->EncodeToJPG(jpg));
   std::ofstream(file, std::ios::binary) << jpg;
-  UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(PictureLevel(3, 9301)));
+  UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(won));
   ASSERT_TRUE(WaitOpen(VYQWinDownForm::FormId));
   ASSERT_TRUE(FramesUntil([&] { return !node->Loading() || node->LoadFailed(); }, 300));
   EXPECT_FALSE(node->LoadFailed());
