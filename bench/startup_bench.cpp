@@ -112,13 +112,16 @@ void BM_ColdStartToFirstForm(benchmark::State& state) {
     const auto start = Clock::now();
     BuildStartScene({content, false});
     engine->RunFrames(1);
-    // Level 1's clip is on the server, or on the device when there is none.
+    // Level 1's clip ships with the game; a downloaded one is put on the server, or on the device
+    // when there is none.
     const VYQImageInfo picture = FirstPicture();
-    const std::string url = VYQVideoService::GetRemotePath(picture);
-    const fs::path file = withServer ? fs::path(scratch + "/server") / url.substr(content.size())
-                                     : fs::path(VYQVideoService::GetVideoCachePath(picture));
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << "clip";
+    if (picture.IsLocal != 1) {
+      const std::string url = VYQVideoService::GetRemotePath(picture);
+      const fs::path file = withServer ? fs::path(scratch + "/server") / url.substr(content.size())
+                                       : fs::path(VYQVideoService::GetVideoCachePath(picture));
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << "clip";
+    }
     int n = 1;
     bool form = false;
     const auto deadline = Clock::now() + std::chrono::seconds(20);

@@ -1,10 +1,7 @@
 #include "home/image/vyq_image_service.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +9,7 @@
 #include "core/entry/vyq_notification.h"
 #include "core/entry/vyq_timer.h"
 #include "core/log/vyq_debug.h"
-#include "engine/core/paths.h"
+#include "engine/assets/asset.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/tween/tween.h"
@@ -22,67 +19,13 @@
 #include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "progression/player/vyq_player_service.h"
+#include "startup/media/media_address.h"
+#include "startup/media/vyq_resource_loader_component.h"
 
 namespace {
 
-// ---- MD5 (RFC 1321) ----
-struct Md5 {
-  uint32_t a = 0x67452301, b = 0xefcdab89, c = 0x98badcfe, d = 0x10325476;
-  static uint32_t Rot(uint32_t x, int s) { return (x << s) | (x >> (32 - s)); }
-  void Block(const uint8_t* p) {
-    static constexpr int S[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                                  5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                                  4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                                  6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-    static const std::array<uint32_t, 64> K = [] {
-      std::array<uint32_t, 64> k{};
-      for (int i = 0; i < 64; ++i) k[i] = uint32_t(std::floor(std::fabs(std::sin(double(i + 1))) * 4294967296.0));
-      return k;
-    }();
-    uint32_t m[16];
-    for (int i = 0; i < 16; ++i)
-      m[i] = uint32_t(p[i * 4]) | uint32_t(p[i * 4 + 1]) << 8 | uint32_t(p[i * 4 + 2]) << 16 | uint32_t(p[i * 4 + 3]) << 24;
-    uint32_t A = a, B = b, C = c, D = d;
-    for (int i = 0; i < 64; ++i) {
-      uint32_t f;
-      int g;
-      if (i < 16) f = (B & C) | (~B & D), g = i;
-      else if (i < 32) f = (D & B) | (~D & C), g = (5 * i + 1) % 16;
-      else if (i < 48) f = B ^ C ^ D, g = (3 * i + 5) % 16;
-      else f = C ^ (B | ~D), g = (7 * i) % 16;
-      const uint32_t t = D;
-      D = C;
-      C = B;
-      B = B + Rot(A + f + K[i] + m[g], S[i]);
-      A = t;
-    }
-    a += A, b += B, c += C, d += D;
-  }
-  std::string Hex(const std::string& text) {
-    std::string msg = text;
-    const uint64_t bits = uint64_t(text.size()) * 8;
-    msg += char(0x80);
-    while (msg.size() % 64 != 56) msg += char(0);
-    for (int i = 0; i < 8; ++i) msg += char((bits >> (8 * i)) & 0xff);
-    for (size_t i = 0; i < msg.size(); i += 64) Block(reinterpret_cast<const uint8_t*>(msg.data() + i));
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    for (uint32_t w : {a, b, c, d})
-      for (int i = 0; i < 4; ++i) {
-        const uint8_t byte = (w >> (8 * i)) & 0xff;
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
-      }
-    return out;
-  }
-};
-
-std::string SafePart(const std::string& s) {
-  std::string out;
-  for (char c : s)
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') out += c;
-  while (out.find("..") != std::string::npos) out.erase(out.find(".."), 2);
-  return out.empty() ? "_" : out;
+VYQResourceLoaderComponent* MediaLoader() {
+  return dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
 }
 
 bool IsCachedCategory(const std::string& c) {
@@ -376,19 +319,12 @@ int VYQImageService::CountImagesAfter(const std::string& category, int id) {
 
 // ---- paths ----
 
-std::string VYQImageService::GetNameDigest(const std::string& text) {
-  std::string hex = Md5().Hex(text);
-  std::reverse(hex.begin(), hex.end());
-  return hex;
-}
+std::string VYQImageService::GetNameDigest(const std::string& text) { return MediaAddress::NameDigest(text); }
 
 std::string VYQImageService::GetRemotePath(const VYQImageInfo* row, bool isSmall, const std::string& imageName, bool video) {
   if (!row) return "";
   const std::string name = imageName.empty() ? row->ImageName : imageName;
-  const std::string variant = video ? "V" : isSmall ? "S" : "L";
-  const std::string ext = video ? "mp4" : "jpg";
-  const std::string folder = "assets/" + row->Category + "/" + variant + "/";
-  return VYQPlayerService::Instance()->GetResourceUrl() + folder + GetNameDigest(folder + name + "." + ext) + "." + ext;
+  return VYQPlayerService::Instance()->GetResourceUrl() + MediaAddress::ServerPath(row->Category, isSmall, name, video);
 }
 
 std::string VYQImageService::GetLocalTexturePath(const VYQImageInfo* row, const std::string& name, bool isSmall) {
@@ -396,14 +332,9 @@ std::string VYQImageService::GetLocalTexturePath(const VYQImageInfo* row, const 
     VYQDebug::Error("Image info null ");
     return "";
   }
-  std::string path = "Assets/GameMain/VYQResources/Texture/" + row->Category + "/" + (isSmall ? "S" : "L") + "/" + name + ".jpg";
+  std::string path = "Assets/" + MediaAddress::ShippedPicture(row->Category, isSmall, name);
   VYQDebug::Log(">>>> image " + path);
   return path;
-}
-
-std::string VYQImageService::GetRemotePath(const VYQImageInfo& row, const std::string& name, bool isSmall) {
-  return eng::Paths::Cache() + "/ResourcesLoader/" + SafePart(row.Category) + "/" + (isSmall ? "S" : "L") + "/" +
-         SafePart(name.empty() ? row.ImageName : name) + ".jpg";
 }
 
 bool VYQImageService::HasDownloadedImage(const VYQImageInfo* row, const std::string& imageName, bool isSmall) {
@@ -411,7 +342,25 @@ bool VYQImageService::HasDownloadedImage(const VYQImageInfo* row, const std::str
     VYQDebug::Error(">>>> image info null");
     return false;
   }
-  return std::filesystem::exists(GetRemotePath(*row, imageName, isSmall));
+  // A shipped picture is on the device from the start; fetching it would only fail offline.
+  if (row->IsLocal == 1)
+    return eng::Assets::Exists(GetLocalTexturePath(row, imageName.empty() ? row->ImageName : imageName, isSmall));
+  VYQResourceLoaderComponent* loader = MediaLoader();
+  return loader && loader->HasDownImage(GetRemotePath(row, isSmall, imageName, false));
+}
+
+void VYQImageService::PreDownloadImage(const VYQImageInfo* row, bool isSmall, const std::string& imageName,
+                                       std::function<void(int status, const std::string& path)> callback) {
+  const std::string path = GetRemotePath(row, isSmall, imageName, false);
+  VYQResourceLoaderComponent* loader = MediaLoader();
+  if (!row || row->IsLocal == 1 || !loader) {
+    const int status = row && row->IsLocal == 1 ? CALL_SUCCESS : CALL_FALIED;
+    if (callback) eng::Tweens::DelayedCall(0, [callback, status, path] { callback(status, path); });
+    return;
+  }
+  loader->PreDownload(path, ResType::Image, [callback](int status, const std::string& url, VYQResourceLoaderCacheData*) {
+    if (callback) callback(status == CALL_SUCCESS ? CALL_SUCCESS : CALL_FALIED, url);
+  });
 }
 
 // ---- loads and the load cache ----
@@ -429,47 +378,52 @@ void VYQImageService::LoadImageInto(eng::Image* image, const VYQImageInfo* row, 
     VYQDebug::Error("Image info null ");
     return;
   }
-  const std::string path = GetRemotePath(*row, name, isSmall);
+  const std::string path = GetRemotePath(row, isSmall, name, false);
+  VYQResourceLoaderComponent* loader = MediaLoader();
+  if (!loader) {
+    VYQDebug::LogWarning0("VYQImageService: no media loader for " + path);
+    if (callback) eng::Tweens::DelayedCall(0, [callback, path] { callback(CALL_FALIED, path); });
+    return;
+  }
   const int id = ++nextLoad_;
-  pending_[path] = id;
-  eng::Ref<eng::Image> target = image;
+  pending_.emplace(path, id);
   const eng::Image* key = image;
-  eng::Tweens::DelayedCall(0, [this, target, key, path, id, callback] {
-    auto it = pending_.find(path);
-    if (it == pending_.end() || it->second != id) return;  // cancelled or superseded
-    pending_.erase(it);
-    std::shared_ptr<eng::Texture> tex;
-    auto cached = textures_.find(path);
-    if (cached != textures_.end()) tex = cached->second;
-    else if (std::filesystem::exists(path)) tex = eng::Texture::LoadFile(path);
-    if (!tex) {
-      if (callback) callback(CALL_FALIED, path);
-      return;
+  loader->LoadImage(GetMarkName(path), image, path, false,
+                    [this, key, path, id, callback](int status, const std::string&, VYQResourceLoaderCacheData*) {
+                      if (!TakePending(path, id)) return;  // cancelled
+                      if (status == CALL_SUCCESS) {
+                        // One hold per image: an image loading the picture it shows again holds it once.
+                        auto shown = shownBy_.find(key);
+                        if (shown == shownBy_.end() || shown->second != path) {
+                          if (shown != shownBy_.end()) DropImageReference(shown->second);
+                          shownBy_[key] = path;
+                          RetainImage(path);
+                        }
+                      }
+                      if (callback) callback(status, path);
+                    });
+}
+
+bool VYQImageService::TakePending(const std::string& path, int id) {
+  auto [from, to] = pending_.equal_range(path);
+  for (auto it = from; it != to; ++it)
+    if (it->second == id) {
+      pending_.erase(it);
+      return true;
     }
-    textures_[path] = tex;
-    // One reference per holder: an image loading the picture it shows again holds it once.
-    auto shown = shownBy_.find(key);
-    if (shown == shownBy_.end() || shown->second != path) {
-      if (shown != shownBy_.end()) DropImageReference(shown->second);
-      shownBy_[key] = path;
-      RetainImage(path);
-    }
-    if (eng::Image* img = target.get()) {
-      img->set_sprite(eng::Sprite::FromTexture(tex));
-      img->set_enabled(true);
-    }
-    if (callback) callback(CALL_SUCCESS, path);
-  });
+  return false;
 }
 
 void VYQImageService::CancelImageLoad(const VYQImageInfo* row, bool isSmall, const std::string& name) {
   if (!row) return;
-  pending_.erase(GetRemotePath(*row, name, isSmall));
+  const std::string path = GetRemotePath(row, isSmall, name, false);
+  pending_.erase(path);
+  if (VYQResourceLoaderComponent* loader = MediaLoader()) loader->CancelLoad(path);
 }
 
 void VYQImageService::ReleaseLoadedImage(const VYQImageInfo* row, bool isSmall, const std::string& name) {
   if (!row) return;
-  const std::string path = GetRemotePath(*row, name, isSmall);
+  const std::string path = GetRemotePath(row, isSmall, name, false);
   if (!loadCacheData_.count(path)) return;
   // Forget one image that showed it, so its next load counts again.
   for (auto it = shownBy_.begin(); it != shownBy_.end(); ++it)
@@ -501,10 +455,12 @@ void VYQImageService::ReleaseIdleImages() {
     if (e.Interval > 0) continue;
     drop.push_back(path);
   }
+  VYQResourceLoaderComponent* loader = MediaLoader();
   for (const std::string& path : drop) {
-    textures_.erase(path);
-    released_.push_back(GetMarkName(path));
-    VYQDebug::Log(">>> Release path : " + path);
+    const std::string mark = GetMarkName(path);
+    if (loader) loader->UnspawnCacheData(mark);
+    released_.push_back(mark);
+    VYQDebug::Log(">>> Release path : " + path, "FFCC00", {});
     loadCacheData_.erase(path);
   }
 }
@@ -578,7 +534,6 @@ void VYQImageService::ResetForTests() {
   cachedTable_ = nullptr;
   cachedRows_ = 0;
   loadCacheData_.clear();
-  textures_.clear();
   shownBy_.clear();
   pending_.clear();
   released_.clear();

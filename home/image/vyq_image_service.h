@@ -7,10 +7,11 @@
 // - Per category ("LVGP", ...), the picture-table rows of that category, and the next picture of a
 //   category the player has not met yet (skipping level choices, skipped choices and the current
 //   level's picture; a used-up category gives back its oldest skipped choice).
-// - Paths: the content server's address of a picture ("<base>assets/<Category>/<S|L|V>/<digest>.<ext>",
-//   the digest being the reversed MD5 of the relative path) and the asset path of a shipped one.
-// - Picture loads into UI images from the media loader's disk cache, with a load cache that counts
-//   the holders of each picture and frees it 30 one-second ticks after the last one let go.
+// - Paths: the content server's address of a picture and the asset path of a shipped one (both
+//   by the rule of startup/media/media_address.h).
+// - Picture loads into UI images through the media loader, with a load cache that counts the
+//   holders of each picture and lets the loader free it 30 one-second ticks after the last one
+//   let go.
 // - Which level map each picture is played on, saved under "VYQImageLevelData".
 // Main thread only.
 #pragma once
@@ -95,18 +96,23 @@ class VYQImageService : public VYQInstance<VYQImageService>, public IVYQImageSer
   bool IsVideoImage(const VYQImageInfo* row) override { return row != nullptr; }
 
   // ---- paths ----
-  /// The picture's address on the content server; "" without a row.
+  /// The picture's address on the content server ("" without a row): the resource address, then
+  /// the server path of MediaAddress. The media loader keeps it as the picture's identity.
   std::string GetRemotePath(const VYQImageInfo* row, bool isSmall, const std::string& imageName, bool video);
   /// Reversed lower-case hex MD5 of the text's bytes.
   static std::string GetNameDigest(const std::string& text);
   /// "Assets/GameMain/VYQResources/Texture/<Category>/<S|L>/<name>.jpg".
   std::string GetLocalTexturePath(const VYQImageInfo* row, const std::string& imageName, bool isSmall) override;
-  /// The picture's file in the media loader's disk cache (names kept inside the cache folder).
-  static std::string GetRemotePath(const VYQImageInfo& row, const std::string& imageName, bool isSmall);
-  /// The picture is in the disk cache.
+  /// The picture is on the device: shipped with the game, or in the media loader's disk cache.
   bool HasDownloadedImage(const VYQImageInfo* row, const std::string& imageName, bool isSmall);
+  /// Fetches the picture into the media loader's disk cache; `callback` (may be empty) gets
+  /// CALL_SUCCESS or CALL_FALIED with the path. A shipped picture succeeds without a fetch.
+  void PreDownloadImage(const VYQImageInfo* row, bool isSmall, const std::string& imageName,
+                        std::function<void(int status, const std::string& path)> callback);
 
   // ---- loads and the load cache ----
+  /// Through the media loader, which shows the picture on the image; the callback gets the status
+  /// and the path once (at once for a picture in memory, else in a later frame).
   void LoadImageInto(eng::Image* image, const VYQImageInfo* row, bool isSmall, const std::string& imageName,
                      std::function<void(int status, const std::string& path)> callback) override;
   void CancelImageLoad(const VYQImageInfo* row, bool isSmall, const std::string& imageName) override;
@@ -116,13 +122,13 @@ class VYQImageService : public VYQInstance<VYQImageService>, public IVYQImageSer
   void RetainImage(const std::string& path);
   /// One holder less; at none the picture's count-down starts. A path nobody holds is left alone.
   void DropImageReference(const std::string& path);
-  /// One tick: pictures nobody holds count down and are freed at 0.
+  /// One tick: pictures nobody holds count down; at 0 the media loader lets them go.
   void ReleaseIdleImages();
   /// Names the cached resource of a path (stable within a run).
   static std::string GetMarkName(const std::string& path);
   const std::map<std::string, VYQLoadCacheData>& LoadCache() const { return loadCacheData_; }
-  /// Pictures whose textures are loaded.
-  int LoadCacheCount() const { return int(textures_.size()); }
+  /// Pictures held or counting down.
+  int LoadCacheCount() const { return int(loadCacheData_.size()); }
   /// The mark names freed so far in this run, in order.
   const std::vector<std::string>& ReleasedMarks() const { return released_; }
 
@@ -155,12 +161,11 @@ class VYQImageService : public VYQInstance<VYQImageService>, public IVYQImageSer
   int cachedRows_ = 0;
   /// Holders by path.
   std::map<std::string, VYQLoadCacheData> loadCacheData_;
-  /// Loaded pictures by path.
-  std::map<std::string, std::shared_ptr<eng::Texture>> textures_;
   /// The path each image shows (an image holds one picture at a time).
   std::map<const eng::Image*, std::string> shownBy_;
-  /// Loads in flight by path; a cancelled one delivers nothing.
-  std::map<std::string, int> pending_;
+  /// Loads in flight by path and load id; a cancelled one delivers nothing.
+  std::multimap<std::string, int> pending_;
+  bool TakePending(const std::string& path, int id);
   std::vector<std::string> released_;
   std::shared_ptr<Timer> releaseTimer_;
   int nextLoad_ = 0;

@@ -6,14 +6,14 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "core/time/vyq_time_utils.h"
-#include "engine/core/paths.h"
+#include "engine/assets/asset.h"
 #include "engine/tween/tween.h"
 #include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
-#include "startup/media/vyq_preload_service.h"
+#include "startup/media/media_address.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "ui/images/vyq_image_records.h"
 
@@ -227,11 +227,21 @@ VYQResourceLoaderComponent* MediaLoader() {
 }  // namespace
 
 std::string VYQVideoService::GetRemotePath(const VYQImageInfo& row, const std::string& name) {
-  return VYQMediaPaths::RemoteUrl(row, false, name, true);
+  return VYQImageService::Instance()->GetRemotePath(&row, true, name, true);
+}
+
+std::string VYQVideoService::GetLocalVideoPath(const VYQImageInfo& row, const std::string& name) {
+  if (row.IsLocal != 1) return "";
+  return "Assets/" + MediaAddress::ShippedClip(row.Category, name.empty() ? row.ImageName : name);
 }
 
 std::string VYQVideoService::GetVideoCachePath(const VYQImageInfo& row, const std::string& name) {
   return LocalPathOf(GetRemotePath(row, name));
+}
+
+std::string VYQVideoService::GetVideoFilePath(const VYQImageInfo& row, const std::string& name) {
+  if (row.IsLocal == 1) return eng::Assets::Resolve(GetLocalVideoPath(row, name));
+  return GetVideoCachePath(row, name);
 }
 
 std::string VYQVideoService::LocalPathOf(const std::string& url) {
@@ -244,6 +254,7 @@ std::string VYQVideoService::LocalPathOf(const std::string& url) {
 }
 
 bool VYQVideoService::HasDownloadedVideo(const VYQImageInfo& row) const {
+  if (row.IsLocal == 1) return eng::Assets::Exists(GetLocalVideoPath(row));
   VYQResourceLoaderComponent* loader = MediaLoader();
   return loader && loader->HasDownVideo(GetRemotePath(row));
 }
@@ -270,13 +281,32 @@ void VYQVideoService::DownloadVideoByPath(const std::string& url,
 
 void VYQVideoService::LoadVideo(const VYQImageInfo& row, const void*,
                                 std::function<void(int, const std::string&)> delivered) {
+  if (row.IsLocal == 1) {
+    DeliverShippedClip(row, [delivered](int status, const std::string& path) {
+      if (delivered) delivered(status, path);
+    });
+    return;
+  }
   DownloadVideoByPath(GetRemotePath(row), [delivered](int status, const std::string& url) {
     if (delivered) delivered(status, status == CALL_SUCCESS ? LocalPathOf(url) : "");
   });
 }
 
 void VYQVideoService::DownloadVideo(const VYQImageInfo& row, std::function<void(int status)> progress) {
-  DownloadVideoByPath(GetRemotePath(row), [progress = std::move(progress)](int status, const std::string&) {
+  auto done = [progress = std::move(progress)](int status, const std::string&) {
     if (progress) progress(status);
+  };
+  if (row.IsLocal == 1) DeliverShippedClip(row, std::move(done));
+  else DownloadVideoByPath(GetRemotePath(row), std::move(done));
+}
+
+void VYQVideoService::DeliverShippedClip(const VYQImageInfo& row,
+                                         std::function<void(int status, const std::string& path)> done) {
+  const std::string path = eng::Assets::Resolve(GetLocalVideoPath(row));
+  const bool there = !path.empty() && std::filesystem::is_regular_file(path);
+  if (!there) VYQDebug::LogWarning0("VYQVideoService: the shipped clip of picture " + std::to_string(row.Id()) + " is missing");
+  // Answers come in a later frame, as a download's do.
+  eng::Tweens::DelayedCall(0, [done = std::move(done), there, path] {
+    if (done) done(there ? CALL_SUCCESS : CALL_FALIED, there ? path : "");
   });
 }

@@ -6,8 +6,9 @@
 // it for the clips of a level's video: all of them, the next one (a video level goes on with it
 // after a win) and the first one (a replay starts the video over).
 //
-// Clips live on the content server ("{content}assets/{category}/V/{name}.mp4") and are fetched into
-// the media loader's disk cache; answers always come in a later frame. Without a media loader no
+// Clips live on the content server (the picture catalogue's address in its clip form) and are
+// fetched into the media loader's disk cache; the clips of rows that ship with the game are files
+// of the game itself. Answers always come in a later frame. Without a media loader no downloaded
 // clip is on the device and every download fails. The video widgets reach the service through
 // IVYQVideoService. Main thread only.
 #pragma once
@@ -93,11 +94,16 @@ class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoSer
   // ---- clip files (through the media loader) ----
   /// Content address of the row's clip; the row's own name when `name` is empty.
   static std::string GetRemotePath(const VYQImageInfo& row, const std::string& name = "");
-  /// Local file of the row's clip (it may not exist yet); empty without a media loader.
+  /// Asset path of the clip of a row that ships with the game; "" for a downloaded row.
+  static std::string GetLocalVideoPath(const VYQImageInfo& row, const std::string& name = "");
+  /// Where the media loader keeps the row's downloaded clip (it may not exist yet); empty without
+  /// a media loader. Never a file of the game itself, so writing there cannot harm a shipped clip.
   static std::string GetVideoCachePath(const VYQImageInfo& row, const std::string& name = "");
+  /// The file the row's clip plays from: the shipped one, else GetVideoCachePath.
+  static std::string GetVideoFilePath(const VYQImageInfo& row, const std::string& name = "");
   /// Local file of a clip address.
   static std::string LocalPathOf(const std::string& url);
-  /// The row's clip is in the media loader's disk cache.
+  /// The row's clip is on the device: shipped with the game, or in the media loader's disk cache.
   bool HasDownloadedVideo(const VYQImageInfo& row) const;
   /// Fetches the row's clip; `progress` (may be empty) gets CALL_SUCCESS or CALL_FALIED once, in a
   /// later frame.
@@ -120,6 +126,8 @@ class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoSer
     int index = -1;
   };
   Place Locate(const VYQLevelData& level);
+  /// The shipped clip's file, or a failure when it is missing; in a later frame.
+  static void DeliverShippedClip(const VYQImageInfo& row, std::function<void(int status, const std::string& path)> done);
 
   VYQVideoDataList mVideos;
   bool mLoaded = false;

@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/video/video_player.h"
 #include "home/image/vyq_image_service.h"
 #include "home/video/vyq_video_service.h"
 #include "home/video/vyq_video_slide_node.h"
@@ -345,17 +346,32 @@ void VYQWinDownForm::OnOpen(const fw::UserData& userData) {
   mLevel = *level;
   mRow = FindImageInfo(level->InfoId);
   auto picture = mRow ? VYQImageService::Instance()->FindImageData(mRow, level->ImageName) : nullptr;
+  // The card shows the level's picture (its placeholder until it arrives) under the clip, so it is
+  // never an empty card: not while the clip loads, nor when the clip cannot be had.
+  if (VYQImageNode* image = mImage.get()) {
+    if (picture) image->SetImageData(picture.get(), false, true);
+    else if (mRow) image->SetImage(mRow, level->ImageName.empty() ? mRow->ImageName : level->ImageName, false, true);
+    else image->ShowSelectBox();
+  }
   if (!picture) {
     VYQDebug::LogWarning0("VYQWinDownForm: no picture record for picture " + std::to_string(level->InfoId));
+    SetActive(mVideoObject, false);
     return;
   }
   mPicture = picture;
   const bool video = VYQImageService::Instance()->IsVideoImage(mRow);
   if (video) {
-    if (VYQImageNode* image = mImage.get()) image->ShowSelectBox();
-    if (VYQVideoNode* v = mVideo.get()) v->SetupVideo(*mRow, true, nullptr);
-  } else if (VYQImageNode* image = mImage.get()) {
-    image->SetImageData(mPicture.get(), false, true);
+    if (VYQVideoNode* v = mVideo.get()) {
+      eng::Ref<VYQVideoNode> node = v;
+      v->SetupVideo(*mRow, true, [node] {
+        // Ready or failed: the screen shows only a clip that has its first frame.
+        VYQVideoNode* n = node.get();
+        eng::RawImage* screen = n ? n->GetScreen() : nullptr;
+        if (screen) screen->set_enabled(n->GetPlayer() && n->GetPlayer()->isPrepared());
+      });
+      // Until then the screen would cover the picture with an empty frame (or the last clip's).
+      if (eng::RawImage* screen = v->GetScreen()) screen->set_enabled(false);
+    }
   }
   SetActive(mVideoObject, video);
   if (VYQButtonLike* like = mLike.get()) like->Setup(mPicture, [] {});
@@ -388,7 +404,7 @@ void VYQWinDownForm::Save() {
     if (VYQImageNode* image = mImage.get()) image->SaveToGallery(1);
     return;
   }
-  if (VYQVideoNode* v = mVideo.get()) SaveVideo(v->LocalPath.empty() && mRow ? VYQVideoService::GetVideoCachePath(*mRow) : v->LocalPath);
+  if (VYQVideoNode* v = mVideo.get()) SaveVideo(v->LocalPath.empty() && mRow ? VYQVideoService::GetVideoFilePath(*mRow) : v->LocalPath);
 }
 
 void VYQWinDownForm::OnSaveClick() {
@@ -466,7 +482,7 @@ void VYQWinVideoForm::RefreshButtons() {
 
 void VYQWinVideoForm::SaveCurrent() {
   const VYQImageInfo* row = mSlide ? mSlide->CurrentRow() : nullptr;
-  if (row) SaveVideo(VYQVideoService::GetVideoCachePath(*row));
+  if (row) SaveVideo(VYQVideoService::GetVideoFilePath(*row));
 }
 
 void VYQWinVideoForm::OnSaveClick() {

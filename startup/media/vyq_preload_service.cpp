@@ -1,13 +1,13 @@
 #include "startup/media/vyq_preload_service.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "core/config/vyq_config_component.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "engine/tween/tween.h"
+#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
+#include "home/video/vyq_video_service.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "ui/images/vyq_image_records.h"
 #include "ui/widgets/vyq_ui_services.h"
@@ -15,43 +15,12 @@
 namespace {
 constexpr std::string_view kColor = "FFCC00";
 void Debug(const std::string& m) { VYQDebug::Log(m, kColor, {}); }
+
+std::string VideoPath(const VYQImageInfo& row) { return VYQVideoService::GetRemotePath(row, row.ImageName); }
+std::string SmallPicturePath(const VYQImageInfo& row) {
+  return VYQImageService::Instance()->GetRemotePath(&row, true, row.ImageName, false);
+}
 }  // namespace
-
-std::string VYQMediaPaths::ContentUrl() {
-  VYQConfigComponent* config = VYQGameEntryBase::VYQConfig();
-  if (!config) return "";
-  const std::string* url = config->NetConfigs().Find("ResourceUrl");
-  return url ? *url : "";
-}
-
-std::string VYQMediaPaths::EncodePath(const std::string& relative) {
-  std::string out;
-  for (unsigned char c : relative) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
-      out += char(c);
-    } else {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
-std::string VYQMediaPaths::RelativePath(const VYQImageInfo& row, bool isSmall, const std::string& name,
-                                        bool isVideo) {
-  const std::string file = name.empty() ? row.ImageName : name;
-  return "assets/" + row.RootType() + "/" +
-         (isVideo   ? "V"
-          : isSmall ? "S"
-                    : "L") +
-         "/" + file + (isVideo ? ".mp4" : ".jpg");
-}
-
-std::string VYQMediaPaths::RemoteUrl(const VYQImageInfo& row, bool isSmall, const std::string& name,
-                                     bool isVideo) {
-  return ContentUrl() + EncodePath(RelativePath(row, isSmall, name, isVideo));
-}
 
 const char* VYQPreloadEnumName(VYQPreloadEnum kind) {
   switch (kind) {
@@ -75,11 +44,9 @@ VYQResourceLoaderComponent* VYQPreloadService::Loader() {
 bool PreloadData::IsDownloaded() const {
   if (VYQPreloadService::Instance()->IsDownloadedHook)
     return VYQPreloadService::Instance()->IsDownloadedHook(*this);
-  VYQResourceLoaderComponent* loader =
-      dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
-  if (!loader || !ImageInfo) return false;
-  if (IsVideo()) return loader->HasDownVideo(VYQMediaPaths::RemoteUrl(*ImageInfo, true, "", true));
-  return loader->HasDownImage(VYQMediaPaths::RemoteUrl(*ImageInfo, true, "", false));
+  if (!ImageInfo) return false;
+  if (IsVideo()) return VYQVideoService::Instance()->HasDownloadedVideo(*ImageInfo);
+  return VYQImageService::Instance()->HasDownloadedImage(ImageInfo, "", true);
 }
 
 void VYQPreloadService::Init() {
@@ -99,12 +66,12 @@ void VYQPreloadService::QueueLevelMedia(const std::vector<VYQLevelData>& levels)
     const VYQImageInfo* row = level.GetImageInfo();
     if (!row) continue;
     RemovePicture(row->Id());
-    PreloadData video(row, VYQMediaPaths::RemoteUrl(*row, true, "", true), VYQPreloadEnum::PictureVideo);
+    PreloadData video(row, VideoPath(*row), VYQPreloadEnum::PictureVideo);
     if (!video.IsDownloaded()) {
       videoScratch_.push_back(video);
       Debug(">>>> Proload 长视频添加到预加载列表，Id：" + std::to_string(row->Id()));
     }
-    PreloadData small(row, VYQMediaPaths::RemoteUrl(*row, true, "", false), VYQPreloadEnum::SmallPicture);
+    PreloadData small(row, SmallPicturePath(*row), VYQPreloadEnum::SmallPicture);
     if (!small.IsDownloaded()) {
       pictureScratch_.push_back(small);
       Debug(">>>> Proload 小图添加到预加载列表，Id：" + std::to_string(row->Id()));
@@ -120,7 +87,7 @@ void VYQPreloadService::QueueLevelMedia(const std::vector<VYQLevelData>& levels)
 void VYQPreloadService::QueueWipeVideo(const VYQImageInfo* picture) {
   if (!picture) return;
   RemovePicture(picture->Id());
-  PreloadData video(picture, VYQMediaPaths::RemoteUrl(*picture, true, "", true),
+  PreloadData video(picture, VideoPath(*picture),
                     VYQPreloadEnum::PictureVideo);
   if (video.IsDownloaded()) return;
   Queue.push_back(video);

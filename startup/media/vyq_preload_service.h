@@ -1,7 +1,7 @@
 // VYQPreloadService: fetches into the disk cache, one file at a time, the pictures and videos the
 // player is likely to need next (the offered levels, the next wipe video), with a one-second pause
-// between files. VYQMediaPaths names the files on the content server; VYQLoadCacheData is the hold
-// record the picture service keeps per remote picture.
+// between files, by the addresses of the picture catalogue and the video service. VYQLoadCacheData
+// is the hold record the picture service keeps per remote picture.
 #pragma once
 
 #include <functional>
@@ -14,18 +14,6 @@
 class VYQImageInfo;
 class VYQLevelData;
 class VYQResourceLoaderComponent;
-
-/// Addresses of picture files: "{content}assets/{category}/{S|L|V}/{name}.{jpg|mp4}".
-namespace VYQMediaPaths {
-/// The content server address of the configuration ("ResourceUrl"), "" when unset.
-std::string ContentUrl();
-/// Each path segment percent-escaped, "/" kept.
-std::string EncodePath(const std::string& relative);
-/// The relative name "assets/{category}/{S|L|V}/{name}.{ext}"; the row's own name when `name` is empty.
-std::string RelativePath(const VYQImageInfo& row, bool isSmall, const std::string& name, bool isVideo);
-/// ContentUrl() + the encoded relative name.
-std::string RemoteUrl(const VYQImageInfo& row, bool isSmall, const std::string& name, bool isVideo);
-}  // namespace VYQMediaPaths
 
 enum class VYQPreloadEnum : int { None = 0, Video = 1, PictureVideo = 2, SmallPicture = 3, Picture = 4 };
 const char* VYQPreloadEnumName(VYQPreloadEnum kind);

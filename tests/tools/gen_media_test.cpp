@@ -1,5 +1,6 @@
-// gen-media: pictures and clips per row under the content layout, different for every row, made
-// again only when the table changes.
+// gen-media: pictures and clips per row under the names the game asks for (on the server, or
+// shipped with the game), different for every row, the same on every run, made again only when the
+// table changes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,9 +10,15 @@
 #include <sstream>
 
 #include "engine/render/texture.h"
+#include "startup/media/media_address.h"
 
 namespace {
 namespace fs = std::filesystem;
+
+/// Server paths: small picture, large picture, clip.
+std::string Small(const char* category, const char* name) { return MediaAddress::ServerPath(category, true, name, false); }
+std::string Large(const char* category, const char* name) { return MediaAddress::ServerPath(category, false, name, false); }
+std::string Clip(const char* category, const char* name) { return MediaAddress::ServerPath(category, false, name, true); }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,45 +65,63 @@ struct GenMediaTest : ::testing::Test {
 TEST_F(GenMediaTest, EveryRowGetsItsOwnPicturesAndClip) {
   std::string log;
   ASSERT_EQ(Run("", &log), 0) << log;
-  for (const char* f : {"assets/LVGP/S/pic_a.jpg", "assets/LVGP/L/pic_a.jpg", "assets/LVGP/V/pic_a.mp4",
-                        "assets/VIDEO/S/pic_b.jpg", "assets/VIDEO/L/pic_b.jpg", "assets/VIDEO/V/pic_b.mp4"})
+  // The names on the server are the digests of the readable names.
+  EXPECT_EQ(Small("LVGP", "abc"), "assets/LVGP/S/5e065ec82f9b5343d8c9069fd2d33b08.jpg");
+  for (const std::string& f : {Small("LVGP", "pic_a"), Large("LVGP", "pic_a"), Clip("LVGP", "pic_a"),
+                               Small("VIDEO", "pic_b"), Large("VIDEO", "pic_b"), Clip("VIDEO", "pic_b")})
     EXPECT_TRUE(fs::exists(out + "/" + f)) << f;
-  // The shipped row's pictures go to the game's texture folder, not the server.
-  EXPECT_TRUE(fs::exists(dir + "/local/GameMain/VYQResources/Texture/LVGP/S/pic_c.jpg"));
-  EXPECT_TRUE(fs::exists(dir + "/local/GameMain/VYQResources/Texture/LVGP/L/pic_c.jpg"));
-  EXPECT_FALSE(fs::exists(out + "/assets/LVGP/V/pic_c.mp4"));
+  EXPECT_FALSE(fs::exists(out + "/assets/LVGP/S/pic_a.jpg")) << "no second, readable name";
+  // The shipped row's files go to the game's own folders, not the server.
+  const std::string local = dir + "/local/";
+  for (const std::string& f : {MediaAddress::ShippedPicture("LVGP", true, "pic_c"),
+                               MediaAddress::ShippedPicture("LVGP", false, "pic_c"), MediaAddress::ShippedClip("LVGP", "pic_c")})
+    EXPECT_TRUE(fs::exists(local + f)) << f;
+  EXPECT_EQ(MediaAddress::ShippedClip("LVGP", "pic_c"), "GameMain/VYQResources/Video/LVGP/pic_c.mp4");
+  EXPECT_TRUE(fs::exists(local + "GameMain/VYQResources/Texture/LVGP/S/pic_c.jpg"));
+  EXPECT_FALSE(fs::exists(out + "/" + Clip("LVGP", "pic_c")));
   EXPECT_NE(log.find("unsafe"), std::string::npos) << "a name that leaves its folder is refused: " << log;
   for (auto& e : fs::recursive_directory_iterator(dir))
     EXPECT_EQ(e.path().string().find("escape"), std::string::npos) << e.path();
 
-  auto small = eng::Texture::Decode(ReadAll(out + "/assets/LVGP/S/pic_a.jpg"));
-  auto large = eng::Texture::Decode(ReadAll(out + "/assets/LVGP/L/pic_a.jpg"));
+  auto small = eng::Texture::Decode(ReadAll(out + "/" + Small("LVGP", "pic_a")));
+  auto large = eng::Texture::Decode(ReadAll(out + "/" + Large("LVGP", "pic_a")));
   ASSERT_TRUE(small && large);
   EXPECT_LT(small->width(), large->width());
   EXPECT_EQ(large->width() * 3, large->height() * 2) << "portrait 2:3";
-  EXPECT_NE(ReadAll(out + "/assets/LVGP/S/pic_a.jpg"), ReadAll(out + "/assets/VIDEO/S/pic_b.jpg"));
-  const std::string clip = ReadAll(out + "/assets/LVGP/V/pic_a.mp4");
-  ASSERT_GT(clip.size(), 8u);
-  EXPECT_EQ(clip.substr(4, 4), "ftyp");
-  EXPECT_NE(clip.find("avc1"), std::string::npos) << "H.264";
+  auto shippedLarge = eng::Texture::Decode(ReadAll(local + MediaAddress::ShippedPicture("LVGP", false, "pic_c")));
+  ASSERT_TRUE(shippedLarge);
+  EXPECT_LT(shippedLarge->width(), large->width()) << "shipped files sit in the repository: drawn smaller";
+  EXPECT_EQ(shippedLarge->width() * 3, shippedLarge->height() * 2);
+  EXPECT_NE(ReadAll(out + "/" + Small("LVGP", "pic_a")), ReadAll(out + "/" + Small("VIDEO", "pic_b")));
+  for (const std::string& clip : {ReadAll(out + "/" + Clip("LVGP", "pic_a")), ReadAll(local + MediaAddress::ShippedClip("LVGP", "pic_c"))}) {
+    ASSERT_GT(clip.size(), 8u);
+    EXPECT_EQ(clip.substr(4, 4), "ftyp");
+    EXPECT_NE(clip.find("avc1"), std::string::npos) << "H.264";
+  }
+
+  // Seeded by the row: a run from nothing draws the same bytes.
+  const std::string first = ReadAll(out + "/" + Large("LVGP", "pic_a"));
+  fs::remove_all(out);
+  ASSERT_EQ(Run("", &log), 0) << log;
+  EXPECT_EQ(ReadAll(out + "/" + Large("LVGP", "pic_a")), first);
 }
 
 TEST_F(GenMediaTest, NothingIsMadeAgainUntilTheTableChanges) {
   ASSERT_EQ(Run(""), 0);
-  const auto clip = out + "/assets/LVGP/V/pic_a.mp4";
+  const auto clip = out + "/" + Clip("LVGP", "pic_a");
   const auto made = fs::last_write_time(clip);
   std::string log;
   ASSERT_EQ(Run("", &log), 0);
   EXPECT_NE(log.find("up to date"), std::string::npos) << log;
   EXPECT_EQ(fs::last_write_time(clip), made);
 
-  fs::remove(out + "/assets/VIDEO/L/pic_b.jpg");  // a lost file is made again
+  fs::remove(out + "/" + Large("VIDEO", "pic_b"));  // a lost file is made again
   ASSERT_EQ(Run("", &log), 0);
-  EXPECT_TRUE(fs::exists(out + "/assets/VIDEO/L/pic_b.jpg"));
+  EXPECT_TRUE(fs::exists(out + "/" + Large("VIDEO", "pic_b")));
 
   WriteTable("\t5\tnew\tpic_d\t1\tSTEP\t5\t0\n");
   ASSERT_EQ(Run("", &log), 0);
-  EXPECT_TRUE(fs::exists(out + "/assets/STEP/V/pic_d.mp4"));
+  EXPECT_TRUE(fs::exists(out + "/" + Clip("STEP", "pic_d")));
 }
 
 }  // namespace

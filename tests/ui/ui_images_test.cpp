@@ -1,6 +1,7 @@
 // Pictures into UI images through the real resource component: the cached loads share one load
-// per atlas and retry after a failure, and the per-target loads let the newest request win and
-// give every reference back when the owning form closes, also for pictures still on their way.
+// per atlas and retry after a failure, the per-target loads let the newest request win and give
+// every reference back when the owning form closes, also for pictures still on their way, and the
+// image node's placeholder covers a picture that is loading or cannot be had.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "framework/resource/resource_component.h"
+#include "ui/images/vyq_image_node.h"
+#include "ui/widgets/vyq_ui_services.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -262,6 +265,67 @@ TEST_F(ImagesTest, AFailedLoadDropsTheTaskAndItsOtherLoads) {
   EXPECT_EQ(called, 0);
   EXPECT_EQ(Uses(kProps), 0);
   EXPECT_TRUE(icon->enabled());  // this scheme never disables a target
+}
+
+// ---- the image node's placeholder ----------------------------------------------------------------
+
+/// Keeps every remote load waiting for the test's answer; shipped pictures point at no file.
+struct WaitingPictures : IVYQImageService {
+  std::vector<std::function<void(int, const std::string&)>> loads;
+  bool IsVideoImage(const VYQImageInfo*) override { return false; }
+  void SaveData() override {}
+  void LoadImageInto(eng::Image*, const VYQImageInfo*, bool, const std::string&,
+                     std::function<void(int, const std::string&)> done) override {
+    loads.push_back(std::move(done));
+  }
+  void CancelImageLoad(const VYQImageInfo*, bool, const std::string&) override {}
+  void ReleaseLoadedImage(const VYQImageInfo*, bool, const std::string&) override {}
+  std::string GetLocalTexturePath(const VYQImageInfo*, const std::string& name, bool) override {
+    return "Assets/GameMain/VYQResources/Texture/NONE/L/" + name + ".jpg";
+  }
+};
+
+TEST_F(ImagesTest, TheImageNodesPlaceholderCoversAPictureThatIsLoadingOrCannotBeHad) {
+  WaitingPictures pictures;
+  VYQUIServices::SetImageService(&pictures);
+  eng::Image* image = NewImage();
+  VYQImageNode* node = image->gameObject()->AddComponent<VYQImageNode>();
+  const VYQImageInfo remote = VYQImageInfo::Make(5, "p5", "LVGP", 0);
+  VYQImageInfo shipped = VYQImageInfo::Make(8, "p8", "NONE", 0);
+  shipped.IsLocal = 1;
+  for (const VYQImageInfo* row : {&remote, static_cast<const VYQImageInfo*>(&shipped)}) {
+    SCOPED_TRACE(row->ImageName);
+    LogCapture log;
+    node->SetImage(row, row->ImageName, false, true);
+    // Until the placeholder's atlas is there, the image has nothing to draw: not a white box.
+    int white = 0;
+    ASSERT_TRUE(FramesUntil([&] {
+      white += image->enabled() && !image->sprite();
+      return SpriteName(image) == "ui_select_box_1";
+    }));
+    EXPECT_EQ(white, 0);
+    EXPECT_TRUE(image->enabled());
+    if (row == &remote) pictures.loads.back()(CALL_FALIED, "p5/L");
+    ASSERT_TRUE(FramesUntil([&] { return node->LoadFailed(); }));
+    Frames(2);
+    EXPECT_EQ(SpriteName(image), "ui_select_box_1") << "it stays";
+    EXPECT_TRUE(log.Contains("could not be loaded; the placeholder stays"));
+  }
+
+  // Asked again after a failure, the picture is loaded again; when it comes it replaces the placeholder.
+  node->SetImage(&remote, "p5", false, true);
+  pictures.loads.back()(CALL_FALIED, "p5/L");
+  node->SetImage(&remote, "p5", false, true);
+  node->SetImage(&remote, "p5", false, true);
+  EXPECT_EQ(pictures.loads.size(), 3u) << "once more after the failure, not for every ask";
+  image->set_sprite(eng::Sprite::FromTexture(eng::Texture::Create(4, 4, {10, 20, 30, 255})));  // as the loader does
+  pictures.loads.back()(CALL_SUCCESS, "p5/L");
+  Frames(3);
+  EXPECT_FALSE(node->Loading());
+  EXPECT_FALSE(node->LoadFailed());
+  EXPECT_NE(SpriteName(image), "ui_select_box_1");
+  EXPECT_TRUE(image->enabled());
+  VYQUIServices::SetImageService(nullptr);
 }
 
 }  // namespace

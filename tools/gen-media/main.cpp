@@ -2,12 +2,14 @@
 //
 //   gen-media --table ImageInfo.txt --out DIR [--ids 1,2,3] [--jobs N] [--local-out DIR]
 //
-// Every downloaded row gets DIR/assets/{category}/S/{name}.jpg (small), .../L/{name}.jpg (large)
-// and .../V/{name}.mp4 (a short H.264 loop); DIR/ResoucesConfig.json sits beside them. Rows
-// shipped with the game (IsLocal 1) get their two pictures under
-// LOCAL/GameMain/VYQResources/Texture/{category}/{S|L}/{name}.jpg instead, when --local-out names
-// the folder that "Assets/" maps to (the repo's assets/). A stamp in DIR skips the work when the
-// table and the settings did not change and every file is there.
+// Every downloaded row gets its small and large picture and its clip (a short H.264 loop) in DIR
+// under the names the game asks the content server for (startup/media/media_address.h);
+// DIR/ResoucesConfig.json sits beside them. Rows shipped with the game (IsLocal 1) get the same
+// three files under their shipped names in LOCAL instead, smaller (they sit in the repository and
+// the install), when --local-out names the folder that "Assets/" maps to (the repo's assets/);
+// --video and --seconds set the server's clips only. Drawing is seeded by the row, so the files are the same
+// on every run. A stamp in DIR skips the work when the table and the settings did not change and
+// every file is there.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "startup/media/media_address.h"
 #include "tools/gen-media/art.h"
 #include "tools/gen-media/encode.h"
 
@@ -34,18 +37,25 @@ namespace {
 // Raise when the drawing or the encoding changes, so old outputs are made again.
 constexpr const char* kArtVersion = "art-3";
 
-struct Settings {
-  int smallW = 270, smallH = 405;
-  int largeW = 1080, largeH = 1620;
-  int videoW = 360, videoH = 540;
-  int fps = 20;
-  float seconds = 3;
+/// Sizes and qualities of one set of outputs.
+struct Profile {
+  int smallW, smallH, largeW, largeH, videoW, videoH;
+  int fps;
+  float seconds;
+  int smallQuality, largeQuality;
   std::string Key() const {
     std::ostringstream s;
-    s << kArtVersion << ' ' << smallW << 'x' << smallH << ' ' << largeW << 'x' << largeH << ' ' << videoW
-      << 'x' << videoH << '@' << fps << ' ' << seconds;
+    s << smallW << 'x' << smallH << 'q' << smallQuality << ' ' << largeW << 'x' << largeH << 'q' << largeQuality << ' '
+      << videoW << 'x' << videoH << '@' << fps << ' ' << seconds;
     return s.str();
   }
+};
+
+struct Settings {
+  Profile server{270, 405, 1080, 1620, 360, 540, 20, 3, 82, 85};
+  // Shipped files live in the repository and the install: a fraction of the server's size.
+  Profile shipped{160, 240, 480, 720, 160, 240, 10, 2, 80, 78};
+  std::string Key() const { return std::string(kArtVersion) + " " + server.Key() + " | " + shipped.Key(); }
 };
 
 struct Row {
@@ -109,24 +119,28 @@ uint64_t Fnv(const std::string& s, uint64_t h = 1469598103934665603ull) {
   return h;
 }
 
+/// Small picture, large picture, clip.
 std::vector<std::string> Outputs(const Row& r, const std::string& out, const std::string& localOut) {
   if (r.local) {
     if (localOut.empty()) return {};
-    const std::string base = localOut + "/GameMain/VYQResources/Texture/" + r.category + "/";
-    return {base + "S/" + r.name + ".jpg", base + "L/" + r.name + ".jpg"};
+    return {localOut + "/" + MediaAddress::ShippedPicture(r.category, true, r.name),
+            localOut + "/" + MediaAddress::ShippedPicture(r.category, false, r.name),
+            localOut + "/" + MediaAddress::ShippedClip(r.category, r.name)};
   }
-  const std::string base = out + "/assets/" + r.category + "/";
-  return {base + "S/" + r.name + ".jpg", base + "L/" + r.name + ".jpg", base + "V/" + r.name + ".mp4"};
+  return {out + "/" + MediaAddress::ServerPath(r.category, true, r.name, false),
+          out + "/" + MediaAddress::ServerPath(r.category, false, r.name, false),
+          out + "/" + MediaAddress::ServerPath(r.category, false, r.name, true)};
 }
 
-bool Make(const Row& r, const Settings& s, const std::vector<std::string>& files, std::string& error) {
+bool Make(const Row& r, const Settings& settings, const std::vector<std::string>& files, std::string& error) {
   for (auto& f : files) fs::create_directories(fs::path(f).parent_path());
+  const Profile& s = r.local ? settings.shipped : settings.server;
   const uint32_t seed = uint32_t(r.id) * 977u + uint32_t(Fnv(r.name));
   Frame small(s.smallW, s.smallH), large(s.largeW, s.largeH);
   Draw(seed, 0, small);
   Draw(seed, 0, large);
-  if (!WriteJpeg(small, 82, files[0], error) || !WriteJpeg(large, 85, files[1], error)) return false;
-  if (files.size() < 3) return true;
+  if (!WriteJpeg(small, s.smallQuality, files[0], error) || !WriteJpeg(large, s.largeQuality, files[1], error))
+    return false;
   const int frames = std::max(1, int(s.fps * s.seconds));
   return WriteMp4(
       s.videoW, s.videoH, s.fps, frames, [&](int i, Frame& f) { Draw(seed, float(i) / frames, f); }, files[2],
@@ -158,10 +172,10 @@ int main(int argc, char** argv) {
     else if (a == "--jobs")
       jobs = std::atoi(next().c_str());
     else if (a == "--seconds")
-      settings.seconds = float(std::atof(next().c_str()));
+      settings.server.seconds = float(std::atof(next().c_str()));
     else if (a == "--video") {
       const std::string v = next();
-      if (std::sscanf(v.c_str(), "%dx%d", &settings.videoW, &settings.videoH) != 2) {
+      if (std::sscanf(v.c_str(), "%dx%d", &settings.server.videoW, &settings.server.videoH) != 2) {
         Usage();
         return 2;
       }
@@ -174,9 +188,10 @@ int main(int argc, char** argv) {
     }
   }
   // H.264 in 4:2:0 needs even sides.
-  settings.videoW &= ~1;
-  settings.videoH &= ~1;
-  if (table.empty() || out.empty() || settings.videoW < 16 || settings.videoH < 16 || settings.seconds <= 0) {
+  settings.server.videoW &= ~1;
+  settings.server.videoH &= ~1;
+  if (table.empty() || out.empty() || settings.server.videoW < 16 || settings.server.videoH < 16 ||
+      settings.server.seconds <= 0) {
     Usage();
     return 2;
   }

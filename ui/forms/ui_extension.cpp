@@ -394,7 +394,8 @@ void VYQUIExtensionBase::ShowNextForm(fw::UIComponent* ui, std::string_view form
 
 void VYQUIExtensionBase::Init() { UIExtension::Init(); }
 
-void VYQUIExtensionBase::ImageLoadAsset(eng::Image* image, const std::string& assetPath, std::function<void()> action) {
+void VYQUIExtensionBase::ImageLoadAsset(eng::Image* image, const std::string& assetPath, std::function<void()> action,
+                                        std::function<void()> failed) {
   eng::Ref<eng::Image> target(image);
   fw::LoadAssetCallbacks callbacks;
   callbacks.success = [target, action](const std::string& name, const std::shared_ptr<eng::Asset>& asset, float,
@@ -415,6 +416,8 @@ void VYQUIExtensionBase::ImageLoadAsset(eng::Image* image, const std::string& as
                       "\n UpdataImageError = " + e.what());
     }
   };
-  callbacks.failure = [](const std::string&, fw::LoadResourceStatus, const std::string&, const fw::UserData&) {};
+  callbacks.failure = [failed](const std::string&, fw::LoadResourceStatus, const std::string&, const fw::UserData&) {
+    if (failed) failed();
+  };
   fw::AssetLoader().LoadAsset(assetPath, std::type_index(typeid(eng::Sprite)), 0, callbacks, {});
 }

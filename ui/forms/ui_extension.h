@@ -191,8 +191,10 @@ class VYQUIExtensionBase {
     return UIExtension::FadeToAlpha(group, alpha, duration);
   }
   /// Loads a picture of the game's assets into the image (a sprite, or a texture made into one);
-  /// runs the action after setting it. A failed load changes nothing.
-  static void ImageLoadAsset(eng::Image* image, const std::string& assetPath, std::function<void()> action);
+  /// runs the action after setting it. A failed load changes nothing on the image and runs `failed`
+  /// (may be empty).
+  static void ImageLoadAsset(eng::Image* image, const std::string& assetPath, std::function<void()> action,
+                             std::function<void()> failed = nullptr);
 
   /// The form's asset path as the by-id family builds it: under the root "UI", module ignored.
   static std::string IdAssetPath(const VYQUIFormBaseInfo& row);

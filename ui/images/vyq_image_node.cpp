@@ -19,39 +19,61 @@ void VYQImageNode::SetImage(const VYQImageInfo* newRow, const std::string& name,
     return;
   }
   if (row) {
-    if (row->Id() == newRow->Id() && isSmall == small) return;
+    if (row->Id() == newRow->Id() && isSmall == small && !loadFailed) return;
     ReleaseImage();
   }
   row = *newRow;
   imageName = name;
   isSmall = small;
   loading = true;
+  loadFailed = false;
+  withPlaceholder = placeholder;
   const int mine = ++request;
+  if (placeholder) ShowPlaceholder(mine);
   IVYQImageService* pictures = VYQUIServices::ImageService();
   if (!pictures) {
     VYQUIServices::ReportMissing("picture service");
     return;
   }
+  eng::Ref<VYQImageNode> self = this;
+  std::string shown = imageName;
   if (row->IsLocal == 1) {
     const std::string path = pictures->GetLocalTexturePath(&*row, imageName, isSmall);
     VYQDebug::Log(path);
-    std::string shown = imageName;
-    VYQUIExtensionBase::ImageLoadAsset(img, path, [shown] { VYQDebug::Log(">>> image changed " + shown); });
+    VYQUIExtensionBase::ImageLoadAsset(
+        img, path,
+        [self, mine, shown] {
+          if (VYQImageNode* n = self.get(); n && n->request == mine) n->OnLoaded();
+          VYQDebug::Log(">>> image changed " + shown);
+        },
+        [self, mine, path] {
+          if (VYQImageNode* n = self.get(); n && n->request == mine) n->OnLoadFailed(path);
+        });
     return;
   }
-  if (placeholder) ShowSelectBox();
   VYQDebug::Log("loading image 1:" + imageName);
-  eng::Ref<VYQImageNode> self = this;
-  std::string shown = imageName;
-  pictures->LoadImageInto(img, &*row, isSmall, imageName, [self, mine, shown](int status, const std::string& path) {
+  pictures->LoadImageInto(img, &*row, isSmall, imageName, [self, mine](int status, const std::string& path) {
     VYQImageNode* n = self.get();
-    if (status == CALL_SUCCESS) {
-      if (n && n->request == mine) n->loading = false;
-    } else {
-      VYQDebug::Log("load error :" + shown);
+    if (n && n->request == mine) {
+      if (status == CALL_SUCCESS) n->OnLoaded();
+      else n->OnLoadFailed(path);
     }
     VYQDebug::Log("loading image 2:" + path + ",state:" + CallBackStatusName(status));
   });
+}
+
+void VYQImageNode::OnLoaded() {
+  loading = false;
+  loadFailed = false;
+  // The placeholder hid an image that had nothing to show yet.
+  if (eng::Image* img = GetImage(); img && withPlaceholder) img->set_enabled(true);
+}
+
+void VYQImageNode::OnLoadFailed(const std::string& path) {
+  // A placeholder asked for stays up, so the card is never an empty white box.
+  VYQDebug::LogWarning0("VYQImageNode: the picture " + path + " could not be loaded; " +
+                        (withPlaceholder ? "the placeholder stays" : "nothing new is shown"));
+  loadFailed = true;
 }
 
 void VYQImageNode::SetImageData(const VYQImageData* record, bool small, bool placeholder) {
@@ -64,6 +86,24 @@ void VYQImageNode::SetImageData(const VYQImageData* record, bool small, bool pla
 
 void VYQImageNode::ShowSelectBox() {
   UIUtils::ReplaceImageAtlasInModules(GetImage(), "Home", "ui_select_box_1", false);
+}
+
+void VYQImageNode::ShowPlaceholder(int mine) {
+  // The placeholder's atlas may still be loading when the picture arrives (a picture in memory comes
+  // at once): it goes on the image only while that picture is still awaited.
+  eng::Ref<VYQImageNode> self = this;
+  // An image without a sprite draws a plain white box: it stays hidden until it has something.
+  if (eng::Image* img = GetImage(); img && !img->sprite()) img->set_enabled(false);
+  UIUtils::ReplaceAtlasByRootName(
+      "Home",
+      [self, mine](const std::shared_ptr<eng::SpriteAtlas>& atlas) {
+        VYQImageNode* n = self.get();
+        eng::Image* img = n ? n->GetImage() : nullptr;
+        if (!img || !atlas || n->request != mine || !n->loading) return;
+        img->set_sprite(atlas->GetSprite("ui_select_box_1"));
+        img->set_enabled(true);
+      },
+      "Modules");
 }
 
 void VYQImageNode::SaveToGallery(int method) {

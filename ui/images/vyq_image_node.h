@@ -5,10 +5,11 @@
 //   node->SetImageData(record, true, false);
 //
 // Pictures that ship with the game load as texture assets; the others come through the picture
-// service's remote loads (the placeholder "ui_select_box_1" of atlas "Home" shows until they
-// arrive). Asking again for the picture shown (same row id and same variant) changes nothing;
-// another picture first cancels the old load (still loading) or releases the old picture. Main
-// thread only; load results arrive in later frames.
+// service's remote loads. With `placeholder` the sprite "ui_select_box_1" of atlas "Home" shows
+// until the picture arrives, and stays (with a warning in the log) when it cannot be had. Asking
+// again for the picture shown (same row id and same variant) changes nothing unless its load
+// failed; another picture first cancels the old load (still loading) or releases the old picture.
+// Main thread only; load results arrive in later frames.
 #pragma once
 
 #include <memory>
@@ -44,6 +45,8 @@ class VYQImageNode : public eng::Component {
   const std::string& ImageName() const { return imageName; }
   bool IsSmall() const { return isSmall; }
   bool Loading() const { return loading; }
+  /// The last picture asked for could not be loaded (its placeholder, when asked for, shows).
+  bool LoadFailed() const { return loadFailed; }
 
   template <class B>
   static void Reflect(B& b) {
@@ -53,11 +56,18 @@ class VYQImageNode : public eng::Component {
   }
 
  private:
+  /// The placeholder of request `mine`, unless its picture is there first.
+  void ShowPlaceholder(int mine);
+  void OnLoaded();
+  void OnLoadFailed(const std::string& path);
+
   eng::Ref<eng::Image> image;
   bool isSmall = false;
   std::optional<VYQImageInfo> row;
   std::string imageName;
   bool loading = false;
+  bool loadFailed = false;
+  bool withPlaceholder = false;
   /// Counts requests, so a late result of an earlier picture leaves the current one alone.
   int request = 0;
 };

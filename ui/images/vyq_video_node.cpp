@@ -99,7 +99,15 @@ void VYQVideoNode::PrepareLocalVideo(const std::string& path, bool play) {
   EnsurePlayer();
   PlayWhenReady = play;
   eng::VideoPlayer* p = Player.get();
-  p->set_url("file://" + path);  // a new url stops the player, so the next Prepare opens it
+  const std::string url = "file://" + path;
+  if (p->url() == url && p->isPrepared()) {
+    // The same clip again: Prepare would do nothing and the ready action would never run.
+    if (play) p->Play();
+    else p->Pause();
+    RunReady();
+    return;
+  }
+  p->set_url(url);  // a new url stops the player, so the next Prepare opens it
   p->set_aspectRatio(eng::VideoAspectRatio::Stretch);
   p->Prepare();
 }

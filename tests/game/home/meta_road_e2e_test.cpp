@@ -36,10 +36,8 @@ TEST_F(MetaRoad, FromStartUpThroughLevelOneToItsWinAndBackAfterARestart) {
   EXPECT_EQ(first.ImageName, "lvgp_001");
   EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(101), 100);
 
-  // The level's clip is on the device, so the load form need not download it.
-  const std::string clip = VYQVideoService::GetVideoCachePath(*first.GetImageInfo());
-  fs::create_directories(fs::path(clip).parent_path());
-  std::ofstream(clip) << "clip";
+  // The level's clip ships with the game, so the load form need not download it.
+  ASSERT_TRUE(VYQVideoService::Instance()->HasDownloadedVideo(*first.GetImageInfo()));
 
   levels->StartLevel(&first, false);
   EXPECT_EQ(levels->PendingLoadLevel().InfoId, 1) << "the level goes through the level load form";
@@ -101,7 +99,6 @@ TEST_F(MetaRoad, FromStartUpThroughLevelOneToItsWinAndBackAfterARestart) {
   eng::PlayerPrefs::DeleteAll();
   eng::PlayerPrefs::Save(true);
   fs::remove(store);
-  fs::remove(clip);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/game/support/clip_loader.h"
 #include "core/data/vyq_data_table_extension.h"
 #include "core/data/vyq_dictionary_data.h"
 #include "core/entry/platform_component_base.h"
@@ -119,7 +118,7 @@ TEST_F(ReturningStart, OpensTheHomeFormWithTheSavedLevelAndPlayStartsIt) {
       UpdateResourceEventArgs::EventId, fw::EventHandler::Lambda(this, [this](const void*, const fw::GameEventArgs& e) {
         if (static_cast<const UpdateResourceEventArgs&>(e).Type == UpdateResourceEventType::LoadingDone) ++loadingDone;
       }));
-  playtest::PlaceClip(picture);
+  ASSERT_TRUE(VYQVideoService::Instance()->HasDownloadedVideo(picture)) << "level 7 plays picture 1, whose clip ships";
 
   ASSERT_TRUE(FramesUntil([] { return VYQHomeForm::Current() != nullptr; }, 3000)) << "the home form did not open";
   EXPECT_FALSE(VYQPlayerService::Instance()->StartInFirstLevel);

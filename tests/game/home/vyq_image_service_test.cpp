@@ -22,29 +22,55 @@
 #include "tests/game/support/pictures_fixture.h"
 #include "tests/game/support/services_fixture.h"
 #include "tests/game/support/ui_services_fixture.h"
+#include "tests/game/support/clip_loader.h"
+#include "home/video/vyq_video_service.h"
+#include "startup/media/vyq_resource_loader_component.h"
+#include "startup/media/media_address.h"
 
 namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(Pictures, DigestNamesAndPaths) {
+TEST_F(Pictures, OneAddressRuleForEveryPictureAndClip) {
   EXPECT_EQ(VYQImageService::GetNameDigest("abc"), "27f71e82d7f3696d0bf42dc389051009");
-  EXPECT_EQ(VYQImageService::GetNameDigest("assets/LVGP/S/abc.jpg"), "5e065ec82f9b5343d8c9069fd2d33b08");
   config->NetConfigs()["ResourceUrl"] = "http://127.0.0.1:8913/";
+  const std::string base = "http://127.0.0.1:8913/assets/";
   VYQImageInfo row = VYQImageInfo::Make(7, "abc", "LVGP", 0);
+  VYQImageInfo spaced = VYQImageInfo::Make(8, "clip 7", "STEPVIDEO", 0);
+  VYQImageInfo shipped = VYQImageInfo::Make(9, "draw_001", "DRAW", 0);
+  shipped.IsLocal = 1;
   struct Case {
+    const VYQImageInfo* row;
     bool small, video;
-    std::string name, want;
+    std::string name, server;
   } cases[] = {
-      {true, false, "", "http://127.0.0.1:8913/assets/LVGP/S/5e065ec82f9b5343d8c9069fd2d33b08.jpg"},
-      {false, false, "abc", "http://127.0.0.1:8913/assets/LVGP/L/" + VYQImageService::GetNameDigest("assets/LVGP/L/abc.jpg") + ".jpg"},
-      {true, true, "", "http://127.0.0.1:8913/assets/LVGP/V/" + VYQImageService::GetNameDigest("assets/LVGP/V/abc.mp4") + ".mp4"},
-      {false, false, "other", "http://127.0.0.1:8913/assets/LVGP/L/" + VYQImageService::GetNameDigest("assets/LVGP/L/other.jpg") + ".jpg"},
+      {&row, true, false, "", base + "LVGP/S/5e065ec82f9b5343d8c9069fd2d33b08.jpg"},
+      {&row, false, false, "abc", base + "LVGP/L/aa6f9b119421aad0f8eee65b8da8c745.jpg"},
+      {&row, true, true, "", base + "LVGP/V/6c9c0c7ea5f64e27e428afd385491cd7.mp4"},
+      {&row, false, true, "", base + "LVGP/V/6c9c0c7ea5f64e27e428afd385491cd7.mp4"},  // one clip, whatever the size
+      {&row, false, false, "other", base + "LVGP/L/d49ab61cb38bffe54eddf53cbc59cd56.jpg"},
+      // The name is only inside the digest: nothing to escape.
+      {&spaced, true, true, "", base + "STEPVIDEO/V/d962cdd1beed0a0d41252f4337c6d44b.mp4"},
+      {&shipped, true, false, "", base + "DRAW/S/f218deae0437d17d01816e0a3d0b52be.jpg"},
   };
-  for (const Case& c : cases) EXPECT_EQ(images()->GetRemotePath(&row, c.small, c.name, c.video), c.want) << c.name;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row->ImageName + (c.small ? " S" : " L") + (c.video ? " V" : ""));
+    EXPECT_EQ(images()->GetRemotePath(c.row, c.small, c.name, c.video), c.server);
+    if (c.video) EXPECT_EQ(VYQVideoService::GetRemotePath(*c.row, c.name), c.server) << "clips use the same rule";
+  }
   EXPECT_EQ(images()->GetRemotePath(nullptr, true, "", false), "");
+
+  // Inside the game: pictures by category and size, clips by category; only rows that ship.
   EXPECT_EQ(images()->GetLocalTexturePath(&row, "abc", false), "Assets/GameMain/VYQResources/Texture/LVGP/L/abc.jpg");
+  EXPECT_EQ(images()->GetLocalTexturePath(&shipped, "draw_001", true), "Assets/GameMain/VYQResources/Texture/DRAW/S/draw_001.jpg");
+  EXPECT_EQ(VYQVideoService::GetLocalVideoPath(shipped), "Assets/GameMain/VYQResources/Video/DRAW/draw_001.mp4");
+  EXPECT_EQ(VYQVideoService::GetLocalVideoPath(row), "") << "a downloaded row has no clip in the game";
+  EXPECT_TRUE(VYQVideoService::Instance()->HasDownloadedVideo(shipped)) << "the shipped clip is in the assets";
+  EXPECT_TRUE(images()->HasDownloadedImage(&shipped, "", true));
+  EXPECT_TRUE(fs::is_regular_file(VYQVideoService::GetVideoFilePath(shipped)));
+  EXPECT_EQ(VYQVideoService::GetVideoCachePath(shipped), "") << "no download place without a media loader";
+  EXPECT_FALSE(VYQVideoService::Instance()->HasDownloadedVideo(row)) << "no media loader: nothing downloaded";
 }
 
 TEST_F(Pictures, NextPictureSkipsChoicesSkippedAndCurrentThenTakesSkippedBack) {
@@ -201,41 +227,55 @@ TEST_F(UiServicesTest, PictureRecordsSaveAndADamagedTextStartsEmpty) {
   EXPECT_TRUE(s->ImageLists().empty());
 }
 
-TEST_F(UiServicesTest, PicturesLoadFromTheMediaCacheAndFailWhenMissing) {
+TEST_F(UiServicesTest, PicturesLoadThroughTheMediaLoaderFromWhereItKeepsThem) {
   auto* s = VYQImageService::Instance();
   VYQImageInfo row = VYQImageInfo::Make(9, "p9", "LVGP", 0);
   EXPECT_EQ(s->GetLocalTexturePath(&row, "p9", true), "Assets/GameMain/VYQResources/Texture/LVGP/S/p9.jpg");
   EXPECT_EQ(s->GetLocalTexturePath(nullptr, "p9", true), "");
-  const std::string path = VYQImageService::GetRemotePath(row, "p9", false);
-  EXPECT_EQ(path, eng::Paths::Cache() + "/ResourcesLoader/LVGP/L/p9.jpg");
-  VYQImageInfo evil = VYQImageInfo::Make(10, "../../x", "../..", 0);
-  EXPECT_EQ(VYQImageService::GetRemotePath(evil, "", true).find(".."), std::string::npos) << "names cannot climb out";
-
   auto* img = eng::GameObject::Create("Pic")->AddComponent<eng::Image>();
   std::vector<int> statuses;
-  s->LoadImageInto(img, &row, false, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
+  auto load = [&](bool small) {
+    s->LoadImageInto(img, &row, small, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
+  };
+  // No media loader: a failure, in a later frame.
+  load(false);
+  EXPECT_TRUE(statuses.empty());
   Frames(2);
   EXPECT_EQ(statuses, (std::vector<int>{CALL_FALIED}));
 
-  fs::create_directories(fs::path(path).parent_path());
+  VYQResourceLoaderComponent* loader = playtest::InstallClipLoader();
+  Frames(1);
+  // The picture as the loader's download wrote it: found, and shown, by the catalogue.
+  const std::string url = s->GetRemotePath(&row, false, "p9", false);
+  const std::string file = loader->imageLoader()->DiskCachePath(url, ResType::Image);
+  EXPECT_EQ(file, eng::Paths::UserData() + "/ResourcesLoader/" + MediaAddress::ServerPath("LVGP", false, "p9", false));
+  EXPECT_FALSE(s->HasDownloadedImage(&row, "p9", false));
+  fs::create_directories(fs::path(file).parent_path());
   std::string jpg;
   ASSERT_TRUE(eng::Texture::Create(16, 8, {200, 40, 40, 255})->EncodeToJPG(jpg));
-  std::ofstream(path, std::ios::binary) << jpg;
-  s->LoadImageInto(img, &row, false, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
-  Frames(2);
+  std::ofstream(file, std::ios::binary) << jpg;
+  EXPECT_TRUE(s->HasDownloadedImage(&row, "p9", false));
+  EXPECT_FALSE(s->HasDownloadedImage(&row, "p9", true)) << "the small picture is another file";
+  load(false);
+  Frames(3);
+  ASSERT_EQ(statuses.size(), 2u);
   EXPECT_EQ(statuses.back(), CALL_SUCCESS);
   ASSERT_NE(img->sprite(), nullptr);
   EXPECT_EQ(img->sprite()->texture->width(), 16);
   EXPECT_EQ(s->LoadCacheCount(), 1);
+  EXPECT_EQ(loader->bindingCount(), 1);
   s->ReleaseLoadedImage(&row, false, "p9");
   EXPECT_EQ(s->LoadCacheCount(), 1) << "kept for 30 ticks after its last holder let go";
   for (int i = 0; i < 30; ++i) s->ReleaseIdleImages();
   EXPECT_EQ(s->LoadCacheCount(), 0);
+  EXPECT_EQ(s->ReleasedMarks(), std::vector<std::string>{VYQImageService::GetMarkName(url)});
+  EXPECT_EQ(loader->bindingCount(), 0) << "the loader let the picture go";
   // A cancelled load delivers nothing.
-  s->LoadImageInto(img, &row, true, "p9", [&](int st, const std::string&) { statuses.push_back(st); });
+  load(true);
   s->CancelImageLoad(&row, true, "p9");
-  Frames(2);
+  Frames(3);
   EXPECT_EQ(statuses.size(), 2u);
+  VYQGameEntryBase::SetResourceLoader(nullptr);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(UiServicesTest, ClipsAreDeliveredFromTheMediaLoadersCache) {
   playtest::InstallClipLoader();
   Frames(1);
   const std::string path = VYQVideoService::GetVideoCachePath(row);
-  EXPECT_EQ(path, eng::Paths::UserData() + "/ResourcesLoader/assets/STEPVIDEO/V/clip12.mp4");
+  EXPECT_EQ(path, eng::Paths::UserData() + "/ResourcesLoader/" + MediaAddress::ServerPath("STEPVIDEO", true, "clip12", true));
   load();  // no content server: the download fails
   playtest::PlaceClip(row);
   EXPECT_TRUE(VYQVideoService::Instance()->HasDownloadedVideo(row));

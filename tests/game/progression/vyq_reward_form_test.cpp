@@ -76,9 +76,6 @@ TEST_F(RewardFormTest, ShowsWhatWasGrantedAndPausesARunningLevel) {
 
   // Over a running level: paused while open, playing again after.
   const VYQLevelData first = VYQLevelService::Instance()->PlayData().CurLevelData;
-  const std::string clip = VYQVideoService::GetVideoCachePath(*first.GetImageInfo());
-  fs::create_directories(fs::path(clip).parent_path());
-  std::ofstream(clip) << "clip";
   VYQLevelService::Instance()->StartLevel(&first, false);
   ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 300));
   VYQJGameService::Instance()->RequestGameStatus(GameEnumStatus::GamePlaying);
@@ -89,7 +86,6 @@ TEST_F(RewardFormTest, ShowsWhatWasGrantedAndPausesARunningLevel) {
   Frames(2);
   EXPECT_EQ(VYQJGameService::Instance()->Status(), GameEnumStatus::GamePlaying);
   eng::PlayerPrefs::DeleteAll();
-  fs::remove(clip);
 }
 
 }  // namespace
@@ -111,9 +107,6 @@ TEST_F(RewardFormShot, DISABLED_Screenshot) {
   eng::PlayerPrefs::DeleteAll();
   StartServices();
   const VYQLevelData first = VYQLevelService::Instance()->PlayData().CurLevelData;
-  const std::string clip = VYQVideoService::GetVideoCachePath(*first.GetImageInfo());
-  fs::create_directories(fs::path(clip).parent_path());
-  std::ofstream(clip) << "clip";
   VYQLevelService::Instance()->StartLevel(&first, false);
   ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 300));
   VYQPropsService::Instance()->GrantRewardById(2, false, true);
@@ -121,7 +114,6 @@ TEST_F(RewardFormShot, DISABLED_Screenshot) {
   const char* dir = std::getenv("SORVANE_SHOTS");
   engine->graphics()->SaveScreenshot(std::string(dir ? dir : "/tmp") + "/reward_form.png");
   eng::PlayerPrefs::DeleteAll();
-  fs::remove(clip);
 }
 
 }  // namespace

@@ -130,18 +130,10 @@ struct StartRun : ::testing::Test {
     setenv("SORVANE_COMMON_URL", withServer ? content.c_str() : "", 1);
     StartScene scene = Build({content, false});
     engine->RunFrames(1);
-    // Level 1's clip: on the server, or already on the device when there is none.
+    // Level 1's clip ships with the game: no server needed for it.
     const VYQImageInfo picture = FirstPicture();
     ASSERT_EQ(picture.Id(), 1);
-    if (withServer) {
-      const std::string url = VYQVideoService::GetRemotePath(picture);
-      ASSERT_EQ(url.rfind(content, 0), 0u) << url;
-      const fs::path file = fs::path(root) / url.substr(content.size());
-      fs::create_directories(file.parent_path());
-      std::ofstream(file) << "clip";
-    } else {
-      playtest::PlaceClip(picture);
-    }
+    ASSERT_TRUE(VYQVideoService::Instance()->HasDownloadedVideo(picture));
 
     ASSERT_TRUE(FramesUntil([] { return Current<ProcedureMain>(); }, 3000))
         << "the chain did not reach the main procedure";

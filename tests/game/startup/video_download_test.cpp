@@ -1,6 +1,7 @@
 // Level clips fetched from the content server (the devserver on 127.0.0.1) through the media
 // loader: the level load form waits for the clip, a clip the server cannot give ends in the retry
-// dialog, and a won segment brings the next segment's clip onto the device.
+// dialog, and a won segment brings the next segment's clip onto the device. The first levels need
+// no server at all.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,10 @@
 #include "core/config/vyq_asset_utility.h"
 #include "core/config/vyq_config_component.h"
 #include "devserver/dev_server.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/video/video_player.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
@@ -30,7 +35,9 @@
 #include "startup/resource/vyq_download_resource_service.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_confirm_form.h"
+#include "ui/images/vyq_image_node.h"
 #include "ui/images/vyq_image_records.h"
+#include "ui/images/vyq_video_node.h"
 
 namespace fs = std::filesystem;
 
@@ -82,10 +89,11 @@ class VideoDownloads : public PlayFixture {
     ASSERT_NE(FindImageInfo(201), nullptr);
   }
 
-  /// The clip's name on the content server.
-  static std::string ClipName(int picture) {
-    const VYQImageInfo* row = FindImageInfo(picture);
-    return "assets/" + row->RootType() + "/V/" + row->ImageName + ".mp4";
+  /// The clip's name on the content server: the address the game asks for, after the server's.
+  std::string ClipName(int picture) const {
+    const std::string url = VYQVideoService::GetRemotePath(*FindImageInfo(picture));
+    EXPECT_EQ(url.rfind(server->BaseUrl(), 0), 0u) << url;
+    return url.substr(server->BaseUrl().size());
   }
   /// Puts the picture's clip on the content server.
   void Serve(int picture, const std::string& bytes) {
@@ -174,6 +182,46 @@ TEST_F(VideoDownloads, AWonSegmentBringsTheNextClipOntoTheDevice) {
   VYQVideoService::Instance()->PreloadNextVideo(Level(201, 1));
   Frames(5);
   EXPECT_EQ(Fetches(202), 1);
+}
+
+TEST_F(VideoDownloads, LevelsOneToThreeShowTheirPicturesAndClipsWithTheServerDown) {
+  server->Stop();
+  for (int picture : {1, 2, 3}) {
+    SCOPED_TRACE(picture);
+    const VYQImageInfo* row = FindImageInfo(picture);
+    ASSERT_NE(row, nullptr);
+    for (bool small : {true, false}) {
+      auto* go = eng::GameObject::Create("Picture");
+      go->AddComponent<eng::RectTransform>();
+      eng::Image* image = go->AddComponent<eng::Image>();
+      VYQImageNode* node = go->AddComponent<VYQImageNode>();
+      node->SetImage(row, row->ImageName, small, true);
+      ASSERT_TRUE(Until([&] { return !node->Loading() || node->LoadFailed(); }, 120));
+      EXPECT_FALSE(node->LoadFailed());
+      ASSERT_NE(image->sprite(), nullptr);
+      // The shipped sizes, not the server's.
+      EXPECT_EQ(image->sprite()->texture->width(), small ? 160 : 480);
+      EXPECT_TRUE(image->enabled());
+    }
+    auto* go = eng::GameObject::Create("Clip");
+    go->AddComponent<eng::RectTransform>();
+    go->AddComponent<eng::RawImage>();
+    VYQVideoNode* clip = go->AddComponent<VYQVideoNode>();
+    bool ready = false;
+    clip->SetupVideo(*row, false, [&] { ready = true; });
+    ASSERT_TRUE(Until([&] { return ready; }, 300));
+    ASSERT_NE(clip->GetPlayer(), nullptr);
+    EXPECT_TRUE(clip->GetPlayer()->isPrepared()) << "the shipped clip decodes";
+  }
+
+  // Level 1 itself starts without asking for anything.
+  VYQImageService::Instance()->SetImageMapId(1, 2);
+  VYQGameLoadData data;
+  data.LevelData = Level(1, 1);
+  ASSERT_TRUE(VYQGameLoadForm::OpenGameLoad(data));
+  ASSERT_TRUE(Until([&] { return BoardReady() || DialogOpen(); }));
+  EXPECT_TRUE(BoardReady());
+  EXPECT_FALSE(DialogOpen());
 }
 
 }  // namespace

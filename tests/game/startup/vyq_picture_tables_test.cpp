@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "startup/datatable/vyq_picture_tables.h"
 #include "tests/game/support/tables_fixture.h"
+#include "startup/media/media_address.h"
 
 using namespace VYQLogic;
 
@@ -198,23 +199,32 @@ namespace {
 
 using LaunchTest = TablesFixture;
 
-TEST_F(LaunchTest, ShippedPicturesOfLocalRowsAreInTheTextureFolder) {
+TEST_F(LaunchTest, ShippedRowsHaveTheirPicturesAndClipInTheGame) {
   ASSERT_TRUE(Load("ImageInfo").ok);
   auto* table = VYQLogic::VYQDataTables::Table<VYQImageInfo>();
   ASSERT_NE(table, nullptr);
-  int local = 0;
+  std::set<int> local;
+  size_t bytes = 0;
   for (const VYQImageInfo& row : *table) {
     if (row.IsLocal != 1) continue;
-    ++local;
-    for (const char* size : {"S", "L"}) {
-      const std::string path = "Assets/GameMain/VYQResources/Texture/" + row.RootType() + "/" + size + "/" +
-                               row.ImageName + ".jpg";
+    local.insert(row.Id());
+    for (bool small : {true, false}) {
+      const std::string path = "Assets/" + MediaAddress::ShippedPicture(row.RootType(), small, row.ImageName);
       auto text = eng::Assets::Load<eng::TextAsset>(path);
       ASSERT_TRUE(text) << path;
       EXPECT_TRUE(eng::Texture::Decode(text->bytes)) << path;
+      bytes += text->bytes.size();
     }
+    const std::string clip = "Assets/" + MediaAddress::ShippedClip(row.RootType(), row.ImageName);
+    auto text = eng::Assets::Load<eng::TextAsset>(clip);
+    ASSERT_TRUE(text) << clip;
+    EXPECT_EQ(text->bytes.substr(4, 4), "ftyp") << clip;
+    bytes += text->bytes.size();
   }
-  EXPECT_GT(local, 0);
+  // They live in the repository and the install: drawn in gen-media's small shipped sizes.
+  EXPECT_LT(bytes, local.size() * 150'000) << bytes << " bytes for " << local.size() << " rows";
+  // The first session needs no server: levels 1 to 3, and level 1's picture as the home background.
+  for (int id : {1, 2, 3}) EXPECT_TRUE(local.count(id)) << id;
 }
 
 }  // namespace

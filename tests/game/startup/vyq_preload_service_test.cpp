@@ -1,7 +1,13 @@
-// The preload queue: what it queues, in which order, one file at a time with a second between.
+// The preload queue: what it queues, in which order, one file at a time with a second between;
+// shipped media stay out of it, and every save of the level choices fills it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
+#include "progression/player/vyq_player_service.h"
+#include "startup/media/media_address.h"
 #include "startup/media/vyq_preload_service.h"
 #include "tests/game/support/media_fixture.h"
 #include "ui/images/vyq_image_records.h"
@@ -17,21 +23,29 @@ struct PreloadQueueTest : MediaFixture {
     config->NetConfigs()["ResourceUrl"] = "http://127.0.0.1:1/";
     preload = VYQPreloadService::Instance();
     preload->ResetForTests();
+    ResetServices();
   }
   void TearDown() override {
     preload->ResetForTests();
+    ResetServices();
     MediaFixture::TearDown();
+  }
+  static void ResetServices() {
+    VYQPlayerService::Instance()->ResetForTests();  // forgets the content address it read
+    VYQImageService::Instance()->ResetForTests();
+    VYQLevelService::Instance()->ResetForTests();
   }
   static VYQLevelData Level(int pictureId) {
     VYQLevelData d;
     d.InfoId = pictureId;
     return d;
   }
+  // Pictures 4 to 9 are downloaded ones (1 to 3 ship with the game).
   static std::string Video(int id) {
-    return "http://127.0.0.1:1/assets/LVGP/V/lvgp_00" + std::to_string(id) + ".mp4";
+    return "http://127.0.0.1:1/" + MediaAddress::ServerPath("LVGP", true, "lvgp_00" + std::to_string(id), true);
   }
   static std::string Small(int id) {
-    return "http://127.0.0.1:1/assets/LVGP/S/lvgp_00" + std::to_string(id) + ".jpg";
+    return "http://127.0.0.1:1/" + MediaAddress::ServerPath("LVGP", true, "lvgp_00" + std::to_string(id), false);
   }
   std::vector<std::string> Fetched() const {
     std::vector<std::string> urls;
@@ -48,21 +62,21 @@ struct PreloadQueueTest : MediaFixture {
 };
 
 TEST_F(PreloadQueueTest, VideosFirstSmallPicturesLastOneFileASecondApart) {
-  preload->QueueLevelMedia({Level(1), Level(2)});
-  EXPECT_EQ(Queued(), (std::vector<std::string>{Video(1), Video(2), Small(1), Small(2)}));
-  ASSERT_EQ(Fetched(), (std::vector<std::string>{Video(1)}));
+  preload->QueueLevelMedia({Level(4), Level(5)});
+  EXPECT_EQ(Queued(), (std::vector<std::string>{Video(4), Video(5), Small(4), Small(5)}));
+  ASSERT_EQ(Fetched(), (std::vector<std::string>{Video(4)}));
   EXPECT_TRUE(script->started[0].request.diskOnly);
   EXPECT_EQ(script->started[0].request.kind, ResType::Video);
 
   // While one file is fetched, more queueing only changes the queue.
-  preload->QueueWipeVideo(FindImageInfo(3));
-  preload->QueueLevelMedia({Level(4)});
+  preload->QueueWipeVideo(FindImageInfo(6));
+  preload->QueueLevelMedia({Level(7)});
   EXPECT_EQ(Queued(),
-            (std::vector<std::string>{Video(4), Video(1), Video(2), Small(1), Small(2), Video(3), Small(4)}));
+            (std::vector<std::string>{Video(7), Video(4), Video(5), Small(4), Small(5), Video(6), Small(7)}));
   EXPECT_EQ(Fetched().size(), 1u);
 
-  const std::vector<std::string> order = {Video(1), Video(4), Video(2), Small(1),
-                                          Small(2), Video(3), Small(4)};
+  const std::vector<std::string> order = {Video(4), Video(7), Video(5), Small(4),
+                                          Small(5), Video(6), Small(7)};
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     ASSERT_EQ(Fetched().back(), order[i]);
     script->Succeed(order[i], [&] {
@@ -79,38 +93,70 @@ TEST_F(PreloadQueueTest, VideosFirstSmallPicturesLastOneFileASecondApart) {
 }
 
 TEST_F(PreloadQueueTest, FilesOnDiskAreNeitherQueuedNorFetched) {
-  script->onDisk = {Video(1), Small(1)};
-  preload->QueueLevelMedia({Level(1)});
+  script->onDisk = {Video(4), Small(4)};
+  preload->QueueLevelMedia({Level(4)});
   EXPECT_TRUE(preload->Queue.empty());
   EXPECT_FALSE(preload->IsLoading);
 
   // Entries whose files arrived by other means are passed over; when all are there the queue empties.
-  preload->QueueLevelMedia({Level(2)});
-  script->onDisk.insert({Video(2), Small(2)});
-  preload->QueueWipeVideo(FindImageInfo(5));
-  script->Fail(Video(2));
-  script->Fail(Video(2));
-  script->Fail(Video(2));
-  script->onDisk.insert(Video(5));
+  preload->QueueLevelMedia({Level(5)});
+  script->onDisk.insert({Video(5), Small(5)});
+  preload->QueueWipeVideo(FindImageInfo(8));
+  script->Fail(Video(5));
+  script->Fail(Video(5));
+  script->Fail(Video(5));
+  script->onDisk.insert(Video(8));
   Seconds(1.1f);
   EXPECT_TRUE(preload->Queue.empty());
   EXPECT_FALSE(preload->IsLoading);
   EXPECT_EQ(Fetched().size(), 3u) << "only the three tries of the first video";
 
   // A wipe video already on disk is not queued, but the picture's older entries go.
-  preload->QueueLevelMedia({Level(6)});
-  script->onDisk.insert(Video(6));
-  preload->QueueWipeVideo(FindImageInfo(6));
+  preload->QueueLevelMedia({Level(9)});
+  script->onDisk.insert(Video(9));
+  preload->QueueWipeVideo(FindImageInfo(9));
   EXPECT_EQ(Queued(), (std::vector<std::string>{}));
 }
 
 TEST_F(PreloadQueueTest, AFailedFetchIsDroppedAndTheQueueGoesOn) {
-  preload->QueueLevelMedia({Level(1)});
-  for (int i = 0; i < 3; ++i) script->Fail(Video(1));
-  EXPECT_EQ(Queued().front(), Video(1)) << "dropped only after the pause";
+  preload->QueueLevelMedia({Level(4)});
+  for (int i = 0; i < 3; ++i) script->Fail(Video(4));
+  EXPECT_EQ(Queued().front(), Video(4)) << "dropped only after the pause";
   Seconds(1.1f);
-  EXPECT_EQ(Queued(), (std::vector<std::string>{Small(1)}));
-  EXPECT_EQ(Fetched().back(), Small(1));
+  EXPECT_EQ(Queued(), (std::vector<std::string>{Small(4)}));
+  EXPECT_EQ(Fetched().back(), Small(4));
+}
+
+TEST_F(PreloadQueueTest, ShippedMediaAreNeverQueued) {
+  preload->QueueLevelMedia({Level(1), Level(2), Level(3)});
+  preload->QueueWipeVideo(FindImageInfo(2));
+  EXPECT_TRUE(preload->Queue.empty());
+  EXPECT_TRUE(Fetched().empty());
+}
+
+TEST_F(PreloadQueueTest, EverySaveOfTheLevelChoicesQueuesTheirDownloadedMedia) {
+  auto* levels = VYQLevelService::Instance();
+  levels->Init();
+  const VYQLevelData one = levels->PlayData().CurLevelData;
+  ASSERT_EQ(one.InfoId, 1);
+  VYQImageService::Instance()->OnLevelPassed(one);
+  preload->ResetForTests();
+  levels->OnLevelPassed(one, 2);  // the choices of level 2 are made and saved
+  std::vector<int> ids;
+  for (const VYQLevelData& choice : levels->SelectList().List) ids.push_back(choice.InfoId);
+  EXPECT_EQ(ids, (std::vector<int>{2, 3, 0, 0})) << "the ad choices have no pictures in this table";
+  EXPECT_TRUE(preload->Queue.empty()) << "the choices after level 1 ship with the game";
+
+  // Choosing one replaces it with picture 4, whose media come down while level 2 is played.
+  levels->CommitLevelSelection(levels->SelectList().List[0]);
+  EXPECT_EQ(levels->SelectList().List[0].InfoId, 4);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{Video(4), Small(4)}));
+  EXPECT_EQ(preload->CurrentPath, Video(4));
+
+  // Each later save queues again what is still missing; a file on disk by then is left out.
+  script->onDisk.insert(Small(4));
+  levels->SaveSelectList();
+  EXPECT_EQ(Queued(), (std::vector<std::string>{Video(4)}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // clips are looked for in its disk cache and fetched through it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "engine/scene/game_object.h"
 #include "home/video/vyq_video_service.h"
 #include "startup/media/vyq_resource_loader_component.h"
+#include "ui/images/vyq_image_records.h"
 
 namespace playtest {
 
@@ -21,8 +24,13 @@ inline VYQResourceLoaderComponent* InstallClipLoader() {
   return loader;
 }
 
-/// Puts a stand-in clip where the loader keeps the row's downloaded clip.
+/// Puts a stand-in clip where the loader keeps the row's downloaded clip (a shipped row's clip is
+/// the game's own file: its row needs none).
 inline void PlaceClip(const VYQImageInfo& row) {
+  if (row.IsLocal == 1) {
+    ADD_FAILURE() << "picture " << row.Id() << " ships its clip";
+    return;
+  }
   const std::string path = VYQVideoService::GetVideoCachePath(row);
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path) << "clip";

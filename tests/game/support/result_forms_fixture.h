@@ -140,7 +140,7 @@ class ResultForms : public PlayFixture {
     auto* table = tables->GetDataTable<VYQImageInfo>();
     if (!table) table = tables->CreateDataTable<VYQImageInfo>();
     if (!table->GetDataRow(pictureId)) {
-      auto row = std::make_unique<VYQImageInfo>(VYQImageInfo::Make(pictureId, "pic" + std::to_string(pictureId), "LVGP", 1, 1));
+      auto row = std::make_unique<VYQImageInfo>(VYQImageInfo::Make(pictureId, "pic" + std::to_string(pictureId), "LVGP", 0, 1));
       // Its clip is on the device, so a load form that picks it as the next level does not wait.
       const std::string clip = VYQVideoService::GetVideoCachePath(*row);
       std::filesystem::create_directories(std::filesystem::path(clip).parent_path());

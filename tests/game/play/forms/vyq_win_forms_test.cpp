@@ -12,6 +12,12 @@
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "tests/game/support/result_forms_fixture.h"
+#include "ui/images/vyq_image_node.h"
+#include "ui/images/ui_utils.h"
+#include "startup/media/vyq_resource_loader_component.h"
+#include "home/image/vyq_image_service.h"
+#include "engine/ui/image.h"
+#include "engine/render/texture.h"
 
 namespace playtest {
 namespace {
@@ -128,6 +134,61 @@ TEST_F(ResultForms, PictureFormContinuesToTheLevelChoiceOnlyAfterFirstWinsOfLeve
     if (Open(VYQGameLoadForm::FormId)) UIExtension::CloseUIForm(UI(), VYQGameLoadForm::FormId);
     Frames(2);
   }
+}
+
+TEST_F(ResultForms, PictureFormShowsOurPlaceholderWhileItsPictureLoadsAndWhenItCannotBeHad) {
+  ASSERT_TRUE(PlayMap(2));
+  // No content server: picture 9301 (just won) is neither on the device nor to be had, and its clip
+  // is damaged.
+  const VYQLevelData won = PictureLevel(3, 9301);
+  VYQImageService::Instance()->OnLevelPassed(won);
+  LogCapture log;
+  UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(won));
+  VYQImageNode* node = nullptr;
+  eng::Image* image = nullptr;
+  int whiteFrames = 0;
+  ASSERT_TRUE(FramesUntil([&] {
+    if (eng::GameObject* root = FormRoot(VYQWinDownForm::FormId)) {
+      eng::GameObject* card = root->Find("Content/NodeImage/ImageBg2/Mask/Image");
+      node = card ? card->GetComponent<VYQImageNode>() : nullptr;
+      image = card ? card->GetComponent<eng::Image>() : nullptr;
+    }
+    // Shown with nothing to draw, an image is a plain white box.
+    if (image && image->enabled() && image->gameObject()->activeInHierarchy() && !image->sprite()) ++whiteFrames;
+    return node && node->LoadFailed();
+  }, 600));
+  EXPECT_EQ(whiteFrames, 0);
+  std::shared_ptr<eng::SpriteAtlas> home;
+  UIUtils::ReplaceAtlasByRootName("Home", [&](const std::shared_ptr<eng::SpriteAtlas>& a) { home = a; }, "Modules");
+  ASSERT_TRUE(FramesUntil([&] { return home != nullptr; }, 60));
+  Frames(2);
+  EXPECT_EQ(image->sprite(), home->GetSprite("ui_select_box_1")) << "our own placeholder art";
+  EXPECT_TRUE(image->enabled());
+  EXPECT_TRUE(log.Contains("could not be loaded; the placeholder stays"));
+  eng::GameObject* video = FormRoot(VYQWinDownForm::FormId)->Find("Content/NodeImage/ImageBg2/Mask/Video");
+  EXPECT_TRUE(video->activeInHierarchy());
+  EXPECT_TRUE(FramesUntil([&] { return !video->GetComponent<eng::RawImage>()->enabled(); }, 120))
+      << "a clip that cannot play does not cover the card";
+
+  // Once the picture is on the device the same form shows it.
+  UIExtension::CloseUIForm(UI(), VYQWinDownForm::FormId);
+  Frames(2);
+  auto* loader = dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
+  ASSERT_NE(loader, nullptr);
+  const VYQImageInfo* row = FindImageInfo(9301);
+  const std::string file =
+      loader->imageLoader()->DiskCachePath(VYQImageService::Instance()->GetRemotePath(row, false, "", false), ResType::Image);
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::string jpg;
+  ASSERT_TRUE(eng::Texture::Create(16, 24, {40, 120, 200, 255})->EncodeToJPG(jpg));
+  std::ofstream(file, std::ios::binary) << jpg;
+  UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(won));
+  ASSERT_TRUE(WaitOpen(VYQWinDownForm::FormId));
+  ASSERT_TRUE(FramesUntil([&] { return !node->Loading() || node->LoadFailed(); }, 300));
+  EXPECT_FALSE(node->LoadFailed());
+  ASSERT_NE(image->sprite(), nullptr);
+  EXPECT_EQ(image->sprite()->texture->width(), 16);
+  UIExtension::CloseUIForm(UI(), VYQWinDownForm::FormId);
 }
 
 }  // namespace
