@@ -57,7 +57,9 @@ TEST_F(Pictures, OneAddressRuleForEveryPictureAndClip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row->ImageName + (c.small ? " S" : " L") + (c.video ? " V" : ""));
     EXPECT_EQ(images()->GetRemotePath(c.row, c.small, c.name, c.video), c.server);
-    if (c.video) EXPECT_EQ(VYQVideoService::GetRemotePath(*c.row, c.name), c.server) << "clips use the same rule";
+    if (c.video) {
+      EXPECT_EQ(VYQVideoService::GetRemotePath(*c.row, c.name), c.server) << "clips use the same rule";
+    }
   }
   EXPECT_EQ(images()->GetRemotePath(nullptr, true, "", false), "");
 

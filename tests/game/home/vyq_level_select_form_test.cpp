@@ -30,7 +30,7 @@
 #include "home/level/vyq_level_select_form.h"
 #include "home/level/vyq_level_select_item.h"
 #include "home/level/vyq_level_service.h"
-#include "home/vyq_ui_service_hooks.h"
+#include "startup/entry/game_services.h"
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analytics_base.h"
 #include "play/board/vyq_block.h"
@@ -77,11 +77,8 @@ class LevelSelect : public PlayFixture {
   void SetUp() override {
     PlayFixture::SetUp();
     InstallClipLoader();
-    VYQInstallUIServices();
     Frames(1);
     LoadTables({"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo", "GuideInfo"});
-    VYQHomeForm::RegisterTypes();
-    VYQPlayForms::EnsureUIGroups();
     if (!eng::EventSystem::current()) {
       eng::GameObject* events = eng::GameObject::Create("EventSystem");
       events->AddComponent<eng::EventSystem>();

@@ -10,6 +10,7 @@
 #include "home/video/vyq_video_service.h"
 #include "tests/game/support/clip_loader.h"
 #include "tests/game/support/ui_services_fixture.h"
+#include "startup/media/media_address.h"
 
 namespace gametest {
 namespace {

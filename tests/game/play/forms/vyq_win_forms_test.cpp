@@ -18,6 +18,7 @@
 #include "home/image/vyq_image_service.h"
 #include "engine/ui/image.h"
 #include "engine/render/texture.h"
+#include "home/level/vyq_level_select_form.h"
 
 namespace playtest {
 namespace {
