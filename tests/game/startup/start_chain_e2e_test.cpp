@@ -1,5 +1,6 @@
 // Whole starts from the entry object, headless: the game's chain to its first level with the
-// development server and with none, and the map editor's own chain.
+// development server and with none, a returning player's way from the home form through the level
+// choice into a level by taps, and the map editor's own chain.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,10 +18,16 @@
 #include "devserver/package_builder.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "framework/event/event_component.h"
 #include "framework/localization/localization_component.h"
 #include "framework/procedure/procedure.h"
 #include "framework/setting/setting_component.h"
+#include "home/draw/vyq_draw_service.h"
+#include "home/image/vyq_image_service.h"
+#include "home/level/vyq_level_select_form.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
 #include "play/level/vyq_jgame_service.h"
@@ -28,9 +35,7 @@
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
 #include "engine/render/camera.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
-#include "engine/ui/rect_transform_utility.h"
 #include "tests/game/support/play_fixture.h"
 #include "play/level/vyq_game_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -231,6 +236,60 @@ TEST_F(StartRun, StartUpTextsAreInThePlayersLanguageAndOneBarShowsAtATime) {
     resourceEvents.clear();
     SetUp();
   }
+/// A finger's tap at the middle of a UI object: whatever lies on top there takes it.
+void Tap(eng::Engine& engine, eng::GameObject* go) {
+  ASSERT_NE(go, nullptr);
+  eng::Vector3 c[4];
+  go->GetComponent<eng::RectTransform>()->GetWorldCorners(c);
+  const eng::Vector3 mid{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, (c[0].z + c[2].z) / 2};
+  eng::Camera* cam = nullptr;
+  if (eng::Canvas* canvas = go->GetComponentInParent<eng::Canvas>())
+    if (canvas->rootCanvas()->renderMode() != eng::RenderMode::ScreenSpaceOverlay) cam = canvas->rootCanvas()->worldCamera();
+  const eng::Vector2 at = eng::RectTransformUtility::WorldToScreenPoint(cam, mid);
+  eng::Input::Inject({eng::PointerAction::Down, at, 0});
+  engine.RunFrames(1);
+  eng::Input::Inject({eng::PointerAction::Up, at, 0});
+  engine.RunFrames(1);
+}
+
+TEST_F(StartRun, AReturningPlayerWithoutAChosenLevelGoesFromHomePlayThroughTheLevelChoiceIntoThatLevel) {
+  // Level 1 passed in an earlier session, the next picture not chosen yet.
+  eng::PlayerPrefs::SetString(VYQLevelService::PlayDataKey, R"({"CurLevel":2,"CurLevelData":{"Level":0}})");
+  setenv("SORVANE_COMMON_URL", "", 1);
+  Build({"http://127.0.0.1:9/", false});
+  fw::UIComponent* ui = nullptr;
+  auto shown = [&ui](int id) {
+    UGuiForm* f = ui ? UIExtension::GetUIForm(ui, id) : nullptr;
+    return f && f->available();
+  };
+  auto form = [&ui](int id) { return UIExtension::GetUIForm(ui, id)->gameObject(); };
+  ASSERT_TRUE(FramesUntil([&] { return Current<ProcedureMain>(); }, 3000));
+  ui = VYQGameEntryBase::UI();
+  EXPECT_FALSE(VYQPlayerService::Instance()->StartInFirstLevel);
+  ASSERT_TRUE(FramesUntil([&] { return shown(10001); }, 600)) << "the home form is the first screen";
+  // Every main picture's clip is on the device: whichever is picked loads without a server.
+  for (const VYQImageInfo* row : VYQImageService::Instance()->CategoryRows("LVGP")) playtest::PlaceClip(*row);
+  engine->RunFrames(30);
+
+  Tap(*engine, form(10001)->Find("Content/Center/BtnNodes/ButtonLevel"));
+  ASSERT_TRUE(FramesUntil([&] { return shown(VYQLevelSelectForm::FormId); }, 120)) << "Play opens the level choice";
+  engine->RunFrames(2);
+  const std::vector<VYQLevelData> offered = VYQLevelService::Instance()->SelectList().List;
+  ASSERT_EQ(offered.size(), 4u);
+  EXPECT_EQ(offered[0].Level, 2);
+  Tap(*engine, form(VYQLevelSelectForm::FormId)->Find("ContentBase/Layout/LevelItem1/Button"));
+  ASSERT_TRUE(FramesUntil(
+      [] {
+        const VYQLevelData* level = VYQGameService::Instance()->CurrentLevel();
+        return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current() &&
+               level && level->Level == 2;
+      },
+      3000))
+      << "the first choice's level did not start";
+  EXPECT_EQ(VYQGameService::Instance()->CurrentLevel()->InfoId, offered[0].InfoId);
+  EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevelData.InfoId, offered[0].InfoId);
+  EXPECT_FALSE(shown(VYQLevelSelectForm::FormId));
+  EXPECT_FALSE(shown(10001));
 }
 
 TEST_F(StartRun, TheMapEditorRunsInEnglishAndEndsItsBarWithoutLoadingDone) {
