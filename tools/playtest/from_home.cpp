@@ -32,6 +32,7 @@
 #include "framework/ui/ui_component.h"
 #include "framework/ui/ui_form.h"
 #include "home/form/vyq_home_form.h"
+#include "home/level/vyq_level_service.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
@@ -288,7 +289,13 @@ class Walk {
     }
     if (HomeIdle()) {
       VYQHomeForm* home = VYQHomeForm::Current();
-      return TapOn(home, home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"), "Play (ButtonLevel)", why);
+      const Outcome o = TapOn(home, home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"), "Play (ButtonLevel)", why);
+      // Without a chosen level Play opens the level choice, which a form table may not have yet.
+      if (o == Outcome::Stuck && !VYQLevelService::Instance()->HasCurrentLevel() &&
+          !UIExtension::GetUIFormInfo(VYQWinForms::kLevelChoiceForm))
+        *why += " (no level is chosen, so Play opens the level choice form " +
+                std::to_string(VYQWinForms::kLevelChoiceForm) + ", which the form table does not have)";
+      return o;
     }
     if (VYQGameForm* game = VYQGameForm::Current(); game && OnlyOpen<VYQGameForm>()) {
       eng::GameObject* close = game->gameObject()->Find("Content/Bottom/PropTipNode/ButtonClose");
