@@ -254,42 +254,34 @@ class Walk {
       }
     // The load form covers the screen until the level (or home) is up: nothing to tap under it.
     if (VYQGameLoadForm::Current()) return Outcome::Reached;
-    // The topmost kind first: a guide step, the notices and results, the level choice, home.
+    // Only the topmost form takes a touch (a passing tip aside): forms under it are covered.
+    UGuiForm* top = nullptr;
     for (UGuiForm* f : open)
-      if (auto* guide = dynamic_cast<VYQGuideForm*>(f)) {
-        // The step is done by a touch inside its hole (which reaches the control beneath).
-        eng::GameObject* target = guide->gameObject()->Find(guide->HasHole() ? "MaskNode/MaskHole" : "MaskNode/Image");
-        return TapOn(f, target, "the guide step's target", why);
-      }
-    for (UGuiForm* f : open) {
-      if (IsA<VYQGameForm>(f) || IsA<VYQHomeForm>(f) || IsA<VYQMsgDialog>(f) || f == LevelChoiceForm()) continue;
-      eng::GameObject* button = WayOn(f);
-      if (!button) {
-        if (shown_[f] < kWaitFrames) continue;
-        *why = FormName(f) + " has no button that goes on (continue, next, ok, close or home)";
-        return Outcome::Stuck;
-      }
-      return TapOn(f, button, button->name(), why);
+      if (!IsA<VYQMsgDialog>(f) && (!top || f->Depth() > top->Depth())) top = f;
+    if (!top) return Outcome::Reached;
+    if (auto* guide = dynamic_cast<VYQGuideForm*>(top)) {
+      // The step is done by a touch inside its hole (which reaches the control beneath).
+      eng::GameObject* target = guide->gameObject()->Find(guide->HasHole() ? "MaskNode/MaskHole" : "MaskNode/Image");
+      return TapOn(top, target, "the guide step's target", why);
     }
-    if (UGuiForm* choice = LevelChoiceForm(); choice && choice->available()) {
-      if (!takeChoice) return TapOn(choice, choice->gameObject()->Find("ContentBase/ButtonClose"), "ButtonClose", why);
+    if (top == LevelChoiceForm()) {
+      if (!takeChoice) return TapOn(top, top->gameObject()->Find("ContentBase/ButtonClose"), "ButtonClose", why);
       // The first two cards are the free choices; a card's own button takes its level.
       for (int i = 1; i <= 4; ++i) {
-        eng::GameObject* card = choice->gameObject()->Find("ContentBase/Layout/LevelItem" + std::to_string(i));
+        eng::GameObject* card = top->gameObject()->Find("ContentBase/Layout/LevelItem" + std::to_string(i));
         eng::GameObject* take = card ? card->Find("Button") : nullptr;
         if (!Tappable(take)) continue;
         if (Tappable(card->Find("ButtonAd")) || Tappable(card->Find("ButtonVip"))) continue;  // not free
-        return TapOn(choice, take, card->name() + "/Button", why);
+        return TapOn(top, take, card->name() + "/Button", why);
       }
-      if (shown_[choice] >= kWaitFrames) {
-        *why = "the level choice form offers no free level";
-        return Outcome::Stuck;
-      }
-      return Outcome::Reached;
+      if (shown_[top] < kWaitFrames) return Outcome::Reached;
+      *why = "the level choice form offers no free level";
+      return Outcome::Stuck;
     }
-    if (HomeIdle()) {
+    if (IsA<VYQHomeForm>(top)) {
+      if (!HomeIdle()) return Outcome::Reached;
       VYQHomeForm* home = VYQHomeForm::Current();
-      const Outcome o = TapOn(home, home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"), "Play (ButtonLevel)", why);
+      const Outcome o = TapOn(top, home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"), "Play (ButtonLevel)", why);
       // Without a chosen level Play opens the level choice, which a form table may not have yet.
       if (o == Outcome::Stuck && !VYQLevelService::Instance()->HasCurrentLevel() &&
           !UIExtension::GetUIFormInfo(VYQWinForms::kLevelChoiceForm))
@@ -297,11 +289,19 @@ class Walk {
                 std::to_string(VYQWinForms::kLevelChoiceForm) + ", which the form table does not have)";
       return o;
     }
-    if (VYQGameForm* game = VYQGameForm::Current(); game && OnlyOpen<VYQGameForm>()) {
+    if (auto* game = dynamic_cast<VYQGameForm*>(top)) {
+      // The board's own screen: only an armed prop waits for the player (to be put down).
       eng::GameObject* close = game->gameObject()->Find("Content/Bottom/PropTipNode/ButtonClose");
-      if (Tappable(close)) return TapOn(game, close, "the armed prop's ButtonClose", why);
+      if (VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && Tappable(close))
+        return TapOn(top, close, "the armed prop's ButtonClose", why);
+      return Outcome::Reached;
     }
-    return Outcome::Reached;
+    // A notice or a result: the player goes on by its continue, next, ok or close button.
+    eng::GameObject* button = WayOn(top);
+    if (button) return TapOn(top, button, button->name(), why);
+    if (shown_[top] < kWaitFrames) return Outcome::Reached;
+    *why = FormName(top) + " has no button that goes on (continue, next, ok, close or home)";
+    return Outcome::Stuck;
   }
 
   /// Taps `button` of `form` once the form has settled, and again when the form stays; a form that
@@ -326,6 +326,7 @@ class Walk {
       std::snprintf(name, sizeof name, "/tap_%03d_", tapCount_);
       engine_.graphics()->SaveScreenshot(options_.shots + name + FormName(form) + ".png");
     }
+    std::fprintf(stderr, "playtest: tap %s: %s\n", FormName(form).c_str(), what.c_str());
     ++tapCount_;
     lastTapped_ = form;
     since = 0;
