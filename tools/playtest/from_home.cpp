@@ -6,8 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <typeinfo>
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "devserver/dev_server.h"
@@ -29,6 +31,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "framework/procedure/procedure.h"
 #include "framework/ui/ui_component.h"
 #include "framework/ui/ui_form.h"
 #include "home/form/vyq_home_form.h"
@@ -179,7 +182,8 @@ bool BoardReady() {
   return !(tip && tip->activeInHierarchy());
 }
 
-enum class Outcome { Reached, NoMedia, Stuck };
+/// Ok: the wanted screen came (Walk::To), or nothing stands in the way yet (Walk::Act).
+enum class Outcome { Ok, NoMedia, Stuck };
 
 /// Frames the game on, tapping the way a player goes on through the forms that open, until a
 /// wanted screen shows.
@@ -200,10 +204,10 @@ class Walk {
     int held = 0;
     for (int frame = 0;; ++frame) {
       held = done() ? held + 1 : 0;
-      if (held > settle) return Outcome::Reached;
+      if (held > settle) return Outcome::Ok;
       if (held == 0) {
         const Outcome o = Act(takeChoice, why);
-        if (o != Outcome::Reached) return o;
+        if (o != Outcome::Ok) return o;
       }
       // Frames are counted in game time and downloads in real time: give up only when both ran out.
       if (frame >= kWaitFrames && std::chrono::steady_clock::now() >= end) {
@@ -253,12 +257,12 @@ class Walk {
         return Outcome::Stuck;
       }
     // The load form covers the screen until the level (or home) is up: nothing to tap under it.
-    if (VYQGameLoadForm::Current()) return Outcome::Reached;
+    if (VYQGameLoadForm::Current()) return Outcome::Ok;
     // Only the topmost form takes a touch (a passing tip aside): forms under it are covered.
     UGuiForm* top = nullptr;
     for (UGuiForm* f : open)
       if (!IsA<VYQMsgDialog>(f) && (!top || f->Depth() > top->Depth())) top = f;
-    if (!top) return Outcome::Reached;
+    if (!top) return Outcome::Ok;
     if (auto* guide = dynamic_cast<VYQGuideForm*>(top)) {
       // The step is done by a touch inside its hole (which reaches the control beneath).
       eng::GameObject* target = guide->gameObject()->Find(guide->HasHole() ? "MaskNode/MaskHole" : "MaskNode/Image");
@@ -274,12 +278,12 @@ class Walk {
         if (Tappable(card->Find("ButtonAd")) || Tappable(card->Find("ButtonVip"))) continue;  // not free
         return TapOn(top, take, card->name() + "/Button", why);
       }
-      if (shown_[top] < kWaitFrames) return Outcome::Reached;
+      if (shown_[top] < kWaitFrames) return Outcome::Ok;
       *why = "the level choice form offers no free level";
       return Outcome::Stuck;
     }
     if (IsA<VYQHomeForm>(top)) {
-      if (!HomeIdle()) return Outcome::Reached;
+      if (!HomeIdle()) return Outcome::Ok;
       VYQHomeForm* home = VYQHomeForm::Current();
       const Outcome o = TapOn(top, home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"), "Play (ButtonLevel)", why);
       // Without a chosen level Play opens the level choice, which a form table may not have yet.
@@ -294,12 +298,12 @@ class Walk {
       eng::GameObject* close = game->gameObject()->Find("Content/Bottom/PropTipNode/ButtonClose");
       if (VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && Tappable(close))
         return TapOn(top, close, "the armed prop's ButtonClose", why);
-      return Outcome::Reached;
+      return Outcome::Ok;
     }
     // A notice or a result: the player goes on by its continue, next, ok or close button.
     eng::GameObject* button = WayOn(top);
     if (button) return TapOn(top, button, button->name(), why);
-    if (shown_[top] < kWaitFrames) return Outcome::Reached;
+    if (shown_[top] < kWaitFrames) return Outcome::Ok;
     *why = FormName(top) + " has no button that goes on (continue, next, ok, close or home)";
     return Outcome::Stuck;
   }
@@ -308,12 +312,12 @@ class Walk {
   /// stays through every tap is stuck.
   Outcome TapOn(UGuiForm* form, eng::GameObject* button, const std::string& what, std::string* why) {
     if (!Tappable(button)) {
-      if (shown_[form] < kWaitFrames) return Outcome::Reached;
+      if (shown_[form] < kWaitFrames) return Outcome::Ok;
       *why = FormName(form) + ": " + what + " is not there to be tapped";
       return Outcome::Stuck;
     }
     int& since = sinceTap_[form];
-    if (shown_[form] < kShownFrames || (lastTapped_ == form && ++since < kRetapFrames)) return Outcome::Reached;
+    if (shown_[form] < kShownFrames || (lastTapped_ == form && ++since < kRetapFrames)) return Outcome::Ok;
     int& taps = taps_[form];
     if (lastTapped_ != form) taps = 0;
     if (++taps > kMaxTaps) {
@@ -331,7 +335,7 @@ class Walk {
     lastTapped_ = form;
     since = 0;
     finger_.Tap(button);
-    return Outcome::Reached;
+    return Outcome::Ok;
   }
 
   eng::Engine& engine_;
@@ -375,6 +379,18 @@ std::unique_ptr<dev::DevServer> StartServer(const FromHomeOptions& options, std:
   return server;
 }
 
+/// The name of the procedure the start-up is in ("" before the first).
+std::string CurrentProcedure() {
+  fw::ProcedureComponent* procedures = VYQGameEntryBase::Procedure();
+  auto* now = procedures ? procedures->currentProcedure() : nullptr;
+  if (!now) return {};
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(*now).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : typeid(*now).name();
+  std::free(name);
+  return out;
+}
+
 int Fail(const std::string& why) {
   std::fprintf(stderr, "playtest: %s\n", why.c_str());
   return 1;
@@ -415,10 +431,17 @@ int RunFromHome(const FromHomeOptions& options) {
 
   Walk walk(engine, options);
   // The start-up chain to its first screen: home, or a new player's first level.
-  auto firstScreen = [] { return HomeIdle() || VYQGameLoadForm::Current() || BoardReady(); };
-  if (walk.To(firstScreen, 0, true, &why) != Outcome::Reached)
-    return Fail("the start-up chain did not reach its first screen: " + why);
-  std::printf("playtest: the first screen is %s\n",
+  std::string chain, procedure;  // the procedures it went through, the one it is in
+  auto firstScreen = [&chain, &procedure] {
+    if (const std::string now = CurrentProcedure(); !now.empty() && now != procedure) {
+      chain += (chain.empty() ? "" : " > ") + now;
+      procedure = now;
+    }
+    return HomeIdle() || VYQGameLoadForm::Current() || BoardReady();
+  };
+  if (walk.To(firstScreen, 0, true, &why) != Outcome::Ok)
+    return Fail("the start-up chain (" + chain + ") did not reach its first screen: " + why);
+  std::printf("playtest: start-up %s; the first screen is %s\n", chain.c_str(),
               HomeIdle() ? "the home form" : "the level load form of the first level");
   std::fflush(stdout);
 
@@ -433,7 +456,7 @@ int RunFromHome(const FromHomeOptions& options) {
       PrintResult(Walk::LoadingLevel() > 0 ? Walk::LoadingLevel() : last + 1, r);
       return 1;
     }
-    if (o != Outcome::Reached) return Fail((last ? "after level " + std::to_string(last) + ": " : "") + why);
+    if (o != Outcome::Ok) return Fail((last ? "after level " + std::to_string(last) + ": " : "") + why);
     const VYQLevelData* current = VYQGameService::Instance()->CurrentLevel();
     const int level = current ? current->Level : 0;
     if (level <= last) return Fail("level " + std::to_string(level) + " came after level " + std::to_string(last));
@@ -456,7 +479,7 @@ int RunFromHome(const FromHomeOptions& options) {
     }
     Player player(engine, {options.headless, options.shots}, level, *plan->second.rules, plan->second.solution);
     r = player.Play();
-    if (r.won && walk.To(WinFormOpen, 0, true, &why) != Outcome::Reached) {
+    if (r.won && walk.To(WinFormOpen, 0, true, &why) != Outcome::Ok) {
       r.won = false;
       r.why = "the game called the level won but its win form did not come: " + why;
     }
@@ -466,7 +489,7 @@ int RunFromHome(const FromHomeOptions& options) {
     if (level >= options.last) break;
   }
   // The player leaves the last level through its result forms back home.
-  if (walk.To(HomeIdle, 30, false, &why) != Outcome::Reached)
+  if (walk.To(HomeIdle, 30, false, &why) != Outcome::Ok)
     return Fail("after level " + std::to_string(last) + ": home did not come back: " + why);
   return 0;
 }
