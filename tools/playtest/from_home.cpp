@@ -159,7 +159,7 @@ bool WinFormOpen() {
   return false;
 }
 
-/// The level choice form (11007): its type belongs to the home screen, so it is known by its id.
+/// The level choice form (11007), found by its id: its cards are known by their paths in its prefab.
 UGuiForm* LevelChoiceForm() {
   fw::UIComponent* ui = UI();
   return ui ? UIExtension::GetUIForm(ui, VYQWinForms::kLevelChoiceForm) : nullptr;
