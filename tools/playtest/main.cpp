@@ -6,6 +6,10 @@
 //   level N: win|lose, moves M, frames F, median frame X ms
 //   level N: peak RSS X MB          (--rss, with more than one level)
 //
+//   playtest --from-home --levels A-B [--no-server] [--content-root DIR] [--headless]
+//   A new player's session in this one process, from the game's start-up chain through its forms
+//   by taps, the same line for each level (tools/playtest/from_home.h).
+//
 // Each level runs in a fresh process (a fresh game, fresh saved data in a temporary folder), booted
 // the way `sorvane --level N` boots. The saved record is that of a returning player, so the level
 // clock runs. After each drag the board the game shows is checked against the board the rules
@@ -20,16 +24,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/assets/asset.h"
@@ -40,9 +37,6 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "framework/setting/setting_component.h"
 #include "play/forms/vyq_game_load_form.h"
-#include "play/board/vyq_block.h"
-#include "play/board/vyq_board_pieces.h"
-#include "play/board/vyq_door.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/level/vyq_level_launcher.h"
 #include "play/board/vyq_map_entity.h"
@@ -50,10 +44,9 @@
 #include "startup/entry/start_jump.h"
 #include "startup/entry/start_scene.h"
 #include "tools/args.h"
-#include "tools/model/level.h"
-#include "tools/model/solver.h"
 #include "tools/model/tables.h"
-#include "tools/playtest/finger.h"
+#include "tools/playtest/from_home.h"
+#include "tools/playtest/player.h"
 #include "tools/playtest/temp_home.h"
 #include "ui/forms/ui_extension.h"
 
@@ -61,7 +54,8 @@ extern char** environ;
 
 namespace {
 
-using lvl::Cell;
+using playtest::PrintResult;
+using playtest::Result;
 
 struct Options {
   std::vector<int> levels;
@@ -74,210 +68,22 @@ struct Options {
   std::string shots;
   std::vector<std::string> roots;  // content folders first, the assets root last
   std::vector<std::string> contents;
+  // --from-home: one player's session through the whole game (tools/playtest/from_home.h).
+  bool fromHome = false;
+  playtest::FromHomeOptions home;
 };
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--rss] [--shots DIR] [--content DIR]\n");
-}
-
-struct Result {
-  bool won = false;
-  int moves = 0;
-  int frames = 0;
-  double medianMs = 0;
-  std::string why;  // for a level that was not won
-};
-
-void PrintResult(int mapId, const Result& r) {
-  std::printf("level %d: %s, moves %d, frames %d, median frame %.2f ms\n", mapId, r.won ? "win" : "lose", r.moves,
-              r.frames, r.medianMs);
-  std::fflush(stdout);
-  if (!r.won && !r.why.empty()) std::fprintf(stderr, "level %d: %s\n", mapId, r.why.c_str());
-}
-
-class Player {
- public:
-  Player(eng::Engine& engine, const Options& opt, int mapId, const lvl::Rules& rules, const lvl::Solution& plan,
-         int landedFrame)
-      : engine_(engine), opt_(opt), mapId_(mapId), rules_(rules), plan_(plan), finger_(engine) {
-    finger_.record = true;
-    finger_.frameBase = landedFrame;
-    finger_.onFrame = [this](double ms) {
-      frameMs_.push_back(ms);
-      // A window shows the play at its real pace; headless runs go as fast as they can.
-      if (!opt_.headless && ms < 1000.0 / 60)
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1000.0 / 60 - ms));
-    };
-  }
-
-  Result Play();
-
- private:
-  void Shot(const std::string& what);
-  /// How the board the game shows differs from the one the rules expect ("" when it does not).
-  std::string Differences(const lvl::State& expected) const;
-  GameEnumStatus Status() const { return VYQJGameService::Instance()->Status(); }
-
-  eng::Engine& engine_;
-  const Options& opt_;
-  int mapId_;
-  const lvl::Rules& rules_;
-  const lvl::Solution& plan_;
-  playtest::Finger finger_;
-  std::vector<double> frameMs_;
-  int shot_ = 0;
-};
-
-void Player::Shot(const std::string& what) {
-  if (opt_.shots.empty() || !engine_.graphics()) return;
-  char name[64];
-  std::snprintf(name, sizeof name, "/level_%d_%02d_%s.png", mapId_, shot_++, what.c_str());
-  engine_.graphics()->SaveScreenshot(opt_.shots + name);
-}
-
-std::string Player::Differences(const lvl::State& expected) const {
-  const lvl::Level& level = rules_.level();
-  std::ostringstream diff;
-  std::map<std::string, VYQBlock*> live = playtest::LiveBlocks();
-  std::set<std::string> seen;
-  for (size_t i = 0; i < rules_.slots().size(); ++i) {
-    const std::string name = playtest::Leaf(rules_.slots()[i].name);
-    auto it = live.find(name);
-    const bool alive = expected.pieces[i].alive;
-    if (!alive) {
-      if (it != live.end()) diff << name << " should have left; ";
-      continue;
-    }
-    seen.insert(name);
-    if (it == live.end()) {
-      diff << name << " is not on the board; ";
-      continue;
-    }
-    std::set<std::pair<int, int>> want, have;
-    for (Cell c : rules_.CellsOf(expected, int(i)))
-      want.insert({int(std::lround(level.WorldX(c.x))), int(std::lround(level.WorldY(c.y)))});
-    for (const auto& ref : it->second->colliderBlocks)
-      if (VYQColliderBlock* c = ref.get()) have.insert({c->posX(), c->posY()});
-    if (want != have) {
-      const eng::Vector3 p = it->second->transform()->position();
-      diff << name << " stands at (" << p.x << "," << p.y << "), not where the rules put it; ";
-    }
-    if (it->second->isIceBlock != (expected.pieces[i].ice > 0))
-      diff << name << (it->second->isIceBlock ? " is" : " is not") << " iced; ";
-    if (it->second->IsChainLock() != (expected.pieces[i].chain > 0))
-      diff << name << (it->second->IsChainLock() ? " is" : " is not") << " chained; ";
-  }
-  for (auto& [name, b] : live)
-    if (!seen.count(name)) diff << name << " is on the board but not in the rules; ";
-  VYQMapEntity* board = VYQMapEntity::Current();
-  if (!board) return diff.str() + "no board is shown; ";
-  for (VYQDoor* d : board->Doors())
-    for (size_t k = 0; k < level.doors.size(); ++k) {
-      if (playtest::Leaf(level.doors[k].name) != d->gameObject()->name()) continue;
-      if (int(d->doorStatus) != expected.doorLock[k])
-        diff << d->gameObject()->name() << " lock is " << int(d->doorStatus) << ", the rules say "
-             << int(expected.doorLock[k]) << "; ";
-      if (d->isIceDoor != (expected.doorIce[k] > 0))
-        diff << d->gameObject()->name() << (d->isIceDoor ? " is" : " is not") << " iced; ";
-    }
-  for (VYQGD* g : board->Gates())
-    for (size_t k = 0; k < level.gates.size(); ++k)
-      if (playtest::Leaf(level.gates[k].name) == g->gameObject()->name() &&
-          (g->state == DirectionRotation::Top) != bool(expected.gateUp[k]))
-        diff << g->gameObject()->name() << (g->state == DirectionRotation::Top ? " is" : " is not") << " raised; ";
-  return diff.str();
-}
-
-Result Player::Play() {
-  Result r;
-  auto* game = VYQJGameService::Instance();
-  // A returning player: the level clock runs (a first-time player's first level has none).
-  game->GameData().SetIsGuide(false);
-  const size_t firstFrame = frameMs_.size();
-  std::string diff = Differences(plan_.boards.front());
-  if (!diff.empty()) r.why = "the board the game shows is not the layout's: " + diff;
-  Shot("start");
-  for (size_t i = 0; r.why.empty() && i < plan_.moves.size(); ++i) {
-    if (playtest::LevelOver()) {
-      r.why = "the level ended before drag " + std::to_string(i + 1);
-      break;
-    }
-    std::string why;
-    const size_t before = frameMs_.size();
-    const bool ok = finger_.Drag(rules_, plan_.boards[i], plan_.moves[i], &why);
-    ++r.moves;
-    // The clock and the bombs of the plan were counted with the drag's planned frames.
-    if (ok && int(frameMs_.size() - before) > plan_.moves[i].frames)
-      std::fprintf(stderr, "level %d: drag %zu took %zu frames, the plan counted %d\n", mapId_, i + 1,
-                   frameMs_.size() - before, plan_.moves[i].frames);
-    Shot("move" + std::to_string(i + 1));
-    if (!ok) {
-      r.why = "drag " + std::to_string(i + 1) + " (" + rules_.Describe(plan_.boards[i], plan_.moves[i]) + "): " + why;
-      break;
-    }
-    if (playtest::LevelOver() && i + 1 < plan_.moves.size()) {
-      r.why = "the level ended after drag " + std::to_string(i + 1) + " of " + std::to_string(plan_.moves.size());
-      break;
-    }
-    if (!playtest::LevelOver()) {
-      diff = Differences(plan_.boards[i + 1]);
-      if (!diff.empty())
-        r.why = "after drag " + std::to_string(i + 1) + " (" + rules_.Describe(plan_.boards[i], plan_.moves[i]) +
-                "): " + diff;
-    }
-  }
-  for (int i = 0; i < 240 && !playtest::LevelOver(); ++i) finger_.Frame();
-  Shot("end");
-  r.won = Status() == GameEnumStatus::GameWin;
-  if (!r.won && r.why.empty()) {
-    if (Status() == GameEnumStatus::GameLose) {
-      switch (game->LastLoseType()) {
-        case GameRestartType::DoorCloseLose: r.why = "the game lost the level: no open door takes a block"; break;
-        case GameRestartType::BombLose: r.why = "the game lost the level: a bomb went off"; break;
-        default: r.why = "the game lost the level: the time ran out"; break;
-      }
-    } else {
-      r.why = "every drag was played but the game did not call the level won";
-    }
-  }
-  std::vector<double> played(frameMs_.begin() + long(firstFrame), frameMs_.end());
-  r.frames = int(played.size());
-  if (!played.empty()) {
-    std::nth_element(played.begin(), played.begin() + long(played.size() / 2), played.end());
-    r.medianMs = played[played.size() / 2];
-  }
-  if (!opt_.shots.empty()) std::ofstream(opt_.shots + "/level_" + std::to_string(mapId_) + ".input") << finger_.recorded();
-  return r;
+               "usage: playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--rss] [--shots DIR] [--content DIR]\n"
+               "       playtest --from-home --levels A-B [--no-server] [--content-root DIR] [--headless] [--shots DIR] [--content DIR]\n");
 }
 
 /// One level in this process.
 int RunLevel(const Options& opt, int mapId) {
   Result r;
-  std::string error;
-  auto map = lvl::FindMapLevel(opt.roots, mapId, &error);
-  if (!map) {
-    r.why = error;
-    PrintResult(mapId, r);
-    return 1;
-  }
-  std::vector<std::string> errors;
-  lvl::Level level = lvl::ReadLayoutFile(map->layoutPath, map->defaultBombTime, errors);
-  if (!errors.empty()) {
-    r.why = "the layout breaks the rules: " + errors.front();
-    PrintResult(mapId, r);
-    return 1;
-  }
-  if (map->levelTime <= 0) {
-    r.why = "the level time must be above 0";
-    PrintResult(mapId, r);
-    return 1;
-  }
-  level.levelTime = float(map->levelTime);
-  lvl::Rules rules(level);
-  lvl::Solution plan = lvl::Solve(rules);
-  if (plan.status != lvl::Solution::Status::Won) {
-    r.why = std::string("the solver found no win (") + lvl::StatusName(plan.status) + ")";
+  playtest::Plan plan;
+  if (!playtest::PlanLevel(opt.roots, mapId, plan, &r.why)) {
     PrintResult(mapId, r);
     return 1;
   }
@@ -315,7 +121,10 @@ int RunLevel(const Options& opt, int mapId) {
     PrintResult(mapId, r);
     return 1;
   }
-  Player player(engine, opt, mapId, rules, plan, scene.jump->landedFrame());
+  // A returning player: the level clock runs (a first-time player's first level has none).
+  VYQJGameService::Instance()->GameData().SetIsGuide(false);
+  playtest::Player player(engine, {opt.headless, opt.shots}, mapId, *plan.rules, plan.solution,
+                         scene.jump->landedFrame());
   r = player.Play();
   PrintResult(mapId, r);
   return r.won ? 0 : 1;
@@ -381,6 +190,23 @@ int main(int argc, char** argv) {
     } else if (args.Is("--content")) {
       opt.contents.push_back(args.Value());
       passOn.insert(passOn.end(), {"--content", opt.contents.back()});
+    } else if (args.Is("--from-home")) {
+      opt.fromHome = true;
+    } else if (args.Is("--levels")) {
+      // A-B, or one level N.
+      const std::string range = args.Value("A-B");
+      opt.fromHome = true;
+      if (!tools::ToPair(range, '-', opt.home.first, opt.home.last)) opt.home.first = opt.home.last = tools::ToInt(range);
+      if (opt.home.first < 1 || opt.home.last < opt.home.first) {
+        std::fprintf(stderr, "--levels is A-B with 1 <= A <= B\n");
+        return 2;
+      }
+    } else if (args.Is("--no-server")) {
+      opt.fromHome = true;
+      opt.home.server = false;
+    } else if (args.Is("--content-root")) {
+      opt.fromHome = true;
+      opt.home.contentRoot = args.Value("a folder");
     } else if (args.Is("--help") || args.Is("-h")) {
       Usage();
       return 0;
@@ -394,6 +220,14 @@ int main(int argc, char** argv) {
   std::reverse(opt.roots.begin(), opt.roots.end());  // the last --content wins, as override folders do
   opt.roots.push_back(SORVANE_ASSETS_DIR);
   if (!opt.shots.empty()) std::filesystem::create_directories(opt.shots);
+  if (opt.fromHome) {
+    opt.home.headless = opt.headless;
+    opt.home.shots = opt.shots;
+    opt.home.roots = opt.roots;
+    opt.home.contents = opt.contents;
+    opt.home.assetsDir = SORVANE_ASSETS_DIR;
+    return playtest::RunFromHome(opt.home);
+  }
   std::vector<int> ids = opt.levels;
   if (opt.all) ids = lvl::MapLevelIds(opt.roots);
   if (opt.parts > 0) {

@@ -236,6 +236,8 @@ TEST_F(StartRun, StartUpTextsAreInThePlayersLanguageAndOneBarShowsAtATime) {
     resourceEvents.clear();
     SetUp();
   }
+}
+
 /// A finger's tap at the middle of a UI object: whatever lies on top there takes it.
 void Tap(eng::Engine& engine, eng::GameObject* go) {
   ASSERT_NE(go, nullptr);
