@@ -211,7 +211,8 @@ TEST_F(RewardFormTest, ShowsWhatWasGrantedAndPausesARunningLevel) {
   fs::create_directories(fs::path(clip).parent_path());
   std::ofstream(clip) << "clip";
   VYQLevelService::Instance()->StartLevel(&first, false);
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 300));
+  // The level camera rig reveals the stand-in clip first, giving it up after the reveal time.
+  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 900));
   VYQJGameService::Instance()->RequestGameStatus(GameEnumStatus::GamePlaying);
   props->GrantReward(&gold, false, true);
   ASSERT_TRUE(FramesUntil([&] { return Form() != nullptr; }, 30));
@@ -246,7 +247,8 @@ TEST_F(RewardFormShot, DISABLED_Screenshot) {
   fs::create_directories(fs::path(clip).parent_path());
   std::ofstream(clip) << "clip";
   VYQLevelService::Instance()->StartLevel(&first, false);
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 300));
+  // The level camera rig reveals the stand-in clip first, giving it up after the reveal time.
+  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 900));
   VYQPropsService::Instance()->GrantRewardById(2, false, true);
   Frames(40);
   const char* dir = std::getenv("SORVANE_SHOTS");

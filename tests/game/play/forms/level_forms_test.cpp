@@ -53,6 +53,11 @@ namespace fs = std::filesystem;
 namespace playtest {
 namespace {
 
+/// Frames a level may take to show its board, or to end its win show, in the game's own scene:
+/// the rig's background reveal (at most 6 s, then 1 s) and the win's video close (at most 7 s).
+constexpr int kLevelShown = 900;
+
+
 class LevelForms : public PlayFixture {
  protected:
   void TearDown() override {
@@ -91,7 +96,9 @@ class LevelForms : public PlayFixture {
     VYQGameLoadData data;
     data.LevelData = level;
     if (!VYQGameLoadForm::OpenGameLoad(data)) return false;
-    return FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 200);
+    // The level camera rig shows the level's background first (a clip that never plays is given
+    // up after its reveal time).
+    return FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, kLevelShown);
   }
 
   /// A picture row for the level, with its clip on the device or not.
@@ -443,7 +450,8 @@ TEST_F(LevelForms, WinningALevelThatBringsAnElementIntroducesItOnce) {
     VYQJGameService::Instance()->RequestGameStatus(GameEnumStatus::GamePlaying);
     VYQGameForm::Current()->OnGameWin();
     VYQGameForm::Current()->OnGameWin();  // a second call shows nothing more
-    Frames(5);
+    // The level's video plays to its end (or its 7 s run out) before the forms that follow a win.
+    FramesUntil([&] { return Open(VYQGamePropForm::FormId) || Open(12004) || Open(12014); }, kLevelShown);
     EXPECT_EQ(Open(VYQGamePropForm::FormId), round == 0) << "round " << round;
     EXPECT_FALSE(VYQJGameService::Instance()->IsElementGuideNew(element));
     if (Open(VYQGamePropForm::FormId)) UIExtension::CloseUIForm(UI(), VYQGamePropForm::FormId);
@@ -538,7 +546,7 @@ TEST_F(LevelForms, LoadFormWaitsForTheVideoAndFinishesAt99) {
   ASSERT_TRUE(FramesUntil([] { return VYQGameLoadForm::Current() != nullptr; }, 10));
   EXPECT_TRUE(VYQGameLoadForm::Current()->Done());
   EXPECT_EQ(VYQGameLoadForm::Current()->ProgressText(), "99%");
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, 200));
+  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
   EXPECT_FALSE(Open(VYQGameLoadForm::FormId)) << "the in-game form closes it once the layout is there";
   VYQJGameService::Instance()->QuitGame();
   VYQGameForm::Current()->Close(true);
@@ -558,7 +566,7 @@ TEST_F(LevelForms, LoadFormWaitsForTheVideoAndFinishesAt99) {
   EXPECT_LE(load->Progress(), 99) << "the bar never reaches 100 %";
   EXPECT_EQ(load->ProgressText(), "99%");
   WriteClip(VYQVideoService::GetVideoCachePath(*waiting.LevelData.GetImageInfo()));
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, 200));
+  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
   EXPECT_EQ(VYQGameForm::Current()->LevelData().InfoId, 9002);
   EXPECT_EQ(VYQGameForm::Current()->LevelText(), "3");
 }
@@ -571,7 +579,7 @@ TEST_F(LevelForms, LoadFormRetriesLocalPicturesRunsActionsAndGoesHome) {
   ASSERT_TRUE(FramesUntil([&] { return Open(VYQConfirmForm::kFormId); }, 30));
   dynamic_cast<VYQConfirmForm*>(UIExtension::GetUIForm(UI(), VYQConfirmForm::kFormId))->OnClickConfirm();
   EXPECT_TRUE(VYQGameLoadForm::Current()->Done());
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, 200));
+  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
   VYQJGameService::Instance()->QuitGame();
   VYQGameForm::Current()->Close(true);
   Frames(2);

@@ -103,7 +103,9 @@ class VideoLevels : public PlayFixture {
     VYQGameLoadData data;
     data.LevelData = level;
     if (!VYQGameLoadForm::OpenGameLoad(data)) return false;
-    return BoardReady(300);
+    // The level camera rig reveals the level's clip first (a stand-in clip that never plays is
+    // given up after the reveal time).
+    return BoardReady(900);
   }
   bool BoardReady(int frames) {
     return FramesUntil(
