@@ -40,6 +40,8 @@ class VYQInstance : public VYQInstanceInterface {
     if (!m_instance) Create();
     return m_instance;
   }
+  /// Whether the service has been made (asking makes nothing).
+  static bool HasInstance() { return m_instance != nullptr; }
   /// Loads the service's data; overrides call the base first.
   void InitData() override {}
   /// Tear-down hook; nothing in the framework calls it.

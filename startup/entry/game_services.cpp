@@ -243,6 +243,19 @@ std::vector<std::string> InstalledGameParts() {
   return parts;
 }
 
+namespace {
+/// Resets a service that has been made. One never made is as fresh as it gets, and making it here
+/// would run its first set-up before the data it reads (the tables, the Common values) is there.
+template <class S>
+S* IfMade() {
+  return S::HasInstance() ? S::Instance() : nullptr;
+}
+template <class S>
+void ResetIfMade() {
+  if (S* s = IfMade<S>()) s->ResetForTests();
+}
+}  // namespace
+
 void ResetGameServicesForTests() {
   eng::PlayerPrefs::ResetForTests();
   eng::Input::Reset();
@@ -254,22 +267,25 @@ void ResetGameServicesForTests() {
   PlatformComponentBase::ResetForTests();
   VYQLogic::DataTableExtension::ResetForTests();
   VYQResourceLoaderComponent::ClearTasks();
-  VYQPlayerService::Instance()->ResetForTests();
-  VYQPlayerService::Instance()->StartInFirstLevel = false;
-  VYQPropsService::Instance()->ResetForTests();
-  VYQPackService::Instance()->ResetForTests();
-  VYQShopService::Instance()->ResetForTests();
-  VYQImageService::Instance()->ResetForTests();
-  VYQLevelService::Instance()->ResetForTests();
-  VYQDrawService::Instance()->ResetForTests();
-  VYQGuideService::Instance()->ResetForTests();
-  VYQLevelStepService::Instance()->ResetForTests();
-  VYQLevelStepVideoService::Instance()->ResetForTests();
-  VYQVideoService::Instance()->ResetForTests();
-  VYQLimitVideoPackService::Instance()->ResetForTests();
-  VYQGoldStepPayService::Instance()->ResetForTests();
-  VYQPreloadService::Instance()->ResetForTests();
-  VYQDownloadResourceService::Instance()->ResetForTests();
-  VYQGameService::Instance()->ResetForTests();
-  VYQJGameService::Instance()->ResetForTests();
+  if (VYQCommonService* common = IfMade<VYQCommonService>()) common->Clear();
+  if (VYQPlayerService* player = IfMade<VYQPlayerService>()) {
+    player->ResetForTests();
+    player->StartInFirstLevel = false;
+  }
+  ResetIfMade<VYQPropsService>();
+  ResetIfMade<VYQPackService>();
+  ResetIfMade<VYQShopService>();
+  ResetIfMade<VYQImageService>();
+  ResetIfMade<VYQLevelService>();
+  ResetIfMade<VYQDrawService>();
+  ResetIfMade<VYQGuideService>();
+  ResetIfMade<VYQLevelStepService>();
+  ResetIfMade<VYQLevelStepVideoService>();
+  ResetIfMade<VYQVideoService>();
+  ResetIfMade<VYQLimitVideoPackService>();
+  ResetIfMade<VYQGoldStepPayService>();
+  ResetIfMade<VYQPreloadService>();
+  ResetIfMade<VYQDownloadResourceService>();
+  ResetIfMade<VYQGameService>();
+  ResetIfMade<VYQJGameService>();
 }

@@ -96,7 +96,7 @@ TEST_P(FormScreenshotTest, TextAreasAreDrawn) {
   std::stringstream out;
   out << in.rdbuf();
   EXPECT_EQ(out.str().find("was not opened"), std::string::npos) << out.str();
-  EXPECT_EQ(out.str().find("did not load"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("the start did not reach the form"), std::string::npos) << out.str();
 }
 
 std::vector<ShotCase> Cases() {

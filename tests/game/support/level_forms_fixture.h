@@ -33,6 +33,10 @@ namespace playtest {
 
 namespace fs = std::filesystem;
 
+/// Frames a level may take to show its board, or to end its win show, in the game's own scene:
+/// the rig's background reveal (at most 6 s, then 1 s) and the win's video close (at most 7 s).
+constexpr int kLevelShown = 900;
+
 class LevelForms : public PlayFixture {
  protected:
   void TearDown() override {
@@ -71,7 +75,9 @@ class LevelForms : public PlayFixture {
     VYQGameLoadData data;
     data.LevelData = level;
     if (!VYQGameLoadForm::OpenGameLoad(data)) return false;
-    return FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 200);
+    // The level camera rig shows the level's background first (a clip that never plays is given
+    // up after its reveal time).
+    return FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, kLevelShown);
   }
 
   /// A picture row for the level, with its clip on the device or not.

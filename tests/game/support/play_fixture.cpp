@@ -59,6 +59,7 @@ void PlayFixture::SetUp() {
   ASSERT_EQ(pending, 0) << "the data tables did not load";
   VYQCommonService::Instance()->Clear();
   VYQCommonService::Instance()->InitData();  // the "Common" values of the table just loaded
+  VYQJGameService::Instance()->ResetForTests();  // level play's catalogues from the tables just loaded
 }
 
 void PlayFixture::TearDown() {

@@ -9,6 +9,9 @@
 #include "play/level/vyq_game_service.h"
 #include "play/board/vyq_special_items.h"
 #include "tests/game/support/specials_fixture.h"
+#include "framework/ui/ui_form.h"
+#include "framework/ui/ui_component.h"
+#include "core/entry/vyq_game_entry_base.h"
 
 namespace playtest {
 namespace {
@@ -180,7 +183,11 @@ TEST_F(Specials, BombLosesHalfASecondAfterZeroAndARevivePutsOnlyItBack) {
   EXPECT_EQ(Status(), GameEnumStatus::GameLose);
   EXPECT_EQ(VYQJGameService::Instance()->LastLoseType(), GameRestartType::BombLose);
 
+  // The loss shows its form over the board; the player revives from it and it goes.
+  fw::UIComponent* ui = VYQGameEntryBase::UI();
+  EXPECT_FALSE(ui->GetAllLoadedUIForms().empty()) << "the loss shows a form";
   VYQJGameService::Instance()->Revive(GameRestartType::BombLose);
+  for (fw::UIForm* f : ui->GetAllLoadedUIForms()) ui->CloseUIForm(f);
   Frames(2);
   EXPECT_EQ(Status(), GameEnumStatus::GamePlaying);
   EXPECT_FLOAT_EQ(first->timerExplosion, VYQJGameService::Instance()->BombTime());

@@ -103,7 +103,9 @@ class VideoLevels : public PlayFixture {
     VYQGameLoadData data;
     data.LevelData = level;
     if (!VYQGameLoadForm::OpenGameLoad(data)) return false;
-    return BoardReady(300);
+    // The level camera rig reveals the level's clip first (a stand-in clip that never plays is
+    // given up after the reveal time).
+    return BoardReady(900);
   }
   bool BoardReady(int frames) {
     return FramesUntil(
@@ -255,9 +257,10 @@ TEST_F(VideoLevels, AWonSegmentGoesOnToTheNextAndAReplayStartsFromTheFirst) {
   EXPECT_EQ(form->LevelText(), "1");
   // The first segment is played by hand to its win.
   ASSERT_EQ(PlayScript(2), GameEnumStatus::GameWin);
-  // Its video plays out (at most 7 s), then the next segment starts in the same form.
+  // Its video plays out (at most 7 s), then the next segment starts in the same form once the rig
+  // has revealed its clip (at most 6 s and 1 s of wipe).
   ASSERT_TRUE(FramesUntil([&] { return form->LevelData().InfoId == 202 && game->Status() == GameEnumStatus::GameReady; },
-                          600));
+                          1200));
   EXPECT_EQ(VYQGameForm::Current(), form);
   EXPECT_EQ(form->LevelData().Level, 2);
   EXPECT_EQ(form->LevelText(), "2");
@@ -279,7 +282,7 @@ TEST_F(VideoLevels, AWonSegmentGoesOnToTheNextAndAReplayStartsFromTheFirst) {
   form->ReplayLevel();
   EXPECT_EQ(form->LevelData().InfoId, 201);
   EXPECT_EQ(form->LevelData().Level, 1);
-  ASSERT_TRUE(BoardReady(300));
+  ASSERT_TRUE(BoardReady(900));
   EXPECT_EQ(game->MapLevel()->Id(), 2);
   EXPECT_EQ(form->LevelText(), "1");
 }
