@@ -42,7 +42,7 @@ TEST_F(MetaRoad, FromStartUpThroughLevelOneToItsWinAndBackAfterARestart) {
   levels->StartLevel(&first, false);
   EXPECT_EQ(levels->PendingLoadLevel().InfoId, 1) << "the level goes through the level load form";
   ASSERT_TRUE(FramesUntil([] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQLevelService::kGameLoadFormId); }, 30));
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 300));
+  ASSERT_TRUE(FramesOrSecondsUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 900));
   ASSERT_NE(VYQGameService::Instance()->CurrentLevel(), nullptr);
   EXPECT_EQ(VYQGameService::Instance()->CurrentLevel()->InfoId, 1);
 

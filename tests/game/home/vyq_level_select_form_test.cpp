@@ -353,7 +353,8 @@ TEST_F(LevelSelect, ClosingFromHomeOnlyClosesFromTheWinScreenItLeavesTheLevel) {
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->FromGame());
   // The way out loads the next level's clip behind the load form: have them all at hand.
-  for (const VYQImageInfo* row : VYQImageService::Instance()->CategoryRows("LVGP")) PlaceClip(*row);
+  for (const VYQImageInfo* row : VYQImageService::Instance()->CategoryRows("LVGP"))
+    if (row->IsLocal != 1) PlaceClip(*row);
   TapButton(VYQLevelSelectForm::FormId, "ContentBase/ButtonClose");
   EXPECT_TRUE(FramesUntil([&] { return !Open(VYQLevelSelectForm::FormId) && !Open(VYQWinDownForm::FormId); }, 10));
   EXPECT_TRUE(FramesUntil([&] { return Open(VYQGameLoadForm::FormId); }, 10)) << "the level is left";
@@ -418,10 +419,9 @@ TEST_F(LevelSelect, HomePlayWithoutAChosenLevelOpensTheChoiceAndATapStartsThatLe
 
 TEST_F(LevelSelect, TheFirstWinOfLevelOneContinuesToTheChoiceAndItsPickPlaysLevelTwo) {
   const VYQLevelData first = levels()->PlayData().CurLevelData;
-  PlaceClip(*first.GetImageInfo());
-  levels()->StartLevel(&first, false);
-  ASSERT_TRUE(FramesUntil(
-      [] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 300));
+  levels()->StartLevel(&first, false);  // level 1's clip ships with the game
+  ASSERT_TRUE(FramesOrSecondsUntil(
+      [] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 900));
   ASSERT_TRUE(FramesUntil([] { return VYQGameLoadForm::Current() == nullptr; }, 300));
   const int firstBoard = VYQJGameService::Instance()->MapLevel()->EntityId();
   VYQJGameService::Instance()->RequestGameStatus(GameEnumStatus::GamePlaying);
@@ -448,18 +448,18 @@ TEST_F(LevelSelect, TheFirstWinOfLevelOneContinuesToTheChoiceAndItsPickPlaysLeve
 
   const VYQLevelData pick = Choices().at(0);
   EXPECT_EQ(pick.Level, 2);
-  PlaceClip(*pick.GetImageInfo());
+  if (pick.GetImageInfo()->IsLocal != 1) PlaceClip(*pick.GetImageInfo());
   Tap(Card(0)->Find("Button"));
   EXPECT_TRUE(FramesUntil([&] { return !Open(VYQLevelSelectForm::FormId) && !Open(VYQWinDownForm::FormId); }, 10));
   EXPECT_TRUE(LoadStartedWith(pick));
-  ASSERT_TRUE(FramesUntil(
+  ASSERT_TRUE(FramesOrSecondsUntil(
       [firstBoard] {
         auto* game = VYQJGameService::Instance();
         auto* level = VYQGameService::Instance()->CurrentLevel();
         return game->Status() == GameEnumStatus::GameReady && game->MapLevel() &&
                game->MapLevel()->EntityId() != firstBoard && level && level->Level == 2;
       },
-      600))
+      900))
       << "level 2 is played";
   EXPECT_EQ(VYQGameService::Instance()->CurrentLevel()->InfoId, pick.InfoId);
   EXPECT_NE(VYQGameForm::Current(), nullptr);

@@ -78,7 +78,7 @@ TEST_F(RewardFormTest, ShowsWhatWasGrantedAndPausesARunningLevel) {
   const VYQLevelData first = VYQLevelService::Instance()->PlayData().CurLevelData;
   VYQLevelService::Instance()->StartLevel(&first, false);
   // The level camera rig reveals the level's clip first, giving it up after the reveal time.
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 900));
+  ASSERT_TRUE(FramesOrSecondsUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 900));
   VYQJGameService::Instance()->RequestGameStatus(GameEnumStatus::GamePlaying);
   props->GrantReward(&gold, false, true);
   ASSERT_TRUE(FramesUntil([&] { return Form() != nullptr; }, 30));
@@ -110,7 +110,7 @@ TEST_F(RewardFormShot, DISABLED_Screenshot) {
   const VYQLevelData first = VYQLevelService::Instance()->PlayData().CurLevelData;
   VYQLevelService::Instance()->StartLevel(&first, false);
   // The level camera rig reveals the level's clip first, giving it up after the reveal time.
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 900));
+  ASSERT_TRUE(FramesOrSecondsUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, 900));
   VYQPropsService::Instance()->GrantRewardById(2, false, true);
   Frames(40);
   const char* dir = std::getenv("SORVANE_SHOTS");

@@ -270,7 +270,8 @@ TEST_F(StartRun, AReturningPlayerWithoutAChosenLevelGoesFromHomePlayThroughTheLe
   EXPECT_FALSE(VYQPlayerService::Instance()->StartInFirstLevel);
   ASSERT_TRUE(FramesUntil([&] { return shown(10001); }, 600)) << "the home form is the first screen";
   // Every main picture's clip is on the device: whichever is picked loads without a server.
-  for (const VYQImageInfo* row : VYQImageService::Instance()->CategoryRows("LVGP")) playtest::PlaceClip(*row);
+  for (const VYQImageInfo* row : VYQImageService::Instance()->CategoryRows("LVGP"))
+    if (row->IsLocal != 1) playtest::PlaceClip(*row);
   engine->RunFrames(30);
 
   Tap(*engine, form(10001)->Find("Content/Center/BtnNodes/ButtonLevel"));

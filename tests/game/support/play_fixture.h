@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,18 @@ class PlayFixture : public ::testing::Test {
   template <class F>
   bool FramesUntil(F done, int limit = 300) {
     for (int i = 0; i < limit && !done(); ++i) Frames();
+    return done();
+  }
+  /// As FramesUntil, but past the frame limit it goes on for up to `seconds` of wall time: a
+  /// shipped clip decodes on its own thread, at the machine's pace, while frames here run far
+  /// faster than real time.
+  template <class F>
+  bool FramesOrSecondsUntil(F done, int limit, double seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int i = 0; !done() && (i < limit || std::chrono::steady_clock::now() < end); ++i) {
+      if (i >= limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Frames();
+    }
     return done();
   }
   /// Plays map level `mapId` through the launcher until its board is ready; false on failure.
