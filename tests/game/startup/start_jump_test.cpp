@@ -256,14 +256,13 @@ TEST_F(StartJumpTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
     UGuiForm* f = UIExtension::GetUIForm(ui, id);
     return f && f->available();
   };
-  // The player's taps once each form has settled: the win form's and the picture's Continue, then
-  // (this start has no media, so the next level's video does not load) the failure dialog's home.
+  // The player's taps once each form has settled: the win form's and the picture's Continue, which
+  // leaves the level for home.
   struct Step {
     int form;
     const char* button;
   } steps[] = {{VYQWinForm::FormId, "Content/ButtonNode/ButtonContinue"},
-               {VYQWinDownForm::FormId, "Content/NodeButton/Layout/ButtonContinue"},
-               {VYQConfirmForm::kFormId, "Main/ButtonArea/ButtonCancel"}};
+               {VYQWinDownForm::FormId, "Content/NodeButton/Layout/ButtonContinue"}};
   for (const Step& st : steps) {
     SCOPED_TRACE("form " + std::to_string(st.form));
     ASSERT_TRUE(FramesUntil([&] { return shown(st.form); }, 600));

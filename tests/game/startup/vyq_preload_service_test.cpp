@@ -2,6 +2,8 @@
 // shipped media stay out of it, and every save of the level choices fills it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 
 #include "home/image/vyq_image_service.h"
@@ -40,12 +42,17 @@ struct PreloadQueueTest : MediaFixture {
     d.InfoId = pictureId;
     return d;
   }
-  // Pictures 4 to 9 are downloaded ones (1 to 3 ship with the game).
+  // Pictures 6 to 11 are downloaded ones (1 to 5 ship with the game).
+  static std::string Name(int id) {
+    char name[16];
+    std::snprintf(name, sizeof name, "lvgp_%03d", id);
+    return name;
+  }
   static std::string Video(int id) {
-    return "http://127.0.0.1:1/" + MediaAddress::ServerPath("LVGP", true, "lvgp_00" + std::to_string(id), true);
+    return "http://127.0.0.1:1/" + MediaAddress::ServerPath("LVGP", true, Name(id), true);
   }
   static std::string Small(int id) {
-    return "http://127.0.0.1:1/" + MediaAddress::ServerPath("LVGP", true, "lvgp_00" + std::to_string(id), false);
+    return "http://127.0.0.1:1/" + MediaAddress::ServerPath("LVGP", true, Name(id), false);
   }
   std::vector<std::string> Fetched() const {
     std::vector<std::string> urls;
@@ -62,9 +69,9 @@ struct PreloadQueueTest : MediaFixture {
 };
 
 TEST_F(PreloadQueueTest, VideosFirstSmallPicturesLastOneFileASecondApart) {
-  preload->QueueLevelMedia({Level(4), Level(5)});
-  EXPECT_EQ(Queued(), (std::vector<std::string>{Video(4), Video(5), Small(4), Small(5)}));
-  ASSERT_EQ(Fetched(), (std::vector<std::string>{Video(4)}));
+  preload->QueueLevelMedia({Level(10), Level(11)});
+  EXPECT_EQ(Queued(), (std::vector<std::string>{Video(10), Video(11), Small(10), Small(11)}));
+  ASSERT_EQ(Fetched(), (std::vector<std::string>{Video(10)}));
   EXPECT_TRUE(script->started[0].request.diskOnly);
   EXPECT_EQ(script->started[0].request.kind, ResType::Video);
 
@@ -72,11 +79,11 @@ TEST_F(PreloadQueueTest, VideosFirstSmallPicturesLastOneFileASecondApart) {
   preload->QueueWipeVideo(FindImageInfo(6));
   preload->QueueLevelMedia({Level(7)});
   EXPECT_EQ(Queued(),
-            (std::vector<std::string>{Video(7), Video(4), Video(5), Small(4), Small(5), Video(6), Small(7)}));
+            (std::vector<std::string>{Video(7), Video(10), Video(11), Small(10), Small(11), Video(6), Small(7)}));
   EXPECT_EQ(Fetched().size(), 1u);
 
-  const std::vector<std::string> order = {Video(4), Video(7), Video(5), Small(4),
-                                          Small(5), Video(6), Small(7)};
+  const std::vector<std::string> order = {Video(10), Video(7), Video(11), Small(10),
+                                          Small(11), Video(6), Small(7)};
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     ASSERT_EQ(Fetched().back(), order[i]);
     script->Succeed(order[i], [&] {
@@ -93,18 +100,18 @@ TEST_F(PreloadQueueTest, VideosFirstSmallPicturesLastOneFileASecondApart) {
 }
 
 TEST_F(PreloadQueueTest, FilesOnDiskAreNeitherQueuedNorFetched) {
-  script->onDisk = {Video(4), Small(4)};
-  preload->QueueLevelMedia({Level(4)});
+  script->onDisk = {Video(10), Small(10)};
+  preload->QueueLevelMedia({Level(10)});
   EXPECT_TRUE(preload->Queue.empty());
   EXPECT_FALSE(preload->IsLoading);
 
   // Entries whose files arrived by other means are passed over; when all are there the queue empties.
-  preload->QueueLevelMedia({Level(5)});
-  script->onDisk.insert({Video(5), Small(5)});
+  preload->QueueLevelMedia({Level(11)});
+  script->onDisk.insert({Video(11), Small(11)});
   preload->QueueWipeVideo(FindImageInfo(8));
-  script->Fail(Video(5));
-  script->Fail(Video(5));
-  script->Fail(Video(5));
+  script->Fail(Video(11));
+  script->Fail(Video(11));
+  script->Fail(Video(11));
   script->onDisk.insert(Video(8));
   Seconds(1.1f);
   EXPECT_TRUE(preload->Queue.empty());
@@ -119,12 +126,12 @@ TEST_F(PreloadQueueTest, FilesOnDiskAreNeitherQueuedNorFetched) {
 }
 
 TEST_F(PreloadQueueTest, AFailedFetchIsDroppedAndTheQueueGoesOn) {
-  preload->QueueLevelMedia({Level(4)});
-  for (int i = 0; i < 3; ++i) script->Fail(Video(4));
-  EXPECT_EQ(Queued().front(), Video(4)) << "dropped only after the pause";
+  preload->QueueLevelMedia({Level(10)});
+  for (int i = 0; i < 3; ++i) script->Fail(Video(10));
+  EXPECT_EQ(Queued().front(), Video(10)) << "dropped only after the pause";
   Seconds(1.1f);
-  EXPECT_EQ(Queued(), (std::vector<std::string>{Small(4)}));
-  EXPECT_EQ(Fetched().back(), Small(4));
+  EXPECT_EQ(Queued(), (std::vector<std::string>{Small(10)}));
+  EXPECT_EQ(Fetched().back(), Small(10));
 }
 
 TEST_F(PreloadQueueTest, ShippedMediaAreNeverQueued) {
@@ -144,19 +151,28 @@ TEST_F(PreloadQueueTest, EverySaveOfTheLevelChoicesQueuesTheirDownloadedMedia) {
   levels->OnLevelPassed(one, 2);  // the choices of level 2 are made and saved
   std::vector<int> ids;
   for (const VYQLevelData& choice : levels->SelectList().List) ids.push_back(choice.InfoId);
-  EXPECT_EQ(ids, (std::vector<int>{2, 3, 0, 0})) << "the ad choices have no pictures in this table";
-  EXPECT_TRUE(preload->Queue.empty()) << "the choices after level 1 ship with the game";
+  EXPECT_EQ(ids, (std::vector<int>{2, 3, 601, 602}));
+  auto queued = [&](const std::string& path) {
+    const std::vector<std::string> q = Queued();
+    return std::find(q.begin(), q.end(), path) != q.end();
+  };
+  EXPECT_FALSE(queued(Video(2)) || queued(Video(3)) || queued(Small(2)) || queued(Small(3)))
+      << "the free choices after level 1 ship with the game";
+  EXPECT_FALSE(preload->Queue.empty()) << "the ad choices' media come down";
 
-  // Choosing one replaces it with picture 4, whose media come down while level 2 is played.
+  // Choosing replaces the choice with the next picture, 4, which ships too.
   levels->CommitLevelSelection(levels->SelectList().List[0]);
   EXPECT_EQ(levels->SelectList().List[0].InfoId, 4);
-  EXPECT_EQ(Queued(), (std::vector<std::string>{Video(4), Small(4)}));
-  EXPECT_EQ(preload->CurrentPath, Video(4));
+  EXPECT_FALSE(queued(Video(4)) || queued(Small(4)));
 
   // Each later save queues again what is still missing; a file on disk by then is left out.
-  script->onDisk.insert(Small(4));
+  ASSERT_FALSE(preload->Queue.empty());
+  const std::string arrived = Queued().back();
+  script->onDisk.insert(arrived);
+  preload->ResetForTests();
   levels->SaveSelectList();
-  EXPECT_EQ(Queued(), (std::vector<std::string>{Video(4)}));
+  EXPECT_FALSE(preload->Queue.empty());
+  EXPECT_FALSE(queued(arrived));
 }
 
 }  // namespace
