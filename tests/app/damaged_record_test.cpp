@@ -326,8 +326,10 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
         << (run.log.empty() ? "" : run.log.back());
     const auto lines = LinesNaming(run, c.key);
     const bool outOfRange = c.damage == Damage::Negative || c.damage == Damage::Huge;
-    // Numbers out of range may be clamped quietly; broken or mistyped records must be reported.
-    if (outOfRange || readLater.count(c.key)) EXPECT_LE(lines.size(), 1u) << "more than one line names the record";
+    // Numbers out of range may be clamped quietly; broken or mistyped records must be reported,
+    // unless the start only writes them (the code version, written over at every start).
+    const bool writeOnly = c.key == "CodeVersion";
+    if (outOfRange || readLater.count(c.key) || writeOnly) EXPECT_LE(lines.size(), 1u) << "more than one line names the record";
     else EXPECT_EQ(lines.size(), 1u) << "one line must name the record";
     // Every other record as the intact store keeps it, unless it follows from the damaged one.
     for (auto& [k, v] : a.after.values) {

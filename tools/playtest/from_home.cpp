@@ -219,6 +219,10 @@ class Walk {
     }
   }
 
+  /// Past the last level: a load form that cannot get the next level's media is left for home
+  /// by its dialog instead of ending the walk.
+  bool homeOnNoMedia = false;
+
   /// The level the load form is preparing (0 when none is open).
   static int LoadingLevel() {
     VYQGameLoadForm* load = VYQGameLoadForm::Current();
@@ -249,6 +253,19 @@ class Walk {
       if (auto* confirm = dynamic_cast<VYQConfirmForm*>(f)) {
         // The load form's retry-or-home dialog: the level's clip (or its layout) did not come.
         const std::string text = confirm->MessageText() ? confirm->MessageText()->text() : std::string();
+        if (VYQGameLoadForm::Current() && homeOnNoMedia) {
+          // Past the last level asked for: the dialog's home answer is the way out a player takes.
+          if (dialogWait_ > 0) {
+            --dialogWait_;
+            return Outcome::Ok;
+          }
+          if (eng::GameObject* home = confirm->gameObject()->Find("Main/ButtonArea/ButtonCancel")) {
+            std::fprintf(stderr, "playtest: tap %s: home (the next level's media cannot be had)\n", FormName(f).c_str());
+            finger_.Tap(home);
+            dialogWait_ = kShownFrames;
+            return Outcome::Ok;
+          }
+        }
         if (VYQGameLoadForm::Current()) {
           *why = "no media (the level load form shows its retry-or-home dialog: \"" + text + "\")";
           return Outcome::NoMedia;
@@ -342,6 +359,7 @@ class Walk {
   const FromHomeOptions& options_;
   Finger finger_;
   std::map<const UGuiForm*, int> shown_;  // frames each open form has been seen open
+  int dialogWait_ = 0;                    // frames before the no-media dialog is tapped again
   std::map<const UGuiForm*, int> sinceTap_, taps_;
   const UGuiForm* lastTapped_ = nullptr;
   int tapCount_ = 0;
@@ -489,6 +507,7 @@ int RunFromHome(const FromHomeOptions& options) {
     if (level >= options.last) break;
   }
   // The player leaves the last level through its result forms back home.
+  walk.homeOnNoMedia = true;
   if (walk.To(HomeIdle, 30, false, &why) != Outcome::Ok)
     return Fail("after level " + std::to_string(last) + ": home did not come back: " + why);
   return 0;

@@ -6,6 +6,9 @@
 // node.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -59,7 +62,12 @@ struct Wiring : ::testing::Test {
   }
   template <class F>
   bool FramesUntil(F done, int limit = 1200) {
-    for (int i = 0; i < limit && !done(); ++i) engine->RunFrames(1);
+    // Past the frame limit up to 10 s of wall time: a shipped clip decodes at the machine's pace.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; !done() && (i < limit || std::chrono::steady_clock::now() < end); ++i) {
+      if (i >= limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      engine->RunFrames(1);
+    }
     return done();
   }
   /// The game's start without a server, with an optional jump; true once it reached its first
@@ -72,26 +80,13 @@ struct Wiring : ::testing::Test {
     options.form = form;
     scene = BuildStartScene(options);
     engine->RunFrames(1);
-    // Level 1's clip is on the device, as for a player whose first session fetched it.
-    playtest::PlaceClip(FirstPicture());
+    // Level 1's clip ships with the game: no server is needed to arrive.
     if (scene.jump->asked()) return FramesUntil([&] { return scene.jump->landed() || scene.jump->failed(); }) &&
                                     scene.jump->landed();
     return FramesUntil([] { return VYQHomeForm::Current() || (VYQMapEntity::Current() && BoardReady()); });
   }
   static bool BoardReady() { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }
-  static VYQImageInfo FirstPicture();
 };
-
-VYQImageInfo Wiring::FirstPicture() {
-  std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt");
-  VYQImageInfo row;
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("\t1\t", 0) == 0) {
-      row.ParseDataRow(line, {});
-      break;
-    }
-  return row;
-}
 
 /// Components of type T in every loaded scene, inactive ones too.
 template <class T>
