@@ -41,9 +41,9 @@
 #include "framework/base/framework_object.h"
 #include "framework/datatable/data_table_component.h"
 #include "play/board/vyq_block.h"
-#include "play/board/vyq_board_look.h"
+#include "play/board/board_look.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_level_launcher.h"
+#include "play/level/level_launcher.h"
 #include "play/board/vyq_map_entity.h"
 #include "startup/entry/game_services.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -70,10 +70,10 @@ double RssMb() {
 /// The shipped map with the biggest board (cells, then pieces); 0 when no layout reads.
 int LargestMap(int* cells) {
   int best = 0, bestCells = -1, bestPieces = -1;
-  const auto* maps = VYQLogic::VYQDataTables::Table<VYQLogic::VYQMapLevelInfo>();
+  const auto* maps = VYQLogic::DataTables::Table<VYQLogic::VYQMapLevelInfo>();
   if (!maps) return 0;
   for (const VYQLogic::VYQMapLevelInfo& map : *maps) {
-    const auto* entity = VYQLogic::VYQDataTables::Row<VYQLogic::VYQEntityInfo>(map.EntityId());
+    const auto* entity = VYQLogic::DataTables::Row<VYQLogic::VYQEntityInfo>(map.EntityId());
     std::string bytes;
     if (!entity || !eng::Assets::ReadBytes(VYQAssetUtility::GetEntityAsset(entity->AssetName(), true), bytes)) continue;
     nlohmann::json layout = nlohmann::json::parse(bytes, nullptr, false);
@@ -131,7 +131,7 @@ struct Game {
   bool Ready() const { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }
   /// Plays the largest map; false when it does not become ready.
   bool Play() {
-    if (!VYQLevelLauncher::Play(map)) return false;
+    if (!LevelLauncher::Play(map)) return false;
     for (int i = 0; i < 600 && !Ready(); ++i) engine->Tick();
     return Ready();
   }
@@ -146,7 +146,7 @@ struct Game {
       auto* block = dynamic_cast<VYQBlock*>(b);
       if (!block || block->isIceBlock || !block->IsAcceptEventMouseDown()) continue;
       eng::Vector3 p = block->transform()->position();
-      p.z = -VYQBoardLook::kBlockHeight;
+      p.z = -BoardLook::kBlockHeight;
       eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(p);
       eng::Input::Inject({eng::PointerAction::Down, {s.x, s.y}, 0});
       engine->RunFrames(2);
@@ -163,7 +163,7 @@ struct Game {
       VYQBlock* block = StartDrag(skip);
       if (!block) return nullptr;
       eng::Vector3 at = block->transform()->position();
-      at.z = -VYQBoardLook::kBlockHeight;
+      at.z = -BoardLook::kBlockHeight;
       eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(at);
       *screen = {s.x, s.y};
       for (int f = 0; f < 120; ++f) {
@@ -259,7 +259,7 @@ void BM_LevelLoad(benchmark::State& state) {
   // What every level shares and the start-up would have loaded already (colour materials, the
   // in-game form, fonts) comes with a first, smaller level.
   auto t0 = std::chrono::steady_clock::now();
-  if (!VYQLevelLauncher::Play(1)) {
+  if (!LevelLauncher::Play(1)) {
     state.SkipWithError("map 1 did not start");
     return;
   }

@@ -11,7 +11,7 @@
 void VYQHomeService::ShowEvaluateOrExit() {
   fw::SettingComponent* settings = VYQGameEntryBase::Setting();
   const bool shown = settings && settings->GetBool(EvaluateShownKey, false);
-  if (!shown && VYQLogic::VYQDataTables::Row<VYQLogic::VYQUIFormInfo>(kEvaluateForm)) {
+  if (!shown && VYQLogic::DataTables::Row<VYQLogic::VYQUIFormInfo>(kEvaluateForm)) {
     if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, kEvaluateForm);
     return;
   }

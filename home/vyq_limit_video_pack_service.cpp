@@ -45,9 +45,9 @@ void VYQLimitVideoPackService::RefreshCurPack(const std::vector<int>& bought) {
 
 void VYQLimitVideoPackService::PreloadCurPack() {
   if (CurPackId < 1) return;
-  const auto* shop = VYQLogic::VYQDataTables::Row<VYQLogic::VYQShopInfo>(CurPackId);
+  const auto* shop = VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(CurPackId);
   if (!shop) return;
-  const auto* reward = VYQLogic::VYQDataTables::Row<VYQLogic::VYQRewardInfo>(shop->RewardId());
+  const auto* reward = VYQLogic::DataTables::Row<VYQLogic::VYQRewardInfo>(shop->RewardId());
   if (!reward) return;
   const VYQPropRewardData* pictures = nullptr;
   for (const VYQPropRewardData& entry : reward->Rewards())
@@ -56,13 +56,13 @@ void VYQLimitVideoPackService::PreloadCurPack() {
       break;
     }
   if (!pictures) return;
-  const auto* list = VYQLogic::VYQDataTables::Row<VYQLogic::VYQImageRewardInfo>(pictures->gid);
+  const auto* list = VYQLogic::DataTables::Row<VYQLogic::VYQImageRewardInfo>(pictures->gid);
   if (!list) return;
   VYQImageService* images = VYQImageService::Instance();
   VYQVideoService* videos = VYQVideoService::Instance();
   auto* loader = dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
   for (int pictureId : list->ImageIds()) {
-    const auto* row = VYQLogic::VYQDataTables::Row<VYQImageInfo>(pictureId);
+    const auto* row = VYQLogic::DataTables::Row<VYQImageInfo>(pictureId);
     if (!row) continue;
     bool queued = false;
     if (!images->HasDownloadedImage(row, "", true) && loader) {

@@ -2,11 +2,11 @@
 // was opened with; a record with a link puts the player on the link channel.
 #include "core/log/vyq_debug.h"
 #include "platform/analytics/vyq_analys_service.h"
-#include "platform/vyq_platform_component.h"
+#include "platform/vyq_slide_component.h"
 #include "progression/player/vyq_player_service.h"
 #include "startup/datatable/vyq_deep_data.h"
 
-std::string VYQPlatformComponent::DeepLinkData(const std::string& text) {
+std::string VYQSlideComponent::DeepLinkData(const std::string& text) {
   VYQDebug::LogD("DeepLinkData {0}", text);
   std::string result = "none";
   if (!text.empty()) {

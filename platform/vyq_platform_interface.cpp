@@ -6,7 +6,7 @@
 #include "core/entry/vyq_timer.h"
 #include "core/log/vyq_debug.h"
 #include "core/text/vyq_string.h"
-#include "platform/vyq_platform_component.h"
+#include "platform/vyq_slide_component.h"
 #include "ui/widgets/vyq_ui_services.h"
 
 const char* AdsTypeName(int type) {
@@ -41,7 +41,7 @@ VYQPlatformInterface::~VYQPlatformInterface() {
   for (auto& t : mTimers) Timer::Cancel(t);
 }
 
-bool VYQPlatformInterface::IsDebug() { return VYQDesktopPlatform::IsDebug(); }
+bool VYQPlatformInterface::IsDebug() { return DesktopPlatform::IsDebug(); }
 
 void VYQPlatformInterface::InitSdk(int /*type*/) {
   if (VYQConfigComponent* config = VYQGameEntryBase::VYQConfig()) {
@@ -151,118 +151,118 @@ void VYQPlatformInterface::CheckSubscribse(const std::string&) {
 // ---- Android ----
 
 namespace {
-using B = VYQNativeBox;
+using B = NativeBox;
 }
 
 VYQJniComponent::VYQJniComponent(const std::string& className, const std::string& baseClassName) {
-  mAndroidObject = VYQNativeBridge::NewObject(className);
-  mBaseAndroidObject = VYQNativeBridge::NewObject(baseClassName);
+  mAndroidObject = NativeBridge::NewObject(className);
+  mBaseAndroidObject = NativeBridge::NewObject(baseClassName);
   mBaseClassName = baseClassName;
 }
 
-bool VYQJniComponent::IsDebug() { return VYQNativeBridge::CallStatic(mBaseAndroidObject, "IsDebug").AsBool(); }
-void VYQJniComponent::InitSdk(int type) { VYQNativeBridge::CallStatic(mAndroidObject, "initSdk", {B::Int(type)}); }
-void VYQJniComponent::HideLogo() { VYQNativeBridge::CallStatic(mAndroidObject, "hideLogo"); }
-void VYQJniComponent::Vibrate(int time) { VYQNativeBridge::CallStatic(mAndroidObject, "vibrate", {B::Int(time * 3)}); }
-bool VYQJniComponent::IsIphoneX() { return VYQNativeBridge::CallStatic(mBaseAndroidObject, "isIphoneX").AsBool(); }
-std::string VYQJniComponent::GetChannel() { return VYQNativeBridge::CallStatic(mBaseAndroidObject, "getChannel").AsString(); }
-void VYQJniComponent::Login(int type) { VYQNativeBridge::CallStatic(mAndroidObject, "onLogin", {B::Int(type)}); }
-bool VYQJniComponent::IsVisitor() { return VYQNativeBridge::CallStatic(mAndroidObject, "isVisitor").AsBool(); }
+bool VYQJniComponent::IsDebug() { return NativeBridge::CallStatic(mBaseAndroidObject, "IsDebug").AsBool(); }
+void VYQJniComponent::InitSdk(int type) { NativeBridge::CallStatic(mAndroidObject, "initSdk", {B::Int(type)}); }
+void VYQJniComponent::HideLogo() { NativeBridge::CallStatic(mAndroidObject, "hideLogo"); }
+void VYQJniComponent::Vibrate(int time) { NativeBridge::CallStatic(mAndroidObject, "vibrate", {B::Int(time * 3)}); }
+bool VYQJniComponent::IsIphoneX() { return NativeBridge::CallStatic(mBaseAndroidObject, "isIphoneX").AsBool(); }
+std::string VYQJniComponent::GetChannel() { return NativeBridge::CallStatic(mBaseAndroidObject, "getChannel").AsString(); }
+void VYQJniComponent::Login(int type) { NativeBridge::CallStatic(mAndroidObject, "onLogin", {B::Int(type)}); }
+bool VYQJniComponent::IsVisitor() { return NativeBridge::CallStatic(mAndroidObject, "isVisitor").AsBool(); }
 bool VYQJniComponent::CheckAd(int type, const std::string& placeId) {
-  return VYQNativeBridge::CallStatic(mBaseAndroidObject, "checkAd", {B::Int(type), B::String(placeId)}).AsBool();
+  return NativeBridge::CallStatic(mBaseAndroidObject, "checkAd", {B::Int(type), B::String(placeId)}).AsBool();
 }
 void VYQJniComponent::ShowAd(int type, const std::string& placeId, int px, int py) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "showAd", {B::Int(type), B::String(placeId), B::Int(px), B::Int(py)});
+  NativeBridge::CallStatic(mBaseAndroidObject, "showAd", {B::Int(type), B::String(placeId), B::Int(px), B::Int(py)});
 }
-void VYQJniComponent::CloseAd(int type) { VYQNativeBridge::CallStatic(mBaseAndroidObject, "closeAd", {B::Int(type)}); }
+void VYQJniComponent::CloseAd(int type) { NativeBridge::CallStatic(mBaseAndroidObject, "closeAd", {B::Int(type)}); }
 bool VYQJniComponent::CheckConfigAd(const AdParam& p) {
-  return VYQNativeBridge::CallStatic(mBaseAndroidObject, "CheckConfigAd", {B::String(p.Serialization())}).AsBool();
+  return NativeBridge::CallStatic(mBaseAndroidObject, "CheckConfigAd", {B::String(p.Serialization())}).AsBool();
 }
 void VYQJniComponent::LoadConfigAd(const AdParam& p) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "OnLoadConfigAd", {B::String(p.Serialization())});
+  NativeBridge::CallStatic(mBaseAndroidObject, "OnLoadConfigAd", {B::String(p.Serialization())});
 }
 void VYQJniComponent::ShowConfigAd(const AdParam& p) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "ShowConfigAd", {B::String(p.Serialization())});
+  NativeBridge::CallStatic(mBaseAndroidObject, "ShowConfigAd", {B::String(p.Serialization())});
 }
 void VYQJniComponent::CloseConfigAd(const AdParam& p) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "CloseConfigAd", {B::String(p.Serialization())});
+  NativeBridge::CallStatic(mBaseAndroidObject, "CloseConfigAd", {B::String(p.Serialization())});
 }
 void VYQJniComponent::ToPay(int payId, int payType) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "toPay", {B::Int(payId), B::Int(payType)});
+  NativeBridge::CallStatic(mBaseAndroidObject, "toPay", {B::Int(payId), B::Int(payType)});
 }
 void VYQJniComponent::ToPay(const VYQPayParam& p) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "toPay", {B::String(p.Serialization2())});
+  NativeBridge::CallStatic(mBaseAndroidObject, "toPay", {B::String(p.Serialization2())});
 }
 void VYQJniComponent::ToShare(const std::string& title, const std::string& content, const std::string& url) {
-  VYQNativeBridge::CallStatic(mAndroidObject, "toShare", {B::String(title), B::String(content), B::String(url)});
+  NativeBridge::CallStatic(mAndroidObject, "toShare", {B::String(title), B::String(content), B::String(url)});
 }
 void VYQJniComponent::OnEventCount(const std::string& e, const std::string& p) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "onEventCount", {B::String(e), B::String(p)});
+  NativeBridge::CallStatic(mBaseAndroidObject, "onEventCount", {B::String(e), B::String(p)});
 }
 void VYQJniComponent::OnTrack(const std::string& e, const std::string& p) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "onTrack", {B::String(e), B::String(p)});
+  NativeBridge::CallStatic(mBaseAndroidObject, "onTrack", {B::String(e), B::String(p)});
 }
 void VYQJniComponent::OnTrackTimer(const std::string& e, const std::string& p) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "onTrackTimer", {B::String(e), B::String(p)});
+  NativeBridge::CallStatic(mBaseAndroidObject, "onTrackTimer", {B::String(e), B::String(p)});
 }
 void VYQJniComponent::OnEventUserProperty(const std::string& e, const std::string& p) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "onEventUserProperty", {B::String(e), B::String(p)});
+  NativeBridge::CallStatic(mBaseAndroidObject, "onEventUserProperty", {B::String(e), B::String(p)});
 }
 void VYQJniComponent::OnUserProperty(const std::string& e, const std::string& p) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "onUserProperty", {B::String(e), B::String(p)});
+  NativeBridge::CallStatic(mBaseAndroidObject, "onUserProperty", {B::String(e), B::String(p)});
 }
-void VYQJniComponent::Rate(int star) { VYQNativeBridge::CallStatic(mAndroidObject, "rate", {B::Int(star)}); }
+void VYQJniComponent::Rate(int star) { NativeBridge::CallStatic(mAndroidObject, "rate", {B::Int(star)}); }
 void VYQJniComponent::CopyToClipboard(const std::string& input) {
   CustomMethod(VYQConstant::ActionName::CopyTextToClipboard, input);
 }
 void VYQJniComponent::DownloadApp(const std::string& url) {
-  VYQNativeBridge::CallStatic(mAndroidObject, "downloadApp", {B::String(url)});
+  NativeBridge::CallStatic(mAndroidObject, "downloadApp", {B::String(url)});
 }
-void VYQJniComponent::OnCheckHotfix() { VYQNativeBridge::CallStatic(mAndroidObject, "OnCheckHotfix"); }
+void VYQJniComponent::OnCheckHotfix() { NativeBridge::CallStatic(mAndroidObject, "OnCheckHotfix"); }
 std::string VYQJniComponent::GetVersionName() {
-  if (mVersionName.empty()) mVersionName = VYQNativeBridge::CallStatic(mBaseAndroidObject, "getVersion").AsString();
+  if (mVersionName.empty()) mVersionName = NativeBridge::CallStatic(mBaseAndroidObject, "getVersion").AsString();
   return mVersionName;
 }
 std::string VYQJniComponent::PackageName() {
-  if (mPackageName.empty()) mPackageName = VYQNativeBridge::CallStatic(mBaseAndroidObject, "packageName").AsString();
+  if (mPackageName.empty()) mPackageName = NativeBridge::CallStatic(mBaseAndroidObject, "packageName").AsString();
   return mPackageName;
 }
 int VYQJniComponent::GetVersionCode() {
-  if (mVersionCode == 0) mVersionCode = VYQNativeBridge::CallStatic(mBaseAndroidObject, "getVersionCode").AsInt();
+  if (mVersionCode == 0) mVersionCode = NativeBridge::CallStatic(mBaseAndroidObject, "getVersionCode").AsInt();
   return mVersionCode;
 }
 void VYQJniComponent::ExitGame() { CustomMethod(VYQConstant::ActionName::ExitGame, ""); }
-void VYQJniComponent::OnLoginOut() { VYQNativeBridge::CallStatic(mAndroidObject, "OnLoginOut"); }
+void VYQJniComponent::OnLoginOut() { NativeBridge::CallStatic(mAndroidObject, "OnLoginOut"); }
 std::string VYQJniComponent::UniqueIdentifier() {
   if (mUniqueIdentifier.empty())
-    mUniqueIdentifier = VYQNativeBridge::CallStatic(mBaseAndroidObject, "uniqueIdentifier").AsString();
+    mUniqueIdentifier = NativeBridge::CallStatic(mBaseAndroidObject, "uniqueIdentifier").AsString();
   return mUniqueIdentifier;
 }
-std::string VYQJniComponent::DataTowerId() { return VYQNativeBridge::CallStatic(mBaseAndroidObject, "dataTowerId").AsString(); }
+std::string VYQJniComponent::DataTowerId() { return NativeBridge::CallStatic(mBaseAndroidObject, "dataTowerId").AsString(); }
 void VYQJniComponent::CustomMethod(const std::string& e, const std::string& p) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "customMethod", {B::String(e), B::String(p)});
+  NativeBridge::CallStatic(mBaseAndroidObject, "customMethod", {B::String(e), B::String(p)});
 }
 void VYQJniComponent::CustomProjectMethod(const std::string& name, const std::string& p) {
-  VYQNativeBridge::CallStatic(mAndroidObject, name, {B::String(p)});
+  NativeBridge::CallStatic(mAndroidObject, name, {B::String(p)});
 }
 std::string VYQJniComponent::CustomMethodByString(const std::string& e, const std::string& p) {
-  return VYQNativeBridge::CallStatic(mBaseAndroidObject, "customMethodByString", {B::String(e), B::String(p)}).AsString();
+  return NativeBridge::CallStatic(mBaseAndroidObject, "customMethodByString", {B::String(e), B::String(p)}).AsString();
 }
 std::string VYQJniComponent::CustomProjectMethodByString(const std::string& e, const std::string& p) {
-  return VYQNativeBridge::CallStatic(mAndroidObject, e, {B::String(p)}).AsString();
+  return NativeBridge::CallStatic(mAndroidObject, e, {B::String(p)}).AsString();
 }
-std::string VYQJniComponent::GetAlbumPath() { return VYQNativeBridge::CallStatic(mAndroidObject, "getAlbumPath").AsString(); }
+std::string VYQJniComponent::GetAlbumPath() { return NativeBridge::CallStatic(mAndroidObject, "getAlbumPath").AsString(); }
 void VYQJniComponent::CheckSubscribse(const std::string& skv) {
-  VYQNativeBridge::CallStatic(mAndroidObject, "subscribeState", {B::String(skv)});
+  NativeBridge::CallStatic(mAndroidObject, "subscribeState", {B::String(skv)});
 }
 void VYQJniComponent::BuylyCatchException(const std::string& content) {
-  VYQNativeBridge::CallStatic(mAndroidObject, "buylyCatchException", {B::String(content)});
+  NativeBridge::CallStatic(mAndroidObject, "buylyCatchException", {B::String(content)});
 }
 void VYQJniComponent::RecordCustomException(const std::string& name, const std::string& reason, const std::string& stack) {
   if (s_holdReports) return;
-  VYQNativeException e;
+  NativeException e;
   e.message = name + ":" + reason;
-  for (const VYQStackFrame& f : VYQString::ParseStackTraceString(stack)) {
+  for (const StackFrame& f : VYQString::ParseStackTraceString(stack)) {
     int line = 0;
     try {
       line = std::stoi(f.line);
@@ -273,24 +273,24 @@ void VYQJniComponent::RecordCustomException(const std::string& name, const std::
   std::string cls = mBaseClassName;
   for (char& c : cls)
     if (c == '.') c = '/';
-  VYQNativeBridge::CallStatic(cls, "logException", {B::Exception(std::move(e))});
+  NativeBridge::CallStatic(cls, "logException", {B::Exception(std::move(e))});
 }
-void VYQJniComponent::ChangeOrientation(int o) { VYQNativeBridge::CallStatic(mAndroidObject, "ChangeOrientation", {B::Int(o)}); }
+void VYQJniComponent::ChangeOrientation(int o) { NativeBridge::CallStatic(mAndroidObject, "ChangeOrientation", {B::Int(o)}); }
 void VYQJniComponent::StatOpenAppTime(const std::string& key, const std::string& net) {
-  VYQNativeBridge::CallStatic(mAndroidObject, "StatOpenAppTime", {B::String(key), B::String(net)});
+  NativeBridge::CallStatic(mAndroidObject, "StatOpenAppTime", {B::String(key), B::String(net)});
 }
 void VYQJniComponent::OnProcessAction(const std::string& status, const std::string& p1, const std::string& p2,
                                       const std::string& p3, float score) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "OnProcessAction",
+  NativeBridge::CallStatic(mBaseAndroidObject, "OnProcessAction",
                               {B::String(status), B::String(p1), B::String(p2), B::String(p3), B::Float(score)});
 }
 void VYQJniComponent::OnResourceAction(int type, const std::string& cy, float amount, const std::string& itemType,
                                        const std::string& itemId) {
-  VYQNativeBridge::CallStatic(mBaseAndroidObject, "OnResourceAction",
+  NativeBridge::CallStatic(mBaseAndroidObject, "OnResourceAction",
                               {B::Int(type), B::String(cy), B::Float(amount), B::String(itemType), B::String(itemId)});
 }
 
-std::optional<VYQNativeBox> VYQJniComponent::ToJavaObject(const nlohmann::json& v) {
+std::optional<NativeBox> VYQJniComponent::ToJavaObject(const nlohmann::json& v) {
   switch (v.type()) {
     case nlohmann::json::value_t::boolean: return B::Int(v.get<bool>() ? 1 : 0);
     case nlohmann::json::value_t::number_integer:
@@ -307,8 +307,8 @@ std::optional<VYQNativeBox> VYQJniComponent::ToJavaObject(const nlohmann::json& 
   }
 }
 
-std::vector<std::pair<std::string, VYQNativeBox>> VYQJniComponent::ToJavaHashMap(const nlohmann::json& map) {
-  std::vector<std::pair<std::string, VYQNativeBox>> out;
+std::vector<std::pair<std::string, NativeBox>> VYQJniComponent::ToJavaHashMap(const nlohmann::json& map) {
+  std::vector<std::pair<std::string, NativeBox>> out;
   if (!map.is_object()) return out;
   for (auto& [k, v] : map.items())
     if (auto box = ToJavaObject(v)) out.emplace_back(k, *box);

@@ -17,11 +17,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/entry/vyq_desktop_platform.h"
-#include "platform/native/vyq_native_bridge.h"
+#include "core/entry/desktop_platform.h"
+#include "platform/native/native_bridge.h"
 
 class Timer;
-class VYQPlatformComponent;
+class VYQSlideComponent;
 
 /// Ad kinds.
 enum class AdsType : int {
@@ -53,13 +53,13 @@ struct VYQPayParam {
   std::string Serialization2() const;
 };
 
-class VYQPlatformInterface : public VYQDesktopPlatform {
+class VYQPlatformInterface : public DesktopPlatform {
  public:
   VYQPlatformInterface();
   ~VYQPlatformInterface() override;
 
   /// The component whose entry points the simulated answers reach (null: answers are dropped).
-  void SetComponent(VYQPlatformComponent* component) { mComponent = component; }
+  void SetComponent(VYQSlideComponent* component) { mComponent = component; }
 
   // ---- the operations, in slot order ----
   bool IsDebug() override;
@@ -97,13 +97,13 @@ class VYQPlatformInterface : public VYQDesktopPlatform {
   virtual int GetVersionCode() { return 0; }
   virtual void ExitGame() {}
   virtual void OnLoginOut() {}
-  std::string UniqueIdentifier() override { return VYQDesktopPlatform::UniqueIdentifier(); }
-  virtual std::string IDFA() { return VYQDesktopPlatform::UniqueIdentifier(); }
-  virtual std::string IDFV() { return VYQDesktopPlatform::UniqueIdentifier(); }
+  std::string UniqueIdentifier() override { return DesktopPlatform::UniqueIdentifier(); }
+  virtual std::string IDFA() { return DesktopPlatform::UniqueIdentifier(); }
+  virtual std::string IDFV() { return DesktopPlatform::UniqueIdentifier(); }
   virtual std::string DataTowerId() { return ""; }
   /// No native side: the call is only kept (the desktop layer's record of the last call).
   void CustomMethod(const std::string& action, const std::string& param) override {
-    VYQDesktopPlatform::CustomMethod(action, param);
+    DesktopPlatform::CustomMethod(action, param);
   }
   virtual void CustomProjectMethod(const std::string&, const std::string&) {}
   virtual std::string CustomMethodByString(const std::string&, const std::string&) { return ""; }
@@ -113,7 +113,7 @@ class VYQPlatformInterface : public VYQDesktopPlatform {
   virtual void BuylyCatchException(const std::string&) {}
   /// No crash reporter: the report goes to the local log file as on the desktop.
   void RecordCustomException(const std::string& name, const std::string& reason, const std::string& stack) override {
-    if (!s_holdReports) VYQDesktopPlatform::RecordCustomException(name, reason, stack);
+    if (!s_holdReports) DesktopPlatform::RecordCustomException(name, reason, stack);
   }
   virtual void ChangeOrientation(int) {}
   virtual void StatOpenAppTime(const std::string&, const std::string&) {}
@@ -143,7 +143,7 @@ class VYQPlatformInterface : public VYQDesktopPlatform {
   std::string mPackageName;
 
  protected:
-  VYQPlatformComponent* mComponent = nullptr;
+  VYQSlideComponent* mComponent = nullptr;
 
  private:
   void DelayedShow(int type, const std::string& placeId, bool ready);
@@ -214,15 +214,15 @@ class VYQJniComponent : public VYQPlatformInterface {
 
   /// A value as the native side receives it: int Integer, int64 Long, float Float, double Double,
   /// text String, bool Integer 1/0; anything else none (logged, the entry is dropped).
-  static std::optional<VYQNativeBox> ToJavaObject(const nlohmann::json& value);
+  static std::optional<NativeBox> ToJavaObject(const nlohmann::json& value);
   /// A map for the native side's HashMap: entries whose value converts.
-  static std::vector<std::pair<std::string, VYQNativeBox>> ToJavaHashMap(const nlohmann::json& map);
+  static std::vector<std::pair<std::string, NativeBox>> ToJavaHashMap(const nlohmann::json& map);
 
-  const VYQNativeObject& AndroidObject() const { return mAndroidObject; }
-  const VYQNativeObject& BaseAndroidObject() const { return mBaseAndroidObject; }
+  const NativeObject& AndroidObject() const { return mAndroidObject; }
+  const NativeObject& BaseAndroidObject() const { return mBaseAndroidObject; }
 
  private:
-  VYQNativeObject mAndroidObject;
-  VYQNativeObject mBaseAndroidObject;
+  NativeObject mAndroidObject;
+  NativeObject mBaseAndroidObject;
   std::string mBaseClassName;
 };

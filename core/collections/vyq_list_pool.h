@@ -5,7 +5,7 @@
 //   weights->push_back(3);
 //   VYQListPool<int>::Despawn(std::move(weights));
 //
-// or, scoped: VYQPooledList<int> weights; weights->push_back(3);
+// or, scoped: PooledList<int> weights; weights->push_back(3);
 //
 // (VYQListPool<T>::Spawn() is also the static facade's Spawn<T>: a class template and a plain
 // class cannot share one name.)
@@ -52,12 +52,12 @@ class VYQListPool {
 
 /// A pooled list for one scope: spawned on construction, returned on destruction.
 template <class T>
-class VYQPooledList {
+class PooledList {
  public:
-  VYQPooledList() : list_(VYQListPool<T>::Spawn()) {}
-  ~VYQPooledList() { VYQListPool<T>::Despawn(std::move(list_)); }
-  VYQPooledList(const VYQPooledList&) = delete;
-  VYQPooledList& operator=(const VYQPooledList&) = delete;
+  PooledList() : list_(VYQListPool<T>::Spawn()) {}
+  ~PooledList() { VYQListPool<T>::Despawn(std::move(list_)); }
+  PooledList(const PooledList&) = delete;
+  PooledList& operator=(const PooledList&) = delete;
   std::vector<T>& operator*() { return *list_; }
   std::vector<T>* operator->() { return list_.get(); }
   std::vector<T>& get() { return *list_; }

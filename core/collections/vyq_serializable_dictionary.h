@@ -34,19 +34,19 @@
 namespace VYQFramework {
 
 /// Root of the array-backed family (no fields); holds the base of value-storage objects.
-class VYQSerializableDictionaryCommon {
+class SerializableDictionaryCommon {
  public:
   /// Base of the objects that wrap one value each when values cannot stand in a plain array.
   class Storage {
    public:
     virtual ~Storage() = default;
   };
-  virtual ~VYQSerializableDictionaryCommon() = default;
+  virtual ~SerializableDictionaryCommon() = default;
 };
 
 /// A storage object holding one value (the static holder's nested Storage<T>).
 template <class T>
-class VYQSerializableDictionaryStorage : public VYQSerializableDictionaryCommon::Storage {
+class SerializableDictionaryStorage : public SerializableDictionaryCommon::Storage {
  public:
   T data{};
 };
@@ -64,7 +64,7 @@ struct StorageElement<TValue, TValue> {
 }  // namespace detail
 
 template <class TKey, class TValue, class TValueStorage>
-class VYQSerializableDictionaryBase : public VYQSerializableDictionaryCommon {
+class VYQSerializableDictionaryBase : public SerializableDictionaryCommon {
  public:
   using Dictionary = std::unordered_map<TKey, TValue>;
   using StorageElement = typename detail::StorageElement<TValue, TValueStorage>::type;
@@ -216,7 +216,7 @@ class VYQSerializableDictionaryBase : public VYQSerializableDictionaryCommon {
 };
 
 /// The array-backed dictionary. With two parameters values stand directly in the value array;
-/// with a third (derived from VYQSerializableDictionaryStorage<TValue>) each value is wrapped in
+/// with a third (derived from SerializableDictionaryStorage<TValue>) each value is wrapped in
 /// its own storage object.
 template <class TKey, class TValue, class TValueStorage = TValue>
 class VYQSerializableDictionary : public VYQSerializableDictionaryBase<TKey, TValue, TValueStorage> {
@@ -231,7 +231,7 @@ class VYQSerializableDictionary : public VYQSerializableDictionaryBase<TKey, TVa
     if constexpr (std::is_same_v<TValueStorage, TValue>) {
       storage[i] = value;
     } else {
-      static_assert(std::is_base_of_v<VYQSerializableDictionaryStorage<TValue>, TValueStorage>,
+      static_assert(std::is_base_of_v<SerializableDictionaryStorage<TValue>, TValueStorage>,
                     "a value storage derives from VYQSerializableDictionaryStorage<TValue>");
       storage[i] = std::make_unique<TValueStorage>();
       storage[i]->data = value;
@@ -247,7 +247,7 @@ class VYQSerializableDictionary : public VYQSerializableDictionaryBase<TKey, TVa
 };
 
 template <class T>
-struct IsArrayBackedDictionary : std::is_base_of<VYQSerializableDictionaryCommon, T> {};
+struct IsArrayBackedDictionary : std::is_base_of<SerializableDictionaryCommon, T> {};
 
 }  // namespace VYQFramework
 

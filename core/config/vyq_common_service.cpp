@@ -5,7 +5,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
-#include "core/math/vyq_number_text.h"
+#include "core/math/number_text.h"
 #include "core/text/vyq_string.h"
 #include "core/time/vyq_time_utils.h"
 #include "framework/datatable/data_table_component.h"
@@ -22,7 +22,7 @@ void VYQCommonService::InitData() {
     return;
   }
   VYQLogic::DataTableExtension::ForEachRow(*table, [this](const fw::DataRowBase& row) {
-    if (const auto* info = dynamic_cast<const VYQCommonInfoRow*>(&row)) AddConfigValue(info->TypeName(), info->Key(), info->Value());
+    if (const auto* info = dynamic_cast<const CommonInfoRow*>(&row)) AddConfigValue(info->TypeName(), info->Key(), info->Value());
   });
 }
 
@@ -30,21 +30,21 @@ void VYQCommonService::AddConfigValue(std::string_view type, const std::string& 
   auto failed = [&] { VYQDebug::Error(VYQString::Format("CommonInfo ParseData Error key:{0}", key)); };
   if (type == "int") {
     int32_t v = 0;
-    if (!VYQNumberText::TryParseInt32(text, VYQNumberStyles::Integer, v)) {
+    if (!NumberText::TryParseInt32(text, NumberStyles::Integer, v)) {
       failed();
       v = 0;
     }
     values_[key] = v;
   } else if (type == "float") {
     float v = 0;
-    if (!VYQNumberText::TryParseFloat(text, VYQNumberStyles::Any, v)) {
+    if (!NumberText::TryParseFloat(text, NumberStyles::Any, v)) {
       failed();
       v = 0;
     }
     values_[key] = v;
   } else if (type == "double") {
     double v = 0;
-    if (!VYQNumberText::TryParseDouble(text, VYQNumberStyles::Any, v)) {
+    if (!NumberText::TryParseDouble(text, NumberStyles::Any, v)) {
       failed();
       v = 0;
     }
@@ -55,18 +55,18 @@ void VYQCommonService::AddConfigValue(std::string_view type, const std::string& 
   // Any other type: the row is skipped.
 }
 
-VYQObject VYQCommonService::GetValue(const std::string& key) const {
+Variant VYQCommonService::GetValue(const std::string& key) const {
   auto it = values_.find(key);
   if (it == values_.end()) {
     VYQDebug::Error("VYQCommonService: no Common value '" + key + "'; the default is used");
     return {};
   }
-  return std::visit([](const auto& v) { return VYQObject(v); }, it->second);
+  return std::visit([](const auto& v) { return Variant(v); }, it->second);
 }
 
 float VYQCommonService::ParseFloat(std::string_view text) {
   float v = 0;
-  if (VYQNumberText::TryParseFloat(text, VYQNumberStyles::Any, v)) return v;
+  if (NumberText::TryParseFloat(text, NumberStyles::Any, v)) return v;
   VYQDebug::Log(VYQString::Format("CommonInfo ParseData Error value:{0}", text), VYQDebug::kLogColor, {});
   return 0;
 }
@@ -74,15 +74,15 @@ float VYQCommonService::ParseFloat(std::string_view text) {
 // ---- VYQCommonTimeManager --------------------------------------------------------------------------
 
 float VYQCommonTimeManager::SecondsToEndOfDay() {
-  VYQDateTime now = VYQTimeUtils::CurrentNetTime();
-  VYQDateTime end = VYQDateTime::Make(now.Year(), now.Month(), now.Day(), 23, 59, 59);
+  DateTime now = VYQTimeUtils::CurrentNetTime();
+  DateTime end = DateTime::Make(now.Year(), now.Month(), now.Day(), 23, 59, 59);
   int64_t ms = VYQTimeUtils::DateTimeToMillis(end) - VYQTimeUtils::CurrentTimeMillis();
   int64_t s = ms / 1000;  // whole seconds, cut towards zero
   return float(s < 0 ? 0 : s);
 }
 
 void VYQCommonTimeManager::Awake() {
-  day_ = VYQTimeUtils::CurrentNetTime().Ticks() / VYQTimeSpan::TicksPerDay;
+  day_ = VYQTimeUtils::CurrentNetTime().Ticks() / TimeSpan::TicksPerDay;
   countdown_ = SecondsToEndOfDay();
   s_instance = this;
 }
@@ -113,7 +113,7 @@ eng::Routine VYQCommonTimeManager::PerSecond() {
 
 void VYQCommonTimeManager::Tick() {
   // The clock, not a count of ticks, decides: a late or long frame cannot skip or repeat a day.
-  int64_t today = VYQTimeUtils::CurrentNetTime().Ticks() / VYQTimeSpan::TicksPerDay;
+  int64_t today = VYQTimeUtils::CurrentNetTime().Ticks() / TimeSpan::TicksPerDay;
   countdown_ = SecondsToEndOfDay();
   if (today != day_) {
     day_ = today;

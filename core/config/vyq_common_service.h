@@ -25,9 +25,9 @@
 
 /// What the common-table service reads of a row of the "Common" table. The row class itself
 /// (VYQCommonInfo) belongs to the start-up layer and implements this.
-class VYQCommonInfoRow {
+class CommonInfoRow {
  public:
-  virtual ~VYQCommonInfoRow() = default;
+  virtual ~CommonInfoRow() = default;
   /// "int", "float", "double" or "string".
   virtual const std::string& TypeName() const = 0;
   virtual const std::string& Key() const = 0;
@@ -49,7 +49,7 @@ class VYQCommonService : public VYQInstance<VYQCommonService> {
   bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
   /// The stored value as a loose value; a missing key is logged and gives nothing (so a converter's
   /// default applies).
-  VYQObject GetValue(const std::string& key) const;
+  Variant GetValue(const std::string& key) const;
   /// The stored value converted to T (int, float, double, std::string); a missing key is logged and
   /// gives the default.
   template <class T>
@@ -69,7 +69,7 @@ class VYQCommonService : public VYQInstance<VYQCommonService> {
 
 template <class T>
 T VYQCommonService::GetValue(const std::string& key, T defaultValue) const {
-  VYQObject v = GetValue(key);
+  Variant v = GetValue(key);
   if (v.IsAbsent()) return defaultValue;
   if constexpr (std::is_same_v<T, std::string>) return VYQObjectConvert::toString(v, defaultValue);
   else if constexpr (std::is_same_v<T, float>) return VYQObjectConvert::toFloat(v, defaultValue);

@@ -1,7 +1,7 @@
 #include "core/config/vyq_config_component.h"
 
 #include "core/config/vyq_asset_utility.h"
-#include "core/data/vyq_builtin_settings.h"
+#include "core/data/builtin_settings.h"
 #include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
@@ -28,7 +28,7 @@ VYQConfigComponent::~VYQConfigComponent() = default;
 
 void VYQConfigComponent::OnFrameworkInit() {
   // Values of the scene win; the built-in file fills the rest.
-  for (VYQGroup& g : VYQBuiltinSettings::Load()) {
+  for (VYQGroup& g : BuiltinSettings::Load()) {
     if (g.Name() == "DebugOpenId") {
       if (DebugOpenId.empty()) DebugOpenId = g.Type() == VYQGroup::DataType::Int ? std::to_string(g.Int()) : g.StrValue();
       continue;

@@ -5,13 +5,13 @@
 #include "core/config/vyq_config_component.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
-#include "core/math/vyq_number_text.h"
+#include "core/math/number_text.h"
 #include "engine/core/log.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 
-namespace VYQDataTableDetail {
+namespace DataTableDetail {
 namespace {
 std::unordered_map<std::type_index, std::function<void(const fw::DataTableBase&, const RowVisitor&)>>& Iterators() {
   static std::unordered_map<std::type_index, std::function<void(const fw::DataTableBase&, const RowVisitor&)>> it;
@@ -107,11 +107,11 @@ void Loader::Load(fw::DataTableComponent* component, const std::string& tableNam
     fail("Data table '" + tableName + "' can not be created (it exists already).");
 }
 
-}  // namespace VYQDataTableDetail
+}  // namespace DataTableDetail
 
 // ---- cells ------------------------------------------------------------------------------------------
 
-namespace VYQDataTableCells {
+namespace DataTableCells {
 
 std::string_view TrimCell(std::string_view cell) {
   while (!cell.empty() && cell.front() == DataTrimSeparators[0]) cell.remove_prefix(1);
@@ -146,10 +146,10 @@ bool Numbers(std::string_view text, T* out, int n, const char* what) {
     std::string_view part = text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
     bool ok;
     if constexpr (std::is_same_v<T, float>) {
-      ok = VYQNumberText::TryParseFloat(part, VYQNumberStyles::FloatThousands, out[i]);
+      ok = NumberText::TryParseFloat(part, NumberStyles::FloatThousands, out[i]);
     } else {
       int32_t v = 0;
-      ok = VYQNumberText::TryParseInt32(part, VYQNumberStyles::Integer, v) && v >= 0 && v <= 255;
+      ok = NumberText::TryParseInt32(part, NumberStyles::Integer, v) && v >= 0 && v <= 255;
       out[i] = T(v);
     }
     if (!ok) {
@@ -198,7 +198,7 @@ eng::Vector4 ParseVector4(std::string_view text) {
   return {v[0], v[1], v[2], v[3]};
 }
 
-}  // namespace VYQDataTableCells
+}  // namespace DataTableCells
 
 namespace CommonExtension {
 eng::Vector2 ToVector2(DirectionRotation direction) {

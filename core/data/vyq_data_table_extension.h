@@ -27,7 +27,7 @@ namespace fw {
 class DataTableComponent;
 }
 
-namespace VYQDataTableDetail {
+namespace DataTableDetail {
 /// Rows of a table as their base class, in file order, for any registered row class.
 using RowVisitor = std::function<void(const fw::DataRowBase&)>;
 void AddIterator(std::type_index rowType, std::function<void(const fw::DataTableBase&, const RowVisitor&)> it);
@@ -42,9 +42,9 @@ struct Loader {
   void Load(fw::DataTableComponent* component, const std::string& tableName, const std::string& assetPath,
             const fw::UserData& userData, const std::string* assemblyName) const;
 };
-}  // namespace VYQDataTableDetail
+}  // namespace DataTableDetail
 
-namespace VYQDataTableCells {
+namespace DataTableCells {
 /// Separator between the cells of a text row.
 inline constexpr char DataSplitSeparators[] = {'\t'};
 /// Characters trimmed from both ends of a cell.
@@ -64,9 +64,9 @@ eng::Rect ParseRect(std::string_view text);
 eng::Vector2 ParseVector2(std::string_view text);
 eng::Vector3 ParseVector3(std::string_view text);
 eng::Vector4 ParseVector4(std::string_view text);
-}  // namespace VYQDataTableCells
+}  // namespace DataTableCells
 
-namespace VYQDataTableDetail {
+namespace DataTableDetail {
 /// What both copies offer; each copy has its own cached prefix.
 template <bool Framework>
 struct ExtensionBase {
@@ -99,32 +99,32 @@ struct ExtensionBase {
   }
   /// Visits the rows of a loaded table in file order (a registered row class).
   static void ForEachRow(const fw::DataTableBase& table, const RowVisitor& visit) {
-    VYQDataTableDetail::ForEachRow(table, visit);
+    DataTableDetail::ForEachRow(table, visit);
   }
 
-  static std::vector<std::string_view> SplitRow(std::string_view row) { return VYQDataTableCells::SplitRow(row); }
-  static eng::Color32 ParseColor32(std::string_view t) { return VYQDataTableCells::ParseColor32(t); }
-  static eng::Color ParseColor(std::string_view t) { return VYQDataTableCells::ParseColor(t); }
-  static eng::Quaternion ParseQuaternion(std::string_view t) { return VYQDataTableCells::ParseQuaternion(t); }
-  static eng::Rect ParseRect(std::string_view t) { return VYQDataTableCells::ParseRect(t); }
-  static eng::Vector2 ParseVector2(std::string_view t) { return VYQDataTableCells::ParseVector2(t); }
-  static eng::Vector3 ParseVector3(std::string_view t) { return VYQDataTableCells::ParseVector3(t); }
-  static eng::Vector4 ParseVector4(std::string_view t) { return VYQDataTableCells::ParseVector4(t); }
+  static std::vector<std::string_view> SplitRow(std::string_view row) { return DataTableCells::SplitRow(row); }
+  static eng::Color32 ParseColor32(std::string_view t) { return DataTableCells::ParseColor32(t); }
+  static eng::Color ParseColor(std::string_view t) { return DataTableCells::ParseColor(t); }
+  static eng::Quaternion ParseQuaternion(std::string_view t) { return DataTableCells::ParseQuaternion(t); }
+  static eng::Rect ParseRect(std::string_view t) { return DataTableCells::ParseRect(t); }
+  static eng::Vector2 ParseVector2(std::string_view t) { return DataTableCells::ParseVector2(t); }
+  static eng::Vector3 ParseVector3(std::string_view t) { return DataTableCells::ParseVector3(t); }
+  static eng::Vector4 ParseVector4(std::string_view t) { return DataTableCells::ParseVector4(t); }
 };
-}  // namespace VYQDataTableDetail
+}  // namespace DataTableDetail
 
 namespace VYQLogic {
-struct DataTableExtension : VYQDataTableDetail::ExtensionBase<false> {};
+struct DataTableExtension : DataTableDetail::ExtensionBase<false> {};
 }  // namespace VYQLogic
 
 namespace VYQFramework {
-struct DataTableExtension : VYQDataTableDetail::ExtensionBase<true> {
+struct DataTableExtension : DataTableDetail::ExtensionBase<true> {
   using ExtensionBase::LoadDataTable;
   /// As LoadDataTable with this assembly name instead of the custom "CustomAssembly".
   static void LoadDataTable(fw::DataTableComponent* dataTableComponent, const std::string& dataTableName,
                             const std::string& dataTableAssetName, const fw::UserData& userData,
                             const std::string& assemblyName) {
-    VYQDataTableDetail::Loader{true, DataRowClassPrefixName}.Load(dataTableComponent, dataTableName,
+    DataTableDetail::Loader{true, DataRowClassPrefixName}.Load(dataTableComponent, dataTableName,
                                                                   dataTableAssetName, userData, &assemblyName);
   }
 };

@@ -2,7 +2,7 @@
 
 #include "core/log/vyq_debug.h"
 
-namespace VYQModelDetail {
+namespace ModelDetail {
 namespace {
 // The engine's writer works on the sorted json type; records keep their listed order.
 nlohmann::ordered_json Ordered(const nlohmann::json& j) {
@@ -49,14 +49,14 @@ bool Read(const eng::TypeInfo& fields, std::string_view json, void* object, cons
   eng::ReadFields(fields, j, object, ctx);
   return true;
 }
-}  // namespace VYQModelDetail
+}  // namespace ModelDetail
 
 std::unordered_map<std::string, std::vector<VYQClassFactory::Entry>>& VYQClassFactory::Factories() {
   static std::unordered_map<std::string, std::vector<Entry>> factories;
   return factories;
 }
 
-const VYQClassFactory::Entry* VYQClassFactory::Find(const std::string& className, std::span<const VYQFactoryArg> args) {
+const VYQClassFactory::Entry* VYQClassFactory::Find(const std::string& className, std::span<const FactoryArg> args) {
   auto it = Factories().find(className);
   if (it == Factories().end()) return nullptr;
   for (const Entry& e : it->second) {
@@ -72,7 +72,7 @@ std::shared_ptr<void> VYQClassFactory::GetClassByName(const std::string& classNa
   return GetClassByName(className, {});
 }
 
-std::shared_ptr<void> VYQClassFactory::GetClassByName(const std::string& className, std::span<const VYQFactoryArg> args) {
+std::shared_ptr<void> VYQClassFactory::GetClassByName(const std::string& className, std::span<const FactoryArg> args) {
   const Entry* e = Find("VYQ." + className, args);
   if (!e) {
     VYQDebug::LogW0("VYQClassFactory: no class 'VYQ.{0}' with such a constructor is registered", className);

@@ -7,7 +7,7 @@
 // (ReflectMapper); without one both forms use Reflect. Fields are written in listed order.
 //
 //   class VYQAdData : public VYQModelBase {
-//     VYQ_MODEL(VYQAdData)
+//     SV_MODEL(VYQAdData)
 //    public:
 //     int mStatus = 0;
 //     template <class B> static void Reflect(B& b) { VYQModelBase::Reflect(b); b.Field("mStatus", &VYQAdData::mStatus); }
@@ -30,7 +30,7 @@
 #include "engine/scene/reflect.h"
 #include "framework/datatable/data_table.h"
 
-namespace VYQModelDetail {
+namespace ModelDetail {
 template <class T, class = void>
 struct HasMapper : std::false_type {};
 template <class T>
@@ -57,13 +57,13 @@ const eng::TypeInfo& MapperTypeOf() {
 std::string Write(const eng::TypeInfo& fields, const void* object);
 /// Fills an object's listed fields from JSON text; false (logged) for text that is no JSON object.
 bool Read(const eng::TypeInfo& fields, std::string_view json, void* object, const char* what);
-}  // namespace VYQModelDetail
+}  // namespace ModelDetail
 
 /// Declares the two field lists of a record class.
-#define VYQ_MODEL(Class)                                                                          \
+#define SV_MODEL(Class)                                                                          \
  public:                                                                                          \
   const ::eng::TypeInfo& SerializedFields() const override { return ::eng::TypeOf<Class>(); }     \
-  const ::eng::TypeInfo& MapperFields() const override { return ::VYQModelDetail::MapperTypeOf<Class>(); }
+  const ::eng::TypeInfo& MapperFields() const override { return ::ModelDetail::MapperTypeOf<Class>(); }
 
 class VYQModelBase : public fw::DataRowBase {
  public:
@@ -73,15 +73,15 @@ class VYQModelBase : public fw::DataRowBase {
   int ErrorCode = 0;
 
   /// JSON text of the stored fields (the engine's serializer).
-  std::string Serialization() const { return VYQModelDetail::Write(SerializedFields(), this); }
+  std::string Serialization() const { return ModelDetail::Write(SerializedFields(), this); }
   /// JSON text of the public fields and properties (the JSON reader/writer).
-  std::string Serialization2() const { return VYQModelDetail::Write(MapperFields(), this); }
+  std::string Serialization2() const { return ModelDetail::Write(MapperFields(), this); }
 
   /// A T read from JSON text by the JSON reader/writer; null (logged) when the text is no object.
   template <class T>
   static std::shared_ptr<T> Create(std::string_view json) {
     auto t = std::make_shared<T>();
-    if (!VYQModelDetail::Read(VYQModelDetail::MapperTypeOf<T>(), json, t.get(), "VYQModelBase.Create")) return nullptr;
+    if (!ModelDetail::Read(ModelDetail::MapperTypeOf<T>(), json, t.get(), "VYQModelBase.Create")) return nullptr;
     return t;
   }
   /// A T read from JSON text by the engine's serializer.
@@ -101,7 +101,7 @@ class VYQModelBase : public fw::DataRowBase {
 };
 
 /// One constructor argument of VYQClassFactory: a value of exactly the parameter's type.
-using VYQFactoryArg = std::any;
+using FactoryArg = std::any;
 
 /// Records made by class name ("VYQ." + name) from an explicit registry, or from JSON text.
 class VYQClassFactory {
@@ -110,13 +110,13 @@ class VYQClassFactory {
   template <class T>
   static void Register(const std::string& fullName) {
     Factories()[fullName].push_back(
-        {{}, [](std::span<const VYQFactoryArg>) { return std::static_pointer_cast<void>(std::make_shared<T>()); }, typeid(T)});
+        {{}, [](std::span<const FactoryArg>) { return std::static_pointer_cast<void>(std::make_shared<T>()); }, typeid(T)});
   }
   template <class T, class... A>
   static void RegisterWithArgs(const std::string& fullName) {
     Factories()[fullName].push_back(
         {{std::type_index(typeid(A))...},
-         [](std::span<const VYQFactoryArg> args) {
+         [](std::span<const FactoryArg> args) {
            return MakeWith<T, A...>(args, std::index_sequence_for<A...>{});
          },
          typeid(T)});
@@ -126,7 +126,7 @@ class VYQClassFactory {
   /// not registered. The caller knows the type from the name (GetClassAs checks it).
   static std::shared_ptr<void> GetClassByName(const std::string& className);
   /// The same with constructor arguments of exactly the registered types.
-  static std::shared_ptr<void> GetClassByName(const std::string& className, std::span<const VYQFactoryArg> args);
+  static std::shared_ptr<void> GetClassByName(const std::string& className, std::span<const FactoryArg> args);
   /// Typed: null when the name is unknown or the registered class is not a T.
   template <class T>
   static std::shared_ptr<T> GetClassAs(const std::string& className) {
@@ -138,7 +138,7 @@ class VYQClassFactory {
   template <class T>
   static std::shared_ptr<T> GetClassByName(std::string_view json, std::type_identity<T> = {}) {
     auto t = std::make_shared<T>();
-    if (!VYQModelDetail::Read(eng::TypeOf<T>(), json, t.get(), "VYQClassFactory.GetClassByName")) return nullptr;
+    if (!ModelDetail::Read(eng::TypeOf<T>(), json, t.get(), "VYQClassFactory.GetClassByName")) return nullptr;
     return t;
   }
   template <class T>
@@ -149,7 +149,7 @@ class VYQClassFactory {
   template <class T>
   static std::shared_ptr<T> GetClassByJsonMapper(std::string_view json) {
     auto t = std::make_shared<T>();
-    if (!VYQModelDetail::Read(VYQModelDetail::MapperTypeOf<T>(), json, t.get(), "VYQClassFactory.GetClassByJsonMapper"))
+    if (!ModelDetail::Read(ModelDetail::MapperTypeOf<T>(), json, t.get(), "VYQClassFactory.GetClassByJsonMapper"))
       return nullptr;
     return t;
   }
@@ -162,13 +162,13 @@ class VYQClassFactory {
  private:
   struct Entry {
     std::vector<std::type_index> params;
-    std::function<std::shared_ptr<void>(std::span<const VYQFactoryArg>)> make;
+    std::function<std::shared_ptr<void>(std::span<const FactoryArg>)> make;
     std::type_index type;
   };
   static std::unordered_map<std::string, std::vector<Entry>>& Factories();
-  static const Entry* Find(const std::string& className, std::span<const VYQFactoryArg> args);
+  static const Entry* Find(const std::string& className, std::span<const FactoryArg> args);
   template <class T, class... A, size_t... I>
-  static std::shared_ptr<void> MakeWith(std::span<const VYQFactoryArg> args, std::index_sequence<I...>) {
+  static std::shared_ptr<void> MakeWith(std::span<const FactoryArg> args, std::index_sequence<I...>) {
     return std::static_pointer_cast<void>(std::make_shared<T>(std::any_cast<const A&>(args[I])...));
   }
 };

@@ -5,18 +5,18 @@
 
 namespace VYQNetworkExtension {
 
-void TryUpdateResources(VYQUpdateResourceServiceBase*, const std::vector<std::string>&,
-                        const VYQUpdateResourceServiceBase::Callback&) {}
+void TryUpdateResources(UpdateResourceServiceBase*, const std::vector<std::string>&,
+                        const UpdateResourceServiceBase::Callback&) {}
 
-void TryUpdateResources(VYQUpdateResourceServiceBase*, const std::string& resourceGroupName,
-                        const VYQUpdateResourceServiceBase::Callback&) {
+void TryUpdateResources(UpdateResourceServiceBase*, const std::string& resourceGroupName,
+                        const UpdateResourceServiceBase::Callback&) {
   auto names = VYQListPool<std::string>::Spawn();
   names->push_back(resourceGroupName);
   VYQListPool<std::string>::Despawn(std::move(names));
 }
 
-void TryUpdateResources(VYQUpdateResourceServiceBase* service, const std::string& resourceGroupName,
-                        const VYQUpdateResourceServiceBase::Callback& callback, int option) {
+void TryUpdateResources(UpdateResourceServiceBase* service, const std::string& resourceGroupName,
+                        const UpdateResourceServiceBase::Callback& callback, int option) {
   VYQDebug::Log("TryUpdateResources resourceGroupName " + resourceGroupName, VYQDebug::kLogColor, {});
   if (resourceGroupName.empty()) return;
   if (!service) {

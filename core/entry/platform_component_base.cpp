@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/config/vyq_constant.h"
-#include "core/entry/vyq_desktop_platform.h"
+#include "core/entry/desktop_platform.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "framework/debugger/debugger_component.h"
@@ -11,11 +11,11 @@
 PlatformComponentBase::PlatformComponentBase() = default;
 PlatformComponentBase::~PlatformComponentBase() = default;
 
-std::unique_ptr<IVYQPlatform> PlatformComponentBase::CreatePlatform() { return std::make_unique<VYQDesktopPlatform>(); }
+std::unique_ptr<IVYQPlatform> PlatformComponentBase::CreatePlatform() { return std::make_unique<DesktopPlatform>(); }
 
 IVYQPlatform* PlatformComponentBase::platform() {
   if (!platform_) platform_ = CreatePlatform();
-  if (!platform_) platform_ = std::make_unique<VYQDesktopPlatform>();
+  if (!platform_) platform_ = std::make_unique<DesktopPlatform>();
   return platform_.get();
 }
 

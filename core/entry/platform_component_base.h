@@ -1,7 +1,7 @@
 // PlatformComponentBase: the platform bridge component as the framework core sees it. Each
 // operation goes to the native layer behind it (IVYQPlatform), made on first use by
 // CreatePlatform; the platform subsystem derives its component from this and returns its own
-// native layer there. Without one, the desktop bridge (VYQDesktopPlatform) answers.
+// native layer there. Without one, the desktop bridge (DesktopPlatform) answers.
 #pragma once
 
 #include <memory>

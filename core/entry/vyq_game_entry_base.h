@@ -49,7 +49,7 @@ class IVYQUIImageCache;
 /// A weak reference to a scene-owned component that may be declared before its class is complete:
 /// reading needs nothing of T, binding (a template) is compiled where T is known.
 template <class T>
-class VYQEntrySlot {
+class EntrySlot {
  public:
   T* get() const { return life_ && life_->object ? ptr_ : nullptr; }
   template <class U>
@@ -69,7 +69,7 @@ class VYQEntrySlot {
   std::shared_ptr<eng::LifeToken> life_;
 };
 
-#define VYQ_ENTRY_ACCESSOR(Type, Name)                                \
+#define SV_ENTRY_ACCESSOR(Type, Name)                                \
  public:                                                              \
   static Type* Name() { return s_##Name.get(); }                      \
   template <class U>                                                  \
@@ -79,39 +79,39 @@ class VYQEntrySlot {
   static void Set##Name(std::nullptr_t) { s_##Name.set(nullptr); }    \
                                                                       \
  private:                                                             \
-  static inline VYQEntrySlot<Type> s_##Name;
+  static inline EntrySlot<Type> s_##Name;
 
 class VYQGameEntryBase : public eng::Component {
   ENG_COMPONENT(VYQGameEntryBase)
 
   // Framework modules, cleared by Init.
-  VYQ_ENTRY_ACCESSOR(fw::BaseComponent, Base)
-  VYQ_ENTRY_ACCESSOR(fw::DataNodeComponent, DataNode)
-  VYQ_ENTRY_ACCESSOR(fw::DataTableComponent, DataTable)
-  VYQ_ENTRY_ACCESSOR(fw::DebuggerComponent, Debugger)
-  VYQ_ENTRY_ACCESSOR(fw::DownloadComponent, Download)
-  VYQ_ENTRY_ACCESSOR(fw::EntityComponent, Entity)
-  VYQ_ENTRY_ACCESSOR(fw::EventComponent, Event)
-  VYQ_ENTRY_ACCESSOR(fw::FsmComponent, Fsm)
-  VYQ_ENTRY_ACCESSOR(fw::LocalizationComponent, Localization)
-  VYQ_ENTRY_ACCESSOR(fw::NetworkComponent, Network)
-  VYQ_ENTRY_ACCESSOR(fw::ObjectPoolComponent, ObjectPool)
-  VYQ_ENTRY_ACCESSOR(fw::ProcedureComponent, Procedure)
-  VYQ_ENTRY_ACCESSOR(fw::ResourceComponent, Resource)
-  VYQ_ENTRY_ACCESSOR(fw::SceneComponent, Scene)
-  VYQ_ENTRY_ACCESSOR(fw::SettingComponent, Setting)
-  VYQ_ENTRY_ACCESSOR(fw::SoundComponent, Sound)
-  VYQ_ENTRY_ACCESSOR(fw::UIComponent, UI)
-  VYQ_ENTRY_ACCESSOR(fw::WebRequestComponent, WebRequest)
-  VYQ_ENTRY_ACCESSOR(fw::ConfigComponent, Config)
-  VYQ_ENTRY_ACCESSOR(PlatformComponentBase, Platform)
+  SV_ENTRY_ACCESSOR(fw::BaseComponent, Base)
+  SV_ENTRY_ACCESSOR(fw::DataNodeComponent, DataNode)
+  SV_ENTRY_ACCESSOR(fw::DataTableComponent, DataTable)
+  SV_ENTRY_ACCESSOR(fw::DebuggerComponent, Debugger)
+  SV_ENTRY_ACCESSOR(fw::DownloadComponent, Download)
+  SV_ENTRY_ACCESSOR(fw::EntityComponent, Entity)
+  SV_ENTRY_ACCESSOR(fw::EventComponent, Event)
+  SV_ENTRY_ACCESSOR(fw::FsmComponent, Fsm)
+  SV_ENTRY_ACCESSOR(fw::LocalizationComponent, Localization)
+  SV_ENTRY_ACCESSOR(fw::NetworkComponent, Network)
+  SV_ENTRY_ACCESSOR(fw::ObjectPoolComponent, ObjectPool)
+  SV_ENTRY_ACCESSOR(fw::ProcedureComponent, Procedure)
+  SV_ENTRY_ACCESSOR(fw::ResourceComponent, Resource)
+  SV_ENTRY_ACCESSOR(fw::SceneComponent, Scene)
+  SV_ENTRY_ACCESSOR(fw::SettingComponent, Setting)
+  SV_ENTRY_ACCESSOR(fw::SoundComponent, Sound)
+  SV_ENTRY_ACCESSOR(fw::UIComponent, UI)
+  SV_ENTRY_ACCESSOR(fw::WebRequestComponent, WebRequest)
+  SV_ENTRY_ACCESSOR(fw::ConfigComponent, Config)
+  SV_ENTRY_ACCESSOR(PlatformComponentBase, Platform)
   // The game's own components, kept by Init.
-  VYQ_ENTRY_ACCESSOR(VYQConfigComponent, VYQConfig)
-  VYQ_ENTRY_ACCESSOR(eng::Camera, UICamera)
-  VYQ_ENTRY_ACCESSOR(eng::Camera, MainCamera)
-  VYQ_ENTRY_ACCESSOR(eng::CanvasScaler, CanvasScaler)
-  VYQ_ENTRY_ACCESSOR(eng::Component, Hotfix)
-  VYQ_ENTRY_ACCESSOR(VYQResourceLoaderComponentBase, ResourceLoader)
+  SV_ENTRY_ACCESSOR(VYQConfigComponent, VYQConfig)
+  SV_ENTRY_ACCESSOR(eng::Camera, UICamera)
+  SV_ENTRY_ACCESSOR(eng::Camera, MainCamera)
+  SV_ENTRY_ACCESSOR(eng::CanvasScaler, CanvasScaler)
+  SV_ENTRY_ACCESSOR(eng::Component, Hotfix)
+  SV_ENTRY_ACCESSOR(VYQResourceLoaderComponentBase, ResourceLoader)
 
  public:
   /// True once the entry object has been destroyed; work that arrives later is refused.
@@ -151,4 +151,4 @@ class VYQGameEntryBase : public eng::Component {
   static inline IVYQUIImageCache* s_uiImageCache = nullptr;
 };
 
-#undef VYQ_ENTRY_ACCESSOR
+#undef SV_ENTRY_ACCESSOR

@@ -5,19 +5,19 @@
 #include "engine/core/log.h"
 
 void VYQGrowChanceExpectationCalculater::CalculateExpectation() {
-  auto grow = VYQDecimal::Parse(SGrowRate), min = VYQDecimal::Parse(SMinRate), max = VYQDecimal::Parse(SMaxRate);
+  auto grow = Decimal::Parse(SGrowRate), min = Decimal::Parse(SMinRate), max = Decimal::Parse(SMaxRate);
   if (!grow || !min || !max) return;
   GrowRate = *grow;
   MinRate = *min;
   MaxRate = *max;
-  const VYQDecimal one(1);
+  const Decimal one(1);
   if (MaxRate > one) MaxRate = one;
-  VYQDecimal expectation, allFailed = one;
+  Decimal expectation, allFailed = one;
   try {
     for (int n = 1; n <= MaxCaculateTimes; ++n) {
-      VYQDecimal p = MinRate + GrowRate * VYQDecimal(n - 1);
+      Decimal p = MinRate + GrowRate * Decimal(n - 1);
       if (p > MaxRate) p = MaxRate;
-      expectation += VYQDecimal(n) * (p * allFailed);
+      expectation += Decimal(n) * (p * allFailed);
       if (p >= one) break;
       allFailed *= one - p;
     }

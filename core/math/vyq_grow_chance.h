@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/math/vyq_decimal.h"
+#include "core/math/decimal.h"
 #include "engine/scene/component.h"
 
 class VYQGrowChanceExpectationCalculater : public eng::Component {
@@ -16,11 +16,11 @@ class VYQGrowChanceExpectationCalculater : public eng::Component {
   std::string SGrowRate;
   std::string SMinRate;
   std::string SMaxRate;
-  VYQDecimal GrowRate;
-  VYQDecimal MinRate;
-  VYQDecimal MaxRate;
+  Decimal GrowRate;
+  Decimal MinRate;
+  Decimal MaxRate;
   int MaxCaculateTimes = 0;
-  VYQDecimal Expectation;
+  Decimal Expectation;
   std::string SExpectation;
 
   /// Parses the three rate texts (stops with no change when one is no number), computes the

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/math/vyq_number_text.h"
+#include "core/math/number_text.h"
 #include "engine/core/log.h"
 #include "framework/utility/text.h"
 
@@ -14,7 +14,7 @@ int WeightRandom(std::span<const int> weights) {
   for (int w : weights)
     if (w > 0) total += w;
   if (total <= 0) return -1;
-  int64_t r = int64_t(VYQRandom::NextBelow(uint64_t(total)));
+  int64_t r = int64_t(Random::NextBelow(uint64_t(total)));
   for (size_t i = 0; i < weights.size(); ++i) {
     if (weights[i] <= 0) continue;
     r -= weights[i];
@@ -34,7 +34,7 @@ int WeightRandom(std::span<const float> weights) {
     }
   }
   if (last < 0) return -1;
-  double r = double(VYQRandom::Value()) * total;
+  double r = double(Random::Value()) * total;
   for (size_t i = 0; i < weights.size(); ++i) {
     float w = weights[i];
     if (!(w > 0 && std::isfinite(w))) continue;
@@ -48,7 +48,7 @@ int WeightRandom(std::span<const float> weights) {
 
 double DoubleNumber(std::string_view text) {
   double v = 0;
-  if (!VYQNumberText::TryParseDouble(text, VYQNumberStyles::Any, v)) {
+  if (!NumberText::TryParseDouble(text, NumberStyles::Any, v)) {
     eng::Log::Error("VYQMath.DoubleNumber: '" + std::string(text.substr(0, 64)) + "' is not a number");
     return 0;
   }
@@ -57,7 +57,7 @@ double DoubleNumber(std::string_view text) {
 
 float FloatNumber(std::string_view text) {
   float v = 0;
-  if (!VYQNumberText::TryParseFloat(text, VYQNumberStyles::Any, v)) {
+  if (!NumberText::TryParseFloat(text, NumberStyles::Any, v)) {
     eng::Log::Error("VYQMath.FloatNumber: '" + std::string(text.substr(0, 64)) + "' is not a number");
     return 0;
   }
@@ -66,7 +66,7 @@ float FloatNumber(std::string_view text) {
 
 bool TryFloatNumber(std::string_view text, float& value) {
   value = 0;
-  if (VYQNumberText::TryParseFloat(text, VYQNumberStyles::Any, value)) return true;
+  if (NumberText::TryParseFloat(text, NumberStyles::Any, value)) return true;
   value = 0;
   return false;
 }
@@ -74,7 +74,7 @@ bool TryFloatNumber(std::string_view text, float& value) {
 bool TryDoubleNumber(std::string_view text, double& value) {
   value = 0;
   if (text.find_first_of(".eE") == std::string_view::npos) return false;
-  if (VYQNumberText::TryParseDouble(text, VYQNumberStyles::Any, value)) return true;
+  if (NumberText::TryParseDouble(text, NumberStyles::Any, value)) return true;
   value = 0;
   return false;
 }
@@ -204,10 +204,10 @@ std::string ScientificNotationByString(std::string_view text) {
 
 double ScientificNotation(std::string_view text) {
   double v = 0;
-  if (VYQNumberText::TryParseDouble(text, VYQNumberStyles::FloatThousands, v)) return v;
+  if (NumberText::TryParseDouble(text, NumberStyles::FloatThousands, v)) return v;
   if (!text.empty() && !IsDigitChar(text.back())) {
     int i = UnitIndexOf(text.back());
-    if (i >= 0 && VYQNumberText::TryParseDouble(text.substr(0, text.size() - 1), VYQNumberStyles::FloatThousands, v))
+    if (i >= 0 && NumberText::TryParseDouble(text.substr(0, text.size() - 1), NumberStyles::FloatThousands, v))
       return v * std::pow(10.0, 3 * (i + 1));
   }
   return std::numeric_limits<double>::quiet_NaN();
@@ -223,7 +223,7 @@ double UnitToDouble(std::string_view text) {
     }
   }
   double v = 0;
-  if (!VYQNumberText::TryParseDouble(text, VYQNumberStyles::FloatThousands, v)) {
+  if (!NumberText::TryParseDouble(text, NumberStyles::FloatThousands, v)) {
     eng::Log::Error("VYQMathUtils.UnitToDouble: '" + std::string(text.substr(0, 64)) + "' is not a number");
     return 0;
   }
@@ -250,7 +250,7 @@ std::string DoubleToUnit(float value, int digit) {
 
 std::string StringToUnit(std::string_view text, int digit) {
   float v = 0;
-  if (!VYQNumberText::TryParseFloat(text, VYQNumberStyles::FloatThousands, v)) {
+  if (!NumberText::TryParseFloat(text, NumberStyles::FloatThousands, v)) {
     eng::Log::Error("VYQMathUtils.StringToUnit: '" + std::string(text.substr(0, 64)) + "' is not a number");
     return std::string(text);
   }

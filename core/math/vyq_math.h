@@ -1,5 +1,5 @@
 // Random draws, weighted picks, invariant number parsing, distances, and big numbers with unit
-// letters. Every draw comes from VYQRandom, the game's one generator.
+// letters. Every draw comes from Random, the game's one generator.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "core/collections/vyq_list_pool.h"
-#include "core/math/vyq_random.h"
+#include "core/math/random.h"
 #include "engine/math/math.h"
 
 namespace VYQMath {
 
 /// Uniform integer in [min, max); min when the bounds are equal.
-inline int RandomRange(int min, int max) { return VYQRandom::Range(min, max); }
-inline int RandomRange(int max) { return VYQRandom::Range(0, max); }
+inline int RandomRange(int min, int max) { return Random::Range(min, max); }
+inline int RandomRange(int max) { return Random::Range(0, max); }
 /// Uniform float in [min, max], both ends included.
-inline float RandomFloatRange(float min, float max) { return VYQRandom::Range(min, max); }
-inline float RandomFloatRange(float max) { return VYQRandom::Range(0.0f, max); }
+inline float RandomFloatRange(float min, float max) { return Random::Range(min, max); }
+inline float RandomFloatRange(float max) { return Random::Range(0.0f, max); }
 
 /// Index drawn with probability weight / total. Weights of 0 or less (and non-finite float
 /// weights) are never drawn. -1 only when no weight is positive (an empty list included).

@@ -2,10 +2,10 @@
 // tables). A container may be absent (a null pointer), a key or index may be missing: the reader
 // then gives the caller's default instead of failing.
 //
-// Dictionaries are any map type (VYQObjectDict, std::unordered_map, std::map) passed by pointer;
-// lists are VYQObjectList or std::vector<T>. A missing key reads as the value type's zero value
+// Dictionaries are any map type (VariantDict, std::unordered_map, std::map) passed by pointer;
+// lists are VariantList or std::vector<T>. A missing key reads as the value type's zero value
 // and is then converted with the default, so for a map of plain numbers a missing key gives 0, not
-// the default; for maps of VYQObject it gives the default. Conversion failures follow
+// the default; for maps of Variant it gives the default. Conversion failures follow
 // VYQObjectConvert: logged, and the default is used. No reader keeps state.
 #pragma once
 
@@ -19,7 +19,7 @@
 #include "core/text/vyq_object_convert.h"
 #include "engine/core/log.h"
 
-namespace VYQConvertDetail {
+namespace ConvertDetail {
 
 template <class M>
 using KeyOf = typename M::key_type;
@@ -39,39 +39,39 @@ struct MapTraits {
 };
 
 template <>
-struct MapTraits<VYQObjectDict> {
+struct MapTraits<VariantDict> {
   using Key = std::string;
-  using Value = VYQObject;
-  static const Value* Find(const VYQObjectDict& m, std::string_view k) { return m.Find(k); }
-  static void Set(VYQObjectDict& m, std::string_view k, const Value& v) { m.Set(k, v); }
-  static void Remove(VYQObjectDict& m, std::string_view k) { m.Remove(k); }
+  using Value = Variant;
+  static const Value* Find(const VariantDict& m, std::string_view k) { return m.Find(k); }
+  static void Set(VariantDict& m, std::string_view k, const Value& v) { m.Set(k, v); }
+  static void Remove(VariantDict& m, std::string_view k) { m.Remove(k); }
 };
 
-/// A loose value of any element: VYQObject as it is, plain values boxed by their kind.
+/// A loose value of any element: Variant as it is, plain values boxed by their kind.
 template <class V>
-VYQObject Loose(const V& v) {
-  if constexpr (std::is_same_v<V, VYQObject>) {
+Variant Loose(const V& v) {
+  if constexpr (std::is_same_v<V, Variant>) {
     return v;
   } else if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int32_t> || std::is_same_v<V, int64_t> ||
                        std::is_same_v<V, float> || std::is_same_v<V, double> || std::is_same_v<V, std::string> ||
                        std::is_same_v<V, eng::Vector2> || std::is_same_v<V, eng::Vector3> ||
                        std::is_same_v<V, eng::Vector4> || std::is_same_v<V, eng::Rect>) {
-    return VYQObject(v);
+    return Variant(v);
   } else if constexpr (std::is_integral_v<V> && sizeof(V) <= 4 && std::is_signed_v<V>) {
-    return VYQObject(int32_t(v));
+    return Variant(int32_t(v));
   } else if constexpr (std::is_integral_v<V>) {
-    return VYQObject(int64_t(v));
+    return Variant(int64_t(v));
   } else {
-    return VYQObject::Box(v);
+    return Variant::Box(v);
   }
 }
 
-}  // namespace VYQConvertDetail
+}  // namespace ConvertDetail
 
 namespace VYQDictionaryConvert {
 
-using VYQConvertDetail::Loose;
-using VYQConvertDetail::MapTraits;
+using ConvertDetail::Loose;
+using ConvertDetail::MapTraits;
 
 /// The value under the key; the default for an absent dictionary or a missing key.
 template <class M, class K>
@@ -84,24 +84,24 @@ typename MapTraits<M>::Value objectValue(const M* dict, const K& key, const type
 namespace detail {
 // The looked-up value for the converting readers: a missing key is the value type's zero value.
 template <class M, class K>
-VYQObject Get(const M& dict, const K& key) {
+Variant Get(const M& dict, const K& key) {
   const auto* v = MapTraits<M>::Find(dict, key);
   return v ? Loose(*v) : Loose(typename MapTraits<M>::Value{});
 }
 }  // namespace detail
 
-#define VYQ_DICT_READER(name, type, conv)                                         \
+#define SV_DICT_READER(name, type, conv)                                         \
   template <class M, class K>                                                     \
   type name(const M* dict, const K& key, type def) {                              \
     if (!dict) return def;                                                        \
     return VYQObjectConvert::conv(detail::Get(*dict, key), def);                  \
   }
-VYQ_DICT_READER(intValue, int32_t, toInt)
-VYQ_DICT_READER(longValue, int64_t, toLong)
-VYQ_DICT_READER(floatValue, float, toFloat)
-VYQ_DICT_READER(doubleValue, double, toDouble)
-VYQ_DICT_READER(boolValue, bool, toBool)
-#undef VYQ_DICT_READER
+SV_DICT_READER(intValue, int32_t, toInt)
+SV_DICT_READER(longValue, int64_t, toLong)
+SV_DICT_READER(floatValue, float, toFloat)
+SV_DICT_READER(doubleValue, double, toDouble)
+SV_DICT_READER(boolValue, bool, toBool)
+#undef SV_DICT_READER
 
 template <class M, class K>
 std::string stringValue(const M* dict, const K& key, std::string_view def = {}) {
@@ -132,18 +132,18 @@ eng::Rect rectValue(const M* dict, const K& key, eng::Rect def) {
 /// The dictionary inside the tree under the key; the default for an absent dictionary or key; null
 /// when the key holds anything else.
 template <class M, class K>
-std::shared_ptr<VYQObjectDict> dictionaryValue(const M* dict, const K& key, std::shared_ptr<VYQObjectDict> def = nullptr) {
+std::shared_ptr<VariantDict> dictionaryValue(const M* dict, const K& key, std::shared_ptr<VariantDict> def = nullptr) {
   if (!dict) return def;
   return VYQObjectConvert::toDictionary(detail::Get(*dict, key), def);
 }
 template <class T, class M, class K>
-std::shared_ptr<VYQTypedDict<T>> dictionaryValue(const M* dict, const K& key, std::shared_ptr<VYQTypedDict<T>> def = nullptr) {
+std::shared_ptr<TypedDict<T>> dictionaryValue(const M* dict, const K& key, std::shared_ptr<TypedDict<T>> def = nullptr) {
   if (!dict) return def;
   return VYQObjectConvert::toDictionary<T>(detail::Get(*dict, key), def);
 }
 /// The list inside the tree under the key (same rules).
 template <class M, class K>
-std::shared_ptr<VYQObjectList> listValue(const M* dict, const K& key, std::shared_ptr<VYQObjectList> def = nullptr) {
+std::shared_ptr<VariantList> listValue(const M* dict, const K& key, std::shared_ptr<VariantList> def = nullptr) {
   if (!dict) return def;
   return VYQObjectConvert::toList(detail::Get(*dict, key), def);
 }
@@ -226,25 +226,25 @@ void filterBy(M* dict, const F* filter) {
 
 namespace detail {
 template <class T>
-T ElementOf(const VYQObject& e) {
+T ElementOf(const Variant& e) {
   if constexpr (std::is_same_v<T, int32_t>) return VYQObjectConvert::toInt(e, 0);
   else if constexpr (std::is_same_v<T, float>) return VYQObjectConvert::toFloat(e, 0);
   else if constexpr (std::is_same_v<T, double>) return VYQObjectConvert::toDouble(e, 0);
   else return VYQObjectConvert::toString(e);
 }
 template <class T>
-std::vector<T> Elements(const VYQObjectList* list) {
+std::vector<T> Elements(const VariantList* list) {
   std::vector<T> out;
   if (!list) return out;
   out.reserve(list->size());
-  for (const VYQObject& e : *list) out.push_back(ElementOf<T>(e));
+  for (const Variant& e : *list) out.push_back(ElementOf<T>(e));
   return out;
 }
 template <class T>
-std::vector<std::vector<T>> ElementLists(const VYQObjectList* list) {
+std::vector<std::vector<T>> ElementLists(const VariantList* list) {
   std::vector<std::vector<T>> out;
   if (!list) return out;
-  for (const VYQObject& e : *list) {
+  for (const Variant& e : *list) {
     if (!e.AsList()) eng::Log::Warning("VYQDictionaryConvert: an element of a list of lists is not a list");
     out.push_back(Elements<T>(e.AsList().get()));
   }
@@ -254,51 +254,51 @@ std::vector<std::vector<T>> ElementLists(const VYQObjectList* list) {
 
 /// New lists of the elements under the key, converted with default 0 (texts: empty); empty when
 /// the key holds no list.
-inline std::vector<int32_t> intListValue(const VYQObjectDict* dict, std::string_view key) {
+inline std::vector<int32_t> intListValue(const VariantDict* dict, std::string_view key) {
   return detail::Elements<int32_t>(listValue(dict, key).get());
 }
-inline std::vector<float> floatListValue(const VYQObjectDict* dict, std::string_view key) {
+inline std::vector<float> floatListValue(const VariantDict* dict, std::string_view key) {
   return detail::Elements<float>(listValue(dict, key).get());
 }
-inline std::vector<double> doubleListValue(const VYQObjectDict* dict, std::string_view key) {
+inline std::vector<double> doubleListValue(const VariantDict* dict, std::string_view key) {
   return detail::Elements<double>(listValue(dict, key).get());
 }
-inline std::vector<std::string> stringListValue(const VYQObjectDict* dict, std::string_view key) {
+inline std::vector<std::string> stringListValue(const VariantDict* dict, std::string_view key) {
   return detail::Elements<std::string>(listValue(dict, key).get());
 }
 /// Lists of lists: an element that is not a list is logged and gives an empty inner list.
-inline std::vector<std::vector<int32_t>> intListListValue(const VYQObjectDict* dict, std::string_view key) {
+inline std::vector<std::vector<int32_t>> intListListValue(const VariantDict* dict, std::string_view key) {
   return detail::ElementLists<int32_t>(listValue(dict, key).get());
 }
-inline std::vector<std::vector<float>> floatListListValue(const VYQObjectDict* dict, std::string_view key) {
+inline std::vector<std::vector<float>> floatListListValue(const VariantDict* dict, std::string_view key) {
   return detail::ElementLists<float>(listValue(dict, key).get());
 }
-inline std::vector<std::vector<double>> doubleListListValue(const VYQObjectDict* dict, std::string_view key) {
+inline std::vector<std::vector<double>> doubleListListValue(const VariantDict* dict, std::string_view key) {
   return detail::ElementLists<double>(listValue(dict, key).get());
 }
-inline std::vector<std::vector<std::string>> stringListListValue(const VYQObjectDict* dict, std::string_view key) {
+inline std::vector<std::vector<std::string>> stringListListValue(const VariantDict* dict, std::string_view key) {
   return detail::ElementLists<std::string>(listValue(dict, key).get());
 }
 
 /// The dictionary under the key with keys and values converted to integers (values to floats);
 /// a later key that converts to the same integer overwrites. Empty when there is no dictionary.
-std::unordered_map<int32_t, int32_t> intDictValue(const VYQObjectDict* dict, std::string_view key);
-std::unordered_map<int32_t, float> intFloatDictValue(const VYQObjectDict* dict, std::string_view key);
+std::unordered_map<int32_t, int32_t> intDictValue(const VariantDict* dict, std::string_view key);
+std::unordered_map<int32_t, float> intFloatDictValue(const VariantDict* dict, std::string_view key);
 
 /// The 2-vector of the first two numbers of the list under the key; the default without a list.
-eng::Vector2 vector2ListValue(const VYQObjectDict* dict, std::string_view key, eng::Vector2 def);
+eng::Vector2 vector2ListValue(const VariantDict* dict, std::string_view key, eng::Vector2 def);
 
 }  // namespace VYQDictionaryConvert
 
 namespace VYQListConvert {
 
-using VYQConvertDetail::Loose;
+using ConvertDetail::Loose;
 
 namespace detail {
 // The element for the converting readers: an index at or past the end is the element type's zero
 // value; a negative index is a caller error (logged, reads as absent).
 template <class L>
-VYQObject Get(const L& list, int index) {
+Variant Get(const L& list, int index) {
   using T = typename L::value_type;
   if (index < 0) {
     eng::Log::Warning("VYQListConvert: negative index " + std::to_string(index));
@@ -334,11 +334,11 @@ std::string stringValue(const L* list, int index) {
   return list ? VYQObjectConvert::toString(detail::Get(*list, index)) : std::string();
 }
 template <class L>
-std::shared_ptr<VYQObjectDict> dictionaryValue(const L* list, int index) {
+std::shared_ptr<VariantDict> dictionaryValue(const L* list, int index) {
   return list ? VYQObjectConvert::toDictionary(detail::Get(*list, index)) : nullptr;
 }
 template <class L>
-std::shared_ptr<VYQObjectList> listValue(const L* list, int index) {
+std::shared_ptr<VariantList> listValue(const L* list, int index) {
   return list ? VYQObjectConvert::toList(detail::Get(*list, index)) : nullptr;
 }
 template <class L>
@@ -383,6 +383,6 @@ int indexOfInt(const L* list, int i) {
 /// Merge of two lists of dictionaries, index by index: a's dictionary takes b's entries
 /// (overwriting) and goes into the result, else b's; elements that are not dictionaries are
 /// dropped. An absent or empty side gives the other list itself; a's dictionaries change in place.
-std::shared_ptr<VYQObjectList> addList(const std::shared_ptr<VYQObjectList>& a, const std::shared_ptr<VYQObjectList>& b);
+std::shared_ptr<VariantList> addList(const std::shared_ptr<VariantList>& a, const std::shared_ptr<VariantList>& b);
 
 }  // namespace VYQListConvert

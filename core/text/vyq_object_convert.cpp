@@ -3,39 +3,39 @@
 #include <cmath>
 #include <limits>
 
-#include "core/math/vyq_number_text.h"
+#include "core/math/number_text.h"
 #include "engine/core/log.h"
 
 namespace VYQObjectConvert {
 namespace {
 
-const char* KindName(VYQObject::Kind k) {
+const char* KindName(Variant::Kind k) {
   switch (k) {
-    case VYQObject::Kind::Null: return "nothing";
-    case VYQObject::Kind::Bool: return "a boolean";
-    case VYQObject::Kind::Int: return "an integer";
-    case VYQObject::Kind::Long: return "a long integer";
-    case VYQObject::Kind::Float: return "a float";
-    case VYQObject::Kind::Double: return "a double";
-    case VYQObject::Kind::String: return "a text";
-    case VYQObject::Kind::List: return "a list";
-    case VYQObject::Kind::Dict: return "a dictionary";
-    case VYQObject::Kind::Vector2: return "a 2-vector";
-    case VYQObject::Kind::Vector3: return "a 3-vector";
-    case VYQObject::Kind::Vector4: return "a 4-vector";
-    case VYQObject::Kind::Rect: return "a rectangle";
-    case VYQObject::Kind::Engine: return "an engine object";
-    case VYQObject::Kind::Other: return "an object";
+    case Variant::Kind::Null: return "nothing";
+    case Variant::Kind::Bool: return "a boolean";
+    case Variant::Kind::Int: return "an integer";
+    case Variant::Kind::Long: return "a long integer";
+    case Variant::Kind::Float: return "a float";
+    case Variant::Kind::Double: return "a double";
+    case Variant::Kind::String: return "a text";
+    case Variant::Kind::List: return "a list";
+    case Variant::Kind::Dict: return "a dictionary";
+    case Variant::Kind::Vector2: return "a 2-vector";
+    case Variant::Kind::Vector3: return "a 3-vector";
+    case Variant::Kind::Vector4: return "a 4-vector";
+    case Variant::Kind::Rect: return "a rectangle";
+    case Variant::Kind::Engine: return "an engine object";
+    case Variant::Kind::Other: return "an object";
   }
   return "a value";
 }
 
 template <class T>
-T Fail(VYQConvertError why, const VYQObject& o, const char* target, T def, VYQConvertError* error) {
+T Fail(ConvertError why, const Variant& o, const char* target, T def, ConvertError* error) {
   if (error) *error = why;
   std::string what = o.AsString() ? "'" + o.AsString()->substr(0, 64) + "'" : std::string(KindName(o.kind()));
-  const char* reason = why == VYQConvertError::Format     ? "is not in the right format"
-                       : why == VYQConvertError::Overflow ? "is out of range"
+  const char* reason = why == ConvertError::Format     ? "is not in the right format"
+                       : why == ConvertError::Overflow ? "is out of range"
                                                           : "does not convert";
   eng::Log::Warning(std::string("VYQObjectConvert: ") + what + " " + reason + " for " + target +
                     "; the default is used");
@@ -43,13 +43,13 @@ T Fail(VYQConvertError why, const VYQObject& o, const char* target, T def, VYQCo
 }
 
 template <class T>
-T Ok(T v, VYQConvertError* error) {
-  if (error) *error = VYQConvertError::None;
+T Ok(T v, ConvertError* error) {
+  if (error) *error = ConvertError::None;
   return v;
 }
 
 // A number of the value as a double, for reals and the integer kinds; false for other kinds.
-bool AsNumber(const VYQObject& o, double& d) {
+bool AsNumber(const Variant& o, double& d) {
   if (auto* v = o.AsInt()) d = *v;
   else if (auto* v = o.AsLong()) d = double(*v);
   else if (auto* v = o.AsFloat()) d = *v;
@@ -64,12 +64,12 @@ bool AsNumber(const VYQObject& o, double& d) {
 }
 
 template <class I>
-I ToInteger(const VYQObject& o, I def, VYQConvertError* error, const char* target) {
+I ToInteger(const Variant& o, I def, ConvertError* error, const char* target) {
   if (o.IsAbsent()) return Ok(def, error);
   constexpr int64_t lo = std::numeric_limits<I>::min(), hi = std::numeric_limits<I>::max();
   if (auto* v = o.AsInt()) return Ok(I(*v), error);
   if (auto* v = o.AsLong()) {
-    if (*v < lo || *v > hi) return Fail(VYQConvertError::Overflow, o, target, def, error);
+    if (*v < lo || *v > hi) return Fail(ConvertError::Overflow, o, target, def, error);
     return Ok(I(*v), error);
   }
   if (auto* v = o.AsBool()) return Ok(I(*v ? 1 : 0), error);
@@ -78,34 +78,34 @@ I ToInteger(const VYQObject& o, I def, VYQConvertError* error, const char* targe
     double r = std::nearbyint(d);  // halves to even
     // The top of the range is 2^63 - 1 for 64 bits: compare against 2^63 exclusive.
     if (!std::isfinite(r) || r < double(lo) || r >= -double(lo) || (sizeof(I) < 8 && r > double(hi)))
-      return Fail(VYQConvertError::Overflow, o, target, def, error);
+      return Fail(ConvertError::Overflow, o, target, def, error);
     return Ok(I(r), error);
   }
   if (auto* s = o.AsString()) {
     I v{};
-    VYQNumberText::ParseResult r;
+    NumberText::ParseResult r;
     if constexpr (sizeof(I) == 4) {
-      r = VYQNumberText::ParseInt32(*s, VYQNumberStyles::Integer, v);
+      r = NumberText::ParseInt32(*s, NumberStyles::Integer, v);
     } else {
-      r = VYQNumberText::ParseInt64(*s, VYQNumberStyles::Integer, v);
+      r = NumberText::ParseInt64(*s, NumberStyles::Integer, v);
     }
-    if (r == VYQNumberText::ParseResult::Ok) return Ok(v, error);
-    return Fail(r == VYQNumberText::ParseResult::Overflow ? VYQConvertError::Overflow : VYQConvertError::Format, o,
+    if (r == NumberText::ParseResult::Ok) return Ok(v, error);
+    return Fail(r == NumberText::ParseResult::Overflow ? ConvertError::Overflow : ConvertError::Format, o,
                 target, def, error);
   }
   int64_t n;
   if (o.BoxedIntegral(n)) {
-    if (n < lo || n > hi) return Fail(VYQConvertError::Overflow, o, target, def, error);
+    if (n < lo || n > hi) return Fail(ConvertError::Overflow, o, target, def, error);
     return Ok(I(n), error);
   }
-  return Fail(VYQConvertError::InvalidCast, o, target, def, error);
+  return Fail(ConvertError::InvalidCast, o, target, def, error);
 }
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-bool toBool(const VYQObject& o, bool def, VYQConvertError* error) {
+bool toBool(const Variant& o, bool def, ConvertError* error) {
   if (o.IsAbsent()) return Ok(def, error);
   if (auto* b = o.AsBool()) return Ok(*b, error);
   if (auto* s = o.AsString()) {
@@ -120,75 +120,75 @@ bool toBool(const VYQObject& o, bool def, VYQConvertError* error) {
     };
     if (same("true")) return Ok(true, error);
     if (same("false")) return Ok(false, error);
-    return Fail(VYQConvertError::Format, o, "a boolean", def, error);
+    return Fail(ConvertError::Format, o, "a boolean", def, error);
   }
   double d;
   if (AsNumber(o, d)) return Ok(d != 0, error);
-  return Fail(VYQConvertError::InvalidCast, o, "a boolean", def, error);
+  return Fail(ConvertError::InvalidCast, o, "a boolean", def, error);
 }
 
-int32_t toInt(const VYQObject& o, int32_t def, VYQConvertError* error) {
+int32_t toInt(const Variant& o, int32_t def, ConvertError* error) {
   return ToInteger<int32_t>(o, def, error, "an integer");
 }
 
-int64_t toLong(const VYQObject& o, int64_t def, VYQConvertError* error) {
+int64_t toLong(const Variant& o, int64_t def, ConvertError* error) {
   return ToInteger<int64_t>(o, def, error, "a long integer");
 }
 
-double toDouble(const VYQObject& o, double def, VYQConvertError* error) {
+double toDouble(const Variant& o, double def, ConvertError* error) {
   if (o.IsAbsent()) return Ok(def, error);
   if (auto* s = o.AsString()) {
     double v = 0;
-    if (VYQNumberText::TryParseDouble(*s, VYQNumberStyles::FloatThousands, v)) return Ok(v, error);
-    return Fail(VYQConvertError::Format, o, "a real", def, error);
+    if (NumberText::TryParseDouble(*s, NumberStyles::FloatThousands, v)) return Ok(v, error);
+    return Fail(ConvertError::Format, o, "a real", def, error);
   }
   double d;
   if (AsNumber(o, d)) return Ok(d, error);
-  return Fail(VYQConvertError::InvalidCast, o, "a real", def, error);
+  return Fail(ConvertError::InvalidCast, o, "a real", def, error);
 }
 
-float toFloat(const VYQObject& o, float def, VYQConvertError* error) {
+float toFloat(const Variant& o, float def, ConvertError* error) {
   if (auto* f = o.AsFloat()) return Ok(*f, error);
-  VYQConvertError e = VYQConvertError::None;
+  ConvertError e = ConvertError::None;
   double d = toDouble(o, double(def), &e);
   if (error) *error = e;
-  return e == VYQConvertError::None ? float(d) : def;
+  return e == ConvertError::None ? float(d) : def;
 }
 
-std::string toString(const VYQObject& o, std::string_view def) {
+std::string toString(const Variant& o, std::string_view def) {
   switch (o.kind()) {
-    case VYQObject::Kind::Null:
+    case Variant::Kind::Null:
       return std::string(def);
-    case VYQObject::Kind::Bool:
+    case Variant::Kind::Bool:
       return *o.AsBool() ? "True" : "False";
-    case VYQObject::Kind::Int:
+    case Variant::Kind::Int:
       return std::to_string(*o.AsInt());
-    case VYQObject::Kind::Long:
+    case Variant::Kind::Long:
       return std::to_string(*o.AsLong());
-    case VYQObject::Kind::Float:
+    case Variant::Kind::Float:
       return fw::FormatArg(*o.AsFloat()).ToString();
-    case VYQObject::Kind::Double:
+    case Variant::Kind::Double:
       return fw::FormatArg(*o.AsDouble()).ToString();
-    case VYQObject::Kind::String:
+    case Variant::Kind::String:
       return *o.AsString();
-    case VYQObject::Kind::Vector2:
+    case Variant::Kind::Vector2:
       return fw::text::Format("({0:F2}, {1:F2})", o.AsVector2()->x, o.AsVector2()->y);
-    case VYQObject::Kind::Vector3:
+    case Variant::Kind::Vector3:
       return fw::text::Format("({0:F2}, {1:F2}, {2:F2})", o.AsVector3()->x, o.AsVector3()->y, o.AsVector3()->z);
-    case VYQObject::Kind::Vector4:
+    case Variant::Kind::Vector4:
       return fw::text::Format("({0:F2}, {1:F2}, {2:F2}, {3:F2})", o.AsVector4()->x, o.AsVector4()->y,
                               o.AsVector4()->z, o.AsVector4()->w);
-    case VYQObject::Kind::Rect:
+    case Variant::Kind::Rect:
       return fw::text::Format("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})", o.AsRect()->x, o.AsRect()->y,
                               o.AsRect()->width, o.AsRect()->height);
-    case VYQObject::Kind::Engine: {
+    case Variant::Kind::Engine: {
       eng::Object* e = o.AsEngineObject();
       return e ? e->name() : "null";
     }
-    case VYQObject::Kind::List:
-    case VYQObject::Kind::Dict:
+    case Variant::Kind::List:
+    case Variant::Kind::Dict:
       return o.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    case VYQObject::Kind::Other: {
+    case Variant::Kind::Other: {
       int64_t n;
       std::string name;
       if (o.BoxedIntegral(n, &name)) return name;
@@ -198,47 +198,47 @@ std::string toString(const VYQObject& o, std::string_view def) {
   return std::string(def);
 }
 
-std::shared_ptr<VYQObjectDict> toDictionary(const VYQObject& o, std::shared_ptr<VYQObjectDict> def) {
+std::shared_ptr<VariantDict> toDictionary(const Variant& o, std::shared_ptr<VariantDict> def) {
   if (o.IsAbsent()) return def;
   return o.AsDict();
 }
 
-std::shared_ptr<VYQObjectList> toList(const VYQObject& o, std::shared_ptr<VYQObjectList> def) {
+std::shared_ptr<VariantList> toList(const Variant& o, std::shared_ptr<VariantList> def) {
   if (o.IsAbsent()) return def;
   return o.AsList();
 }
 
-std::shared_ptr<VYQObjectList> toObjectList(const VYQObject& o, std::shared_ptr<VYQObjectList> def) {
+std::shared_ptr<VariantList> toObjectList(const Variant& o, std::shared_ptr<VariantList> def) {
   if (o.IsAbsent()) return def;
   if (auto& l = o.AsList()) return l;
-  return std::make_shared<VYQObjectList>(VYQObjectList{o});
+  return std::make_shared<VariantList>(VariantList{o});
 }
 
-eng::Vector2 toVector2(const VYQObject& o, float x, float y, VYQConvertError* error) {
+eng::Vector2 toVector2(const Variant& o, float x, float y, ConvertError* error) {
   if (o.IsAbsent()) return Ok(eng::Vector2(x, y), error);
   if (auto* v = o.AsVector2()) return Ok(*v, error);
-  return Fail(VYQConvertError::InvalidCast, o, "a 2-vector", eng::Vector2(x, y), error);
+  return Fail(ConvertError::InvalidCast, o, "a 2-vector", eng::Vector2(x, y), error);
 }
 
-eng::Vector3 toVector3(const VYQObject& o, float x, float y, float z, VYQConvertError* error) {
+eng::Vector3 toVector3(const Variant& o, float x, float y, float z, ConvertError* error) {
   if (o.IsAbsent()) return Ok(eng::Vector3(x, y, z), error);
   if (auto* v = o.AsVector3()) return Ok(*v, error);
-  return Fail(VYQConvertError::InvalidCast, o, "a 3-vector", eng::Vector3(x, y, z), error);
+  return Fail(ConvertError::InvalidCast, o, "a 3-vector", eng::Vector3(x, y, z), error);
 }
 
-eng::Vector4 toVector4(const VYQObject& o, float x, float y, float z, float w, VYQConvertError* error) {
+eng::Vector4 toVector4(const Variant& o, float x, float y, float z, float w, ConvertError* error) {
   if (o.IsAbsent()) return Ok(eng::Vector4(x, y, z, w), error);
   if (auto* v = o.AsVector4()) return Ok(*v, error);
-  return Fail(VYQConvertError::InvalidCast, o, "a 4-vector", eng::Vector4(x, y, z, w), error);
+  return Fail(ConvertError::InvalidCast, o, "a 4-vector", eng::Vector4(x, y, z, w), error);
 }
 
-eng::Rect toRect(const VYQObject& o, float x, float y, float width, float height, VYQConvertError* error) {
+eng::Rect toRect(const Variant& o, float x, float y, float width, float height, ConvertError* error) {
   if (o.IsAbsent()) return Ok(eng::Rect(x, y, width, height), error);
   if (auto* v = o.AsRect()) return Ok(*v, error);
-  return Fail(VYQConvertError::InvalidCast, o, "a rectangle", eng::Rect(x, y, width, height), error);
+  return Fail(ConvertError::InvalidCast, o, "a rectangle", eng::Rect(x, y, width, height), error);
 }
 
-bool isNull(const VYQObject& o) {
+bool isNull(const Variant& o) {
   if (o.IsAbsent()) return true;
   if (o.HoldsEngineObject()) {
     eng::Object* e = o.AsEngineObject();
@@ -247,13 +247,13 @@ bool isNull(const VYQObject& o) {
   return false;
 }
 
-void replaceValue(VYQObject& a, const VYQObject& b) {
+void replaceValue(Variant& a, const Variant& b) {
   if (auto& da = a.AsDict()) {
     auto& db = b.AsDict();
     if (!db || db == da) return;
     for (const auto& [key, value] : *db) {
-      if (VYQObject* mine = da->Find(key)) {
-        VYQObject merged = *mine;
+      if (Variant* mine = da->Find(key)) {
+        Variant merged = *mine;
         replaceValue(merged, value);
         *da->Find(key) = std::move(merged);
       } else {
@@ -269,7 +269,7 @@ void replaceValue(VYQObject& a, const VYQObject& b) {
     for (size_t i = 0; i < n; ++i) {
       if (i >= lb->size() || (*lb)[i].IsAbsent()) continue;
       if (i < la->size()) {
-        VYQObject& mine = (*la)[i];
+        Variant& mine = (*la)[i];
         if (mine.IsAbsent()) mine = (*lb)[i];
         else replaceValue(mine, (*lb)[i]);
       } else {

@@ -1,4 +1,4 @@
-// Typed reads of loose values (VYQObject) with caller-given defaults, a deep merge of JSON-like
+// Typed reads of loose values (Variant) with caller-given defaults, a deep merge of JSON-like
 // trees, and short texts of big numbers with unit letters (VYQDoubleConvert).
 //
 // An absent value gives the caller's default. A present value that cannot become the wanted type
@@ -19,12 +19,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/text/vyq_object.h"
+#include "core/text/variant.h"
 #include "engine/math/math.h"
 #include "engine/scene/reflect.h"
 #include "framework/utility/text.h"
 
-enum class VYQConvertError {
+enum class ConvertError {
   None,
   Format,       // a text that is not a number (or not true/false)
   Overflow,     // a number outside the target range
@@ -33,18 +33,18 @@ enum class VYQConvertError {
 
 namespace VYQObjectConvert {
 
-bool toBool(const VYQObject& o, bool defaultValue, VYQConvertError* error = nullptr);
-int32_t toInt(const VYQObject& o, int32_t defaultValue, VYQConvertError* error = nullptr);
-int64_t toLong(const VYQObject& o, int64_t defaultValue, VYQConvertError* error = nullptr);
-float toFloat(const VYQObject& o, float defaultValue, VYQConvertError* error = nullptr);
-double toDouble(const VYQObject& o, double defaultValue, VYQConvertError* error = nullptr);
+bool toBool(const Variant& o, bool defaultValue, ConvertError* error = nullptr);
+int32_t toInt(const Variant& o, int32_t defaultValue, ConvertError* error = nullptr);
+int64_t toLong(const Variant& o, int64_t defaultValue, ConvertError* error = nullptr);
+float toFloat(const Variant& o, float defaultValue, ConvertError* error = nullptr);
+double toDouble(const Variant& o, double defaultValue, ConvertError* error = nullptr);
 /// The value's text: "True"/"False", decimal integers, shortest round-trip reals, the text itself,
 /// an engine object's name, an enumeration's member name (its number when it has no names), JSON
 /// for lists and dictionaries; the default for an absent value.
-std::string toString(const VYQObject& o, std::string_view defaultValue = {});
+std::string toString(const Variant& o, std::string_view defaultValue = {});
 
 /// The value's own text form (numbers, booleans, enumerations, texts).
-template <class T, std::enable_if_t<!std::is_same_v<std::decay_t<T>, VYQObject>, int> = 0>
+template <class T, std::enable_if_t<!std::is_same_v<std::decay_t<T>, Variant>, int> = 0>
 std::string toString(const T& value, std::string_view /*defaultValue*/ = {}) {
   using D = std::decay_t<T>;
   if constexpr (std::is_enum_v<D>) {
@@ -53,39 +53,39 @@ std::string toString(const T& value, std::string_view /*defaultValue*/ = {}) {
   } else if constexpr (std::is_arithmetic_v<D> || std::is_convertible_v<const D&, std::string_view>) {
     return fw::FormatArg(value).ToString();
   } else {
-    return toString(VYQObject(value));
+    return toString(Variant(value));
   }
 }
 
 /// The dictionary itself when the value is a dictionary from text to value; the default when the
 /// value is absent; null for a value of any other kind.
-std::shared_ptr<VYQObjectDict> toDictionary(const VYQObject& o, std::shared_ptr<VYQObjectDict> defaultValue = nullptr);
+std::shared_ptr<VariantDict> toDictionary(const Variant& o, std::shared_ptr<VariantDict> defaultValue = nullptr);
 /// Same for lists of values.
-std::shared_ptr<VYQObjectList> toList(const VYQObject& o, std::shared_ptr<VYQObjectList> defaultValue = nullptr);
+std::shared_ptr<VariantList> toList(const Variant& o, std::shared_ptr<VariantList> defaultValue = nullptr);
 /// The list itself, or a new list holding the value as its one element (the default when absent).
-std::shared_ptr<VYQObjectList> toObjectList(const VYQObject& o, std::shared_ptr<VYQObjectList> defaultValue = nullptr);
+std::shared_ptr<VariantList> toObjectList(const Variant& o, std::shared_ptr<VariantList> defaultValue = nullptr);
 
-/// Typed containers boxed in a value (VYQObject::Box(std::vector<int>{...})): the box's own
+/// Typed containers boxed in a value (Variant::Box(std::vector<int>{...})): the box's own
 /// container when it is exactly that type, the default when absent, null otherwise.
 template <class T>
-std::shared_ptr<std::vector<T>> toList(const VYQObject& o, std::shared_ptr<std::vector<T>> defaultValue) {
+std::shared_ptr<std::vector<T>> toList(const Variant& o, std::shared_ptr<std::vector<T>> defaultValue) {
   if (o.IsAbsent()) return defaultValue;
   return o.AsBoxedShared<std::vector<T>>();
 }
 template <class T>
-std::shared_ptr<VYQTypedDict<T>> toDictionary(const VYQObject& o, std::shared_ptr<VYQTypedDict<T>> defaultValue) {
+std::shared_ptr<TypedDict<T>> toDictionary(const Variant& o, std::shared_ptr<TypedDict<T>> defaultValue) {
   if (o.IsAbsent()) return defaultValue;
-  return o.AsBoxedShared<VYQTypedDict<T>>();
+  return o.AsBoxedShared<TypedDict<T>>();
 }
 
 /// The value's vector or rect; the default when absent; an invalid cast (default) for anything else.
-eng::Vector2 toVector2(const VYQObject& o, float x, float y, VYQConvertError* error = nullptr);
-eng::Vector3 toVector3(const VYQObject& o, float x, float y, float z, VYQConvertError* error = nullptr);
-eng::Vector4 toVector4(const VYQObject& o, float x, float y, float z, float w, VYQConvertError* error = nullptr);
-eng::Rect toRect(const VYQObject& o, float x, float y, float width, float height, VYQConvertError* error = nullptr);
+eng::Vector2 toVector2(const Variant& o, float x, float y, ConvertError* error = nullptr);
+eng::Vector3 toVector3(const Variant& o, float x, float y, float z, ConvertError* error = nullptr);
+eng::Vector4 toVector4(const Variant& o, float x, float y, float z, float w, ConvertError* error = nullptr);
+eng::Rect toRect(const Variant& o, float x, float y, float width, float height, ConvertError* error = nullptr);
 
 /// True for an absent value and for a reference to an engine object that has been destroyed.
-bool isNull(const VYQObject& o);
+bool isNull(const Variant& o);
 template <class T>
 bool isNull(const eng::Ref<T>& r) {
   return r.get() == nullptr;
@@ -101,7 +101,7 @@ void Swap(T& a, T& b) {
 /// Deep merge of b into a: dictionaries merge key by key (b's keys in b's order, a's other keys
 /// stay), lists merge index by index (absent elements of b keep a's), anything else becomes b.
 /// Changes a's containers in place; b is not changed.
-void replaceValue(VYQObject& a, const VYQObject& b);
+void replaceValue(Variant& a, const Variant& b);
 
 }  // namespace VYQObjectConvert
 

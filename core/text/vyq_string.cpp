@@ -11,7 +11,7 @@
 #endif
 #include <regex>
 
-#include "core/time/vyq_date_time.h"
+#include "core/time/date_time.h"
 #include "core/time/vyq_time_utils.h"
 #include "engine/text/utf8.h"
 
@@ -210,7 +210,7 @@ std::string GetDay(int64_t seconds, std::string_view dayUnit) {
   return fw::text::Format("{0:D}{1} ", NonNegative(seconds) / 86400, dayUnit);
 }
 
-std::string FormatYYYYMMDD(const VYQDateTime& date) { return date.ToString("yyyy-MM-dd"); }
+std::string FormatYYYYMMDD(const DateTime& date) { return date.ToString("yyyy-MM-dd"); }
 
 std::array<std::string, 2> GetMessageParts(std::string_view message) {
   size_t colon = message.find(':');
@@ -232,8 +232,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
-std::vector<VYQStackFrame> ParseStackTraceString(std::string_view stackTrace) {
-  std::vector<VYQStackFrame> frames;
+std::vector<StackFrame> ParseStackTraceString(std::string_view stackTrace) {
+  std::vector<StackFrame> frames;
   // Both delimiters are a line feed here; a carriage return left by another platform is dropped.
   std::vector<std::string_view> lines = Split(stackTrace, '\n');
   for (auto& l : lines)
@@ -251,7 +251,7 @@ std::vector<VYQStackFrame> ParseStackTraceString(std::string_view stackTrace) {
   return frames;
 }
 
-std::optional<VYQStackFrame> ParseFrameString(const std::string& pattern, std::string_view line) {
+std::optional<StackFrame> ParseFrameString(const std::string& pattern, std::string_view line) {
   auto r = CompileNamed(pattern);
   if (!r) return std::nullopt;
   std::cmatch m;
@@ -262,7 +262,7 @@ std::optional<VYQStackFrame> ParseFrameString(const std::string& pattern, std::s
   const auto* cls = group(r->cls);
   const auto* method = group(r->method);
   if (!cls || !method) return std::nullopt;
-  VYQStackFrame f;
+  StackFrame f;
   f.className = cls->str();
   f.method = method->str();
   const auto* file = group(r->file);
@@ -323,13 +323,13 @@ std::string GetSurplusTime(int64_t endMillis, bool showDay) {
 }
 
 std::string GetSurplusTime(int type, bool showDay) {
-  VYQDateTime now = VYQTimeUtils::CurrentNetTime();
+  DateTime now = VYQTimeUtils::CurrentNetTime();
   int64_t d = 0;
   if (type == 2) {
     int wd = int(now.DayOfWeek());  // Sunday 0
     d = wd == 0 ? 0 : 7 - wd;
   } else if (type == 3) {
-    d = VYQDateTime::DaysInMonth(now.Year(), now.Month()) - now.Day();
+    d = DateTime::DaysInMonth(now.Year(), now.Month()) - now.Day();
   }
   int64_t t = 86400 - (3600 * now.Hour() + 60 * now.Minute() + now.Second());
   if (d > 0 && showDay) return std::to_string(d) + "天 " + VYQString::GetHourAndMinAndSec(t);

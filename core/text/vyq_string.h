@@ -25,15 +25,15 @@
 #include "engine/core/log.h"
 #include "framework/utility/text.h"
 
-class VYQDateTime;
+class DateTime;
 
 /// One frame of a parsed stack trace.
-struct VYQStackFrame {
+struct StackFrame {
   std::string className;  // "class"
   std::string method;     // "method"
   std::string file;       // "file": the class text when the frame names no file
   std::string line;       // "line": "0" when the frame names no line
-  bool operator==(const VYQStackFrame&) const = default;
+  bool operator==(const StackFrame&) const = default;
 };
 
 namespace VYQString {
@@ -99,17 +99,17 @@ std::string GetDayAndHourAndMinAndSec(int64_t seconds, std::string_view dayUnit 
 /// "{0:D}{1} " (with a trailing blank): days and the unit.
 std::string GetDay(int64_t seconds, std::string_view dayUnit);
 /// "yyyy-MM-dd" with the invariant culture.
-std::string FormatYYYYMMDD(const VYQDateTime& date);
+std::string FormatYYYYMMDD(const DateTime& date);
 
 // ---- log and stack-trace helpers -----------------------------------------------------------------
 /// The exception name and the reason of a log message ("Name: reason"); "Exception" and the whole
 /// message when it has no colon.
 std::array<std::string, 2> GetMessageParts(std::string_view message);
 /// Frames of a stack-trace text; empty when no frame pattern fits.
-std::vector<VYQStackFrame> ParseStackTraceString(std::string_view stackTrace);
+std::vector<StackFrame> ParseStackTraceString(std::string_view stackTrace);
 /// One frame read with a pattern that uses the groups class, method, file and line; nothing when
 /// the line does not match (or the pattern is not a valid expression, logged).
-std::optional<VYQStackFrame> ParseFrameString(const std::string& pattern, std::string_view line);
+std::optional<StackFrame> ParseFrameString(const std::string& pattern, std::string_view line);
 
 // ---- separated-text parsers ----------------------------------------------------------------------
 /// Reads one piece of text as a T (integers, reals, booleans as true/false in any case, texts).

@@ -140,14 +140,14 @@ struct CtxFree {
   void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-const EVP_CIPHER* PickCipher(size_t keyBytes, VYQCipherMode mode) {
+const EVP_CIPHER* PickCipher(size_t keyBytes, CipherMode mode) {
   int bits = int(keyBytes * 8);
   switch (mode) {
-    case VYQCipherMode::CBC:
+    case CipherMode::CBC:
       return bits == 128 ? EVP_aes_128_cbc() : bits == 192 ? EVP_aes_192_cbc() : bits == 256 ? EVP_aes_256_cbc() : nullptr;
-    case VYQCipherMode::ECB:
+    case CipherMode::ECB:
       return bits == 128 ? EVP_aes_128_ecb() : bits == 192 ? EVP_aes_192_ecb() : bits == 256 ? EVP_aes_256_ecb() : nullptr;
-    case VYQCipherMode::CFB:
+    case CipherMode::CFB:
       return bits == 128   ? EVP_aes_128_cfb128()
              : bits == 192 ? EVP_aes_192_cfb128()
              : bits == 256 ? EVP_aes_256_cfb128()
@@ -159,23 +159,23 @@ const EVP_CIPHER* PickCipher(size_t keyBytes, VYQCipherMode mode) {
 
 constexpr size_t kBlock = 16;
 
-bool Pad(std::string& data, VYQPaddingMode padding, VYQCipherMode mode) {
+bool Pad(std::string& data, PaddingMode padding, CipherMode mode) {
   size_t n = kBlock - data.size() % kBlock;
   switch (padding) {
-    case VYQPaddingMode::None:
+    case PaddingMode::None:
       // A stream mode takes any length; block modes need whole blocks.
-      return mode == VYQCipherMode::CFB || data.size() % kBlock == 0;
-    case VYQPaddingMode::PKCS7:
+      return mode == CipherMode::CFB || data.size() % kBlock == 0;
+    case PaddingMode::PKCS7:
       data.append(n, char(n));
       return true;
-    case VYQPaddingMode::Zeros:
+    case PaddingMode::Zeros:
       if (data.size() % kBlock != 0) data.append(n, '\0');
       return true;
-    case VYQPaddingMode::ANSIX923:
+    case PaddingMode::ANSIX923:
       data.append(n - 1, '\0');
       data.push_back(char(n));
       return true;
-    case VYQPaddingMode::ISO10126: {
+    case PaddingMode::ISO10126: {
       std::string fill(n - 1, '\0');
       if (n > 1 && RAND_bytes(reinterpret_cast<unsigned char*>(fill.data()), int(n - 1)) != 1) return false;
       data += fill;
@@ -186,22 +186,22 @@ bool Pad(std::string& data, VYQPaddingMode padding, VYQCipherMode mode) {
   return false;
 }
 
-bool Unpad(std::string& data, VYQPaddingMode padding) {
-  if (padding == VYQPaddingMode::None || padding == VYQPaddingMode::Zeros) return true;
+bool Unpad(std::string& data, PaddingMode padding) {
+  if (padding == PaddingMode::None || padding == PaddingMode::Zeros) return true;
   if (data.empty() || data.size() % kBlock != 0) return false;
   size_t n = uint8_t(data.back());
   if (n == 0 || n > kBlock) return false;
   for (size_t k = data.size() - n; k + 1 < data.size(); ++k) {
     uint8_t v = uint8_t(data[k]);
-    if (padding == VYQPaddingMode::PKCS7 && v != n) return false;
-    if (padding == VYQPaddingMode::ANSIX923 && v != 0) return false;
+    if (padding == PaddingMode::PKCS7 && v != n) return false;
+    if (padding == PaddingMode::ANSIX923 && v != 0) return false;
   }
   data.resize(data.size() - n);
   return true;
 }
 
 // One whole transform; false on any OpenSSL failure or a key/vector of the wrong size.
-bool RunAes(bool encrypt, std::string_view input, std::string_view key, std::string_view iv, VYQCipherMode mode,
+bool RunAes(bool encrypt, std::string_view input, std::string_view key, std::string_view iv, CipherMode mode,
             std::string& out) {
   const EVP_CIPHER* cipher = PickCipher(key.size(), mode);
   if (!cipher) return false;
@@ -210,10 +210,10 @@ bool RunAes(bool encrypt, std::string_view input, std::string_view key, std::str
   std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
   if (!ctx) return false;
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-  const auto* v = mode == VYQCipherMode::ECB ? nullptr : reinterpret_cast<const unsigned char*>(iv.data());
+  const auto* v = mode == CipherMode::ECB ? nullptr : reinterpret_cast<const unsigned char*>(iv.data());
   if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, v, encrypt ? 1 : 0) != 1) return false;
   EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-  if (mode != VYQCipherMode::CFB && input.size() % kBlock != 0) return false;
+  if (mode != CipherMode::CFB && input.size() % kBlock != 0) return false;
   out.assign(input.size() + kBlock, '\0');
   int len = 0, fin = 0;
   auto* o = reinterpret_cast<unsigned char*>(out.data());
@@ -225,7 +225,7 @@ bool RunAes(bool encrypt, std::string_view input, std::string_view key, std::str
 }
 
 std::optional<std::string> Encrypt(std::string_view text, std::string_view key, std::string_view iv,
-                                   VYQCipherMode mode, VYQPaddingMode padding) {
+                                   CipherMode mode, PaddingMode padding) {
   std::string data(text);
   if (!Pad(data, padding, mode)) return std::nullopt;
   std::string out;
@@ -234,7 +234,7 @@ std::optional<std::string> Encrypt(std::string_view text, std::string_view key, 
 }
 
 std::optional<std::string> Decrypt(std::string_view cipherText, std::string_view key, std::string_view iv,
-                                   VYQCipherMode mode, VYQPaddingMode padding) {
+                                   CipherMode mode, PaddingMode padding) {
   std::string out;
   if (!RunAes(false, cipherText, key, iv, mode, out)) return std::nullopt;
   if (!Unpad(out, padding)) return std::nullopt;
@@ -286,19 +286,19 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 std::string TextWithMark(std::string_view bytes) {
   auto starts = [&](std::string_view m) { return bytes.substr(0, m.size()) == m; };
   using namespace std::string_view_literals;
-  if (starts("\xEF\xBB\xBF"sv)) return VYQBytes::SanitizeUtf8(bytes.substr(3));
+  if (starts("\xEF\xBB\xBF"sv)) return ByteText::SanitizeUtf8(bytes.substr(3));
   if (starts("\xFF\xFE\x00\x00"sv)) return DecodeUtf32(bytes.substr(4), false);
   if (starts("\x00\x00\xFE\xFF"sv)) return DecodeUtf32(bytes.substr(4), true);
   if (starts("\xFF\xFE"sv)) return DecodeUtf16(bytes.substr(2), false);
   if (starts("\xFE\xFF"sv)) return DecodeUtf16(bytes.substr(2), true);
-  return VYQBytes::SanitizeUtf8(bytes);
+  return ByteText::SanitizeUtf8(bytes);
 }
 
 }  // namespace
 
-// ---- VYQBytes ----------------------------------------------------------------------------------
+// ---- ByteText ----------------------------------------------------------------------------------
 
-namespace VYQBytes {
+namespace ByteText {
 
 std::string ToBase64(std::span<const uint8_t> bytes) {
   std::string out;
@@ -376,20 +376,20 @@ std::string SanitizeUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Encode(VYQTextEncoding encoding, std::string_view utf8) {
-  if (encoding == VYQTextEncoding::UTF8) return SanitizeUtf8(utf8);
+std::string Encode(TextEncoding encoding, std::string_view utf8) {
+  if (encoding == TextEncoding::UTF8) return SanitizeUtf8(utf8);
   std::string out;
   out.reserve(utf8.size() * 2);
   size_t i = 0;
   while (i < utf8.size()) {
     char32_t cp = NextCodePoint(utf8, i);
     switch (encoding) {
-      case VYQTextEncoding::ASCII:
+      case TextEncoding::ASCII:
         out.push_back(cp < 0x80 ? char(cp) : '?');
         break;
-      case VYQTextEncoding::Unicode:
-      case VYQTextEncoding::BigEndianUnicode: {
-        bool big = encoding == VYQTextEncoding::BigEndianUnicode;
+      case TextEncoding::Unicode:
+      case TextEncoding::BigEndianUnicode: {
+        bool big = encoding == TextEncoding::BigEndianUnicode;
         if (cp >= 0x10000) {
           char32_t v = cp - 0x10000;
           AppendUnit16(out, uint16_t(0xD800 + (v >> 10)), big);
@@ -399,27 +399,27 @@ std::string Encode(VYQTextEncoding encoding, std::string_view utf8) {
         }
         break;
       }
-      case VYQTextEncoding::UTF32:
+      case TextEncoding::UTF32:
         for (int k = 0; k < 4; ++k) out.push_back(char((cp >> (8 * k)) & 0xFF));
         break;
-      case VYQTextEncoding::UTF8:
+      case TextEncoding::UTF8:
         break;
     }
   }
   return out;
 }
 
-std::string Decode(VYQTextEncoding encoding, std::string_view bytes) {
+std::string Decode(TextEncoding encoding, std::string_view bytes) {
   switch (encoding) {
-    case VYQTextEncoding::UTF8:
+    case TextEncoding::UTF8:
       return SanitizeUtf8(bytes);
-    case VYQTextEncoding::Unicode:
+    case TextEncoding::Unicode:
       return DecodeUtf16(bytes, false);
-    case VYQTextEncoding::BigEndianUnicode:
+    case TextEncoding::BigEndianUnicode:
       return DecodeUtf16(bytes, true);
-    case VYQTextEncoding::UTF32:
+    case TextEncoding::UTF32:
       return DecodeUtf32(bytes, false);
-    case VYQTextEncoding::ASCII: {
+    case TextEncoding::ASCII: {
       std::string out(bytes);
       for (char& c : out)
         if (uint8_t(c) >= 0x80) c = '?';
@@ -429,26 +429,26 @@ std::string Decode(VYQTextEncoding encoding, std::string_view bytes) {
   return {};
 }
 
-}  // namespace VYQBytes
+}  // namespace ByteText
 
 // ---- VYQString ---------------------------------------------------------------------------------
 
 namespace VYQString {
 
-std::string Base64Encode(VYQTextEncoding encoding, std::string_view text) {
-  return VYQBytes::ToBase64(VYQBytes::Encode(encoding, text));
+std::string Base64Encode(TextEncoding encoding, std::string_view text) {
+  return ByteText::ToBase64(ByteText::Encode(encoding, text));
 }
-std::string Base64Encode(std::string_view text) { return Base64Encode(VYQTextEncoding::UTF8, text); }
+std::string Base64Encode(std::string_view text) { return Base64Encode(TextEncoding::UTF8, text); }
 
-std::optional<std::string> Base64Decode(VYQTextEncoding encoding, std::string_view base64) {
-  auto bytes = VYQBytes::FromBase64(base64);
+std::optional<std::string> Base64Decode(TextEncoding encoding, std::string_view base64) {
+  auto bytes = ByteText::FromBase64(base64);
   if (!bytes) {
     eng::Log::Warning("Base64Decode: the text is not Base64");
     return std::nullopt;
   }
-  return VYQBytes::Decode(encoding, *bytes);
+  return ByteText::Decode(encoding, *bytes);
 }
-std::optional<std::string> Base64Decode(std::string_view base64) { return Base64Decode(VYQTextEncoding::UTF8, base64); }
+std::optional<std::string> Base64Decode(std::string_view base64) { return Base64Decode(TextEncoding::UTF8, base64); }
 
 }  // namespace VYQString
 
@@ -457,17 +457,17 @@ std::optional<std::string> Base64Decode(std::string_view base64) { return Base64
 namespace VYQStringUtils {
 
 std::string CompressString(std::string_view text) {
-  std::string member = fw::file::GzipCompress(VYQBytes::SanitizeUtf8(text));
+  std::string member = fw::file::GzipCompress(ByteText::SanitizeUtf8(text));
   if (member.size() < 10) {
     eng::Log::Error("CompressString: the text could not be compressed");
     return {};
   }
   for (int k = 0; k < 4; ++k) member[size_t(4 + k)] = char(kWireStamp[k]);
-  return VYQBytes::ToBase64(member);
+  return ByteText::ToBase64(member);
 }
 
 std::optional<std::string> DecompressString(std::string_view compressed) {
-  auto member = VYQBytes::FromBase64(compressed);
+  auto member = ByteText::FromBase64(compressed);
   if (!member) {
     eng::Log::Warning("DecompressString: the reply is not Base64");
     return std::nullopt;
@@ -482,7 +482,7 @@ std::optional<std::string> DecompressString(std::string_view compressed) {
     eng::Log::Warning("DecompressString: the gzip member is damaged or too large");
     return std::nullopt;
   }
-  return VYQBytes::SanitizeUtf8(out);
+  return ByteText::SanitizeUtf8(out);
 }
 
 std::optional<std::string> EncryptByAES(std::string_view plain, std::string_view keyText, std::string_view iv) {
@@ -492,7 +492,7 @@ std::optional<std::string> EncryptByAES(std::string_view plain, std::string_view
     eng::Log::Warning("EncryptByAES: the cipher vector is not 16 bytes long");
     return std::nullopt;
   }
-  auto out = Encrypt(VYQBytes::SanitizeUtf8(plain), key, iv, VYQCipherMode::CBC, VYQPaddingMode::PKCS7);
+  auto out = Encrypt(ByteText::SanitizeUtf8(plain), key, iv, CipherMode::CBC, PaddingMode::PKCS7);
   if (!out) return std::nullopt;
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text;
@@ -528,27 +528,27 @@ std::optional<std::string> DecryptByAES(std::string_view hexPairs, std::string_v
   }
   std::string key;
   if (!CipherKey(keyText, key) || iv.size() != kBlock) return std::nullopt;
-  auto plain = Decrypt(bytes, key, iv, VYQCipherMode::CBC, VYQPaddingMode::PKCS7);
+  auto plain = Decrypt(bytes, key, iv, CipherMode::CBC, PaddingMode::PKCS7);
   if (!plain) return std::nullopt;
   return TextWithMark(*plain);
 }
 
 std::optional<std::string> AesEncrypt(std::string_view text, std::string_view key, std::string_view iv,
-                                      VYQCipherMode mode, VYQPaddingMode padding) {
+                                      CipherMode mode, PaddingMode padding) {
   if (text.empty()) return std::nullopt;
-  auto out = Encrypt(VYQBytes::SanitizeUtf8(text), key, iv, mode, padding);
+  auto out = Encrypt(ByteText::SanitizeUtf8(text), key, iv, mode, padding);
   if (!out) return std::nullopt;
-  return VYQBytes::ToBase64(*out);
+  return ByteText::ToBase64(*out);
 }
 
 std::optional<std::string> AesDecrypt(std::string_view base64, std::string_view key, std::string_view iv,
-                                      VYQCipherMode mode, VYQPaddingMode padding) {
+                                      CipherMode mode, PaddingMode padding) {
   if (base64.empty()) return std::nullopt;
-  auto bytes = VYQBytes::FromBase64(base64);
+  auto bytes = ByteText::FromBase64(base64);
   if (!bytes) return std::nullopt;
   auto out = Decrypt(*bytes, key, iv, mode, padding);
   if (!out) return std::nullopt;
-  return VYQBytes::SanitizeUtf8(*out);
+  return ByteText::SanitizeUtf8(*out);
 }
 
 }  // namespace VYQStringUtils

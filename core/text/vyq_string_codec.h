@@ -15,7 +15,7 @@
 #include <string_view>
 
 /// Character encodings that the Base64 members turn text into bytes with.
-enum class VYQTextEncoding {
+enum class TextEncoding {
   UTF8,              // without a byte-order mark
   Unicode,           // UTF-16, little-endian
   BigEndianUnicode,  // UTF-16, big-endian
@@ -24,17 +24,17 @@ enum class VYQTextEncoding {
 };
 
 /// Block-cipher modes of AesEncrypt / AesDecrypt. CFB feeds back a whole block (128 bits).
-enum class VYQCipherMode { CBC = 1, ECB = 2, OFB = 3, CFB = 4, CTS = 5 };
+enum class CipherMode { CBC = 1, ECB = 2, OFB = 3, CFB = 4, CTS = 5 };
 /// Paddings of AesEncrypt / AesDecrypt, to the 16-byte block.
-enum class VYQPaddingMode { None = 1, PKCS7 = 2, Zeros = 3, ANSIX923 = 4, ISO10126 = 5 };
+enum class PaddingMode { None = 1, PKCS7 = 2, Zeros = 3, ANSIX923 = 4, ISO10126 = 5 };
 
 namespace VYQString {
 /// Base64 (RFC 4648 standard alphabet, padded, no line breaks) of the text's bytes in `encoding`.
-std::string Base64Encode(VYQTextEncoding encoding, std::string_view text);
+std::string Base64Encode(TextEncoding encoding, std::string_view text);
 std::string Base64Encode(std::string_view text);
 /// The text that `encoding` makes of the decoded bytes; invalid sequences become U+FFFD (ASCII:
 /// '?'). Empty when the input is not Base64 (white space inside it is ignored).
-std::optional<std::string> Base64Decode(VYQTextEncoding encoding, std::string_view base64);
+std::optional<std::string> Base64Decode(TextEncoding encoding, std::string_view base64);
 std::optional<std::string> Base64Decode(std::string_view base64);
 }  // namespace VYQString
 
@@ -67,16 +67,16 @@ std::optional<std::string> DecryptByAES(std::string_view hexPairs, std::string_v
 /// Base64 of the cipher text. Empty for an empty text, a key or vector of the wrong length, or a
 /// mode that is not CBC, ECB or CFB (or None padding of a text that is not whole blocks).
 std::optional<std::string> AesEncrypt(std::string_view text, std::string_view key, std::string_view iv,
-                                      VYQCipherMode mode, VYQPaddingMode padding);
+                                      CipherMode mode, PaddingMode padding);
 /// Reverse of AesEncrypt; empty for an empty text and on every failure (not Base64, bad padding...).
 std::optional<std::string> AesDecrypt(std::string_view base64, std::string_view key, std::string_view iv,
-                                      VYQCipherMode mode, VYQPaddingMode padding);
+                                      CipherMode mode, PaddingMode padding);
 
-inline std::string Base64Encode(VYQTextEncoding encoding, std::string_view text) {
+inline std::string Base64Encode(TextEncoding encoding, std::string_view text) {
   return VYQString::Base64Encode(encoding, text);
 }
 inline std::string Base64Encode(std::string_view text) { return VYQString::Base64Encode(text); }
-inline std::optional<std::string> Base64Decode(VYQTextEncoding encoding, std::string_view base64) {
+inline std::optional<std::string> Base64Decode(TextEncoding encoding, std::string_view base64) {
   return VYQString::Base64Decode(encoding, base64);
 }
 inline std::optional<std::string> Base64Decode(std::string_view base64) { return VYQString::Base64Decode(base64); }
@@ -84,15 +84,15 @@ inline std::optional<std::string> Base64Decode(std::string_view base64) { return
 }  // namespace VYQStringUtils
 
 /// Plain byte helpers behind the members above (also used by tests and the server layer).
-namespace VYQBytes {
+namespace ByteText {
 std::string ToBase64(std::span<const uint8_t> bytes);
 std::string ToBase64(std::string_view bytes);
 /// Strict RFC 4648 decoding; white space is skipped. Empty on any other bad character or length.
 std::optional<std::string> FromBase64(std::string_view text);
 /// The bytes of a UTF-8 text in `encoding`.
-std::string Encode(VYQTextEncoding encoding, std::string_view utf8);
+std::string Encode(TextEncoding encoding, std::string_view utf8);
 /// UTF-8 text of bytes in `encoding`; invalid sequences become U+FFFD (ASCII: '?').
-std::string Decode(VYQTextEncoding encoding, std::string_view bytes);
+std::string Decode(TextEncoding encoding, std::string_view bytes);
 /// UTF-8 with each invalid sequence replaced by U+FFFD.
 std::string SanitizeUtf8(std::string_view bytes);
-}  // namespace VYQBytes
+}  // namespace ByteText

@@ -20,7 +20,7 @@ ClockState& S() {
   return s;
 }
 
-constexpr VYQDateTime kOrigin = VYQDateTime(VYQDateTime::UnixEpochTicks + 8 * VYQTimeSpan::TicksPerHour);
+constexpr DateTime kOrigin = DateTime(DateTime::UnixEpochTicks + 8 * TimeSpan::TicksPerHour);
 
 // Seconds of real time since the clock's first use. If the engine's real time ever runs backwards
 // (a new engine in the same process), the time already elapsed moves into the base.
@@ -37,19 +37,19 @@ double Elapsed() {
 
 int64_t BaseTicks() { return S().isNet ? S().netTicks : S().startTicks; }
 
-int MondayFirst(const VYQDateTime& dt) {
+int MondayFirst(const DateTime& dt) {
   int wd = int(dt.DayOfWeek());  // Sunday 0
   return wd == 0 ? 7 : wd;
 }
 
-std::optional<VYQDateTime> ParseStamp(std::string_view text) {
-  if (auto dt = VYQDateTime::ParseExact(text, VYQTimeUtils::StampFormat)) return dt;
-  if (auto dt = VYQDateTime::ParseExact(text, VYQTimeUtils::StampFormatMillis))
-    return VYQDateTime(dt->Ticks() - dt->Ticks() % VYQTimeSpan::TicksPerSecond);
+std::optional<DateTime> ParseStamp(std::string_view text) {
+  if (auto dt = DateTime::ParseExact(text, VYQTimeUtils::StampFormat)) return dt;
+  if (auto dt = DateTime::ParseExact(text, VYQTimeUtils::StampFormatMillis))
+    return DateTime(dt->Ticks() - dt->Ticks() % TimeSpan::TicksPerSecond);
   return std::nullopt;
 }
 
-std::optional<VYQDateTime> StoredStamp(const std::string& text) {
+std::optional<DateTime> StoredStamp(const std::string& text) {
   if (text.empty()) return std::nullopt;
   auto dt = ParseStamp(text);
   if (!dt) VYQDebug::LogW0("VYQTimeUtils: stamp '{0}' is not a date; counted as no stamp", text);
@@ -57,7 +57,7 @@ std::optional<VYQDateTime> StoredStamp(const std::string& text) {
 }
 }  // namespace
 
-VYQDateTime VYQTimeUtils::BeiJingOrigin() { return kOrigin; }
+DateTime VYQTimeUtils::BeiJingOrigin() { return kOrigin; }
 
 void VYQTimeUtils::EnsureStarted() {
   if (!S().started) CheckNowTime();
@@ -67,30 +67,30 @@ void VYQTimeUtils::CheckNowTime() {
   ClockState& s = S();
   s.started = true;
   s.isNet = false;
-  s.startTicks = eng::Clock::NowUnixMs() * VYQTimeSpan::TicksPerMillisecond;
+  s.startTicks = eng::Clock::NowUnixMs() * TimeSpan::TicksPerMillisecond;
   s.checkRealtime = eng::Time::realtimeSinceStartupAsDouble();
 }
 
-VYQDateTime VYQTimeUtils::CurrentNetTime() {
+DateTime VYQTimeUtils::CurrentNetTime() {
   EnsureStarted();
-  int64_t elapsed = int64_t(Elapsed() * double(VYQTimeSpan::TicksPerSecond));
+  int64_t elapsed = int64_t(Elapsed() * double(TimeSpan::TicksPerSecond));
   return kOrigin.AddTicks(BaseTicks() + elapsed);
 }
 
 int64_t VYQTimeUtils::CurrentTimeMillis() {
   EnsureStarted();
-  return BaseTicks() / VYQTimeSpan::TicksPerMillisecond + int64_t(Elapsed() * 1000.0);
+  return BaseTicks() / TimeSpan::TicksPerMillisecond + int64_t(Elapsed() * 1000.0);
 }
 
 void VYQTimeUtils::SetNetTime(int64_t unixSeconds) {
   EnsureStarted();
-  S().netTicks = unixSeconds * VYQTimeSpan::TicksPerSecond;
+  S().netTicks = unixSeconds * TimeSpan::TicksPerSecond;
   S().isNet = true;
 }
 
 void VYQTimeUtils::SetNetTimeMillis(int64_t unixMillis) {
   EnsureStarted();
-  S().netTicks = unixMillis * VYQTimeSpan::TicksPerMillisecond;
+  S().netTicks = unixMillis * TimeSpan::TicksPerMillisecond;
   S().isNet = true;
 }
 
@@ -104,15 +104,15 @@ void VYQTimeUtils::SetIsNetTime(bool value) {
   S().isNet = value;
 }
 
-int64_t VYQTimeUtils::DateTimeToMillis(const VYQDateTime& dt) {
-  return (dt.Ticks() - kOrigin.Ticks()) / VYQTimeSpan::TicksPerMillisecond;
+int64_t VYQTimeUtils::DateTimeToMillis(const DateTime& dt) {
+  return (dt.Ticks() - kOrigin.Ticks()) / TimeSpan::TicksPerMillisecond;
 }
 
-VYQDateTime VYQTimeUtils::MillisToDateTime(int64_t millis) {
-  return kOrigin.AddTicks(millis * VYQTimeSpan::TicksPerMillisecond);
+DateTime VYQTimeUtils::MillisToDateTime(int64_t millis) {
+  return kOrigin.AddTicks(millis * TimeSpan::TicksPerMillisecond);
 }
 
-VYQDateTime VYQTimeUtils::GetDateTimeM(std::string_view millisText) {
+DateTime VYQTimeUtils::GetDateTimeM(std::string_view millisText) {
   int64_t v = 0;
   if (!fw::text::TryParseInt64(millisText, v)) {
     VYQDebug::Error("VYQTimeUtils.GetDateTimeM: '" + std::string(millisText) + "' is not a number");
@@ -121,9 +121,9 @@ VYQDateTime VYQTimeUtils::GetDateTimeM(std::string_view millisText) {
   return MillisToDateTime(v);
 }
 
-VYQDateTime VYQTimeUtils::GetDateTime(int64_t seconds) { return kOrigin.AddTicks(seconds * VYQTimeSpan::TicksPerSecond); }
+DateTime VYQTimeUtils::GetDateTime(int64_t seconds) { return kOrigin.AddTicks(seconds * TimeSpan::TicksPerSecond); }
 
-VYQDateTime VYQTimeUtils::GetDateTime(std::string_view secondsText) {
+DateTime VYQTimeUtils::GetDateTime(std::string_view secondsText) {
   int64_t v = 0;
   if (!fw::text::TryParseInt64(secondsText, v)) {
     VYQDebug::Error("VYQTimeUtils.GetDateTime: '" + std::string(secondsText) + "' is not a number");
@@ -132,7 +132,7 @@ VYQDateTime VYQTimeUtils::GetDateTime(std::string_view secondsText) {
   return GetDateTime(v);
 }
 
-VYQDateTime VYQTimeUtils::GetConvertIntDateTime(std::string_view stamp) {
+DateTime VYQTimeUtils::GetConvertIntDateTime(std::string_view stamp) {
   if (stamp.empty()) return kOrigin;
   return ParseStamp(stamp).value_or(kOrigin);
 }
@@ -147,7 +147,7 @@ std::string VYQTimeUtils::CurrentTime(int64_t millis, bool showMillis) {
 
 std::string VYQTimeUtils::GetShowTime(int64_t seconds, int type) {
   if (type != 1) return std::string();
-  VYQDateTime d = GetDateTime(seconds);
+  DateTime d = GetDateTime(seconds);
   return fw::text::Format("{0}.{1}.{2}", d.Year(), d.Month(), d.Day());
 }
 
@@ -163,7 +163,7 @@ std::string VYQTimeUtils::GetShowTime(std::string_view secondsText, int type) {
 double VYQTimeUtils::GetTimeSpan(int64_t millis) { return double(CurrentTimeMillis() - millis); }
 
 double VYQTimeUtils::GetTimeSpan(std::string_view text) {
-  auto dt = VYQDateTime::ParseExact(text, StampFormatMillis);
+  auto dt = DateTime::ParseExact(text, StampFormatMillis);
   if (!dt) {
     VYQDebug::Error("VYQTimeUtils.GetTimeSpan: '" + std::string(text) + "' is not a time stamp");
     return 0;
@@ -172,7 +172,7 @@ double VYQTimeUtils::GetTimeSpan(std::string_view text) {
 }
 
 std::string VYQTimeUtils::GetDataTimeSpan(std::string_view text) {
-  auto dt = VYQDateTime::ParseExact(text, StampFormatMillis);
+  auto dt = DateTime::ParseExact(text, StampFormatMillis);
   if (!dt) {
     VYQDebug::Error("VYQTimeUtils.GetDataTimeSpan: '" + std::string(text) + "' is not a time stamp");
     return std::string();
@@ -180,30 +180,30 @@ std::string VYQTimeUtils::GetDataTimeSpan(std::string_view text) {
   return (CurrentNetTime() - *dt).ToString();
 }
 
-bool VYQTimeUtils::IsSameDay(const VYQDateTime& a, const VYQDateTime& b) { return a.Date() == b.Date(); }
+bool VYQTimeUtils::IsSameDay(const DateTime& a, const DateTime& b) { return a.Date() == b.Date(); }
 
-bool VYQTimeUtils::IsToday(const VYQDateTime& dt) { return IsSameDay(dt, CurrentNetTime()); }
+bool VYQTimeUtils::IsToday(const DateTime& dt) { return IsSameDay(dt, CurrentNetTime()); }
 
-bool VYQTimeUtils::IsSameMonth(const VYQDateTime& a, const VYQDateTime& b) {
+bool VYQTimeUtils::IsSameMonth(const DateTime& a, const DateTime& b) {
   return a.Year() == b.Year() && a.Month() == b.Month();
 }
 
-bool VYQTimeUtils::IsConsecutiveDay(const VYQDateTime& a, const VYQDateTime& b) {
+bool VYQTimeUtils::IsConsecutiveDay(const DateTime& a, const DateTime& b) {
   int days = (a - b).Days();
   return days >= -1 && days <= 1;
 }
 
-bool VYQTimeUtils::IsSameWeek(const VYQDateTime& a, const VYQDateTime& b, int resetDay, int resetHour) {
-  const VYQDateTime& early = b < a ? b : a;
-  const VYQDateTime& late = b < a ? a : b;
+bool VYQTimeUtils::IsSameWeek(const DateTime& a, const DateTime& b, int resetDay, int resetHour) {
+  const DateTime& early = b < a ? b : a;
+  const DateTime& late = b < a ? a : b;
   int64_t hours = int64_t(resetDay - int(early.DayOfWeek())) * 24 + resetHour;
-  VYQDateTime r = early.Date().AddTicks(hours * VYQTimeSpan::TicksPerHour);
-  if (early > r) r = r.AddTicks(7 * VYQTimeSpan::TicksPerDay);
+  DateTime r = early.Date().AddTicks(hours * TimeSpan::TicksPerHour);
+  if (early > r) r = r.AddTicks(7 * TimeSpan::TicksPerDay);
   return r > late;
 }
 
-int VYQTimeUtils::GetWeekIndexByYear(const VYQDateTime& dt) {
-  VYQDateTime jan1 = VYQDateTime::Make(dt.Year(), 1, 1);
+int VYQTimeUtils::GetWeekIndexByYear(const DateTime& dt) {
+  DateTime jan1 = DateTime::Make(dt.Year(), 1, 1);
   int d = int(std::lround((dt - jan1).TotalDays()));
   return (d + MondayFirst(jan1) - MondayFirst(dt) + 7) / 7;
 }
@@ -223,7 +223,7 @@ bool VYQTimeUtils::IsNewDay(const std::string& key, bool set) {
 
 bool VYQTimeUtils::IsNewWeek(const std::string& key, bool set) {
   auto stamp = StoredStamp(ReadStamp(key));
-  VYQDateTime now = CurrentNetTime();
+  DateTime now = CurrentNetTime();
   bool answer = !stamp || stamp->Year() != now.Year() || GetWeekIndexByYear(*stamp) != GetWeekIndexByYear(now);
   if (answer && set) SetWeekTime(key);
   return answer;
@@ -231,7 +231,7 @@ bool VYQTimeUtils::IsNewWeek(const std::string& key, bool set) {
 
 bool VYQTimeUtils::IsNewMonth(const std::string& key, bool set) {
   auto stamp = StoredStamp(ReadStamp(key));
-  VYQDateTime now = CurrentNetTime();
+  DateTime now = CurrentNetTime();
   bool answer = !stamp || stamp->Year() != now.Year() || stamp->Month() != now.Month();
   if (answer && set) SetMonthTime(key);
   return answer;

@@ -5,7 +5,7 @@
 // start-up, so changing the device clock while the game runs has no effect. A server time given
 // with SetNetTime replaces the device reading as the base.
 //
-// Two forms of a moment: millisecond stamps (Unix milliseconds, int64) and VYQDateTime values
+// Two forms of a moment: millisecond stamps (Unix milliseconds, int64) and DateTime values
 // meaning the wall-clock time in UTC+8 (the stamp 0 is 1970-01-01 08:00:00). Stamp texts kept in
 // VYQDictionaryData use exactly "yyyy-MM-dd HH:mm:ss"; a text that is not in that form counts as
 // no stamp. Main thread only.
@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/time/vyq_date_time.h"
+#include "core/time/date_time.h"
 
 class VYQTimeUtils {
  public:
@@ -24,11 +24,11 @@ class VYQTimeUtils {
   static constexpr const char* StampFormatMillis = "yyyy-MM-dd HH:mm:ss fff";
 
   /// 1970-01-01 08:00:00, the origin of every conversion.
-  static VYQDateTime BeiJingOrigin();
+  static DateTime BeiJingOrigin();
 
   // ---- the clock ----
   /// The current wall-clock time in UTC+8.
-  static VYQDateTime CurrentNetTime();
+  static DateTime CurrentNetTime();
   /// The current Unix milliseconds.
   static int64_t CurrentTimeMillis();
   /// Uses a server time (Unix seconds / milliseconds) as the base from now on. The elapsed part
@@ -42,18 +42,18 @@ class VYQTimeUtils {
 
   // ---- conversions ----
   /// Milliseconds of a UTC+8 date-time since the origin, cut towards zero.
-  static int64_t DateTimeToMillis(const VYQDateTime& dt);
-  static int64_t DateTime2SJC(const VYQDateTime& dt) { return DateTimeToMillis(dt); }
-  static VYQDateTime MillisToDateTime(int64_t millis);
-  static VYQDateTime GetDateTimeM(int64_t millis) { return MillisToDateTime(millis); }
+  static int64_t DateTimeToMillis(const DateTime& dt);
+  static int64_t DateTime2SJC(const DateTime& dt) { return DateTimeToMillis(dt); }
+  static DateTime MillisToDateTime(int64_t millis);
+  static DateTime GetDateTimeM(int64_t millis) { return MillisToDateTime(millis); }
   /// A decimal millisecond text; anything else is logged and gives the origin.
-  static VYQDateTime GetDateTimeM(std::string_view millisText);
-  static VYQDateTime GetDateTime(int64_t seconds);
+  static DateTime GetDateTimeM(std::string_view millisText);
+  static DateTime GetDateTime(int64_t seconds);
   /// A decimal second text; anything else is logged and gives the origin.
-  static VYQDateTime GetDateTime(std::string_view secondsText);
+  static DateTime GetDateTime(std::string_view secondsText);
   /// A stamp text read exactly as "yyyy-MM-dd HH:mm:ss" (a fraction " fff" is accepted and
   /// dropped); empty or other text gives the origin.
-  static VYQDateTime GetConvertIntDateTime(std::string_view stamp);
+  static DateTime GetConvertIntDateTime(std::string_view stamp);
   /// CurrentNetTime as "yyyy-MM-dd HH:mm:ss", or with " fff" milliseconds.
   static std::string CurrentTime(bool showMillis = false);
   static std::string CurrentTime(int64_t millis, bool showMillis);
@@ -68,15 +68,15 @@ class VYQTimeUtils {
   static std::string GetDataTimeSpan(std::string_view stampMillisText);
 
   // ---- comparisons ----
-  static bool IsSameDay(const VYQDateTime& a, const VYQDateTime& b);
-  static bool IsToday(const VYQDateTime& dt);
-  static bool IsSameMonth(const VYQDateTime& a, const VYQDateTime& b);
+  static bool IsSameDay(const DateTime& a, const DateTime& b);
+  static bool IsToday(const DateTime& dt);
+  static bool IsSameMonth(const DateTime& a, const DateTime& b);
   /// Less than 48 hours apart, whatever their calendar days.
-  static bool IsConsecutiveDay(const VYQDateTime& a, const VYQDateTime& b);
+  static bool IsConsecutiveDay(const DateTime& a, const DateTime& b);
   /// Same Sunday-to-Saturday week with a weekly reset at resetDay (Sunday 0) and resetHour.
-  static bool IsSameWeek(const VYQDateTime& a, const VYQDateTime& b, int resetDay, int resetHour);
+  static bool IsSameWeek(const DateTime& a, const DateTime& b, int resetDay, int resetHour);
   /// Weeks run Monday to Sunday; the week that holds January 1 is week 1.
-  static int GetWeekIndexByYear(const VYQDateTime& dt);
+  static int GetWeekIndexByYear(const DateTime& dt);
 
   // ---- stamp tests (stamps kept in VYQDictionaryData) ----
   /// True when no stamp is kept or it is of another day (year, week, month); with `set`, a true

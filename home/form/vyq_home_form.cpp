@@ -10,7 +10,7 @@
 #include "home/level/vyq_level_select_form.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analys_service.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "progression/props/vyq_prop_items.h"
 #include "ui/forms/ui_extension.h"
@@ -25,7 +25,7 @@ void VYQHomeForm::RegisterTypes() {
   static bool done = false;
   if (done) return;
   done = true;
-  VYQPlayForms::RegisterTypes();  // the counters are the level screen's prop items
+  PlayForms::RegisterTypes();  // the counters are the level screen's prop items
   VYQLevelSelectForm::RegisterTypes();  // Play opens it when no level is chosen
   eng::TypeRegistry::Get().RegisterComponent<VYQHomeForm>("VYQHomeForm");
 }

@@ -7,7 +7,7 @@
 bool VYQUnlockService::IsUnlocked(int featureId) const {
   const VYQLevelService* levels = VYQLevelService::Instance();
   if (!levels->HasPlayData()) return false;
-  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQUnlockInfo>(featureId);
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQUnlockInfo>(featureId);
   if (!row) return false;
   return levels->PlayData().CurLevel >= row->Level();
 }

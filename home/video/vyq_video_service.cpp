@@ -29,7 +29,7 @@ void TakeInt(const nlohmann::ordered_json& j, const char* key, int& out) {
 
 // ---- records ----------------------------------------------------------------------------------------
 
-const VYQVideoInfo* VYQVideoData::GetInfo() const { return VYQLogic::VYQDataTables::Row<VYQVideoInfo>(Id); }
+const VYQVideoInfo* VYQVideoData::GetInfo() const { return VYQLogic::DataTables::Row<VYQVideoInfo>(Id); }
 
 void to_json(nlohmann::ordered_json& j, const VYQVideoData& d) {
   j = nlohmann::ordered_json::object();
@@ -57,7 +57,7 @@ bool VYQVideoDataList::Contains(int videoId) const {
 
 void VYQVideoService::Init() {
   // Without the VideoInfo table there is nothing to load yet; the first use after it loads does.
-  if (mLoaded || !VYQLogic::VYQDataTables::Table<VYQVideoInfo>()) return;
+  if (mLoaded || !VYQLogic::DataTables::Table<VYQVideoInfo>()) return;
   LoadData();
 }
 
@@ -94,7 +94,7 @@ void VYQVideoService::LoadData() {
       }
     }
   }
-  if (const auto* table = VYQLogic::VYQDataTables::Table<VYQVideoInfo>()) {
+  if (const auto* table = VYQLogic::DataTables::Table<VYQVideoInfo>()) {
     for (const VYQVideoInfo& row : *table) {
       if (mVideos.Contains(row.Id())) continue;
       VYQVideoData d;

@@ -15,7 +15,7 @@
 
 /// The result of an ad request as the platform returns it.
 class VYQAdData : public VYQModelBase {
-  VYQ_MODEL(VYQAdData)
+  SV_MODEL(VYQAdData)
  public:
   int mStatus = 0;
   int mType = 0;

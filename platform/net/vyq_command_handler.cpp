@@ -28,7 +28,7 @@ void VYQCommandHandler::AddCommand(const std::shared_ptr<VYQNetData>& data) {
 }
 
 void VYQCommandHandler::RequestProperties() {
-  auto data = VYQNetData::Create("properties", {}, [](CallBackStatus, const VYQNetValue&) {}, false, true, true);
+  auto data = VYQNetData::Create("properties", {}, [](CallBackStatus, const NetValue&) {}, false, true, true);
   if (VYQConfigComponent* config = VYQGameEntryBase::VYQConfig()) {
     const std::string* url = config->NetConfigs().Find(config->IsDebugTestUrl ? "CommoTestUrl" : "CommonUrl");
     if (url) data->UrlStr = *url;

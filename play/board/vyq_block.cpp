@@ -12,7 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/layers.h"
-#include "play/board/vyq_board_look.h"
+#include "play/board/board_look.h"
 #include "play/board/vyq_board_pieces.h"
 #include "play/board/vyq_door.h"
 #include "play/forms/vyq_game_form.h"
@@ -22,7 +22,7 @@
 #include "play/board/vyq_outline.h"
 #include "play/board/vyq_special_items.h"
 #include "play/board/vyq_map_entity.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 
 namespace {
 
@@ -92,10 +92,10 @@ void VYQBlock::MakeCells() {
       eng::GameObject* cell = eng::GameObject::Create("Cell_" + std::to_string(i++), holder->transform());
       cell->set_layer(BlockLayer());
       // The press ray meets the cell at the block's top face, where the player sees it.
-      Vector2 p = VYQBoardLook::CellCenter(c);
-      cell->transform()->set_localPosition({p.x, p.y, -VYQBoardLook::kBlockHeight});
+      Vector2 p = BoardLook::CellCenter(c);
+      cell->transform()->set_localPosition({p.x, p.y, -BoardLook::kBlockHeight});
       auto* box = cell->AddComponent<eng::BoxCollider2D>();
-      box->set_size({VYQBoardLook::kCellCollider, VYQBoardLook::kCellCollider});
+      box->set_size({BoardLook::kCellCollider, BoardLook::kCellCollider});
       existing.push_back(cell->AddComponent<VYQColliderBlock>());
     }
   }
@@ -112,19 +112,19 @@ void VYQBlock::MakeSeams() {
   eng::GameObject* holder = eng::GameObject::Create("Seams", transform());
   holder->set_layer(BlockLayer());
   auto has = [this](eng::Vector2Int c) { return std::find(cells.begin(), cells.end(), c) != cells.end(); };
-  const float gap = VYQBoardLook::kCell - VYQBoardLook::kCellCollider;
-  const float side = VYQBoardLook::kCellCollider;
+  const float gap = BoardLook::kCell - BoardLook::kCellCollider;
+  const float side = BoardLook::kCellCollider;
   int i = 0;
   auto piece = [&](eng::Vector2 at, eng::Vector2 size) {
     eng::GameObject* go = eng::GameObject::Create("Seam_" + std::to_string(i++), holder->transform());
     go->set_layer(BlockLayer());
-    go->transform()->set_localPosition({at.x, at.y, -VYQBoardLook::kBlockHeight});
+    go->transform()->set_localPosition({at.x, at.y, -BoardLook::kBlockHeight});
     go->AddComponent<eng::BoxCollider2D>()->set_size(size);
   };
   for (eng::Vector2Int c : cells) {
-    const Vector2 p = VYQBoardLook::CellCenter(c);
+    const Vector2 p = BoardLook::CellCenter(c);
     const eng::Vector2Int right{c.x + 1, c.y}, up{c.x, c.y + 1}, corner{c.x + 1, c.y + 1};
-    const Vector2 pr = VYQBoardLook::CellCenter(right), pu = VYQBoardLook::CellCenter(up);
+    const Vector2 pr = BoardLook::CellCenter(right), pu = BoardLook::CellCenter(up);
     if (has(right)) piece({(p.x + pr.x) / 2, p.y}, {gap, side});
     if (has(up)) piece({p.x, (p.y + pu.y) / 2}, {side, gap});
     if (has(right) && has(up) && has(corner)) piece({(p.x + pr.x) / 2, (p.y + pu.y) / 2}, {gap, gap});
@@ -132,7 +132,7 @@ void VYQBlock::MakeSeams() {
 }
 
 void VYQBlock::BuildLook() {
-  using namespace VYQBoardLook;
+  using namespace BoardLook;
   eng::GameObject* center = centerBlockTransform.get();
   if (!center) {
     center = gameObject()->FindChild("Center");
@@ -257,10 +257,10 @@ namespace {
 std::vector<Vector2> WorldCells(const VYQBlock& b) {
   std::vector<Vector2> out;
   const Vector3 p = b.transform()->position();
-  const float a = VYQDirectionAngle(b.direction) * eng::Mathf::Deg2Rad;
+  const float a = DirectionAngle(b.direction) * eng::Mathf::Deg2Rad;
   const float cs = std::cos(a), sn = std::sin(a);
   for (eng::Vector2Int c : b.cells) {
-    const Vector2 l = VYQBoardLook::CellCenter(c);
+    const Vector2 l = BoardLook::CellCenter(c);
     out.push_back({std::round(p.x + l.x * cs - l.y * sn), std::round(p.y + l.x * sn + l.y * cs)});
   }
   return out;
@@ -284,7 +284,7 @@ void VYQBlock::MakeChainPieces() {
       for (Vector2 w : WorldCells(*b)) others.push_back(w);
   }
   static const int chainLayer = eng::Layers::Define("Chain");
-  using namespace VYQBoardLook;
+  using namespace BoardLook;
   auto metal = SolidMaterial("BoardLinkMetal", {0.8f, 0.82f, 0.88f, 1});
   auto rivet = SolidMaterial("BoardLinkRivet", {0.4f, 0.42f, 0.5f, 1});
   auto plate = BevelBox({0.62f, 0.5f}, {0, 0.05f}, 0.1f, 0.08f);
@@ -307,7 +307,7 @@ void VYQBlock::MakeChainPieces() {
       chain->directionChain = DirectionOf(d);
       chain->meshChainTF = piece;
       // The piece points from its own cell toward the neighbour it holds.
-      piece->transform()->set_rotation(eng::Quaternion::Euler(0, 0, VYQDirectionAngle(chain->directionChain)));
+      piece->transform()->set_rotation(eng::Quaternion::Euler(0, 0, DirectionAngle(chain->directionChain)));
       auto* box = piece->AddComponent<eng::BoxCollider2D>();
       box->set_isTrigger(true);
       box->set_size({0.5f, 0.5f});
@@ -374,7 +374,7 @@ void VYQBlock::SetupSorvane() {
   }
   VYQDebug::Log("============GameMaterial有数据：" + std::to_string(mats->MaterialGroups.size()));
   SetMaterial(meshBlock.get(), VYQGameMaterial::Find(mats->MaterialGroups, colorName));
-  SetActive(starlayerTransform, VYQColorRules::IsStar(colorName));
+  SetActive(starlayerTransform, ColorRules::IsStar(colorName));
   auto screw = VYQGameMaterial::Find(mats->ScrewMaterialGroups, colorName);
   for (eng::MeshRenderer* r : screwNodes) SetMaterial(r, screw);
 }
@@ -388,7 +388,7 @@ void VYQBlock::SetupColorTopLayer() {
 }
 
 void VYQBlock::SetupDirectionRotation() {
-  transform()->set_localEulerAngles({0, 0, VYQDirectionAngle(direction)});
+  transform()->set_localEulerAngles({0, 0, DirectionAngle(direction)});
   Upright(iceBlockTransform);
   Upright(BombedTransform);
   auto key = chainLock_KeysTransform.find(ChainLock_KeyType::Key);
@@ -515,11 +515,11 @@ void VYQBlock::OnTouchDown() {
     flow->SetPlayState(GameStatus::Playing);
     game->RequestGameStatus(GameEnumStatus::GamePlaying);
   }
-  if (flow->ArmedProp() == VYQLevelProps::Cleaner) {
+  if (flow->ArmedProp() == LevelProps::Cleaner) {
     if (!isIceBlock) flow->UseCleanerOnBlock(colorName);
     return;
   }
-  if (flow->ArmedProp() == VYQLevelProps::Hammer) {
+  if (flow->ArmedProp() == LevelProps::Hammer) {
     BrokenBlockByHammer();
     flow->UseHammerOnBlock();
     return;
@@ -578,7 +578,7 @@ void VYQBlock::OnTouchUp() {
   if (TestOutline* o = outline.get()) o->set_enabled(false);
   if (InGuide())
     if (VYQGameForm* form = VYQGameForm::Current()) form->ShowGuideFinger();
-  VYQPlayFx::PlayUISound(3);
+  PlayFx::PlayUISound(3);
   VYQJGameService::DragEnded.Invoke(this);
 }
 
@@ -633,7 +633,7 @@ void VYQBlock::BrokenBlockByDoor(VYQDoorInt* door) {
   if (mLinkBlock) mLinkBlock->EndDrag();
   if (door) door->PlayBreakParticles();
   OnBrokenBlockByDoor(door ? CommonExtension::ToVector2(door->GetDirection()) : Vector2(0, 1));
-  VYQPlayFx::PlaySound(16);
+  PlayFx::PlaySound(16);
 }
 
 void VYQBlock::OnBrokenBlockByDoor(Vector2 v) {
@@ -647,7 +647,7 @@ void VYQBlock::OnBrokenBlockByDoor(Vector2 v) {
   SetActive(toplayerTransform, false);
   DeactivateCells();
   const Vector3 p = transform()->position();
-  eng::DoMove(transform(), {p.x + v.x * VYQBoardLook::kOutSlide, p.y + v.y * VYQBoardLook::kOutSlide, p.z}, 0.5f)
+  eng::DoMove(transform(), {p.x + v.x * BoardLook::kOutSlide, p.y + v.y * BoardLook::kOutSlide, p.z}, 0.5f)
       .SetEase(eng::Ease::Linear)
       .OnComplete([this] { OnDestroyBlock(); });
   onBrokenBlock.Invoke();
@@ -704,9 +704,9 @@ Vector3 EffectPoint(const VYQBlock& b, GameEffectType type) {
 }  // namespace
 
 void VYQBlock::BrokenBlockByHammer() {
-  if (eng::GameObject* hammer = VYQPlayFx::Spawn("Key_Hammer", EffectPoint(*this, GameEffectType::EffectType_Hammer)))
-    VYQPlayFx::DisableAfter(hammer, 0.5f, nullptr);
-  VYQPlayFx::PlaySound(18);
+  if (eng::GameObject* hammer = PlayFx::Spawn("Key_Hammer", EffectPoint(*this, GameEffectType::EffectType_Hammer)))
+    PlayFx::DisableAfter(hammer, 0.5f, nullptr);
+  PlayFx::PlaySound(18);
   if (!isIceBlock) isBroken = true;
   BrokenBlockByProp(0.45f, "Key_HammerEffect");
 }
@@ -718,9 +718,9 @@ void VYQBlock::BrokenBlockByProp(float delay, const std::string& effectKey) {
 eng::Routine VYQBlock::BrokenByPropRoutine(float delay, std::string effectKey) {
   co_await eng::WaitForSeconds(delay);
   if (effectKey == "Key_HammerEffect") {
-    VYQPlayFx::PlaySound(19);
-    if (eng::GameObject* debris = VYQPlayFx::Spawn("Key_HammerEffect", EffectPoint(*this, GameEffectType::EffectType_Hammer)))
-      VYQPlayFx::DisableAfter(debris, 1.0f, nullptr);
+    PlayFx::PlaySound(19);
+    if (eng::GameObject* debris = PlayFx::Spawn("Key_HammerEffect", EffectPoint(*this, GameEffectType::EffectType_Hammer)))
+      PlayFx::DisableAfter(debris, 1.0f, nullptr);
   }
   SetLinkStatus(false);
   if (mLinkBlock) mLinkBlock->EndDrag();

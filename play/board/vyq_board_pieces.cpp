@@ -11,7 +11,7 @@
 #include "engine/runtime/screen.h"
 #include "framework/base/asset_loader.h"
 #include "play/board/vyq_block.h"
-#include "play/board/vyq_board_look.h"
+#include "play/board/board_look.h"
 #include "play/board/vyq_door.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/board/vyq_link_block.h"
@@ -32,7 +32,7 @@ std::shared_ptr<eng::Material> VYQGameMaterial::Find(const std::map<BlockColor, 
 
 // ---- floor clip --------------------------------------------------------------------------------
 
-void VYQFloorClip::LateUpdate() {
+void FloorClip::LateUpdate() {
   eng::Transform* parent = transform()->parent();
   const float dz = parent ? parent->position().z : 0.0f;
   const float visible = std::max(0.02f, height - std::max(0.0f, dz));
@@ -65,13 +65,13 @@ void VYQGD::Awake() {
 
 void VYQGD::BuildLook() {
   if (gateRenderer) return;
-  using namespace VYQBoardLook;
+  using namespace BoardLook;
   const eng::Vector2 extent{2.0f * float(size.x), 2.0f * float(size.y)};
   const eng::Vector2 mid{float(size.x) - 1.0f, float(size.y) - 1.0f};
   auto* r = MeshChild(gameObject(), "Mesh", BevelBox({extent.x - 0.3f, extent.y - 0.3f}, {0, 0}, 1.0f, 0.3f), nullptr,
                       {mid.x, mid.y, 0});
   r->transform()->set_localScale({1, 1, kGateHeight});
-  r->gameObject()->AddComponent<VYQFloorClip>()->height = kGateHeight;
+  r->gameObject()->AddComponent<FloorClip>()->height = kGateHeight;
   // Bars across the gate, so it reads as a barrier of its colour.
   auto bar = SolidMaterial("BoardGateBar", {1, 1, 1, 0.4f}, 3001);
   const int bars = std::max(2, size.x * 2);
@@ -125,25 +125,25 @@ void VYQGD::OnDragStart(VYQDragHandler* handler) {
   if (auto* group = dynamic_cast<VYQLinkBlock*>(handler)) {
     // Once per matching member.
     for (const auto& ref : group->LinkBlock)
-      if (VYQBlock* m = ref.get(); m && !m->IsBroken() && !m->IsIceBlock() && VYQColorRules::GateMatches(m->GetSorvane(), color))
+      if (VYQBlock* m = ref.get(); m && !m->IsBroken() && !m->IsIceBlock() && ColorRules::GateMatches(m->GetSorvane(), color))
         SetRaised(DirectionRotation::Bottom);
     return;
   }
   auto* block = dynamic_cast<VYQBlock*>(handler);
   if (!block) return;
-  if (!block->IsBroken() && !block->IsIceBlock() && VYQColorRules::GateMatches(block->GetSorvane(), color))
+  if (!block->IsBroken() && !block->IsIceBlock() && ColorRules::GateMatches(block->GetSorvane(), color))
     SetRaised(DirectionRotation::Bottom);
 }
 
 void VYQGD::OnDragEnd(VYQDragHandler* handler) {
   if (auto* group = dynamic_cast<VYQLinkBlock*>(handler)) {
     for (const auto& ref : group->LinkBlock)
-      if (VYQBlock* m = ref.get(); m && VYQColorRules::GateMatches(m->GetSorvane(), color)) SetRaised(DirectionRotation::Top);
+      if (VYQBlock* m = ref.get(); m && ColorRules::GateMatches(m->GetSorvane(), color)) SetRaised(DirectionRotation::Top);
     return;
   }
   auto* block = dynamic_cast<VYQBlock*>(handler);
   if (!block) return;
-  if (VYQColorRules::GateMatches(block->GetSorvane(), color)) SetRaised(DirectionRotation::Top);
+  if (ColorRules::GateMatches(block->GetSorvane(), color)) SetRaised(DirectionRotation::Top);
 }
 
 void VYQGD::OnGameEvent(const void*, const fw::GameEventArgs& e) {
@@ -174,7 +174,7 @@ void VYQWall::Awake() {
 
 void VYQWall::BuildLook() {
   if (!renderers.empty()) return;
-  using namespace VYQBoardLook;
+  using namespace BoardLook;
   // Thin walls between cells are drawn as wide as the gap the cells leave, so they read.
   const eng::Vector2 look{std::max(size.x - 0.04f, 0.24f), std::max(size.y - 0.04f, 0.24f)};
   auto* r = MeshChild(gameObject(), "Mesh", BevelBox(look, {0, 0}, kWallHeight, std::min(0.22f, std::min(look.x, look.y) * 0.4f)), nullptr);
@@ -189,7 +189,7 @@ void VYQWall::UpdateDisplay() {
   RefreshMaterial();
 }
 
-void VYQWall::ApplyDirection() { transform()->set_localEulerAngles({0, 0, VYQDirectionAngle(direction)}); }
+void VYQWall::ApplyDirection() { transform()->set_localEulerAngles({0, 0, DirectionAngle(direction)}); }
 
 void VYQWall::RefreshMaterial() {
   auto apply = [this](VYQGameMaterial* mats) {
@@ -253,7 +253,7 @@ eng::Vector2 VYQMapManager::Origin() const {
 }
 
 void VYQMapManager::BuildFrame() {
-  using namespace VYQBoardLook;
+  using namespace BoardLook;
   const int w = std::max(1, int(MapSize.x)), h = std::max(1, int(MapSize.y));
   const eng::Vector2 o = Origin();
   const float x0 = o.x - 1, x1 = o.x - 1 + 2.0f * float(w);
@@ -397,7 +397,7 @@ void VYQMapManager::BuildFrame() {
   auto mask = SolidMaterial("BoardMask", bg, 3003);
   mask->set_color(bg);
   mask->set_shader(eng::ShaderKind::Unlit);
-  const float z = -VYQBoardLook::kWallHeight;
+  const float z = -BoardLook::kWallHeight;
   auto addMask = [&](const char* name, eng::Ref<eng::GameObject>& slot,
                      const std::vector<std::pair<eng::Vector2, eng::Vector2>>& boxes) {
     if (slot) return;

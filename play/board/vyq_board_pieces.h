@@ -168,8 +168,8 @@ class VYQMapManager : public eng::Component {
 
 /// Leaves the part of a piece that has sunk below the floor out of its look: keeps the object's
 /// front face where it is and its back on the floor, so a dipping door or a sinking gate sinks.
-class VYQFloorClip : public eng::Component {
-  ENG_COMPONENT(VYQFloorClip)
+class FloorClip : public eng::Component {
+  ENG_COMPONENT(FloorClip)
  public:
   /// Height of the piece above the floor when its parent stands at z = 0.
   float height = 1;
@@ -179,6 +179,6 @@ class VYQFloorClip : public eng::Component {
   template <class B>
   static void Reflect(B& b) {
     Component::Reflect(b);
-    b.Field("height", &VYQFloorClip::height);
+    b.Field("height", &FloorClip::height);
   }
 };

@@ -7,15 +7,15 @@
 #include "engine/scene/layers.h"
 #include "play/board/vyq_door.h"
 
-namespace VYQBoardGrid {
+namespace BoardGrid {
 int RoundHalfEven(float v) {
   // nearbyint rounds by the current mode, which the game never changes from to-nearest-even.
   return int(std::nearbyint(v));
 }
-}  // namespace VYQBoardGrid
+}  // namespace BoardGrid
 
-int VYQColliderBlock::posX() const { return VYQBoardGrid::RoundHalfEven(transform()->position().x); }
-int VYQColliderBlock::posY() const { return VYQBoardGrid::RoundHalfEven(transform()->position().y); }
+int VYQColliderBlock::posX() const { return BoardGrid::RoundHalfEven(transform()->position().x); }
+int VYQColliderBlock::posY() const { return BoardGrid::RoundHalfEven(transform()->position().y); }
 
 bool VYQColliderBlock::IsRayToDoor(eng::Vector2 direction, const VYQDoorInt* door) const {
   if (!door) return false;
@@ -29,5 +29,5 @@ bool VYQColliderBlock::IsRayToDoor(eng::Vector2 direction, const VYQDoorInt* doo
   return other && other->GetDoorId() == door->GetDoorId();
 }
 
-int VYQColliderGD::posX() const { return VYQBoardGrid::RoundHalfEven(transform()->position().x); }
-int VYQColliderGD::posY() const { return VYQBoardGrid::RoundHalfEven(transform()->position().y); }
+int VYQColliderGD::posX() const { return BoardGrid::RoundHalfEven(transform()->position().x); }
+int VYQColliderGD::posY() const { return BoardGrid::RoundHalfEven(transform()->position().y); }

@@ -36,7 +36,7 @@ class VYQColliderGD : public eng::Component {
   }
 };
 
-namespace VYQBoardGrid {
+namespace BoardGrid {
 /// Whole-number rounding with halves to the even neighbour.
 int RoundHalfEven(float v);
-}  // namespace VYQBoardGrid
+}  // namespace BoardGrid

@@ -4,7 +4,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/scene/layers.h"
 #include "play/board/vyq_block.h"
-#include "play/board/vyq_board_look.h"
+#include "play/board/board_look.h"
 #include "play/board/vyq_board_pieces.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/board/vyq_map_entity.h"
@@ -16,7 +16,7 @@ void SetActive(const eng::Ref<eng::GameObject>& go, bool on) {
 }
 }  // namespace
 
-float VYQDirectionAngle(DirectionRotation d) {
+float DirectionAngle(DirectionRotation d) {
   switch (d) {
     case DirectionRotation::Top: return -180;
     case DirectionRotation::Left: return -90;
@@ -62,13 +62,13 @@ void VYQDoor::Awake() {
 }
 
 void VYQDoor::BuildLook() {
-  using namespace VYQBoardLook;
+  using namespace BoardLook;
   const float w = 2.0f * float(cells);
   const float cx = float(cells) - 1.0f;
   if (!meshDoorTF) {
     auto* r = MeshChild(gameObject(), "Mesh", BevelBox({w - 0.16f, 0.9f}, {0, 0}, 1.0f, 0.22f), nullptr, {cx, 0.5f, 0});
     r->transform()->set_localScale({1, 1, kDoorHeight});
-    r->gameObject()->AddComponent<VYQFloorClip>()->height = kDoorHeight;
+    r->gameObject()->AddComponent<FloorClip>()->height = kDoorHeight;
     meshDoorTF = r->gameObject();
     if (renderersDoor.empty()) renderersDoor.push_back(r);
     // A lighter strip on the board's side shows where blocks go out.
@@ -151,7 +151,7 @@ void VYQDoor::TryTake(eng::Collider2D* other, bool arrival) {
   if (!block) return;
   if (!canEnter || block->IsBroken()) return;
   if (arrival ? !block->IsDrag() : !block->IsAcceptTriggerDoor()) return;
-  if (!VYQColorRules::DoorTakes(block->GetSorvane(), colorDoor)) return;
+  if (!ColorRules::DoorTakes(block->GetSorvane(), colorDoor)) return;
   if (!block->IsAllRaycastToDoor(this)) return;
   block->BrokenBlockByDoor(this);
   SinkAndReturn();
@@ -215,7 +215,7 @@ void VYQDoor::UpdateDisplay() {
 
 void VYQDoor::ApplyDirection() {
   // Our ice cover is shaped like the door, so it turns with it instead of standing upright.
-  transform()->set_localEulerAngles({0, 0, VYQDirectionAngle(directionDoor)});
+  transform()->set_localEulerAngles({0, 0, DirectionAngle(directionDoor)});
 }
 
 void VYQDoor::RefreshMaterial() {
@@ -225,7 +225,7 @@ void VYQDoor::RefreshMaterial() {
   if (m)
     for (auto& r : renderersDoor)
       if (r) r->set_sharedMaterial(m);
-  SetActive(starlayerTransform, VYQColorRules::IsStar(colorDoor));
+  SetActive(starlayerTransform, ColorRules::IsStar(colorDoor));
 }
 
 void VYQDoor::RefreshIce() { SetActive(iceDoorTransform, isIceDoor); }

@@ -133,4 +133,4 @@ class VYQDoor : public VYQFrame, public VYQDoorInt, public eng::ContactListener2
 };
 
 /// Local z angle of a door, block, chain or wall facing a direction.
-float VYQDirectionAngle(DirectionRotation d);
+float DirectionAngle(DirectionRotation d);

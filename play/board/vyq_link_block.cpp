@@ -15,7 +15,7 @@
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/board/vyq_outline.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 
 namespace {
 bool InGuide() { return VYQJGameService::Instance()->GameData().IsGuide(); }
@@ -89,13 +89,13 @@ void VYQLinkBlock::OnTouchDown() {
   }
   VYQBlock* member = GetTouchedMember();
   // A touch while a prop waits is no drag, also when it finds nothing to act on: the group stays.
-  if (flow->ArmedProp() == VYQLevelProps::Cleaner) {
+  if (flow->ArmedProp() == LevelProps::Cleaner) {
     propTouch_ = true;
     if (!member || member->IsIceBlock()) return;
     flow->UseCleanerOnBlock(member->GetSorvane());
     return;
   }
-  if (flow->ArmedProp() == VYQLevelProps::Hammer) {
+  if (flow->ArmedProp() == LevelProps::Hammer) {
     propTouch_ = true;
     if (!member) return;
     member->BrokenBlockByHammer();
@@ -131,7 +131,7 @@ void VYQLinkBlock::OnTouchUp() {
   if (TestOutline* o = outline.get()) o->set_enabled(false);
   if (InGuide())
     if (VYQGameForm* form = VYQGameForm::Current()) form->ShowGuideFinger();
-  VYQPlayFx::PlaySound(15);
+  PlayFx::PlaySound(15);
   VYQJGameService::DragEnded.Invoke(this);
   propTouch_ = false;
 }
@@ -200,5 +200,5 @@ void VYQChain::RefreshMaterial() {
 }
 
 void VYQChain::ApplyDirection() {
-  transform()->set_localEulerAngles({0, 0, VYQDirectionAngle(directionChain)});
+  transform()->set_localEulerAngles({0, 0, DirectionAngle(directionChain)});
 }

@@ -22,7 +22,7 @@
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 
 namespace {
 bool IsCounted(BlockColor c) { return c != BlockColor::Dark && c != BlockColor::DarkNoMove; }
@@ -62,7 +62,7 @@ bool VYQMapEntity::AnyDoorCanTakeABlock() const {
     if (b->IsBroken() || !IsCounted(b->GetSorvane())) continue;
     anyLeft = true;
     for (VYQDoor* d : doors_)
-      if (d->IsOpen() && VYQColorRules::DoorTakes(b->GetSorvane(), d->colorDoor)) return true;
+      if (d->IsOpen() && ColorRules::DoorTakes(b->GetSorvane(), d->colorDoor)) return true;
   }
   return !anyLeft;
 }
@@ -168,17 +168,17 @@ void VYQMapEntity::OnGameEvent(const void*, const fw::GameEventArgs& e) {
 }
 
 void VYQMapEntity::ActivePropHighlight(const PropActive& p) {
-  if (p.prop == VYQLevelProps::Hammer) {
+  if (p.prop == LevelProps::Hammer) {
     for (VYQBlockInt* b : blocks_)
       if (b->ChainLockerKeyType() != ChainLock_KeyType::ChainLock) b->ActiveHighlight(p.active);
-  } else if (p.prop == VYQLevelProps::Cleaner) {
+  } else if (p.prop == LevelProps::Cleaner) {
     for (VYQBlockInt* b : blocks_)
       if (!b->IsIceBlock() && b->ChainLockerKeyType() != ChainLock_KeyType::ChainLock) b->ActiveHighlight(p.active);
   }
 }
 
 void VYQMapEntity::UseCleaner(const PropUseData& p) {
-  if (p.prop != VYQLevelProps::Cleaner) return;
+  if (p.prop != LevelProps::Cleaner) return;
   eng::Vector3 start = VYQGameService::Instance()->CleanerStartPoint();
   eng::Camera* ui = VYQGameEntryBase::UICamera();
   eng::Camera* cam = eng::Camera::main();
@@ -187,9 +187,9 @@ void VYQMapEntity::UseCleaner(const PropUseData& p) {
     screen.z = std::max(1.0f, -cam->transform()->position().z);
     start = cam->ScreenToWorldPoint(screen);
   }
-  eng::GameObject* fx = VYQPlayFx::Spawn("Key_Cleaner", start);
-  VYQPlayFx::PlaySound(20);
-  VYQPlayFx::DisableAfter(fx, 1.0f, [] { VYQNotification::Push(nullptr, kGameChannel, "Game_UsePropEnd"); });
+  eng::GameObject* fx = PlayFx::Spawn("Key_Cleaner", start);
+  PlayFx::PlaySound(20);
+  PlayFx::DisableAfter(fx, 1.0f, [] { VYQNotification::Push(nullptr, kGameChannel, "Game_UsePropEnd"); });
   auto list = VYQListPool<VYQBlockInt*>::Spawn();
   for (VYQBlockInt* b : blocks_)
     if (b->GetSorvane() == p.color && !b->IsIceBlock() && b->ChainLockerKeyType() != ChainLock_KeyType::ChainLock)
@@ -213,7 +213,7 @@ void VYQMapEntity::FlyKey(eng::GameObject* key) {
     return;
   }
   const eng::Vector3 K = key->transform()->position();
-  eng::GameObject* flyer = VYQPlayFx::Spawn("Key_Key", K);
+  eng::GameObject* flyer = PlayFx::Spawn("Key_Key", K);
   bool ownFlyer = false;
   if (!flyer)
     // Without the pooled key, a copy of the key's own look flies.
@@ -247,7 +247,7 @@ void VYQMapEntity::FlyKey(eng::GameObject* key) {
   seq.Append(eng::DoRotateQuaternion(t, C * eng::Quaternion::AngleAxis(-70, r) * eng::Quaternion::AngleAxis(120, up), 0.3f));
   seq.SetLink(flyer, eng::LinkBehaviour::KillOnDisable);
   if (ownFlyer) seq.OnComplete([flyer] { eng::Destroy(flyer, 0.1f); });
-  else seq.OnComplete([flyer] { VYQPlayFx::DisableAfter(flyer, 0.1f, nullptr); });
+  else seq.OnComplete([flyer] { PlayFx::DisableAfter(flyer, 0.1f, nullptr); });
 }
 
 void VYQMapEntity::ExitOnWin() {

@@ -9,7 +9,7 @@
 #include "engine/assets/asset.h"
 #include "engine/scene/game_object.h"
 
-namespace VYQOutlineMesh {
+namespace OutlineMesh {
 
 using eng::Vector2;
 using eng::Vector3;
@@ -70,7 +70,7 @@ void AppendMergedSubmesh(eng::Mesh& mesh, size_t materialCount) {
   mesh.SetTriangles(mesh.triangles(), subs);
 }
 
-}  // namespace VYQOutlineMesh
+}  // namespace OutlineMesh
 
 namespace {
 
@@ -85,13 +85,13 @@ void Prepare(Outline& o, std::set<const eng::Mesh*>& prepared) {
     std::vector<Vector3> normals;
     for (size_t i = 0; i < o.bakedMeshes.size() && i < o.bakedNormals.size(); ++i)
       if (o.bakedMeshes[i].get() == mesh) normals = o.bakedNormals[i].data;
-    if (normals.empty()) normals = VYQOutlineMesh::ComputeSmoothNormals(mesh);
+    if (normals.empty()) normals = OutlineMesh::ComputeSmoothNormals(mesh);
     std::vector<eng::Vector2> packed;
     packed.reserve(normals.size());
-    for (const Vector3& n : normals) packed.push_back(VYQOutlineMesh::Pack(n));
+    for (const Vector3& n : normals) packed.push_back(OutlineMesh::Pack(n));
     if (packed.size() == mesh->vertices.size()) mesh->SetUVs(3, std::move(packed));
     if (auto* r = mf->template GetComponent<eng::MeshRenderer>())
-      VYQOutlineMesh::AppendMergedSubmesh(*mesh, r->sharedMaterials.size());
+      OutlineMesh::AppendMergedSubmesh(*mesh, r->sharedMaterials.size());
   }
 }
 
@@ -101,7 +101,7 @@ void Bake(Outline& o) {
   for (eng::MeshFilter* mf : o.gameObject()->template GetComponentsInChildren<eng::MeshFilter>(true)) {
     if (!mf->sharedMesh || !seen.insert(mf->sharedMesh.get()).second) continue;
     o.bakedMeshes.push_back(mf->sharedMesh);
-    o.bakedNormals.push_back({VYQOutlineMesh::ComputeSmoothNormals(mf->sharedMesh.get())});
+    o.bakedNormals.push_back({OutlineMesh::ComputeSmoothNormals(mf->sharedMesh.get())});
   }
 }
 

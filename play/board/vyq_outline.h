@@ -116,7 +116,7 @@ class TestOutline : public eng::Component {
   bool applied_ = false;
 };
 
-namespace VYQOutlineMesh {
+namespace OutlineMesh {
 /// Normals averaged over vertices at exactly the same position (a missing mesh gives none, with
 /// the warning about unreadable meshes).
 std::vector<eng::Vector3> ComputeSmoothNormals(const eng::Mesh* mesh);
@@ -126,7 +126,7 @@ void AppendMergedSubmesh(eng::Mesh& mesh, size_t materialCount);
 /// A unit vector packed into two numbers (octahedral), and back.
 eng::Vector2 Pack(eng::Vector3 n);
 eng::Vector3 Unpack(eng::Vector2 p);
-}  // namespace VYQOutlineMesh
+}  // namespace OutlineMesh
 
 ENG_ENUM_NAMES(TestOutline::Mode, {"OutlineAlways", 0}, {"OutlineWhereVisible", 1}, {"OutlineWhereHidden", 2},
                {"OutlineAndHiddenFill", 3}, {"HiddenFillOnly", 4})

@@ -8,16 +8,16 @@
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
 #include "play/board/vyq_block.h"
-#include "play/board/vyq_board_look.h"
+#include "play/board/board_look.h"
 #include "play/board/vyq_door.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 
 namespace {
 
 using eng::Vector2;
 using eng::Vector3;
-using namespace VYQBoardLook;
+using namespace BoardLook;
 
 void SetActive(eng::GameObject* g, bool on) {
   if (g && g->activeSelf() != on) g->SetActive(on);
@@ -45,23 +45,23 @@ void Upright(eng::GameObject* go) { go->transform()->set_rotation(eng::Quaternio
 
 // ---- shared by items on blocks and doors -------------------------------------------------
 
-void VYQSpecialPiece::PlayEffect(float delaytime, float durationtime, std::function<void()> action) {
+void SpecialPiece::PlayEffect(float delaytime, float durationtime, std::function<void()> action) {
   if (gameObject()->activeInHierarchy()) StartCoroutine(EffectRoutine(delaytime, durationtime, std::move(action)));
 }
 
-eng::Routine VYQSpecialPiece::EffectRoutine(float delaytime, float durationtime, std::function<void()> action) {
+eng::Routine SpecialPiece::EffectRoutine(float delaytime, float durationtime, std::function<void()> action) {
   co_await eng::WaitForSeconds(delaytime);
   SetActive(gameEffectTransform.get(), true);
   co_await eng::WaitForSeconds(durationtime);
   if (action) action();
 }
 
-void VYQSpecialPiece::PlayAni(float delaytime, float durationtime, SpecialAnimationType type,
+void SpecialPiece::PlayAni(float delaytime, float durationtime, SpecialAnimationType type,
                              std::function<void()> action) {
   if (gameObject()->activeInHierarchy()) StartCoroutine(AniRoutine(delaytime, durationtime, type, std::move(action)));
 }
 
-eng::Routine VYQSpecialPiece::AniRoutine(float delaytime, float durationtime, SpecialAnimationType type,
+eng::Routine SpecialPiece::AniRoutine(float delaytime, float durationtime, SpecialAnimationType type,
                                         std::function<void()> action) {
   co_await eng::WaitForSeconds(delaytime);
   auto it = specialAnimation.find(type);
@@ -71,9 +71,9 @@ eng::Routine VYQSpecialPiece::AniRoutine(float delaytime, float durationtime, Sp
   if (action) action();
 }
 
-void VYQSpecialPiece::HideEffect() { SetActive(gameEffectTransform.get(), false); }
+void SpecialPiece::HideEffect() { SetActive(gameEffectTransform.get(), false); }
 
-void VYQSpecialPiece::EnsureEffect(eng::Color color, float radius, float z, const std::string& materialName) {
+void SpecialPiece::EnsureEffect(eng::Color color, float radius, float z, const std::string& materialName) {
   if (!gameEffectTransform) {
     const std::string name = !materialName.empty() ? materialName
                                                    : "BoardItemFlash" + std::to_string(int(color.r * 255)) +
@@ -84,7 +84,7 @@ void VYQSpecialPiece::EnsureEffect(eng::Color color, float radius, float z, cons
   SetActive(gameEffectTransform.get(), false);
 }
 
-eng::TextRenderer* VYQSpecialPiece::MakeText(const std::string& name, Vector3 localPosition, float height,
+eng::TextRenderer* SpecialPiece::MakeText(const std::string& name, Vector3 localPosition, float height,
                                              eng::Color color) {
   eng::GameObject* go = gameObject()->FindChild(name);
   if (!go) {
@@ -108,59 +108,59 @@ eng::TextRenderer* VYQSpecialPiece::MakeText(const std::string& name, Vector3 lo
 // ---- ice on a block or a door ------------------------------------------------------------------
 
 template <class Piece>
-void VYQIceCover<Piece>::EnsureIceLook(float flashRadius, float flashZ, const std::string& flashMaterial,
+void IceCover<Piece>::EnsureIceLook(float flashRadius, float flashZ, const std::string& flashMaterial,
                                        Vector3 countPosition, float countHeight) {
   this->EnsureEffect({1, 1, 1, 0.9f}, flashRadius, flashZ, flashMaterial);
   if (!iceTxt) iceTxt = this->MakeText("Count", countPosition, countHeight, {0.16f, 0.36f, 0.62f, 1});
 }
 
 template <class Piece>
-void VYQIceCover<Piece>::ShowCount() {
+void IceCover<Piece>::ShowCount() {
   if (eng::TextRenderer* t = iceTxt.get()) t->SetText(std::to_string(iceNum));
 }
 
 template <class Piece>
-void VYQIceCover<Piece>::OnItemEdited() {
+void IceCover<Piece>::OnItemEdited() {
   Piece::OnItemEdited();
   ShowCount();
 }
 
 template <class Piece>
-void VYQIceCover<Piece>::OnEnable() {
+void IceCover<Piece>::OnEnable() {
   if (subscribed_) return;
-  VYQNotification::AddNotification(kGameChannel, fw::EventHandler::Of<&VYQIceCover::OnGameEvent>(this));
+  VYQNotification::AddNotification(kGameChannel, fw::EventHandler::Of<&IceCover::OnGameEvent>(this));
   subscribed_ = true;
 }
 
 template <class Piece>
-void VYQIceCover<Piece>::OnDisable() {
+void IceCover<Piece>::OnDisable() {
   if (!subscribed_) return;
-  VYQNotification::RemoveNotification(kGameChannel, fw::EventHandler::Of<&VYQIceCover::OnGameEvent>(this));
+  VYQNotification::RemoveNotification(kGameChannel, fw::EventHandler::Of<&IceCover::OnGameEvent>(this));
   subscribed_ = false;
 }
 
 template <class Piece>
-void VYQIceCover<Piece>::OnGameEvent(const void*, const fw::GameEventArgs& e) {
+void IceCover<Piece>::OnGameEvent(const void*, const fw::GameEventArgs& e) {
   if (IsGameEvent(e, "Game_EnterDoor")) Crack();
 }
 
 template <class Piece>
-void VYQIceCover<Piece>::Crack() {
+void IceCover<Piece>::Crack() {
   --iceNum;
   ShowCount();
   if (iceNum > 0) {
     this->PlayEffect(0, 0.5f, [this] { this->HideEffect(); });
-    VYQPlayFx::PlaySound(21);
+    PlayFx::PlaySound(21);
   } else if (iceNum == 0) {
-    VYQPlayFx::PlaySound(22);
+    PlayFx::PlaySound(22);
     OnThawed();
     this->gameObject()->SetActive(false);
   }
 }
 
 // The ice's members are defined here for its two pieces only.
-template class VYQIceCover<VYQSpecialItem>;
-template class VYQIceCover<VYQSpecialDoor>;
+template class IceCover<VYQSpecialItem>;
+template class IceCover<VYQSpecialDoor>;
 
 // ---- base item ---------------------------------------------------------------------------------
 
@@ -274,7 +274,7 @@ void VYQChainLock::OnGameEvent(const void*, const fw::GameEventArgs& e) {
   if (!IsGameEvent(e, "Game_BrokenKey")) return;
   --unlockValue;
   if (eng::TextRenderer* t = lockedText.get()) t->SetText(std::to_string(unlockValue));
-  VYQPlayFx::PlaySound(23);
+  PlayFx::PlaySound(23);
   PlayEffect(0, 0.5f, [this] { HideEffect(); });
   if (unlockValue != 0) return;
   if (VYQBlock* b = block.get()) b->SetBokenChainLock();
@@ -282,7 +282,7 @@ void VYQChainLock::OnGameEvent(const void*, const fw::GameEventArgs& e) {
   if (eng::GameObject* look = gameObject()->FindChild("Look"))
     eng::DoScale(look->transform(), 0.01f, 0.6f).SetEase(eng::Ease::InBack).SetLink(look);
   PlayAni(0, 0.8f, SpecialAnimationType::Open, [this] { gameObject()->SetActive(false); });
-  VYQPlayFx::PlaySound(24);
+  PlayFx::PlaySound(24);
 }
 
 // ---- key ---------------------------------------------------------------------------------------
@@ -392,7 +392,7 @@ void VYQBomb::Explode() {
   if (VYQBlock* b = block.get()) b->SetBrokenBomb();
   SetActive(node_.get(), false);
   PlayEffect(0, 0.5f, [this] { HideEffect(); });
-  VYQPlayFx::PlaySound(21);
+  PlayFx::PlaySound(21);
   VYQJGameService::Instance()->LoseByBombDelayed();
 }
 

@@ -30,7 +30,7 @@ ENG_ENUM_NAMES(SpecialAnimationType, {"None", 0}, {"Open", 1}, {"Close", 2})
 
 /// What items on blocks and on doors share: an effect object shown while it plays, and named
 /// animations.
-class VYQSpecialPiece : public eng::Component {
+class SpecialPiece : public eng::Component {
  public:
   /// The item's effect, hidden except while it plays.
   eng::Ref<eng::GameObject> gameEffectTransform;
@@ -43,8 +43,8 @@ class VYQSpecialPiece : public eng::Component {
  protected:
   template <class B>
   static void ReflectEffects(B& b) {
-    b.Field("gameEffectTransform", &VYQSpecialPiece::gameEffectTransform);
-    b.Field("specialAnimation", &VYQSpecialPiece::specialAnimation);
+    b.Field("gameEffectTransform", &SpecialPiece::gameEffectTransform);
+    b.Field("specialAnimation", &SpecialPiece::specialAnimation);
   }
 
   /// A flash that marks the item's effect, made when the layout gives none: a star of `radius` at
@@ -59,7 +59,7 @@ class VYQSpecialPiece : public eng::Component {
 };
 
 /// Base of the items on a block.
-class VYQSpecialItem : public VYQSpecialPiece {
+class VYQSpecialItem : public SpecialPiece {
   ENG_COMPONENT(VYQSpecialItem)
  public:
   eng::Ref<VYQBlock> block;
@@ -86,7 +86,7 @@ class VYQSpecialItem : public VYQSpecialPiece {
 /// every removal of a block and shows the removals still needed; at exactly 0 it thaws: the piece
 /// is freed (OnThawed) and the ice's object turns off.
 template <class Piece>
-class VYQIceCover : public Piece {
+class IceCover : public Piece {
  public:
   eng::Ref<eng::TextRenderer> iceTxt;
   /// Removals still needed before the ice breaks.
@@ -103,8 +103,8 @@ class VYQIceCover : public Piece {
   template <class B>
   static void Reflect(B& b) {
     Piece::Reflect(b);
-    b.Field("iceTxt", &VYQIceCover::iceTxt);
-    b.Field("iceNum", &VYQIceCover::iceNum);
+    b.Field("iceTxt", &IceCover::iceTxt);
+    b.Field("iceNum", &IceCover::iceNum);
   }
 
  protected:
@@ -119,7 +119,7 @@ class VYQIceCover : public Piece {
   bool subscribed_ = false;
 };
 
-class VYQIceBlock : public VYQIceCover<VYQSpecialItem> {
+class VYQIceBlock : public IceCover<VYQSpecialItem> {
   ENG_COMPONENT(VYQIceBlock)
  public:
   void Awake() override;
@@ -211,7 +211,7 @@ class VYQBomb : public VYQSpecialItem {
 };
 
 /// Base of the items on a door.
-class VYQSpecialDoor : public VYQSpecialPiece {
+class VYQSpecialDoor : public SpecialPiece {
   ENG_COMPONENT(VYQSpecialDoor)
  public:
   eng::Ref<VYQDoor> door;
@@ -232,7 +232,7 @@ class VYQSpecialDoor : public VYQSpecialPiece {
 };
 
 /// Ice on a door: the door takes no block until the ice thaws.
-class VYQIceDoor : public VYQIceCover<VYQSpecialDoor> {
+class VYQIceDoor : public IceCover<VYQSpecialDoor> {
   ENG_COMPONENT(VYQIceDoor)
  public:
   void Awake() override;

@@ -25,16 +25,16 @@
 #include "platform/analytics/vyq_analys_service.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/forms/vyq_hud_widgets.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/board/vyq_block.h"
 #include "play/board/vyq_door.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_level_launcher.h"
+#include "play/level/level_launcher.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/board/vyq_win_effect_entity.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/props/vyq_props_service.h"
@@ -52,10 +52,10 @@ namespace {
 const std::string kEmpty;
 constexpr int kHomeFormId = 10001;
 constexpr int kPauseFormId = 12002;
-constexpr int kPropIds[3] = {VYQLevelProps::Freeze, VYQLevelProps::Hammer, VYQLevelProps::Cleaner};
+constexpr int kPropIds[3] = {LevelProps::Freeze, LevelProps::Hammer, LevelProps::Cleaner};
 
 // The level forms and widgets are known before any of their prefabs is read.
-const bool kTypesRegistered = (VYQPlayForms::RegisterTypes(), true);
+const bool kTypesRegistered = (PlayForms::RegisterTypes(), true);
 
 /// The whole second the clock shows: the time left truncated toward zero.
 int64_t ShownSecond(float t) { return t <= 0 ? 0 : int64_t(t); }
@@ -85,14 +85,14 @@ void VYQGameForm::OnInit(const fw::UserData& userData) {
   if (eng::GameObject* s = Node("Content/Bottom/PropPosNode/CleanerStartPos")) flow->SetCleanerStartPoint(s->transform()->position());
   if (eng::GameObject* e = Node("Content/Bottom/PropPosNode/CleanerEndPos")) flow->SetCleanerEndPoint(e->transform()->position());
   AddButtonListener("Content/Top/ButtonRestart", [] {
-    VYQPlayFx::PlayUISound(5);
+    PlayFx::PlayUISound(5);
     if (VYQGameService::Instance()->PlayState() != GameStatus::Playing) return;
     VYQJGameService::Instance()->SetGameStatus(GameEnumStatus::None);
     VYQGameService::Instance()->ReplayGame();
     if (VYQGameForm* f = VYQGameForm::Current()) SetActive(f->mIceNode, false);
   });
   AddButtonListener("Content/Bottom/NodeBtns/ButtonPause", [] {
-    VYQPlayFx::PlayUISound(5);
+    PlayFx::PlayUISound(5);
     if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, kPauseFormId);
   });
   AddButtonListener("Content/Bottom/PropTipNode/ButtonClose", [this] {
@@ -165,7 +165,7 @@ void VYQGameForm::PlaceStarMarks() {
 void VYQGameForm::OnOpen(const fw::UserData& userData) {
   VYQDebug::Log(">>>> game open");
   UGuiForm::OnOpen(userData);
-  VYQPlayForms::EnsureUIGroups();
+  PlayForms::EnsureUIGroups();
   VYQNotification::AddNotification(kGameFlowChannel, fw::EventHandler::Of<&VYQGameForm::OnEventHandle>(this));
   VYQNotification::AddNotification(kGameChannel, fw::EventHandler::Of<&VYQGameForm::OnEventHandle>(this));
   mInfiniteTime = VYQVipService::Instance()->IsTopVipForGame();
@@ -256,7 +256,7 @@ void VYQGameForm::OnUpdate(float elapse, float realElapse) {
     if (game->TimeLeft() > 0) {
       UpdateTimeBar(game->TimeLeft(), game->LevelTime());
     } else {
-      VYQPlayFx::PlaySound(14);
+      PlayFx::PlaySound(14);
       game->RequestGameStatus(GameEnumStatus::GameLose);
     }
   }
@@ -407,7 +407,7 @@ void VYQGameForm::OnEventHandle(const void* sender, const fw::GameEventArgs& e) 
     if (const PropActive* p = a->UserData.Get<PropActive>()) OnPropActivated(*p);
   } else if (name == "Game_UseProp") {
     const PropUseData* d = a->UserData.Get<PropUseData>();
-    if (d && d->prop != VYQLevelProps::Freeze) {
+    if (d && d->prop != LevelProps::Freeze) {
       SetActive(mPropTipNode, false);
       SetActive(mNodeBtns, false);
     }
@@ -428,13 +428,13 @@ void VYQGameForm::OnPropActivated(const PropActive&) {
   auto* flow = VYQGameService::Instance();
   SetActive(mIceNode, flow->HasFreezeTime());
   const int armed = flow->ArmedProp();
-  if (armed != VYQLevelProps::Hammer && armed != VYQLevelProps::Cleaner) return;
+  if (armed != LevelProps::Hammer && armed != LevelProps::Cleaner) return;
   SetActive(mNodeBtns, false);
   SetActive(mPropTipNode, true);
   if (eng::Image* icon = mPropTipIcon.get())
-    UIUtils::ReplaceImageAtlasInModules(icon, "Props", armed == VYQLevelProps::Cleaner ? "ui_Common_icon_7" : "ui_Common_icon_6",
+    UIUtils::ReplaceImageAtlasInModules(icon, "Props", armed == LevelProps::Cleaner ? "ui_Common_icon_7" : "ui_Common_icon_6",
                                         false);
-  if (eng::Text* t = mPropTipText.get()) t->set_text(VYQPlayForms::Text("PropDesc111"));
+  if (eng::Text* t = mPropTipText.get()) t->set_text(PlayForms::Text("PropDesc111"));
 }
 
 // ---- prop icon flight ------------------------------------------------------------------------------
@@ -449,9 +449,9 @@ void VYQGameForm::PlayPropPopFly(int prop) {
       return;
     }
   }
-  const int i = prop - VYQLevelProps::Freeze;
+  const int i = prop - LevelProps::Freeze;
   if (i < 0 || i > 2 || !mPropButtons[i]) return;
-  if (const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQPropInfo>(prop))
+  if (const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQPropInfo>(prop))
     UIUtils::ReplaceImageAtlasInModules(mFlyProp.get(), row->AtlasPath(), row->Icon(), false);
   VYQPropUseItem* button = mPropButtons[i].get();
   button->SetInteractable(true);
@@ -595,7 +595,7 @@ void VYQGameForm::LoadLevel(bool animate) {
   s_startFailed = false;
   // What the board needs around it: its camera rig and event system, the entity table, the
   // colour materials.
-  VYQLevelLauncher::EnsureScene();
+  LevelLauncher::EnsureScene();
   EntityExtension::UseEntityTable<VYQLogic::VYQEntityInfo>();
   SetLevelNumber(mLevelData.Level);
   VYQGameService::Instance()->StartLevel(mLevelData);
@@ -639,7 +639,7 @@ void VYQGameForm::PreloadLayout(bool afterDownload) {
     LevelCannotStart("level " + std::to_string(mLevelData.Level) + " has no map level");
     return;
   }
-  if (!VYQLogic::VYQDataTables::Row<VYQLogic::VYQEntityInfo>(map->EntityId())) {
+  if (!VYQLogic::DataTables::Row<VYQLogic::VYQEntityInfo>(map->EntityId())) {
     LevelCannotStart("map level " + std::to_string(map->Id()) + " names entity " + std::to_string(map->EntityId()) +
                      ", which has no EntityInfo row");
     return;
@@ -820,7 +820,7 @@ void VYQGameForm::ContinueVideoLevel() {
 eng::GameObject* VYQGameForm::Node(const char* path) const { return gameObject()->Find(path); }
 
 VYQPropUseItem* VYQGameForm::PropButton(int propId) const {
-  const int i = propId - VYQLevelProps::Freeze;
+  const int i = propId - LevelProps::Freeze;
   return i >= 0 && i < 3 ? mPropButtons[i].get() : nullptr;
 }
 

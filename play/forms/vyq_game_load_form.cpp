@@ -13,7 +13,7 @@
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
@@ -30,8 +30,8 @@ constexpr int kHomeFormId = 10001;
 }  // namespace
 
 bool VYQGameLoadForm::OpenGameLoad(const VYQGameLoadData& data) {
-  VYQPlayForms::RegisterTypes();
-  VYQPlayForms::EnsureUIGroups();
+  PlayForms::RegisterTypes();
+  PlayForms::EnsureUIGroups();
   auto* game = VYQJGameService::Instance();
   game->ReloadCatalogues();  // the map levels as the tables now have them
   if (!game->Material()) game->LoadGameMaterial();
@@ -140,7 +140,7 @@ void VYQGameLoadForm::ShowLoadFailed(std::function<void()> retry) {
   const int opening = mOpening;
   eng::Ref<VYQGameLoadForm> life(this);
   VYQConfirmForm::Show(
-      VYQPlayForms::Text("LOAD101"), "LOAD103", "LOAD102",
+      PlayForms::Text("LOAD101"), "LOAD103", "LOAD102",
       [this, life, opening] {
         if (life.get() && opening == mOpening) OnGoHomeClick();
       },

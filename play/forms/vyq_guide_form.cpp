@@ -7,7 +7,7 @@
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "platform/analytics/vyq_analys_service.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/guide/vyq_guide_service.h"
 #include "play/level/vyq_game_service.h"
 #include "startup/datatable/vyq_level_tables.h"
@@ -100,7 +100,7 @@ void VYQGuideForm::OnOpen(const fw::UserData& userData) {
     const bool text = !row.TextKey().empty();
     tips->gameObject()->SetActive(text);
     if (text) {
-      if (eng::Text* t = mText.get()) t->set_text(VYQPlayForms::Text(row.TextKey()));
+      if (eng::Text* t = mText.get()) t->set_text(PlayForms::Text(row.TextKey()));
       tips->set_localPosition({0, float(row.TextY()), 0});
     }
   }

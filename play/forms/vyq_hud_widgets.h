@@ -99,7 +99,7 @@ class VYQScoreItem : public eng::Component {
   eng::Ref<eng::Text> text_;
 };
 
-#define VYQ_PLAIN_HUD_COMPONENT(Name)    \
+#define SV_PLAIN_HUD_COMPONENT(Name)    \
   class Name : public eng::Component {   \
     ENG_COMPONENT(Name)                  \
    public:                               \
@@ -109,13 +109,13 @@ class VYQScoreItem : public eng::Component {
     }                                    \
   };
 
-VYQ_PLAIN_HUD_COMPONENT(VYQScoreNode)
-VYQ_PLAIN_HUD_COMPONENT(VYQNodeTime)
-VYQ_PLAIN_HUD_COMPONENT(VYQNodeLifeHarts)
+SV_PLAIN_HUD_COMPONENT(VYQScoreNode)
+SV_PLAIN_HUD_COMPONENT(VYQNodeTime)
+SV_PLAIN_HUD_COMPONENT(VYQNodeLifeHarts)
 /// The freeze indicator; the in-game form shows and hides its object.
-VYQ_PLAIN_HUD_COMPONENT(VYQGameIceNode)
-VYQ_PLAIN_HUD_COMPONENT(VYQPropTip)
-#undef VYQ_PLAIN_HUD_COMPONENT
+SV_PLAIN_HUD_COMPONENT(VYQGameIceNode)
+SV_PLAIN_HUD_COMPONENT(VYQPropTip)
+#undef SV_PLAIN_HUD_COMPONENT
 
 /// Forms with the base behaviour only.
 class VYQGameGuideForm : public UGuiForm {

@@ -10,12 +10,12 @@
 #include "home/level/vyq_level_service.h"
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analys_service.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/props/vyq_props_service.h"
 #include "progression/shop/vyq_shop_service.h"
@@ -47,7 +47,7 @@ void TrackFailedLevel() {
 constexpr int kGold = 101;
 }  // namespace
 
-GameRestartType VYQLoseForms::ReviveTypeFor(GameRestartType lost) {
+GameRestartType LoseForms::ReviveTypeFor(GameRestartType lost) {
   if (lost != GameRestartType::BombLose && lost != GameRestartType::DoorCloseLose)
     lost = VYQJGameService::Instance()->LastLoseType();
   if (lost == GameRestartType::BombLose || lost == GameRestartType::DoorCloseLose) return lost;
@@ -92,7 +92,7 @@ void VYQGameTimeForm::OnOpen(const fw::UserData& userData) {
     title->SetKey(kind == GameRestartType::BombLose ? "BombLoseTitle" : kind == GameRestartType::DoorCloseLose ? "NoDoorTitle" : "TimeUpTitle");
   if (eng::Text* t = mTextTime.get()) t->set_text("+" + std::to_string(int(kExtraSeconds)) + "s");
   if (eng::Text* t = mTextPrice.get()) t->set_text("x" + std::to_string(kGoldPrice));
-  VYQPlayPopupOpenAnimation(this, mBigBg ? mBigBg->gameObject() : nullptr);
+  PlayPopupOpenAnimation(this, mBigBg ? mBigBg->gameObject() : nullptr);
 }
 
 void VYQGameTimeForm::OnClose(bool isShutdown, const fw::UserData& userData) {
@@ -102,7 +102,7 @@ void VYQGameTimeForm::OnClose(bool isShutdown, const fw::UserData& userData) {
 
 std::vector<const VYQLogic::VYQShopInfo*> VYQGameTimeForm::EligiblePacks() {
   std::vector<const VYQLogic::VYQShopInfo*> rows;
-  const auto* table = VYQLogic::VYQDataTables::Table<VYQLogic::VYQShopInfo>();
+  const auto* table = VYQLogic::DataTables::Table<VYQLogic::VYQShopInfo>();
   if (!table) return rows;
   const int level = VYQLevelService::Instance()->PlayData().CurLevel;
   for (const auto& row : *table) {
@@ -128,12 +128,12 @@ bool VYQGameTimeForm::PickPackOffer() {
 }
 
 void VYQGameTimeForm::ReviveAndClose() {
-  VYQJGameService::Instance()->Revive(VYQLoseForms::ReviveTypeFor(GameRestartType::None));
+  VYQJGameService::Instance()->Revive(LoseForms::ReviveTypeFor(GameRestartType::None));
   Close(true);
 }
 
 void VYQGameTimeForm::OnGoldClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   auto* props = VYQPropsService::Instance();
   if (!props->HasEnoughProp(kGold, kGoldPrice) || !props->TryUseProp(kGold, kGoldPrice)) {
     VYQMsgDialog::ShowLocalizedTip("20021");
@@ -143,7 +143,7 @@ void VYQGameTimeForm::OnGoldClick() {
 }
 
 void VYQGameTimeForm::OnAdClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   const int serial = mOpens;
   VYQAdService::Instance()->ShowAd(kAdId, [this, serial](const VYQAdData& r) {
     if (mOpens != serial || !available()) return;  // the form went away meanwhile
@@ -155,7 +155,7 @@ void VYQGameTimeForm::OnAdClick() {
 void VYQGameTimeForm::OnPackBought() { ReviveAndClose(); }
 
 void VYQGameTimeForm::OnCloseClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   // Both are pop-ups shown one at a time: this one goes first so the lose form may open.
   Close(true);
   OpenForm(VYQGameDeadForm::FormId);
@@ -171,20 +171,20 @@ void VYQGameDeadForm::OnInit(const fw::UserData& userData) {
 
 void VYQGameDeadForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
-  VYQPlayPopupOpenAnimation(this, gameObject()->Find("Content/ContentBase/ImagBigBg"));
+  PlayPopupOpenAnimation(this, gameObject()->Find("Content/ContentBase/ImagBigBg"));
 }
 
 void VYQGameDeadForm::OnClose(bool isShutdown, const fw::UserData& userData) { UGuiForm::OnClose(isShutdown, userData); }
 
 void VYQGameDeadForm::OnReplayClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   VYQJGameService::Instance()->SetGameStatus(GameEnumStatus::None);
   VYQGameService::Instance()->ReplayGame();
   Close(true);
 }
 
 void VYQGameDeadForm::OnCloseClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   // Closed first: the load form of the way out is a pop-up too.
   Close(true);
   if (VYQGameService::Instance()->CurrentLevel()) {
@@ -215,9 +215,9 @@ void VYQReviveForm::OnOpen(const fw::UserData& userData) {
     VYQNotification::AddNotification(kVipChannel, fw::EventHandler::Of<&VYQReviveForm::OnEventHandle>(this));
     mSubscribed = true;
   }
-  if (eng::Text* t = mTextDesc.get()) t->set_text(VYQPlayForms::Text(int(mChoice) == 1 ? "20014" : "20013"));
+  if (eng::Text* t = mTextDesc.get()) t->set_text(PlayForms::Text(int(mChoice) == 1 ? "20014" : "20013"));
   RefreshAdIcon();
-  VYQPlayPopupOpenAnimation(this, gameObject()->Find("ContentBase/ImagBigBg"));
+  PlayPopupOpenAnimation(this, gameObject()->Find("ContentBase/ImagBigBg"));
 }
 
 void VYQReviveForm::OnClose(bool isShutdown, const fw::UserData& userData) {
@@ -239,7 +239,7 @@ void VYQReviveForm::RefreshAdIcon() {
 }
 
 void VYQReviveForm::OnReviveClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   if (VYQVipService::Instance()->IsFreeReviveVip()) {
     Revive();
     return;
@@ -256,7 +256,7 @@ void VYQReviveForm::Revive() {
   auto* flow = VYQGameService::Instance();
   flow->ReviveGame(mChoice);
   // The level itself comes back through the status machine: the clock, the locks or the bomb.
-  VYQJGameService::Instance()->Revive(VYQLoseForms::ReviveTypeFor(GameRestartType::None));
+  VYQJGameService::Instance()->Revive(LoseForms::ReviveTypeFor(GameRestartType::None));
   flow->SetPlayState(GameStatus::Playing);
   Close(true);
   auto* analytics = VYQAnalysService::Instance();
@@ -266,13 +266,13 @@ void VYQReviveForm::Revive() {
 }
 
 void VYQReviveForm::OnReplayClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   VYQGameService::Instance()->ReplayGame();
   Close(true);
 }
 
 void VYQReviveForm::OnCloseClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   // The report names the level before the way out clears it.
   const VYQLevelData* level = VYQLevelService::Instance()->HasCurrentLevel() ? &VYQLevelService::Instance()->PlayData().CurLevelData : nullptr;
   const VYQLevelData record = level ? *level : VYQLevelData();
@@ -300,21 +300,21 @@ void VYQResurrectionForm::OnOpen(const fw::UserData& userData) {
   const GameRestartType* type = userData.Get<GameRestartType>();
   mRestartType = type ? *type : GameRestartType::Rivive;
   if (VYQPropItem* gold = mGold.get()) gold->SetProp(kGold, false);
-  VYQPlayPopupOpenAnimation(this, gameObject()->Find("Content"));
+  PlayPopupOpenAnimation(this, gameObject()->Find("Content"));
 }
 
 void VYQResurrectionForm::ReviveAndClose() {
-  VYQJGameService::Instance()->Revive(VYQLoseForms::ReviveTypeFor(mRestartType));
+  VYQJGameService::Instance()->Revive(LoseForms::ReviveTypeFor(mRestartType));
   Close(true);
 }
 
 void VYQResurrectionForm::OnGoldClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   if (VYQPropsService::Instance()->TryUseProp(kGold, kGoldPrice)) ReviveAndClose();
 }
 
 void VYQResurrectionForm::OnAdClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   const int serial = mOpens;
   VYQAdService::Instance()->ShowAd(kAdId, [this, serial](const VYQAdData& r) {
     if (mOpens != serial || !available()) return;
@@ -324,7 +324,7 @@ void VYQResurrectionForm::OnAdClick() {
 }
 
 void VYQResurrectionForm::OnHomeClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   TrackFailedLevel();
   Close(true);
   VYQGameService::Instance()->ExitGame();

@@ -25,11 +25,11 @@ class VYQShopPackItem;
 
 enum class ReviveEnum : int32_t;
 
-namespace VYQLoseForms {
+namespace LoseForms {
 /// The restart type a paid revive must use after a loss of `lost` (None: the level status
 /// machine's last loss): the lock flip or the bomb reset for those losses, else the 60 s clock.
 GameRestartType ReviveTypeFor(GameRestartType lost);
-}  // namespace VYQLoseForms
+}  // namespace LoseForms
 
 class VYQGameTimeForm : public UGuiForm {
   ENG_COMPONENT(VYQGameTimeForm)

@@ -1,9 +1,9 @@
 #include "play/forms/vyq_pause_form.h"
 
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 
 void VYQPauseForm::OnInit(const fw::UserData& userData) {
   UGuiForm::OnInit(userData);
@@ -34,7 +34,7 @@ void VYQPauseForm::OnContinueClick() {
 }
 
 void VYQPauseForm::OnReplayClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   VYQJGameService::Instance()->SetGameStatus(GameEnumStatus::None);
   VYQGameService::Instance()->ReplayGame();
   // Closing asks for GamePause again; the new board makes the level ready.

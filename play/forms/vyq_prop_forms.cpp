@@ -3,9 +3,9 @@
 #include "core/entry/vyq_notification.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/guide/vyq_guide_service.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 #include "play/level/vyq_game_types.h"
 #include "play/level/vyq_jgame_service.h"
 #include "progression/props/vyq_props_service.h"
@@ -24,7 +24,7 @@ eng::Ref<T> At(eng::GameObject* root, const char* path) {
 constexpr float kPropGuideDelay = 1.5f;
 }  // namespace
 
-void VYQPlayPopupOpenAnimation(UGuiForm* form, eng::GameObject* content) {
+void PlayPopupOpenAnimation(UGuiForm* form, eng::GameObject* content) {
   if (eng::CanvasGroup* g = form->CachedCanvasGroup()) {
     g->set_alpha(0);
     eng::DoFade(g, 1, 0.4f).SetLink(form->gameObject());
@@ -52,7 +52,7 @@ void VYQGamePropForm::OnInit(const fw::UserData& userData) {
 
 void VYQGamePropForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
-  VYQPlayFx::PlaySound(25);
+  PlayFx::PlaySound(25);
   auto* game = VYQJGameService::Instance();
   if (game->IsPlaying()) game->RequestGameStatus(GameEnumStatus::GamePause);
   game->SetPopupOpen(true);
@@ -60,7 +60,7 @@ void VYQGamePropForm::OnOpen(const fw::UserData& userData) {
   else mData = PropStruct{};
   game->MarkElementGuideShown(mData.mType);
   ShowElement();
-  VYQPlayPopupOpenAnimation(this, mContent.get());
+  PlayPopupOpenAnimation(this, mContent.get());
 }
 
 void VYQGamePropForm::ShowElement() {
@@ -68,8 +68,8 @@ void VYQGamePropForm::ShowElement() {
   if (!row) return;
   if (eng::Image* icon = mIcon.get())
     UIUtils::ReplaceImageSpriteAsset(this, icon, "Game_PropTip", row->Icon(), false, "Modules");
-  if (eng::Text* t = mStatement.get()) t->set_text(VYQPlayForms::Text(row->TitleKey()));
-  if (eng::Text* t = mDescription.get()) t->set_text(VYQPlayForms::Text(row->DescKey()));
+  if (eng::Text* t = mStatement.get()) t->set_text(PlayForms::Text(row->TitleKey()));
+  if (eng::Text* t = mDescription.get()) t->set_text(PlayForms::Text(row->DescKey()));
 }
 
 void VYQGamePropForm::OnContinueClick() {
@@ -99,30 +99,30 @@ void VYQGamePropPopForm::OnInit(const fw::UserData& userData) {
 
 void VYQGamePropPopForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
-  VYQPlayFx::PlaySound(25);
+  PlayFx::PlaySound(25);
   VYQJGameService::Instance()->SetPopupOpen(true);
   const int* prop = userData.Get<int>();
   mProp = prop ? *prop : 0;
   ShowProp();
-  VYQPlayPopupOpenAnimation(this, mContent.get());
+  PlayPopupOpenAnimation(this, mContent.get());
 }
 
 const char* VYQGamePropPopForm::TitleKey(int propId) {
   switch (propId) {
-    case VYQLevelProps::Cleaner: return "GuideCleaneTitle";
-    case VYQLevelProps::Hammer: return "GuideHammerTitle";
-    case VYQLevelProps::Freeze: return "GuideFreezeTitle";
+    case LevelProps::Cleaner: return "GuideCleaneTitle";
+    case LevelProps::Hammer: return "GuideHammerTitle";
+    case LevelProps::Freeze: return "GuideFreezeTitle";
     default: return "GuideTitle";
   }
 }
 
 void VYQGamePropPopForm::ShowProp() {
-  if (eng::Text* t = mTitle.get()) t->set_text(VYQPlayForms::Text(TitleKey(mProp)));
-  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQPropInfo>(mProp);
+  if (eng::Text* t = mTitle.get()) t->set_text(PlayForms::Text(TitleKey(mProp)));
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQPropInfo>(mProp);
   if (!row) return;
   if (eng::Image* icon = mIcon.get())
     UIUtils::ReplaceImageSpriteAsset(this, icon, row->AtlasPath(), row->Icon(), false, "Modules");
-  if (eng::Text* t = mDesc.get()) t->set_text(VYQPlayForms::Text(row->DescKey()));
+  if (eng::Text* t = mDesc.get()) t->set_text(PlayForms::Text(row->DescKey()));
 }
 
 void VYQGamePropPopForm::OnOkClick() {

@@ -18,7 +18,7 @@ struct PropStruct {
 };
 
 /// The opening animation both popups share: fade in 0.4 s, content 0.5 -> 1.1 -> 1.
-void VYQPlayPopupOpenAnimation(UGuiForm* form, eng::GameObject* content);
+void PlayPopupOpenAnimation(UGuiForm* form, eng::GameObject* content);
 
 class VYQGamePropForm : public UGuiForm {
   ENG_COMPONENT(VYQGamePropForm)

@@ -19,11 +19,11 @@
 #include "home/vyq_home_service.h"
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analys_service.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/props/vyq_props_service.h"
 #include "progression/props/vyq_reward_item.h"
@@ -70,14 +70,14 @@ void SaveVideo(const std::string& path) {
 }
 }  // namespace
 
-int VYQWinForms::RollGold() {
+int WinForms::RollGold() {
   int amount = VYQMath::RandomRange(6, 10);
   if (VYQVipService::Instance()->HasVip()) amount *= 2;
   return amount;
 }
 
-const VYQLogic::VYQVideoInfo* VYQWinForms::FindVideoOfLevel(const VYQLevelData* level) {
-  const auto* table = VYQLogic::VYQDataTables::Table<VYQLogic::VYQVideoInfo>();
+const VYQLogic::VYQVideoInfo* WinForms::FindVideoOfLevel(const VYQLevelData* level) {
+  const auto* table = VYQLogic::DataTables::Table<VYQLogic::VYQVideoInfo>();
   if (!level || !table) return nullptr;
   for (const auto& row : *table) {
     const auto& ids = row.ImageIds();
@@ -88,7 +88,7 @@ const VYQLogic::VYQVideoInfo* VYQWinForms::FindVideoOfLevel(const VYQLevelData* 
 
 // ---- shared reward steps ------------------------------------------------------------------------
 
-void VYQWinRewardFormBase::BeginOpen(const fw::UserData& userData) {
+void WinRewardFormBase::BeginOpen(const fw::UserData& userData) {
   ++mOpens;
   const VYQLevelData* level = userData.Get<VYQLevelData>();
   mLevel = level ? std::optional<VYQLevelData>(*level) : std::nullopt;
@@ -97,17 +97,17 @@ void VYQWinRewardFormBase::BeginOpen(const fw::UserData& userData) {
   if (VYQPropItem* gold = mGoldItem.get()) gold->SetProp(kGold, false);
 }
 
-void VYQWinRewardFormBase::RollAmount() {
-  if (mGold == 0) mGold = VYQWinForms::RollGold();
+void WinRewardFormBase::RollAmount() {
+  if (mGold == 0) mGold = WinForms::RollGold();
 }
 
-void VYQWinRewardFormBase::GrantReward(bool refresh) {
+void WinRewardFormBase::GrantReward(bool refresh) {
   VYQPropsService::Instance()->AddProp(kGold, mGold, refresh);
   VYQAnalysService::Instance()->TrackCoinGet(mGold, 1, 0);
 }
 
-void VYQWinRewardFormBase::PlayOpenAnimation(const std::vector<eng::GameObject*>& stars, eng::GameObject* panel) {
-  VYQPlayPopupOpenAnimation(this, panel);
+void WinRewardFormBase::PlayOpenAnimation(const std::vector<eng::GameObject*>& stars, eng::GameObject* panel) {
+  PlayPopupOpenAnimation(this, panel);
   eng::Sequence s = eng::Tweens::NewSequence();
   s.AppendInterval(0.45f);
   for (int i = 1; i <= 3; ++i) {
@@ -123,18 +123,18 @@ void VYQWinRewardFormBase::PlayOpenAnimation(const std::vector<eng::GameObject*>
   s.SetLink(gameObject());
 }
 
-void VYQWinRewardFormBase::CompleteAnimation() {
+void WinRewardFormBase::CompleteAnimation() {
   if (mAnimationDone || !available()) return;
   mAnimationDone = true;
   OnAniCompleted();
 }
 
-void VYQWinRewardFormBase::OnAniStarShow(int i) {
+void WinRewardFormBase::OnAniStarShow(int i) {
   VYQDebug::Log(">>> star ani " + std::to_string(i), "FFCC00", {});
-  if (VYQGameService::Instance()->GetStarCount() >= i) VYQPlayFx::PlayUISound(9);
+  if (VYQGameService::Instance()->GetStarCount() >= i) PlayFx::PlayUISound(9);
 }
 
-void VYQWinRewardFormBase::FlyCoins(eng::GameObject* from) {
+void WinRewardFormBase::FlyCoins(eng::GameObject* from) {
   VYQFlyCoinNode* fly = mFlyCoins.get();
   eng::GameObject* icon = mGoldItem ? mGoldItem->gameObject()->Find("Icon") : nullptr;
   if (!icon && mGoldItem) icon = mGoldItem->gameObject();
@@ -145,10 +145,10 @@ void VYQWinRewardFormBase::FlyCoins(eng::GameObject* from) {
   fly->PlayFly(WorldPoint(from), WorldPoint(icon), [this] { OnCoinsLanded(); });
 }
 
-void VYQWinRewardFormBase::OnCoinsLanded() { VYQNotification::Push(this, VYQPropsService::RefreshChannel, VYQPropsService::RefreshEvent, kGold); }
+void WinRewardFormBase::OnCoinsLanded() { VYQNotification::Push(this, VYQPropsService::RefreshChannel, VYQPropsService::RefreshEvent, kGold); }
 
-void VYQWinRewardFormBase::OnDoubleClick() {
-  VYQPlayFx::PlayUISound(5);
+void WinRewardFormBase::OnDoubleClick() {
+  PlayFx::PlayUISound(5);
   TrackWithLevel("double_click");
   const int serial = mOpens;
   VYQAdService::Instance()->ShowAd(kDoubleAdId, [this, serial](const VYQAdData& r) {
@@ -156,7 +156,7 @@ void VYQWinRewardFormBase::OnDoubleClick() {
   }, true);
 }
 
-void VYQWinRewardFormBase::OnDoubleAdResult(const VYQAdData& result) {
+void WinRewardFormBase::OnDoubleAdResult(const VYQAdData& result) {
   if (result.mStatus != CALL_SUCCESS) {
     VYQMsgDialog::ShowLocalizedTip("20022");
     return;
@@ -166,9 +166,9 @@ void VYQWinRewardFormBase::OnDoubleAdResult(const VYQAdData& result) {
   OnContinue();
 }
 
-void VYQWinRewardFormBase::OnContinue() {
+void WinRewardFormBase::OnContinue() {
   if (!available()) return;
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   // A stars grant that the animation has not reached yet still lands.
   CompleteAnimation();
   const std::optional<VYQLevelData> level = mLevel;
@@ -177,7 +177,7 @@ void VYQWinRewardFormBase::OnContinue() {
   else ExitLevel();
 }
 
-void VYQWinRewardFormBase::ExitLevel() { VYQGameService::Instance()->ExitGame(); }
+void WinRewardFormBase::ExitLevel() { VYQGameService::Instance()->ExitGame(); }
 
 // ---- no-star win form ---------------------------------------------------------------------------
 
@@ -340,7 +340,7 @@ void VYQWinDownForm::OnOpen(const fw::UserData& userData) {
     mSubscribed = true;
   }
   if (VYQPropItem* gold = mGoldItem.get()) gold->SetProp(101, false);
-  VYQPlayPopupOpenAnimation(this, nullptr);
+  PlayPopupOpenAnimation(this, nullptr);
   const VYQLevelData* level = userData.Get<VYQLevelData>();
   if (!level) return;
   mLevel = *level;
@@ -408,7 +408,7 @@ void VYQWinDownForm::Save() {
 }
 
 void VYQWinDownForm::OnSaveClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   Save();
 }
 
@@ -419,7 +419,7 @@ void VYQWinDownForm::OnAdUnlocked() {
 }
 
 void VYQWinDownForm::OnContinue() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   const int level = mLevel ? mLevel->Level : 0;
   const bool firstOfFive = mLevel && mLevel->IsPass == 0 && mRow && mRow->SourceType() == 1 && level <= 5;
   if (!firstOfFive) {
@@ -429,11 +429,11 @@ void VYQWinDownForm::OnContinue() {
     return;
   }
   // The picture stays under the level choice, which closes it (or leaves the level) itself.
-  OpenForm(VYQWinForms::kLevelChoiceForm, fw::UserData(true));
+  OpenForm(WinForms::kLevelChoiceForm, fw::UserData(true));
 }
 
 void VYQWinDownForm::OnHome() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   Close(true);
   VYQGameService::Instance()->ExitGame();
 }
@@ -456,10 +456,10 @@ void VYQWinVideoForm::OnInit(const fw::UserData& userData) {
 void VYQWinVideoForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
   if (VYQPropItem* gold = mGoldItem.get()) gold->SetProp(101, false);
-  VYQPlayPopupOpenAnimation(this, nullptr);
+  PlayPopupOpenAnimation(this, nullptr);
   mVideo = nullptr;
   if (!userData.HasValue()) return;
-  mVideo = VYQWinForms::FindVideoOfLevel(userData.Get<VYQLevelData>());
+  mVideo = WinForms::FindVideoOfLevel(userData.Get<VYQLevelData>());
   if (!mVideo) {
     VYQDebug::LogWarning0("VYQWinVideoForm: the level has no video record");
     return;
@@ -486,7 +486,7 @@ void VYQWinVideoForm::SaveCurrent() {
 }
 
 void VYQWinVideoForm::OnSaveClick() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   SaveCurrent();
 }
 
@@ -497,7 +497,7 @@ void VYQWinVideoForm::OnAdUnlocked() {
 }
 
 void VYQWinVideoForm::OnContinue() {
-  VYQPlayFx::PlayUISound(5);
+  PlayFx::PlayUISound(5);
   Close(true);
   VYQGameService::Instance()->ExitGame();
 }

@@ -32,18 +32,18 @@ class VYQRewardItem;
 class VYQVideoNode;
 class VYQVideoSlideNode;
 
-namespace VYQWinForms {
+namespace WinForms {
 /// The gold of a won level: 6 to 9, doubled for VIP.
 int RollGold();
 /// The video record (VideoInfo row) whose pictures include the level's picture, or null.
 const VYQLogic::VYQVideoInfo* FindVideoOfLevel(const VYQLevelData* level);
 /// The level choice form that follows a first win of levels 1-5.
 inline constexpr int kLevelChoiceForm = 11007;
-}  // namespace VYQWinForms
+}  // namespace WinForms
 
 /// Shared by both reward forms: the gold paid, the ad that pays it again, the opening animation.
-class VYQWinRewardFormBase : public UGuiForm {
-  ENG_COMPONENT(VYQWinRewardFormBase)
+class WinRewardFormBase : public UGuiForm {
+  ENG_COMPONENT(WinRewardFormBase)
  public:
   static constexpr int kGold = 101;
   static constexpr int kStars = 102;
@@ -84,7 +84,7 @@ class VYQWinRewardFormBase : public UGuiForm {
   eng::Ref<eng::GameObject> mAdButton;
 };
 
-class VYQWinForm : public VYQWinRewardFormBase {
+class VYQWinForm : public WinRewardFormBase {
   ENG_COMPONENT(VYQWinForm)
  public:
   static constexpr int FormId = 12004;
@@ -99,7 +99,7 @@ class VYQWinForm : public VYQWinRewardFormBase {
 
   template <class B>
   static void Reflect(B& b) {
-    VYQWinRewardFormBase::Reflect(b);
+    WinRewardFormBase::Reflect(b);
   }
 
  private:
@@ -108,7 +108,7 @@ class VYQWinForm : public VYQWinRewardFormBase {
   eng::Ref<eng::GameObject> mRewardList, mTemplate, mTipNode, mPanel;
 };
 
-class VYQWinStarForm : public VYQWinRewardFormBase {
+class VYQWinStarForm : public WinRewardFormBase {
   ENG_COMPONENT(VYQWinStarForm)
  public:
   static constexpr int FormId = 12014;
@@ -122,7 +122,7 @@ class VYQWinStarForm : public VYQWinRewardFormBase {
 
   template <class B>
   static void Reflect(B& b) {
-    VYQWinRewardFormBase::Reflect(b);
+    WinRewardFormBase::Reflect(b);
   }
 
  private:

@@ -77,7 +77,7 @@ bool VYQGuideService::IsGuideDone(int id) {
 
 bool VYQGuideService::TryStartGuide(int id) {
   if (IsGuideDone(id)) return false;
-  const VYQGuideInfo* row = VYQLogic::VYQDataTables::Row<VYQGuideInfo>(id);
+  const VYQGuideInfo* row = VYQLogic::DataTables::Row<VYQGuideInfo>(id);
   if (!row) return false;
   auto* levels = VYQLevelService::Instance();
   if (!levels->HasPlayData() || levels->PlayData().CurLevel < row->Level()) return false;
@@ -93,7 +93,7 @@ void VYQGuideService::StartGuide(const VYQGuideInfo& row) {
 }
 
 void VYQGuideService::StartNextGuide(const VYQGuideInfo& row) {
-  const VYQGuideInfo* next = VYQLogic::VYQDataTables::Row<VYQGuideInfo>(row.Id() + 1);
+  const VYQGuideInfo* next = VYQLogic::DataTables::Row<VYQGuideInfo>(row.Id() + 1);
   if (next && next->GuideGroup() == row.GuideGroup()) StartGuide(*next);
 }
 
@@ -110,7 +110,7 @@ void VYQGuideService::Save() {
 }
 
 fw::UIFormLogic* VYQGuideService::FindLoadedFormLogic(int formId) {
-  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQUIFormInfo>(formId);
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQUIFormInfo>(formId);
   fw::UIComponent* ui = VYQGameEntryBase::UI();
   if (!row || !ui) return nullptr;
   for (fw::UIForm* form : ui->GetAllLoadedUIForms())

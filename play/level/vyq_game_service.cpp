@@ -39,13 +39,13 @@ void VYQGameService::UseProp(const PropUseData& data) {
 
 void VYQGameService::SelectProp(int propId) {
   switch (propId) {
-    case VYQLevelProps::Freeze:
+    case LevelProps::Freeze:
       mFreezeTimeLeft = mFreezeLength;
-      UseProp(PropUseData(VYQLevelProps::Freeze, mCleanerStart, BlockColor::Red));
-      VYQNotification::Push(this, kGameChannel, "Game_ActiveProp", PropActive(VYQLevelProps::Freeze, true));
+      UseProp(PropUseData(LevelProps::Freeze, mCleanerStart, BlockColor::Red));
+      VYQNotification::Push(this, kGameChannel, "Game_ActiveProp", PropActive(LevelProps::Freeze, true));
       break;
-    case VYQLevelProps::Hammer:
-    case VYQLevelProps::Cleaner:
+    case LevelProps::Hammer:
+    case LevelProps::Cleaner:
       mArmedProp = propId;
       VYQNotification::Push(this, kGameChannel, "Game_ActiveProp", PropActive(propId, true));
       break;
@@ -55,19 +55,19 @@ void VYQGameService::SelectProp(int propId) {
 }
 
 void VYQGameService::UseHammerOnBlock() {
-  UseProp(PropUseData(VYQLevelProps::Hammer, mCleanerStart, BlockColor::Red));
+  UseProp(PropUseData(LevelProps::Hammer, mCleanerStart, BlockColor::Red));
   mArmedProp = 0;
-  VYQNotification::Push(this, kGameChannel, "Game_ActiveProp", PropActive(VYQLevelProps::Hammer, false));
+  VYQNotification::Push(this, kGameChannel, "Game_ActiveProp", PropActive(LevelProps::Hammer, false));
 }
 
 void VYQGameService::UseCleanerOnBlock(BlockColor color) {
-  UseProp(PropUseData(VYQLevelProps::Cleaner, mCleanerEnd, color));
+  UseProp(PropUseData(LevelProps::Cleaner, mCleanerEnd, color));
   mArmedProp = 0;
-  VYQNotification::Push(this, kGameChannel, "Game_ActiveProp", PropActive(VYQLevelProps::Cleaner, false));
+  VYQNotification::Push(this, kGameChannel, "Game_ActiveProp", PropActive(LevelProps::Cleaner, false));
 }
 
 void VYQGameService::EndFreeze() {
-  VYQNotification::Push(this, kGameChannel, "Game_ActiveProp", PropActive(VYQLevelProps::Freeze, false));
+  VYQNotification::Push(this, kGameChannel, "Game_ActiveProp", PropActive(LevelProps::Freeze, false));
 }
 
 // ---- level flow --------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "play/level/vyq_game_types.h"
 
-namespace VYQColorRules {
+namespace ColorRules {
 
 bool IsKnown(BlockColor c) { return eng::EnumToName(c) != nullptr; }
 
@@ -27,4 +27,4 @@ BlockColor PlainOf(BlockColor c) {
   }
 }
 
-}  // namespace VYQColorRules
+}  // namespace ColorRules

@@ -65,12 +65,12 @@ enum class GameEffectType : int32_t {
 };
 
 /// Prop ids that level play acts on (entry prop, freeze, hammer, cleaner).
-namespace VYQLevelProps {
+namespace LevelProps {
 inline constexpr int32_t Entry = 3;
 inline constexpr int32_t Freeze = 110;
 inline constexpr int32_t Hammer = 111;
 inline constexpr int32_t Cleaner = 112;
-}  // namespace VYQLevelProps
+}  // namespace LevelProps
 
 /// Payload of "Game_ActiveProp".
 struct PropActive {
@@ -92,7 +92,7 @@ struct PropUseData {
 /// Level events travel on this channel of the event bus.
 inline constexpr int kGameChannel = 40001;
 
-namespace VYQColorRules {
+namespace ColorRules {
 /// A colour a layout may give a block, door, gate or chain.
 bool IsKnown(BlockColor c);
 bool IsStar(BlockColor c);
@@ -102,7 +102,7 @@ bool DoorTakes(BlockColor block, BlockColor door);
 bool GateMatches(BlockColor block, BlockColor gate);
 /// The plain colour a star colour is drawn in (Khaki_Star -> Khaki); plain colours unchanged.
 BlockColor PlainOf(BlockColor c);
-}  // namespace VYQColorRules
+}  // namespace ColorRules
 
 ENG_ENUM_NAMES(GameEnumStatus, {"None", 0}, {"GameReady", 1}, {"GamePlaying", 2}, {"GamePause", 3}, {"GameWin", 4},
                {"GameLose", 5})

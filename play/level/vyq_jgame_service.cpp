@@ -21,7 +21,7 @@
 #include "play/board/vyq_drag_handler.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_game_service.h"
-#include "play/level/vyq_level_layout.h"
+#include "play/level/level_layout.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/board/vyq_win_effect_entity.h"
 #include "progression/player/vyq_player_service.h"
@@ -89,12 +89,12 @@ void VYQJGameService::ReloadCatalogues() {
   mMapLevels.clear();
   mElements.clear();
   int lastId = 0;
-  if (auto* maps = VYQLogic::VYQDataTables::Table<VYQMapLevelInfo>())
+  if (auto* maps = VYQLogic::DataTables::Table<VYQMapLevelInfo>())
     for (const VYQMapLevelInfo& row : *maps) {
       mMapLevels[row.Id()] = &row;
       lastId = row.Id();
     }
-  if (auto* elements = VYQLogic::VYQDataTables::Table<VYQGameElementInfo>())
+  if (auto* elements = VYQLogic::DataTables::Table<VYQGameElementInfo>())
     for (const VYQGameElementInfo& row : *elements) mElements.push_back(&row);
   auto* common = VYQCommonService::Instance();
   auto* levels = VYQLevelService::Instance();
@@ -194,7 +194,7 @@ void VYQJGameService::SetGameStatus(GameEnumStatus s, const fw::UserData& userDa
     case GameEnumStatus::GameReady: mPendingStatus = GameEnumStatus::None; break;
     case GameEnumStatus::GamePlaying:
       // The entry prop is spent on the first play only; a player without one plays all the same.
-      if (mPrevStatus == GameEnumStatus::GameReady) VYQPropsService::Instance()->TryUseProp(VYQLevelProps::Entry, 1);
+      if (mPrevStatus == GameEnumStatus::GameReady) VYQPropsService::Instance()->TryUseProp(LevelProps::Entry, 1);
       break;
     case GameEnumStatus::GamePause:
       // A pause ends the drag under way: nothing keeps following a finger while paused.
@@ -376,7 +376,7 @@ void VYQJGameService::PreloadMapLayout(const VYQMapLevelInfo& row, std::function
     if (onLoaded) onLoaded(true);
     return;
   }
-  const VYQEntityInfo* entity = VYQLogic::VYQDataTables::Row<VYQEntityInfo>(key);
+  const VYQEntityInfo* entity = VYQLogic::DataTables::Row<VYQEntityInfo>(key);
   if (!entity) {
     VYQDebug::LogWarning0("Can not load entity id '" + std::to_string(key) + "' from data table.");
     return;
@@ -392,7 +392,7 @@ void VYQJGameService::PreloadMapLayout(const VYQMapLevelInfo& row, std::function
          auto prefab = std::dynamic_pointer_cast<eng::Prefab>(a);
          std::vector<std::string> errors;
          if (!prefab) errors.push_back("the asset is not a prefab");
-         else VYQLevelLayout::Validate(*prefab, errors);
+         else LevelLayout::Validate(*prefab, errors);
          if (!errors.empty()) {
            std::string why;
            for (auto& e : errors) why += (why.empty() ? "" : "; ") + e;

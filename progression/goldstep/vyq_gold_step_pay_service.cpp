@@ -52,7 +52,7 @@ void VYQGoldStepPayService::LoadData() {
   }
   if (data_.mList.empty()) CreateDefaultData();
   steps_.clear();
-  if (const auto* table = VYQLogic::VYQDataTables::Table<VYQLogic::VYQGoldStepInfo>())
+  if (const auto* table = VYQLogic::DataTables::Table<VYQLogic::VYQGoldStepInfo>())
     for (const VYQLogic::VYQGoldStepInfo& row : *table) steps_.push_back(&row);
 }
 
@@ -95,19 +95,19 @@ int VYQGoldStepPayService::GetStepState(int stepId, int tier) const {
   const VYQLogic::VYQGoldStepInfo* step = GetStepInfo(stepId);
   if (!step) {
     VYQDebug::LogD("GetCurStepPayInfo data is null");
-    return int(VYQGoldStepState::Locked);
+    return int(GoldStepState::Locked);
   }
-  if (!IsTierBought(tier)) return int(VYQGoldStepState::Locked);
+  if (!IsTierBought(tier)) return int(GoldStepState::Locked);
   if (VYQPlayerService::Instance()->GetCurrentLevel() < step->Level())
-    return int(VYQGoldStepState::LevelTooLow);
+    return int(GoldStepState::LevelTooLow);
   const std::vector<int>& claimed = Tier(tier)->List;
   return std::find(claimed.begin(), claimed.end(), stepId) != claimed.end()
-             ? int(VYQGoldStepState::Claimed)
-             : int(VYQGoldStepState::Claimable);
+             ? int(GoldStepState::Claimed)
+             : int(GoldStepState::Claimable);
 }
 
 bool VYQGoldStepPayService::ClaimStep(int stepId, int tier) {
-  if (GetStepState(stepId, tier) != int(VYQGoldStepState::Claimable)) return false;
+  if (GetStepState(stepId, tier) != int(GoldStepState::Claimable)) return false;
   const VYQLogic::VYQGoldStepInfo* step = GetStepInfo(stepId);
   VYQPropsService::Instance()->AddProp(kGold, step->GoldOf(tier), true);
   Tier(tier)->List.push_back(stepId);
@@ -125,7 +125,7 @@ void VYQGoldStepPayService::RefreshReddot() {
   int count = 0;
   for (const auto* step : steps_)
     for (int tier = 0; tier < int(data_.mList.size()); ++tier)
-      if (GetStepState(step->Id(), tier) == int(VYQGoldStepState::Claimable)) {
+      if (GetStepState(step->Id(), tier) == int(GoldStepState::Claimable)) {
         ++count;
         break;
       }

@@ -30,7 +30,7 @@ struct VYQGoldStepDataObs {
 };
 
 /// What a step button shows.
-enum class VYQGoldStepState : int { Locked = 0, Claimable = 1, LevelTooLow = 2, Claimed = 3 };
+enum class GoldStepState : int { Locked = 0, Claimable = 1, LevelTooLow = 2, Claimed = 3 };
 
 class VYQGoldStepPayService : public VYQInstance<VYQGoldStepPayService> {
   friend class VYQInstance<VYQGoldStepPayService>;

@@ -82,7 +82,7 @@ void VYQPropsService::LoadData() {
     }
   }
   // Props added to the table since the counts were saved start at their default.
-  if (auto* table = VYQLogic::VYQDataTables::Table<VYQLogic::VYQPropInfo>()) {
+  if (auto* table = VYQLogic::DataTables::Table<VYQLogic::VYQPropInfo>()) {
     for (const auto& row : *table) {
       if (counts_.count(row.Id())) continue;
       VYQDebug::Log(">>> load 补充配置表新增数据 " + std::to_string(row.Id()));
@@ -128,7 +128,7 @@ bool VYQPropsService::TryUseProp(int propId, int amount) {
 }
 
 const VYQLogic::VYQPropInfo* VYQPropsService::GetPropInfo(int propId) const {
-  return VYQLogic::VYQDataTables::Row<VYQLogic::VYQPropInfo>(propId);
+  return VYQLogic::DataTables::Row<VYQLogic::VYQPropInfo>(propId);
 }
 
 std::string VYQPropsService::GetPropName(int propId) {
@@ -153,7 +153,7 @@ const std::vector<VYQPropRewardData>& VYQPropsService::GetRewardJson(const VYQLo
 }
 
 std::optional<std::vector<VYQPropRewardData>> VYQPropsService::GetRewardList(int rewardId) const {
-  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQRewardInfo>(rewardId);
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQRewardInfo>(rewardId);
   if (!row) return std::nullopt;
   return GetRewardJson(*row);
 }
@@ -183,7 +183,7 @@ void VYQPropsService::GrantReward(const VYQPropRewardData* entry, bool isDouble,
 }
 
 void VYQPropsService::GrantRewardById(int rewardId, bool isDouble, bool showForm) {
-  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQRewardInfo>(rewardId);
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQRewardInfo>(rewardId);
   if (!row) return;
   // A copy: a grant may reload nothing, but the list must not change under the loop.
   const std::vector<VYQPropRewardData> list = GetRewardJson(*row);
@@ -204,7 +204,7 @@ bool VYQPropsService::GrantRewardText(const std::string& text, bool isDouble) {
 }
 
 void VYQPropsService::GrantImageReward(int id, int count, bool isDouble) {
-  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQImageRewardInfo>(id);
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQImageRewardInfo>(id);
   if (!row) {
     VYQDebug::Error("VYQPropsService: picture reward " + std::to_string(id) + " has no row; nothing is granted");
     return;

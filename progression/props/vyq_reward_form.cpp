@@ -4,7 +4,7 @@
 #include "engine/prefab/prefab.h"
 #include "engine/scene/reflect.h"
 #include "engine/scene/transform.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/level/vyq_jgame_service.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/props/vyq_reward_item.h"
@@ -14,7 +14,7 @@ void VYQRewardForm::RegisterTypes() {
   static bool done = false;
   if (done) return;
   done = true;
-  VYQPlayForms::RegisterTypes();  // the prop counter and the reward cell
+  PlayForms::RegisterTypes();  // the prop counter and the reward cell
   eng::TypeRegistry::Get().RegisterComponent<VYQRewardForm>("VYQRewardForm");
 }
 

@@ -27,7 +27,7 @@ void VYQRewardItem::SetData(const VYQPropRewardData& entry, int multiple) {
   if (eng::Text* t = num_.get()) t->set_text("x" + std::to_string(count));
   if (entry.gid >= VYQPropsService::kFirstImageRewardId) {
     // A picture reward shows its row's own icon ("<atlas>/<sprite>") at the sprite's size.
-    const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQImageRewardInfo>(entry.gid);
+    const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQImageRewardInfo>(entry.gid);
     if (eng::Image* image = icon_.get(); image && row)
       UIUtils::ReplaceImageAtlasInModules(image, row->IconAtlas(), row->IconSprite(), true);
   } else {

@@ -54,7 +54,7 @@ void VYQShopService::ResetDailyCounts() {
   Load();
   ++resets_;
   for (auto it = counts_.begin(); it != counts_.end();) {
-    const VYQShopInfo* row = VYQLogic::VYQDataTables::Row<VYQShopInfo>(it->first);
+    const VYQShopInfo* row = VYQLogic::DataTables::Row<VYQShopInfo>(it->first);
     it = row && row->LimitType() == 2 ? counts_.erase(it) : std::next(it);
   }
   nlohmann::json j = nlohmann::json::object();
@@ -74,8 +74,8 @@ void VYQShopService::ResetForTests() {
 // ---- pack cell ----------------------------------------------------------------------------------
 
 namespace {
-VYQPayHandler& PayHandler() {
-  static VYQPayHandler handler;
+PayCallback& PayHandler() {
+  static PayCallback handler;
   return handler;
 }
 
@@ -91,7 +91,7 @@ std::string Price(float price) {
 }
 }  // namespace
 
-void VYQShopPackItem::SetPayHandler(VYQPayHandler handler) { PayHandler() = std::move(handler); }
+void VYQShopPackItem::SetPayHandler(PayCallback handler) { PayHandler() = std::move(handler); }
 
 void VYQShopPackItem::Awake() { Bind(); }
 
@@ -115,7 +115,7 @@ void VYQShopPackItem::SetData(const VYQShopInfo* row) {
   if (!row) return;
   if (eng::Text* t = title_.get()) t->set_text(Localized("ShopPack" + std::to_string(row->Id())));
   if (eng::Text* t = price_.get()) t->set_text(Price(row->Price()));
-  const auto* reward = VYQLogic::VYQDataTables::Row<VYQLogic::VYQRewardInfo>(row->RewardId());
+  const auto* reward = VYQLogic::DataTables::Row<VYQLogic::VYQRewardInfo>(row->RewardId());
   const size_t n = reward ? reward->Rewards().size() : 0;
   for (size_t i = 0; i < rewards_.size(); ++i) {
     eng::GameObject* cell = rewards_[i].get();
@@ -145,7 +145,7 @@ void VYQShopPackItem::OnBuyClick() {
 void VYQShopPackItem::OnPaid(int rowId, bool paid) {
   if (!paid || !row_ || row_->Id() != rowId) return;
   VYQShopService::Instance()->AddBuyCount(row_);
-  if (const auto* reward = VYQLogic::VYQDataTables::Row<VYQLogic::VYQRewardInfo>(row_->RewardId()))
+  if (const auto* reward = VYQLogic::DataTables::Row<VYQLogic::VYQRewardInfo>(row_->RewardId()))
     for (const VYQPropRewardData& entry : reward->Rewards()) VYQPropsService::Instance()->AddProp(entry.gid, entry.nums, true);
   if (OnBought) OnBought();
 }

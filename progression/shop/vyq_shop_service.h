@@ -48,7 +48,7 @@ class VYQShopService : public VYQInstance<VYQShopService> {
 };
 
 /// The platform's answer to a purchase: true when it was paid.
-using VYQPayHandler = std::function<void(const VYQLogic::VYQShopInfo& row, std::function<void(bool paid)> done)>;
+using PayCallback = std::function<void(const VYQLogic::VYQShopInfo& row, std::function<void(bool paid)> done)>;
 
 class VYQShopPackItem : public eng::Component {
   ENG_COMPONENT(VYQShopPackItem)
@@ -63,7 +63,7 @@ class VYQShopPackItem : public eng::Component {
   void OnBuyClick();
 
   /// Replaces the platform's payment (null: the desktop stand-in, which pays at once).
-  static void SetPayHandler(VYQPayHandler handler);
+  static void SetPayHandler(PayCallback handler);
 
   template <class B>
   static void Reflect(B& b) {

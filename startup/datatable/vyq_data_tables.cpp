@@ -10,7 +10,7 @@
 #include "startup/datatable/vyq_picture_tables.h"
 
 namespace VYQLogic {
-namespace VYQDataTables {
+namespace DataTables {
 
 namespace {
 template <class T>
@@ -43,5 +43,5 @@ bool HasRowClass(std::string_view tableName) {
   return fw::DataRowRegistry::Has("VYQLogic.VYQ" + std::string(tableName));
 }
 
-}  // namespace VYQDataTables
+}  // namespace DataTables
 }  // namespace VYQLogic

@@ -25,7 +25,7 @@ struct VYQPreloadingData {
   static constexpr std::array<std::string_view, 0> Entities = {};
 };
 
-namespace VYQDataTables {
+namespace DataTables {
 /// Makes the row classes written so far loadable by name (idempotent).
 void RegisterRowClasses();
 /// Whether the row class of a table name is registered.
@@ -43,6 +43,6 @@ const T* Row(int id) {
   const fw::DataTable<T>* t = Table<T>();
   return t ? t->GetDataRow(id) : nullptr;
 }
-}  // namespace VYQDataTables
+}  // namespace DataTables
 
 }  // namespace VYQLogic

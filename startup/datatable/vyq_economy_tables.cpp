@@ -4,7 +4,7 @@
 
 namespace VYQLogic {
 
-void VYQPropInfo::Read(VYQDataRowReader& r) {
+void VYQPropInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_Icon = r.String("Icon");
@@ -25,18 +25,18 @@ std::vector<VYQPropRewardData> VYQRewardInfo::ParseRewards(const std::string& ce
   try {
     return nlohmann::json::parse(json).get<std::vector<VYQPropRewardData>>();
   } catch (const std::exception& e) {
-    throw VYQDataRowException(std::string(column) + ": not a reward list (" + e.what() + "): '" + cell + "'");
+    throw DataRowException(std::string(column) + ": not a reward list (" + e.what() + "): '" + cell + "'");
   }
 }
 
-void VYQRewardInfo::Read(VYQDataRowReader& r) {
+void VYQRewardInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_Rewards = ParseRewards(r.String("Rewards"), "Rewards");
   m_SinRewards = ParseRewards(r.String("SinRewards"), "SinRewards");
 }
 
-void VYQShopInfo::Read(VYQDataRowReader& r) {
+void VYQShopInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_LimitNum = r.Int("LimitNum");
@@ -51,14 +51,14 @@ void VYQShopInfo::Read(VYQDataRowReader& r) {
   m_Image = r.String("Image");
 }
 
-void VYQAdsInfo::Read(VYQDataRowReader& r) {
+void VYQAdsInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_PlaceId = r.String("PlaceId");
   m_AdType = r.Int("AdType");
 }
 
-void VYQVIPInfo::Read(VYQDataRowReader& r) {
+void VYQVIPInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_Price = r.Float("Price");
@@ -68,7 +68,7 @@ void VYQVIPInfo::Read(VYQDataRowReader& r) {
   m_Days = r.Int("Days");
 }
 
-void VYQPackSupriseInfo::Read(VYQDataRowReader& r) {
+void VYQPackSupriseInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_RootName = r.String("RootName");

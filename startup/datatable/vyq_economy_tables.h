@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "progression/props/vyq_prop_reward_data.h"
-#include "startup/datatable/vyq_data_row.h"
+#include "startup/datatable/data_row.h"
 
 namespace VYQLogic {
 
 /// One prop kind (table "PropInfo").
-class VYQPropInfo : public VYQDataRow<VYQPropInfo> {
-  VYQ_MODEL(VYQPropInfo)
+class VYQPropInfo : public DataRow<VYQPropInfo> {
+  SV_MODEL(VYQPropInfo)
  public:
   const std::string& Icon() const { return m_Icon; }
   /// Gold for one unit in the prop purchase form.
@@ -22,7 +22,7 @@ class VYQPropInfo : public VYQDataRow<VYQPropInfo> {
   /// Dictionary key of the prop's description in the level's prop pop-up.
   const std::string& DescKey() const { return m_DescKey; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   std::string m_Icon;
@@ -33,8 +33,8 @@ class VYQPropInfo : public VYQDataRow<VYQPropInfo> {
 
 /// One reward list (table "RewardInfo"). The cells hold JSON arrays with every double quote
 /// doubled; the reader halves them.
-class VYQRewardInfo : public VYQDataRow<VYQRewardInfo> {
-  VYQ_MODEL(VYQRewardInfo)
+class VYQRewardInfo : public DataRow<VYQRewardInfo> {
+  SV_MODEL(VYQRewardInfo)
  public:
   const std::vector<VYQPropRewardData>& Rewards() const { return m_Rewards; }
   /// Used instead of Rewards for players who came by link, when not empty.
@@ -44,9 +44,9 @@ class VYQRewardInfo : public VYQDataRow<VYQRewardInfo> {
     return linkedPlayer && !m_SinRewards.empty() ? m_SinRewards : m_Rewards;
   }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
   /// A reward cell's list: doubled quotes halved, then JSON; an empty cell is an empty list.
-  /// Throws VYQDataRowException naming the column for anything else.
+  /// Throws DataRowException naming the column for anything else.
   static std::vector<VYQPropRewardData> ParseRewards(const std::string& cell, const char* column);
 
  private:
@@ -54,8 +54,8 @@ class VYQRewardInfo : public VYQDataRow<VYQRewardInfo> {
 };
 
 /// One shop offer (table "ShopInfo"); the id is the product number handed to the payment.
-class VYQShopInfo : public VYQDataRow<VYQShopInfo> {
-  VYQ_MODEL(VYQShopInfo)
+class VYQShopInfo : public DataRow<VYQShopInfo> {
+  SV_MODEL(VYQShopInfo)
  public:
   /// Purchases allowed; 0 or less: no limit and no counting.
   int LimitNum() const { return m_LimitNum; }
@@ -72,7 +72,7 @@ class VYQShopInfo : public VYQDataRow<VYQShopInfo> {
   const std::string& Icon() const { return m_Icon; }
   const std::string& Image() const { return m_Image; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   int m_LimitNum = 0, m_LimitType = 0, m_RewardId = 0, m_PayType = 0, m_ShopType = 0, m_UnlockLevel = 0;
@@ -81,14 +81,14 @@ class VYQShopInfo : public VYQDataRow<VYQShopInfo> {
 };
 
 /// One ad place (table "AdsInfo").
-class VYQAdsInfo : public VYQDataRow<VYQAdsInfo> {
-  VYQ_MODEL(VYQAdsInfo)
+class VYQAdsInfo : public DataRow<VYQAdsInfo> {
+  SV_MODEL(VYQAdsInfo)
  public:
   const std::string& PlaceId() const { return m_PlaceId; }
   /// A value of AdsType (0 None, 1 top banner, 2 bottom banner, 3 interstitial, 4 rewarded video).
   int AdType() const { return m_AdType; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   std::string m_PlaceId;
@@ -96,8 +96,8 @@ class VYQAdsInfo : public VYQDataRow<VYQAdsInfo> {
 };
 
 /// One VIP tier (table "VIPInfo"): 1 and 2 are timed, above 2 permanent.
-class VYQVIPInfo : public VYQDataRow<VYQVIPInfo> {
-  VYQ_MODEL(VYQVIPInfo)
+class VYQVIPInfo : public DataRow<VYQVIPInfo> {
+  SV_MODEL(VYQVIPInfo)
  public:
   float Price() const { return m_Price; }
   int ShopId() const { return m_ShopId; }
@@ -107,7 +107,7 @@ class VYQVIPInfo : public VYQDataRow<VYQVIPInfo> {
   /// Days a timed tier lasts.
   int Days() const { return m_Days; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   float m_Price = 0;
@@ -117,8 +117,8 @@ class VYQVIPInfo : public VYQDataRow<VYQVIPInfo> {
 };
 
 /// One picture surprise pack (table "PackSupriseInfo").
-class VYQPackSupriseInfo : public VYQDataRow<VYQPackSupriseInfo> {
-  VYQ_MODEL(VYQPackSupriseInfo)
+class VYQPackSupriseInfo : public DataRow<VYQPackSupriseInfo> {
+  SV_MODEL(VYQPackSupriseInfo)
  public:
   /// The pack's picture category; also the dictionary key of its title.
   const std::string& RootName() const { return m_RootName; }
@@ -130,14 +130,14 @@ class VYQPackSupriseInfo : public VYQDataRow<VYQPackSupriseInfo> {
   /// Offered but locked while the current level is below UnlockLevel.
   bool IsLockedAt(int currentLevel) const { return currentLevel < m_UnlockLevel; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   std::string m_RootName;
   int m_ShopId = 0, m_Sort = 0, m_CoverImageId = 0, m_Total = 0, m_UnlockLevel = 0;
 };
 
-/// Makes the economy rows loadable by their table names (part of VYQDataTables::RegisterRowClasses).
+/// Makes the economy rows loadable by their table names (part of DataTables::RegisterRowClasses).
 void RegisterEconomyRows();
 
 }  // namespace VYQLogic

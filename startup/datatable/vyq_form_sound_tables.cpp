@@ -25,7 +25,7 @@ struct Cells {
                       std::to_string(n) + " are needed: '" + std::string(row.substr(0, 120)) + "'");
     return false;
   }
-  std::string Text(size_t i) const { return std::string(VYQDataTableCells::TrimCell(cells[i])); }
+  std::string Text(size_t i) const { return std::string(DataTableCells::TrimCell(cells[i])); }
   bool Int(size_t i, int& out) const {
     std::string t = Text(i);
     char* end = nullptr;
@@ -62,7 +62,7 @@ bool VYQUIFormInfo::ParseDataRow(std::string_view rowText, const fw::UserData& u
 }
 
 bool VYQUIFormInfo::ParseDataRow(std::span<const uint8_t> rowBytes, const fw::UserData& /*userData*/) {
-  VYQBytesRowReader r(rowBytes);
+  BytesRowReader r(rowBytes);
   m_Id = r.Int("Id");
   m_RootName = r.String("RootName");
   m_ModuleName = r.String("ModuleName");
@@ -74,7 +74,7 @@ bool VYQUIFormInfo::ParseDataRow(std::span<const uint8_t> rowBytes, const fw::Us
 }
 
 bool VYQSoundInfo::ParseDataRow(std::string_view rowText, const fw::UserData& /*userData*/) {
-  Cells c{VYQDataTableCells::SplitRow(rowText), rowText, "SoundInfo"};
+  Cells c{DataTableCells::SplitRow(rowText), rowText, "SoundInfo"};
   if (!c.Has(8)) return false;
   int unread = 0;
   if (!c.Int(1, m_Id)) return false;
@@ -83,7 +83,7 @@ bool VYQSoundInfo::ParseDataRow(std::string_view rowText, const fw::UserData& /*
 }
 
 bool VYQSoundInfo::ParseDataRow(std::span<const uint8_t> rowBytes, const fw::UserData& /*userData*/) {
-  VYQBytesRowReader r(rowBytes);
+  BytesRowReader r(rowBytes);
   m_Id = r.Int("Id");
   m_AssetName = r.String("AssetName");
   m_Volume = r.Float("Volume");

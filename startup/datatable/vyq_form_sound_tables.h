@@ -12,14 +12,14 @@
 #include <string_view>
 
 #include "core/data/vyq_model_base.h"
-#include "startup/datatable/vyq_data_row.h"
+#include "startup/datatable/data_row.h"
 #include "ui/forms/sound_extension.h"
 #include "ui/forms/ui_extension.h"
 
 namespace VYQLogic {
 
 class VYQUIFormInfo : public VYQUIFormBaseInfo {
-  VYQ_MODEL(VYQUIFormInfo)
+  SV_MODEL(VYQUIFormInfo)
  public:
   bool ParseDataRow(std::string_view rowText, const fw::UserData& userData) override;
   bool ParseDataRow(std::span<const uint8_t> rowBytes, const fw::UserData& userData) override;
@@ -30,8 +30,8 @@ class VYQUIFormInfo : public VYQUIFormBaseInfo {
   }
 };
 
-class VYQSoundInfo : public VYQModelBase, public VYQSoundInfoRow {
-  VYQ_MODEL(VYQSoundInfo)
+class VYQSoundInfo : public VYQModelBase, public SoundInfoRow {
+  SV_MODEL(VYQSoundInfo)
  public:
   const std::string& AssetName() const { return m_AssetName; }
   float Volume() const { return m_Volume; }
@@ -64,14 +64,14 @@ class VYQSoundInfo : public VYQModelBase, public VYQSoundInfoRow {
 };
 
 /// One language the player may choose, in display order (table "LanguageInfo").
-class VYQLanguageInfo : public VYQDataRow<VYQLanguageInfo> {
-  VYQ_MODEL(VYQLanguageInfo)
+class VYQLanguageInfo : public DataRow<VYQLanguageInfo> {
+  SV_MODEL(VYQLanguageInfo)
  public:
   /// Shown as is in the language list, never localized.
   const std::string& Name() const { return m_Name; }
   /// Code of the framework's language enumeration (8, 9, 14, 28, ...).
   int Language() const { return m_Language; }
-  void Read(VYQDataRowReader& r) {
+  void Read(DataRowReader& r) {
     m_Id = r.Int("Id");
     r.Remark();
     m_Name = r.String("Name");

@@ -4,7 +4,7 @@
 
 namespace VYQLogic {
 
-void VYQGoldStepInfo::Read(VYQDataRowReader& r) {
+void VYQGoldStepInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_Level = r.Int("Level");
@@ -13,13 +13,13 @@ void VYQGoldStepInfo::Read(VYQDataRowReader& r) {
   m_Gold2 = r.Int("Gold2");
 }
 
-void VYQGoldStepPayInfo::Read(VYQDataRowReader& r) {
+void VYQGoldStepPayInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_ShopId = r.Int("ShopId");
 }
 
-void VYQDailySigninInfo::Read(VYQDataRowReader& r) {
+void VYQDailySigninInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_RewardId = r.Int("RewardId");

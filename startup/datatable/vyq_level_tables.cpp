@@ -2,7 +2,7 @@
 
 namespace VYQLogic {
 
-void VYQMapLevelInfo::Read(VYQDataRowReader& r) {
+void VYQMapLevelInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   m_EntityId = r.Int("EntityId");
   m_ResourceGroup = r.String("ResourceGroup");
@@ -14,7 +14,7 @@ void VYQMapLevelInfo::Read(VYQDataRowReader& r) {
   m_Unused[2] = r.Int("Column9");
 }
 
-void VYQGameLevelInfo::Read(VYQDataRowReader& r) {
+void VYQGameLevelInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_MapId = r.Int("MapId");
@@ -28,7 +28,7 @@ void VYQGameLevelInfo::Read(VYQDataRowReader& r) {
   m_Exits = r.Int("Exits");
 }
 
-void VYQGameElementInfo::Read(VYQDataRowReader& r) {
+void VYQGameElementInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   m_ElementType = r.Int("ElementType");
   m_Unused3 = r.Int("Column3");
@@ -37,20 +37,20 @@ void VYQGameElementInfo::Read(VYQDataRowReader& r) {
   m_DescKey = r.String("DescKey");
 }
 
-void VYQEntityInfo::Read(VYQDataRowReader& r) {
+void VYQEntityInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_AssetName = r.String("AssetName");
 }
 
-void VYQSceneInfo::Read(VYQDataRowReader& r) {
+void VYQSceneInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_AssetName = r.String("AssetName");
   m_Unused4 = r.Int("Column4");
 }
 
-void VYQGuideInfo::Read(VYQDataRowReader& r) {
+void VYQGuideInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_GuideGroup = r.Int("GuideGroup");
@@ -63,7 +63,7 @@ void VYQGuideInfo::Read(VYQDataRowReader& r) {
   m_FingerSide = r.Int("FingerSide");
 }
 
-void VYQCommonInfo::Read(VYQDataRowReader& r) {
+void VYQCommonInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   m_Type = r.String("Type");
   m_Key = r.String("Key");

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/config/vyq_common_service.h"
-#include "startup/datatable/vyq_data_row.h"
+#include "startup/datatable/data_row.h"
 
 namespace VYQLogic {
 
 /// One playable map (table "MapLevelInfo"); rows stand in ascending id order.
-class VYQMapLevelInfo : public VYQDataRow<VYQMapLevelInfo> {
-  VYQ_MODEL(VYQMapLevelInfo)
+class VYQMapLevelInfo : public DataRow<VYQMapLevelInfo> {
+  SV_MODEL(VYQMapLevelInfo)
  public:
   /// Id of the EntityInfo row whose asset is the board layout of this map.
   int EntityId() const { return m_EntityId; }
@@ -30,7 +30,7 @@ class VYQMapLevelInfo : public VYQDataRow<VYQMapLevelInfo> {
   /// Columns 7 to 9: parsed, not read by the game.
   const int* Unused() const { return m_Unused; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   int m_EntityId = 0;
@@ -43,8 +43,8 @@ class VYQMapLevelInfo : public VYQDataRow<VYQMapLevelInfo> {
 
 /// What a map holds and teaches (table "GameLevelInfo"), one row per map; the game reads none of
 /// it while playing, the tests keep it in step with the layouts.
-class VYQGameLevelInfo : public VYQDataRow<VYQGameLevelInfo> {
-  VYQ_MODEL(VYQGameLevelInfo)
+class VYQGameLevelInfo : public DataRow<VYQGameLevelInfo> {
+  SV_MODEL(VYQGameLevelInfo)
  public:
   /// The MapLevelInfo id described.
   int MapId() const { return m_MapId; }
@@ -61,7 +61,7 @@ class VYQGameLevelInfo : public VYQDataRow<VYQGameLevelInfo> {
   /// Blocks that must leave to win (lower layers included, dark blocks not).
   int Exits() const { return m_Exits; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   int m_MapId = 0, m_BlockCount = 0;
@@ -73,8 +73,8 @@ class VYQGameLevelInfo : public VYQDataRow<VYQGameLevelInfo> {
 };
 
 /// A board element that can be introduced to the player (table "GameElementInfo").
-class VYQGameElementInfo : public VYQDataRow<VYQGameElementInfo> {
-  VYQ_MODEL(VYQGameElementInfo)
+class VYQGameElementInfo : public DataRow<VYQGameElementInfo> {
+  SV_MODEL(VYQGameElementInfo)
  public:
   /// Looked up by this value; unique in the table.
   int ElementType() const { return m_ElementType; }
@@ -83,7 +83,7 @@ class VYQGameElementInfo : public VYQDataRow<VYQGameElementInfo> {
   const std::string& TitleKey() const { return m_TitleKey; }
   const std::string& DescKey() const { return m_DescKey; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   int m_ElementType = 0;
@@ -92,26 +92,26 @@ class VYQGameElementInfo : public VYQDataRow<VYQGameElementInfo> {
 };
 
 /// One entity template (table "EntityInfo"); the id is the entity type id and a map's EntityId.
-class VYQEntityInfo : public VYQDataRow<VYQEntityInfo> {
-  VYQ_MODEL(VYQEntityInfo)
+class VYQEntityInfo : public DataRow<VYQEntityInfo> {
+  SV_MODEL(VYQEntityInfo)
  public:
   /// Template path under the resources folder, without extension
   /// (VYQAssetUtility::GetEntityAsset(AssetName(), true)).
   const std::string& AssetName() const { return m_AssetName; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   std::string m_AssetName;
 };
 
 /// One scene (table "SceneInfo"); the id is the procedure data "NextSceneId".
-class VYQSceneInfo : public VYQDataRow<VYQSceneInfo> {
-  VYQ_MODEL(VYQSceneInfo)
+class VYQSceneInfo : public DataRow<VYQSceneInfo> {
+  SV_MODEL(VYQSceneInfo)
  public:
   const std::string& AssetName() const { return m_AssetName; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   std::string m_AssetName;
@@ -119,8 +119,8 @@ class VYQSceneInfo : public VYQDataRow<VYQSceneInfo> {
 };
 
 /// One step of the tutorial guide (table "GuideInfo").
-class VYQGuideInfo : public VYQDataRow<VYQGuideInfo> {
-  VYQ_MODEL(VYQGuideInfo)
+class VYQGuideInfo : public DataRow<VYQGuideInfo> {
+  SV_MODEL(VYQGuideInfo)
  public:
   int GuideGroup() const { return m_GuideGroup; }
   /// Localization key of the hint; empty hides the text box.
@@ -135,7 +135,7 @@ class VYQGuideInfo : public VYQDataRow<VYQGuideInfo> {
   /// 0 no finger, 1 above, 2 below, 3 left, 4 right of the target.
   int FingerSide() const { return m_FingerSide; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   int m_GuideGroup = 0, m_Unused4 = 0;
@@ -146,15 +146,15 @@ class VYQGuideInfo : public VYQDataRow<VYQGuideInfo> {
 };
 
 /// One typed setting of the "Common" table: "int", "float", "double" or "string".
-class VYQCommonInfo : public VYQDataRow<VYQCommonInfo>, public VYQCommonInfoRow {
-  VYQ_MODEL(VYQCommonInfo)
+class VYQCommonInfo : public DataRow<VYQCommonInfo>, public CommonInfoRow {
+  SV_MODEL(VYQCommonInfo)
  public:
   const std::string& Type() const { return m_Type; }
   const std::string& TypeName() const override { return m_Type; }
   const std::string& Key() const override { return m_Key; }
   const std::string& Value() const override { return m_Value; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   std::string m_Type, m_Key, m_Value;

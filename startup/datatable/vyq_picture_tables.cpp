@@ -4,7 +4,7 @@
 
 namespace VYQLogic {
 
-void VYQImageRewardInfo::Read(VYQDataRowReader& r) {
+void VYQImageRewardInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_ImageIds = r.IntList("ImageIds");
@@ -21,7 +21,7 @@ std::string VYQImageRewardInfo::IconSprite() const {
   return cut == std::string::npos ? m_Icon : m_Icon.substr(cut + 1);
 }
 
-void VYQVideoInfo::Read(VYQDataRowReader& r) {
+void VYQVideoInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_ImageIds = r.IntList("ImageIds");
@@ -31,7 +31,7 @@ void VYQVideoInfo::Read(VYQDataRowReader& r) {
   m_ShopId = r.Int("ShopId");
 }
 
-void VYQLongCollect::Read(VYQDataRowReader& r) {
+void VYQLongCollect::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   m_Column2 = r.StringList("Column2");
   m_Column3 = r.String("Column3");
@@ -43,7 +43,7 @@ void VYQLongCollect::Read(VYQDataRowReader& r) {
   m_Column9 = r.String("Column9");
 }
 
-void VYQUnlockInfo::Read(VYQDataRowReader& r) {
+void VYQUnlockInfo::Read(DataRowReader& r) {
   m_Id = r.Int("Id");
   r.Remark();
   m_Level = r.Int("Level");
@@ -51,7 +51,7 @@ void VYQUnlockInfo::Read(VYQDataRowReader& r) {
 
 bool VYQUnlockInfo::IsOpen(int feature, int curLevel) {
   if (curLevel < 1) return false;
-  const VYQUnlockInfo* row = VYQDataTables::Row<VYQUnlockInfo>(feature);
+  const VYQUnlockInfo* row = DataTables::Row<VYQUnlockInfo>(feature);
   return row && curLevel >= row->Level();
 }
 

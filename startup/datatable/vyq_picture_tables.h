@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/datatable/vyq_data_row.h"
+#include "startup/datatable/data_row.h"
 #include "ui/images/vyq_image_records.h"
 
 namespace VYQLogic {
@@ -40,8 +40,8 @@ inline constexpr const char* VIPVIDEO = "VIPVIDEO";
 }  // namespace VYQImageRootType
 
 /// A picture reward (table "ImageRewardInfo"): reward item ids of 10000 and above name a row.
-class VYQImageRewardInfo : public VYQDataRow<VYQImageRewardInfo> {
-  VYQ_MODEL(VYQImageRewardInfo)
+class VYQImageRewardInfo : public DataRow<VYQImageRewardInfo> {
+  SV_MODEL(VYQImageRewardInfo)
  public:
   /// Ordered pool of picture ids; a reward of n pictures grants the first n not owned yet.
   const std::vector<int32_t>& ImageIds() const { return m_ImageIds; }
@@ -52,7 +52,7 @@ class VYQImageRewardInfo : public VYQDataRow<VYQImageRewardInfo> {
   /// The icon's sprite: everything after the last "/" (the whole text when there is none).
   std::string IconSprite() const;
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   std::vector<int32_t> m_ImageIds;
@@ -60,8 +60,8 @@ class VYQImageRewardInfo : public VYQDataRow<VYQImageRewardInfo> {
 };
 
 /// A video of the video album, made of four pictures (table "VideoInfo").
-class VYQVideoInfo : public VYQDataRow<VYQVideoInfo> {
-  VYQ_MODEL(VYQVideoInfo)
+class VYQVideoInfo : public DataRow<VYQVideoInfo> {
+  SV_MODEL(VYQVideoInfo)
  public:
   /// The picture ids of the video's parts, in play order.
   const std::vector<int32_t>& ImageIds() const { return m_ImageIds; }
@@ -76,7 +76,7 @@ class VYQVideoInfo : public VYQDataRow<VYQVideoInfo> {
   /// Whether a paid video's buy button is shown after `daysPlayed` days.
   bool OffersPurchase(int daysPlayed) const { return m_IsPay == 1 && daysPlayed >= m_UnlockDays; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   std::vector<int32_t> m_ImageIds, m_Unused4;
@@ -85,13 +85,13 @@ class VYQVideoInfo : public VYQDataRow<VYQVideoInfo> {
 
 /// Columns shared by both ladders: the row applies from step `Id` on.
 template <class D>
-class VYQStepRow : public VYQDataRow<D> {
+class StepRow : public DataRow<D> {
  public:
   int ShopId() const { return m_ShopId; }
   /// 2 offers an ad button, 3 a purchase button with ShopId's price; other values neither.
   int StepType() const { return m_StepType; }
 
-  void Read(VYQDataRowReader& r) {
+  void Read(DataRowReader& r) {
     this->m_Id = r.Int("Id");
     r.Remark();
     m_ShopId = r.Int("ShopId");
@@ -103,13 +103,13 @@ class VYQStepRow : public VYQDataRow<D> {
 };
 
 /// A step of the picture ladder (table "StepInfo").
-class VYQStepInfo : public VYQStepRow<VYQStepInfo> {
-  VYQ_MODEL(VYQStepInfo)
+class VYQStepInfo : public StepRow<VYQStepInfo> {
+  SV_MODEL(VYQStepInfo)
 };
 
 /// A step of the video ladder (table "StepVideoInfo").
-class VYQStepVideoInfo : public VYQStepRow<VYQStepVideoInfo> {
-  VYQ_MODEL(VYQStepVideoInfo)
+class VYQStepVideoInfo : public StepRow<VYQStepVideoInfo> {
+  SV_MODEL(VYQStepVideoInfo)
 };
 
 /// The ladder row of a step: the last row whose Id is not above the step; a step below the first
@@ -125,12 +125,12 @@ auto StepRowFor(const Rows& rows, int step) -> decltype(&*rows.begin()) {
 }
 
 /// Loaded with the others; nothing in the game reads it (table "LongCollect"; cell 2 is data).
-class VYQLongCollect : public VYQDataRow<VYQLongCollect> {
-  VYQ_MODEL(VYQLongCollect)
+class VYQLongCollect : public DataRow<VYQLongCollect> {
+  SV_MODEL(VYQLongCollect)
  public:
   const std::vector<std::string>& Column2() const { return m_Column2; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
  private:
   std::vector<std::string> m_Column2;
@@ -142,12 +142,12 @@ class VYQLongCollect : public VYQDataRow<VYQLongCollect> {
 
 /// The level at which a feature opens (table "UnlockInfo"); the id is the feature number 1 to 19
 /// (16, 17 and 18 are the in-level props freeze, hammer and colour cleaner).
-class VYQUnlockInfo : public VYQDataRow<VYQUnlockInfo> {
-  VYQ_MODEL(VYQUnlockInfo)
+class VYQUnlockInfo : public DataRow<VYQUnlockInfo> {
+  SV_MODEL(VYQUnlockInfo)
  public:
   int Level() const { return m_Level; }
 
-  void Read(VYQDataRowReader& r);
+  void Read(DataRowReader& r);
 
   /// Whether a feature is open at `curLevel`: closed without its row, or before the level
   /// progress exists (curLevel below 1).

@@ -32,19 +32,19 @@
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "platform/net/vyq_command_handler.h"
-#include "platform/vyq_platform_component.h"
-#include "play/forms/vyq_play_forms.h"
+#include "platform/vyq_slide_component.h"
+#include "play/forms/play_forms.h"
 #include "play/guide/vyq_guide_service.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_level_launcher.h"
+#include "play/level/level_launcher.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
 #include "progression/props/vyq_reward_form.h"
 #include "progression/shop/vyq_shop_service.h"
-#include "startup/datatable/vyq_data_table_helper.h"
+#include "startup/datatable/data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/media/vyq_preload_service.h"
 #include "startup/media/vyq_resource_loader_component.h"
@@ -103,25 +103,25 @@ void RegisterGameTypes() {
   // forms and widgets along.
   VYQHomeForm::RegisterTypes();
   VYQRewardForm::RegisterTypes();
-  VYQLogic::VYQDataTables::RegisterRowClasses();
+  VYQLogic::DataTables::RegisterRowClasses();
   eng::TypeRegistry::Get().RegisterComponent<GameServicesNode>("GameServicesNode");
 }
 
 void InstallUIServices() {
-  VYQUIServices::SetImageService(VYQImageService::Instance());
-  VYQUIServices::SetVideoService(VYQVideoService::Instance());
-  VYQUIServices::SetGallery(VYQSaveToGalleryMgr::Instance());
-  VYQUIServices::SetPlayer(VYQPlayerService::Instance());
-  VYQUIServices::SetAdService(VYQAdService::Instance());
-  VYQUIServices::SetAnalys(VYQAnalysService::Instance());
-  VYQUIServices::SetNet(VYQNetService::Instance());
+  UIServices::SetImageService(VYQImageService::Instance());
+  UIServices::SetVideoService(VYQVideoService::Instance());
+  UIServices::SetGallery(VYQSaveToGalleryMgr::Instance());
+  UIServices::SetPlayer(VYQPlayerService::Instance());
+  UIServices::SetAdService(VYQAdService::Instance());
+  UIServices::SetAnalys(VYQAnalysService::Instance());
+  UIServices::SetNet(VYQNetService::Instance());
   VYQCommandHandler::InstallLoadingHook();  // "properties" goes out when the loading layer hides
   VYQGameEntryBase::SetUIImageCache(UIUtils::ImageCache());  // forms' pictures and atlases
 }
 
 void InstallReaders() {
   if (fw::DataTableComponent* tables = Module(VYQGameEntryBase::DataTable()))
-    tables->SetDataTableHelper(std::make_unique<VYQLogic::VYQDataTableHelper>());
+    tables->SetDataTableHelper(std::make_unique<VYQLogic::DataTableHelper>());
   // Dictionaries in the game's own form (an array of objects by language).
   if (fw::LocalizationComponent* localization = Module(VYQGameEntryBase::Localization()))
     if (!dynamic_cast<VYQLocalizationJsonHelper*>(localization->localizationHelper()))
@@ -143,7 +143,7 @@ void InstallUIRoot() {
     ui->set_instanceRoot(root);
   }
   ui->SetUIGroupHelperFactory(VYQLogic::VYQUGuiGroupHelper::Factory());
-  VYQPlayForms::EnsureUIGroups(ui);
+  PlayForms::EnsureUIGroups(ui);
 }
 
 void InstallHooks() {
@@ -167,7 +167,7 @@ void InstallServicesObject() {
 
 void GameServicesNode::Start() {
   // The platform follows the network from the first frame: the configuration is bound by now.
-  if (auto* platform = dynamic_cast<VYQPlatformComponent*>(VYQGameEntryBase::Platform())) {
+  if (auto* platform = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform())) {
     platform->UpdateNetWork();
     followsNetwork_ = true;
   }
@@ -186,7 +186,7 @@ void InstallGameServices() {
   // and the root it moves so boards of every size fit the screen.
   if (eng::GameObject* rig = InstantiateOnce<VYQCameraController>(kLevelCameraRig, &made); rig && made) {
     if (eng::GameObject* camera = rig->Find("Root/Main Camera"))
-      VYQLevelLauncher::SetUpBoardCamera(camera);
+      LevelLauncher::SetUpBoardCamera(camera);
     else
       eng::Log::Error(std::string("the level camera rig has no Root/Main Camera: ") + kLevelCameraRig);
   }
@@ -206,19 +206,19 @@ std::vector<std::string> InstalledGameParts() {
                            "VYQBlock", "VYQLevelLauncher", "VYQPoolPropManager", "VYQCameraController",
                            "VYQLifeTimeNode", "VYQCommonTimeManager", "GameServicesNode"})
     has(types.Find(type) != nullptr, std::string("type ") + type);
-  has(VYQLogic::VYQDataTables::HasRowClass("MapLevelInfo"), "row classes");
+  has(VYQLogic::DataTables::HasRowClass("MapLevelInfo"), "row classes");
   has(eng::EventSystem::current() != nullptr, "event system");
-  has(VYQUIServices::ImageService() == VYQImageService::Instance(), "ui service image");
-  has(VYQUIServices::VideoService() == VYQVideoService::Instance(), "ui service video");
-  has(VYQUIServices::Gallery() == VYQSaveToGalleryMgr::Instance(), "ui service gallery");
-  has(VYQUIServices::Player() == VYQPlayerService::Instance(), "ui service player");
-  has(VYQUIServices::AdService() == VYQAdService::Instance(), "ui service ads");
-  has(VYQUIServices::Analys() == VYQAnalysService::Instance(), "ui service analytics");
-  has(VYQUIServices::Net() == VYQNetService::Instance(), "ui service net");
+  has(UIServices::ImageService() == VYQImageService::Instance(), "ui service image");
+  has(UIServices::VideoService() == VYQVideoService::Instance(), "ui service video");
+  has(UIServices::Gallery() == VYQSaveToGalleryMgr::Instance(), "ui service gallery");
+  has(UIServices::Player() == VYQPlayerService::Instance(), "ui service player");
+  has(UIServices::AdService() == VYQAdService::Instance(), "ui service ads");
+  has(UIServices::Analys() == VYQAnalysService::Instance(), "ui service analytics");
+  has(UIServices::Net() == VYQNetService::Instance(), "ui service net");
   has(VYQGameEntryBase::UIImageCache() == UIUtils::ImageCache(), "ui image cache");
   has(bool(VYQLoadingLayer::RequestProperties), "loading hook");
   if (fw::DataTableComponent* tables = Module(VYQGameEntryBase::DataTable()))
-    has(dynamic_cast<VYQLogic::VYQDataTableHelper*>(&tables->helper()) != nullptr, "table reader");
+    has(dynamic_cast<VYQLogic::DataTableHelper*>(&tables->helper()) != nullptr, "table reader");
   if (fw::LocalizationComponent* localization = Module(VYQGameEntryBase::Localization()))
     has(dynamic_cast<VYQLocalizationJsonHelper*>(localization->localizationHelper()) != nullptr, "dictionary reader");
   if (fw::UIComponent* ui = Module(VYQGameEntryBase::UI())) {

@@ -36,7 +36,7 @@ class GameServicesNode : public eng::Component {
 ///    the level forms, the board pieces and the level launcher, the reward form; the data tables'
 ///    row classes and the game's cell reader on the data-table module;
 ///  - the game's dictionary reader on the localization module, the UI image cache;
-///  - the services the UI widgets reach (VYQUIServices) and the command handler's loading hook;
+///  - the services the UI widgets reach (UIServices) and the command handler's loading hook;
 ///  - the event system, the form root ("Builtin/UI/UI Form Instances" when the scene has one), the game's group
 ///    helper and the UI groups the forms open in ("Default", "Third", "Dialog", "Tips");
 ///  - the prop-effect pool and the level camera rig, whose camera is the board's;

@@ -10,7 +10,7 @@
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_level_launcher.h"
+#include "play/level/level_launcher.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
 #include "ui/forms/ui_extension.h"
@@ -20,7 +20,7 @@
 namespace game {
 
 bool EnterMapLevel(int mapId) {
-  if (!VYQLogic::VYQDataTables::Row<VYQLogic::VYQMapLevelInfo>(mapId)) return false;
+  if (!VYQLogic::DataTables::Row<VYQLogic::VYQMapLevelInfo>(mapId)) return false;
   // Only the first level is guided: a later map is played as by a player who has won before,
   // with its clock and props, even on a new profile.
   if (mapId != 1) VYQJGameService::Instance()->GameData().SetIsGuide(false);
@@ -30,8 +30,8 @@ bool EnterMapLevel(int mapId) {
 }
 
 bool MapLevelFailed() {
-  VYQLevelLauncher* launcher = VYQLevelLauncher::Current();
-  return (launcher && launcher->state() == VYQLevelLauncher::State::Failed) || VYQGameForm::LevelStartFailed();
+  LevelLauncher* launcher = LevelLauncher::Current();
+  return (launcher && launcher->state() == LevelLauncher::State::Failed) || VYQGameForm::LevelStartFailed();
 }
 
 bool OpenFormById(int formId) {
@@ -64,9 +64,9 @@ bool StartJump::TakeFirstScreen() {
 
 bool StartJump::Jump() {
   if (level >= 0) {
-    if (!VYQLogic::VYQDataTables::Row<VYQLogic::VYQMapLevelInfo>(level)) {
+    if (!VYQLogic::DataTables::Row<VYQLogic::VYQMapLevelInfo>(level)) {
       std::string ids;
-      if (auto* t = VYQLogic::VYQDataTables::Table<VYQLogic::VYQMapLevelInfo>())
+      if (auto* t = VYQLogic::DataTables::Table<VYQLogic::VYQMapLevelInfo>())
         for (const auto& row : *t) ids += (ids.empty() ? "" : " ") + std::to_string(row.Id());
       eng::Log::Error("--level " + std::to_string(level) + ": no such map level (the maps are: " + ids + ")");
       return false;

@@ -16,7 +16,7 @@
 #include "framework/base/base_component.h"
 #include "framework/base/framework_object.h"
 #include "framework/procedure/procedure.h"
-#include "platform/vyq_platform_component.h"
+#include "platform/vyq_slide_component.h"
 #include "startup/entry/game_entry.h"
 #include "startup/entry/game_services.h"
 #include "startup/entry/start_jump.h"
@@ -106,7 +106,7 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   // With a server the resources follow its version list; without one they are the packed ones.
   if (auto* resource = framework->GetComponent<fw::ResourceComponent>())
     resource->set_mode(commonUrl.empty() ? fw::ResourceMode::Package : fw::ResourceMode::Updatable);
-  root->AddComponent<VYQPlatformComponent>();  // the simulated platform unless the run asks for the native
+  root->AddComponent<VYQSlideComponent>();  // the simulated platform unless the run asks for the native
                                                // one
   auto* builtin = root->AddComponent<VYQBuiltinDataComponent>();
   builtin->m_BuildInfoTextAsset = "Assets/GameMain/VYQResources/Configs/BuildInfo.json";

@@ -68,7 +68,7 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes) {
 }
 }  // namespace
 
-void VYQWebImageLoader::FetchConfig(const std::string& url) {
+void WebImageLoader::FetchConfig(const std::string& url) {
   fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest();
   if (!web || url.empty() || url.find("://") == std::string::npos) return;
   fw::WebRequestInfo info;
@@ -83,37 +83,37 @@ void VYQWebImageLoader::FetchConfig(const std::string& url) {
   web->AddWebRequest(std::move(info));
 }
 
-void VYQWebImageLoader::SetCipher(const std::string& salt, const std::string& password) {
+void WebImageLoader::SetCipher(const std::string& salt, const std::string& password) {
   salt_ = salt;
   password_ = password;
 }
 
-void VYQWebImageLoader::SaveDigests() {
+void WebImageLoader::SaveDigests() {
   if (!digestsDirty_ || folder_.empty()) return;
   nlohmann::json j = nlohmann::json::object();
   for (auto& [path, size] : digests_) j[path] = size;
   if (WriteFileWhole(folder_ + "/digests.json", j.dump())) digestsDirty_ = false;
 }
 
-std::string VYQWebImageLoader::DiskCachePath(const std::string& url, ResType) const {
+std::string WebImageLoader::DiskCachePath(const std::string& url, ResType) const {
   return folder_ + "/" + RelativePath(url);
 }
 
-bool VYQWebImageLoader::DiskCacheContains(const std::string& url, ResType kind) const {
+bool WebImageLoader::DiskCacheContains(const std::string& url, ResType kind) const {
   if (folder_.empty() || url.empty()) return false;
   std::error_code ec;
   return fs::is_regular_file(DiskCachePath(url, kind), ec);
 }
 
-bool VYQWebImageLoader::CacheContains(const std::string& url, ResType kind) const {
+bool WebImageLoader::CacheContains(const std::string& url, ResType kind) const {
   return memory_.count(url) || DiskCacheContains(url, kind);
 }
 
-void VYQWebImageLoader::ClearMemory(const std::string& url) { memory_.erase(url); }
+void WebImageLoader::ClearMemory(const std::string& url) { memory_.erase(url); }
 
-std::shared_ptr<VYQLoadedAsset> VYQWebImageLoader::Decode(const std::string& url, ResType kind,
+std::shared_ptr<LoadedAsset> WebImageLoader::Decode(const std::string& url, ResType kind,
                                                           const std::string& bytes) const {
-  auto asset = std::make_shared<VYQLoadedAsset>();
+  auto asset = std::make_shared<LoadedAsset>();
   if (kind == ResType::Video) {
     asset->bytes = bytes;
   } else if (kind == ResType::Audio) {
@@ -127,10 +127,10 @@ std::shared_ptr<VYQLoadedAsset> VYQWebImageLoader::Decode(const std::string& url
   return asset;
 }
 
-void VYQWebImageLoader::Finish(Done done) { done_.push_back(std::move(done)); }
+void WebImageLoader::Finish(Done done) { done_.push_back(std::move(done)); }
 
-void VYQWebImageLoader::Load(const VYQImageLoadRequest& request, VYQImageLoadListener listener) {
-  using E = VYQImageLoadEvent;
+void WebImageLoader::Load(const ImageLoadRequest& request, ImageLoadListener listener) {
+  using E = ImageLoadEvent;
   const std::string url = request.url;
   if (!request.diskOnly)
     if (auto it = memory_.find(url); it != memory_.end()) {
@@ -159,7 +159,7 @@ void VYQWebImageLoader::Load(const VYQImageLoadRequest& request, VYQImageLoadLis
   }
   fw::WebRequestInfo info;
   info.uri = url;
-  auto shared = std::make_shared<VYQImageLoadListener>(std::move(listener));
+  auto shared = std::make_shared<ImageLoadListener>(std::move(listener));
   const ResType kind = request.kind;
   const bool diskOnly = request.diskOnly;
   info.onSuccess = [this, alive = alive_, shared, url, path, kind, diskOnly](
@@ -185,7 +185,7 @@ void VYQWebImageLoader::Load(const VYQImageLoadRequest& request, VYQImageLoadLis
   web->AddWebRequest(std::move(info));
 }
 
-void VYQWebImageLoader::Pump() {
+void WebImageLoader::Pump() {
   std::vector<Done> ready;
   ready.swap(done_);
   for (Done& d : ready)

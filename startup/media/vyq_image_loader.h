@@ -1,6 +1,6 @@
 // The image loader behind the remote media loader: downloads from the content server, a disk cache
 // of the files and a memory cache of decoded pictures and clips. The loader component drives it
-// only through IVYQImageLoader; VYQWebImageLoader is the one the game uses.
+// only through IVYQImageLoader; WebImageLoader is the one the game uses.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ class AudioClip;
 enum class ResType : int { None = 0, Image = 1, SpriteRenderer = 2, Audio = 3, Video = 4 };
 
 /// What a load reports, in the order it can happen.
-enum class VYQImageLoadEvent {
+enum class ImageLoadEvent {
   LoadedMemory,
   LoadingDisk,
   LoadedDisk,
@@ -33,14 +33,14 @@ enum class VYQImageLoadEvent {
 };
 
 /// The asset a loaded event brings: a picture, a clip, or the raw bytes of a video.
-struct VYQLoadedAsset {
+struct LoadedAsset {
   std::shared_ptr<eng::Sprite> sprite;
   std::shared_ptr<eng::AudioClip> clip;
   std::string bytes;
   bool empty() const { return !sprite && !clip && bytes.empty(); }
 };
 
-struct VYQImageLoadRequest {
+struct ImageLoadRequest {
   std::string url;
   ResType kind = ResType::None;
   /// Keep the file on disk only, not the decoded asset in memory (pre-downloads).
@@ -48,7 +48,7 @@ struct VYQImageLoadRequest {
 };
 
 /// Events of one load; `asset` is set for the loaded events that bring something.
-using VYQImageLoadListener = std::function<void(VYQImageLoadEvent event, const VYQLoadedAsset* asset)>;
+using ImageLoadListener = std::function<void(ImageLoadEvent event, const LoadedAsset* asset)>;
 
 class IVYQImageLoader {
  public:
@@ -62,7 +62,7 @@ class IVYQImageLoader {
   virtual std::string DiskCachePath(const std::string& url, ResType kind) const = 0;
   virtual void ClearMemory(const std::string& url) = 0;
   /// Starts a load; its events arrive in later frames through `Pump`.
-  virtual void Load(const VYQImageLoadRequest& request, VYQImageLoadListener listener) = 0;
+  virtual void Load(const ImageLoadRequest& request, ImageLoadListener listener) = 0;
   /// Delivers what finished since the last call (the loader component calls it every frame).
   virtual void Pump() = 0;
 };
@@ -70,10 +70,10 @@ class IVYQImageLoader {
 /// Fetches over the framework's web requests. Disk files live under the disk folder at the URL's
 /// path (each segment reduced to safe characters), written whole through a temporary file; the
 /// digest record lists the files with their sizes.
-class VYQWebImageLoader : public IVYQImageLoader {
+class WebImageLoader : public IVYQImageLoader {
  public:
-  VYQWebImageLoader() = default;
-  ~VYQWebImageLoader() override { *alive_ = false; }
+  WebImageLoader() = default;
+  ~WebImageLoader() override { *alive_ = false; }
   void FetchConfig(const std::string& url) override;
   void SetCipher(const std::string& salt, const std::string& password) override;
   void SetDiskFolder(const std::string& folder) override { folder_ = folder; }
@@ -83,24 +83,24 @@ class VYQWebImageLoader : public IVYQImageLoader {
   bool CacheContains(const std::string& url, ResType kind) const override;
   std::string DiskCachePath(const std::string& url, ResType kind) const override;
   void ClearMemory(const std::string& url) override;
-  void Load(const VYQImageLoadRequest& request, VYQImageLoadListener listener) override;
+  void Load(const ImageLoadRequest& request, ImageLoadListener listener) override;
   void Pump() override;
   /// The remote configuration text, once it has arrived.
   const std::string& config() const { return config_; }
 
  private:
   struct Done {
-    VYQImageLoadListener listener;
-    std::vector<std::pair<VYQImageLoadEvent, std::shared_ptr<VYQLoadedAsset>>> events;
+    ImageLoadListener listener;
+    std::vector<std::pair<ImageLoadEvent, std::shared_ptr<LoadedAsset>>> events;
   };
-  std::shared_ptr<VYQLoadedAsset> Decode(const std::string& url, ResType kind,
+  std::shared_ptr<LoadedAsset> Decode(const std::string& url, ResType kind,
                                          const std::string& bytes) const;
   void Finish(Done done);
 
   std::string folder_;
   std::string config_;
   std::string salt_, password_;  // kept for the disk files; never logged
-  std::map<std::string, std::shared_ptr<VYQLoadedAsset>> memory_;
+  std::map<std::string, std::shared_ptr<LoadedAsset>> memory_;
   std::map<std::string, int64_t> digests_;  // disk path -> size
   bool digestsDirty_ = false;
   std::vector<Done> done_;

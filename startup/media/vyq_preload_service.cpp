@@ -22,7 +22,7 @@ std::string SmallPicturePath(const VYQImageInfo& row) {
 }
 }  // namespace
 
-const char* VYQPreloadEnumName(VYQPreloadEnum kind) {
+const char* PreloadEnumName(VYQPreloadEnum kind) {
   switch (kind) {
     case VYQPreloadEnum::Video:
       return "Video";
@@ -103,7 +103,7 @@ void VYQPreloadService::LoadNext() {
       return;
     }
     Debug(">>> Proload 该资源已经下载完毕，不再加载：" +
-          std::to_string(entry.ImageInfo ? entry.ImageInfo->Id() : 0) + "_" + VYQPreloadEnumName(entry.Kind));
+          std::to_string(entry.ImageInfo ? entry.ImageInfo->Id() : 0) + "_" + PreloadEnumName(entry.Kind));
   }
   IsLoading = false;
   Queue.clear();
@@ -114,7 +114,7 @@ void VYQPreloadService::StartPreload(const PreloadData& entry) {
   CurrentPath = entry.Path;
   const int id = entry.ImageInfo ? entry.ImageInfo->Id() : 0;
   const VYQPreloadEnum kind = entry.Kind;
-  Debug(">>>> Proload 开始加载：" + std::to_string(id) + "_" + VYQPreloadEnumName(kind));
+  Debug(">>>> Proload 开始加载：" + std::to_string(id) + "_" + PreloadEnumName(kind));
   VYQResourceLoaderComponent* loader = Loader();
   if (!loader) {
     // Without the media loader nothing can arrive; treat it as a failed fetch so the queue moves on.
@@ -135,7 +135,7 @@ void VYQPreloadService::OnPreloaded(int pictureId, VYQPreloadEnum kind, int stat
     ScheduleNext();
   } else if (status == CALL_SUCCESS) {
     Debug(std::string(video ? ">>>> Proload Success Video：" : ">>>> Proload Success Image：") +
-          std::to_string(pictureId) + "_：" + VYQPreloadEnumName(kind));
+          std::to_string(pictureId) + "_：" + PreloadEnumName(kind));
     ScheduleNext();
   }
 }

@@ -16,7 +16,7 @@ class VYQLevelData;
 class VYQResourceLoaderComponent;
 
 enum class VYQPreloadEnum : int { None = 0, Video = 1, PictureVideo = 2, SmallPicture = 3, Picture = 4 };
-const char* VYQPreloadEnumName(VYQPreloadEnum kind);
+const char* PreloadEnumName(VYQPreloadEnum kind);
 
 struct PreloadData {
   PreloadData(const VYQImageInfo* row, std::string path, VYQPreloadEnum kind)

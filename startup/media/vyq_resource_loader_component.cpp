@@ -85,7 +85,7 @@ bool LoadResourceInfo::CanRelease(float seconds) const { return UseTimeStamp + s
 
 // ---- component ---------------------------------------------------------------------------------
 
-VYQResourceLoaderComponent::VYQResourceLoaderComponent() : loader_(std::make_unique<VYQWebImageLoader>()) {}
+VYQResourceLoaderComponent::VYQResourceLoaderComponent() : loader_(std::make_unique<WebImageLoader>()) {}
 VYQResourceLoaderComponent::~VYQResourceLoaderComponent() = default;
 
 std::map<int, LoadResourceInfo>& VYQResourceLoaderComponent::TaskTable() {
@@ -194,7 +194,7 @@ VYQResourceLoaderCacheData* VYQResourceLoaderComponent::SpawnCacheData(const std
 }
 
 VYQResourceLoaderCacheData* VYQResourceLoaderComponent::SpawnVYQResourceLoaderCacheData(
-    const std::string& markName, const std::string& url, eng::Object* target, const VYQLoadedAsset* asset) {
+    const std::string& markName, const std::string& url, eng::Object* target, const LoadedAsset* asset) {
   VYQResourceLoaderCacheData* entry = CacheEntry(url);
   if (!entry) {
     auto made = std::make_unique<VYQResourceLoaderCacheData>(url);
@@ -328,21 +328,21 @@ void VYQResourceLoaderComponent::SetVideoPlayer(eng::Object* player, const std::
 
 void VYQResourceLoaderComponent::LoadImage(const std::string& markName, eng::Object* image,
                                            const std::string& url, bool setNativeSize,
-                                           VYQResourceLoaderCallback callback, int priority) {
+                                           ResourceLoaderCallback callback, int priority) {
   Load(Kind::Image, markName, image, url, setNativeSize, std::move(callback), priority);
 }
 void VYQResourceLoaderComponent::LoadSprite(const std::string& markName, eng::Object* renderer,
                                             const std::string& url, bool setNativeSize,
-                                            VYQResourceLoaderCallback callback, int priority) {
+                                            ResourceLoaderCallback callback, int priority) {
   Load(Kind::Sprite, markName, renderer, url, setNativeSize, std::move(callback), priority);
 }
 void VYQResourceLoaderComponent::LoadAudio(const std::string& markName, eng::Object* source,
-                                           const std::string& url, VYQResourceLoaderCallback callback,
+                                           const std::string& url, ResourceLoaderCallback callback,
                                            int priority) {
   Load(Kind::Audio, markName, source, url, false, std::move(callback), priority);
 }
 void VYQResourceLoaderComponent::LoadVideo(const std::string& markName, eng::Object* player,
-                                           const std::string& url, VYQResourceLoaderCallback callback,
+                                           const std::string& url, ResourceLoaderCallback callback,
                                            int priority) {
   Load(Kind::Video, markName, player, url, false, std::move(callback), priority);
 }
@@ -394,7 +394,7 @@ void VYQResourceLoaderComponent::NoteTask(eng::Object* target, const std::string
 }
 
 VYQResourceLoaderData* VYQResourceLoaderComponent::NewRequest(const std::string& url, eng::Object* target,
-                                                              VYQResourceLoaderCallback callback) {
+                                                              ResourceLoaderCallback callback) {
   auto request = std::make_unique<VYQResourceLoaderData>();
   request->FilePath = url;
   request->CreateTime = VYQResourceLoaderCacheData::Now();
@@ -417,7 +417,7 @@ void VYQResourceLoaderComponent::StartOrWait(VYQResourceLoaderData* request, boo
 
 void VYQResourceLoaderComponent::Load(Kind kind, const std::string& markName, eng::Object* target,
                                       const std::string& url, bool setNativeSize,
-                                      VYQResourceLoaderCallback callback, int priority) {
+                                      ResourceLoaderCallback callback, int priority) {
   if (url.empty()) {
     if (callback) callback(CALL_FALIED, url, nullptr);
     return;
@@ -468,7 +468,7 @@ void VYQResourceLoaderComponent::Load(Kind kind, const std::string& markName, en
 }
 
 void VYQResourceLoaderComponent::PreDownload(const std::string& url, ResType kind,
-                                             VYQResourceLoaderCallback callback, int priority) {
+                                             ResourceLoaderCallback callback, int priority) {
   if (auto it = m_LoadingDataInfo.find(url); it != m_LoadingDataInfo.end()) {
     it->second->Priority = priority;
     it->second->IsPreDownload = true;
@@ -521,14 +521,14 @@ void VYQResourceLoaderComponent::StartOnDownloadRes(const std::string& url) {
   tryFailed_[url] = false;
   loader_->Load({url, request.Type, request.IsPreDownload},
                 [this, url, attempt, life = eng::Ref<VYQResourceLoaderComponent>(this)](
-                    VYQImageLoadEvent e, const VYQLoadedAsset* a) {
+                    ImageLoadEvent e, const LoadedAsset* a) {
                   if (life.get()) OnLoadEvent(url, attempt, e, a);
                 });
 }
 
-void VYQResourceLoaderComponent::OnLoadEvent(const std::string& url, int attempt, VYQImageLoadEvent event,
-                                             const VYQLoadedAsset* asset) {
-  using E = VYQImageLoadEvent;
+void VYQResourceLoaderComponent::OnLoadEvent(const std::string& url, int attempt, ImageLoadEvent event,
+                                             const LoadedAsset* asset) {
+  using E = ImageLoadEvent;
   static const char* const kNames[] = {">>>> loaded mermory",  ">>>> loading disk",  ">>>> loaded disk",
                                        ">>>> loading source",  ">>>> loaded source", ">>>> loaded",
                                        ">>>> loaded Consume",  ">>>> loaded cancel", ">>>> loaded error",
@@ -574,7 +574,7 @@ std::string VYQResourceLoaderComponent::VideoFileName(const std::string& url) {
   return "_" + std::to_string(int32_t(h)) + "_" + safe;
 }
 
-void VYQResourceLoaderComponent::LoadFinish(const std::string& url, int status, const VYQLoadedAsset* asset) {
+void VYQResourceLoaderComponent::LoadFinish(const std::string& url, int status, const LoadedAsset* asset) {
   auto it = m_LoadingDataInfo.find(url);
   if (url.empty() || it == m_LoadingDataInfo.end()) return;
   std::unique_ptr<VYQResourceLoaderData> request = std::move(it->second);

@@ -45,7 +45,7 @@ class VYQResourceLoaderCacheData {
 };
 
 /// The answer of a request: CALL_SUCCESS or CALL_FALIED, the URL, the cache entry or none.
-using VYQResourceLoaderCallback =
+using ResourceLoaderCallback =
     std::function<void(int status, const std::string& url, VYQResourceLoaderCacheData* entry)>;
 
 /// One binding of a target to the entry it shows.
@@ -60,7 +60,7 @@ struct VYQResourceLoaderDependency {
 /// One pending request by URL.
 struct VYQResourceLoaderData {
   std::string FilePath;
-  std::vector<VYQResourceLoaderCallback> Callfunc;
+  std::vector<ResourceLoaderCallback> Callfunc;
   bool IsLoading = false;
   int TryCount = 0;
   int Priority = 0;
@@ -108,15 +108,15 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
 
   // ---- requests ----
   void LoadImage(const std::string& markName, eng::Object* image, const std::string& url, bool setNativeSize,
-                 VYQResourceLoaderCallback callback, int priority = 0);
+                 ResourceLoaderCallback callback, int priority = 0);
   void LoadSprite(const std::string& markName, eng::Object* renderer, const std::string& url,
-                  bool setNativeSize, VYQResourceLoaderCallback callback, int priority = 0);
+                  bool setNativeSize, ResourceLoaderCallback callback, int priority = 0);
   void LoadAudio(const std::string& markName, eng::Object* source, const std::string& url,
-                 VYQResourceLoaderCallback callback, int priority = 0);
+                 ResourceLoaderCallback callback, int priority = 0);
   void LoadVideo(const std::string& markName, eng::Object* player, const std::string& url,
-                 VYQResourceLoaderCallback callback, int priority = 0);
+                 ResourceLoaderCallback callback, int priority = 0);
   /// Fetches into the disk cache alone. Every requester of a pending URL is called once.
-  void PreDownload(const std::string& url, ResType kind, VYQResourceLoaderCallback callback,
+  void PreDownload(const std::string& url, ResType kind, ResourceLoaderCallback callback,
                    int priority = 0);
   /// Drops a request that is still waiting, without calling it back.
   void CancelLoad(const std::string& url);
@@ -141,7 +141,7 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
                                              const std::string& url);
   VYQResourceLoaderCacheData* SpawnVYQResourceLoaderCacheData(const std::string& markName,
                                                               const std::string& url, eng::Object* target,
-                                                              const VYQLoadedAsset* asset);
+                                                              const LoadedAsset* asset);
   bool DependencyAssets(const std::string& markName, eng::Object* target, VYQResourceLoaderCacheData* entry);
 
   /// The per-frame work: automatic release, digest save, task release (Update calls it).
@@ -185,16 +185,16 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
  private:
   enum class Kind { Image, Sprite, Audio, Video };
   void Load(Kind kind, const std::string& markName, eng::Object* target, const std::string& url,
-            bool setNativeSize, VYQResourceLoaderCallback callback, int priority);
+            bool setNativeSize, ResourceLoaderCallback callback, int priority);
   void ShowHit(Kind kind, eng::Object* target, VYQResourceLoaderCacheData* entry, bool setNativeSize,
                const std::string& url);
   void NoteTask(eng::Object* target, const std::string& url);
   VYQResourceLoaderData* NewRequest(const std::string& url, eng::Object* target,
-                                    VYQResourceLoaderCallback callback);
+                                    ResourceLoaderCallback callback);
   void StartOrWait(VYQResourceLoaderData* request, bool cached);
   void StartOnDownloadRes(const std::string& url);
-  void OnLoadEvent(const std::string& url, int attempt, VYQImageLoadEvent event, const VYQLoadedAsset* asset);
-  void LoadFinish(const std::string& url, int status, const VYQLoadedAsset* asset);
+  void OnLoadEvent(const std::string& url, int attempt, ImageLoadEvent event, const LoadedAsset* asset);
+  void LoadFinish(const std::string& url, int status, const LoadedAsset* asset);
   void LoadNextWaitingImage();
   void ReleaseEntry(const std::string& url);
   void CleanAllCacheDatas();

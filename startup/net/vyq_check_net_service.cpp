@@ -46,14 +46,14 @@ void VYQCheckVYQNetService::DoAddCommand() {
     return;
   }
   auto data = VYQNetData::Create(
-      "CheckConnectService", {}, [this](CallBackStatus s, const VYQNetValue& v) { OnProbeResult(s, v); }, false, true,
+      "CheckConnectService", {}, [this](CallBackStatus s, const NetValue& v) { OnProbeResult(s, v); }, false, true,
       true);
   data->UrlStr = CheckUrls[size_t(mUrlIndex)];
   data->ThirdPartyUrl = true;
   VYQCommandService::Instance()->AddExecuteCommand(data);
 }
 
-void VYQCheckVYQNetService::OnProbeResult(CallBackStatus status, const VYQNetValue&) {
+void VYQCheckVYQNetService::OnProbeResult(CallBackStatus status, const NetValue&) {
   if (status == CALL_SUCCESS) {
     VYQDebug::Log0("Checking the network connection succeeded!");
     if (mCallBack) mCallBack(true);

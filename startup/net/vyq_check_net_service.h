@@ -33,7 +33,7 @@ class VYQCheckVYQNetService : public VYQInstance<VYQCheckVYQNetService> {
   void StopCheckNet();
   /// Sends one attempt to the current address.
   void DoAddCommand();
-  void OnProbeResult(CallBackStatus status, const VYQNetValue& value);
+  void OnProbeResult(CallBackStatus status, const NetValue& value);
 
   bool checking() const { return mDoChecking; }
   int checkCount() const { return mCheckCount; }

@@ -67,7 +67,7 @@ void Guarded(const char* what, const std::string& command, F&& f) {
 
 // ---- the handler base ---------------------------------------------------------------------------
 
-void VYQCommandDelegate::UpdateDataToServer(const VYQNetValue&, bool) {}
+void VYQCommandDelegate::UpdateDataToServer(const NetValue&, bool) {}
 
 void VYQCommandDelegate::ExecuteCommand(const std::shared_ptr<VYQNetData>& data, const std::string& value) {
   if (!data) return;
@@ -240,15 +240,15 @@ std::shared_ptr<VYQNetData> VYQCommandService::GetNetDateFromList(const std::str
 
 // The callback runs once: it is taken off the record first, which also frees whatever it holds
 // (a caller that keeps the failed record from inside its callback makes no cycle).
-VYQNetCallBack VYQCommandService::TakeCallBack(VYQNetData& data) {
-  VYQNetCallBack f = std::move(data.CallBackFc);
+NetCallBack VYQCommandService::TakeCallBack(VYQNetData& data) {
+  NetCallBack f = std::move(data.CallBackFc);
   data.CallBackFc = nullptr;
   return f;
 }
 
 void VYQCommandService::Fail(const std::shared_ptr<VYQNetData>& data) {
-  if (VYQNetCallBack f = TakeCallBack(*data)) {
-    Guarded("the callback", data->Command, [&] { f(CALL_FALIED, VYQNetValue(data)); });
+  if (NetCallBack f = TakeCallBack(*data)) {
+    Guarded("the callback", data->Command, [&] { f(CALL_FALIED, NetValue(data)); });
   }
   if (VYQCommandDelegate* handler = VYQCommandDelegate::Delegate)
     Guarded("the error handler", data->Command, [&] { handler->ErrorCommand(data); });
@@ -266,9 +266,9 @@ void VYQCommandService::ExecuteCommand() {
       continue;
     }
     if (data && !CheckIsArray(text)) {
-      if (VYQNetCallBack f = TakeCallBack(*data)) {
+      if (NetCallBack f = TakeCallBack(*data)) {
         const bool socket = data->RequestConnectType == ERequestConnectType::RCT_WSocket;
-        Guarded("the callback", data->Command, [&] { f(CALL_SUCCESS, socket ? VYQNetValue(data) : data->ResponseData); });
+        Guarded("the callback", data->Command, [&] { f(CALL_SUCCESS, socket ? NetValue(data) : data->ResponseData); });
       }
       RemoveCommand(data);
     }

@@ -30,7 +30,7 @@ class VYQCommandDelegate {
   /// The registered handler, or null.
   static inline VYQCommandDelegate* Delegate = nullptr;
 
-  virtual void UpdateDataToServer(const VYQNetValue& mode, bool toServer = true);
+  virtual void UpdateDataToServer(const NetValue& mode, bool toServer = true);
   /// Decodes the reply data of the framework's own commands into the record's ResponseData.
   virtual void ExecuteCommand(const std::shared_ptr<VYQNetData>& data, const std::string& value);
   virtual std::shared_ptr<VYQNetData> CreateVYQNetData(const std::string& eventName, const std::string& data);
@@ -94,7 +94,7 @@ class VYQCommandService : public VYQInstance<VYQCommandService> {
   void EnsurePump();
   void Register(const std::string& key, const std::shared_ptr<VYQNetData>& data);
   void Fail(const std::shared_ptr<VYQNetData>& data);
-  static VYQNetCallBack TakeCallBack(VYQNetData& data);
+  static NetCallBack TakeCallBack(VYQNetData& data);
 
   std::vector<std::string> mCommands;
   // Pending records in the order they were registered.

@@ -5,13 +5,13 @@
 #include "core/config/vyq_config_component.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
-#include "platform/vyq_platform_component.h"
+#include "platform/vyq_slide_component.h"
 #include "platform/vyq_platform_interface.h"
 
 namespace {
 
 VYQPlatformInterface* PlatformInterface() {
-  auto* component = dynamic_cast<VYQPlatformComponent*>(VYQGameEntryBase::Platform());
+  auto* component = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
   return component ? component->Platform() : nullptr;
 }
 
@@ -21,14 +21,14 @@ std::string Quoted(const std::string& s) {
 
 }  // namespace
 
-std::string VYQNetValue::Write(const std::string& s, bool json) { return json ? Quoted(s) : s; }
+std::string NetValue::Write(const std::string& s, bool json) { return json ? Quoted(s) : s; }
 
 int64_t VYQNetData::NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-VYQNetData::VYQNetData(std::string command, VYQNetValue data, VYQNetCallBack callBackFc, bool queue, bool asyn,
+VYQNetData::VYQNetData(std::string command, NetValue data, NetCallBack callBackFc, bool queue, bool asyn,
                        bool isToJson)
     : Command(std::move(command)),
       RequestData(std::move(data)),

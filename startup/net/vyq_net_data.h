@@ -3,11 +3,11 @@
 // outside address, one plain GET). Records are created by their senders and handed to
 // VYQCommandService::AddCommand; nobody sends them directly.
 //
-//   auto cmd = VYQNetData::Create("properties", {}, [](CallBackStatus s, const VYQNetValue& v) { ... });
+//   auto cmd = VYQNetData::Create("properties", {}, [](CallBackStatus s, const NetValue& v) { ... });
 //   cmd->UrlStr = commonUrl;
 //   VYQCommandService::Instance()->AddCommand(cmd);
 //
-// VYQNetValue is the "any value or none" of payloads, replies and callbacks: a text, a JSON value,
+// NetValue is the "any value or none" of payloads, replies and callbacks: a text, a JSON value,
 // a number, a record with a field list, or a shared record. Main thread only.
 #pragma once
 
@@ -28,11 +28,11 @@ enum class ERequestStatus : int32_t { RS_NONE = 0, RS_MYDATA = 1, RS_URL = 2, RS
 enum class ERequestConnectType : int32_t { RCT_NONE = 0, RCT_Http = 1, RCT_SocketIO = 2, RCT_WSocket = 3 };
 
 /// A value of any kind, or none. Knows how to write itself as JSON and as plain text.
-class VYQNetValue {
+class NetValue {
  public:
-  VYQNetValue() = default;
-  template <class T, class D = std::decay_t<T>, class = std::enable_if_t<!std::is_same_v<D, VYQNetValue>>>
-  VYQNetValue(T&& v) {  // NOLINT: implicit on purpose, like an "object" parameter
+  NetValue() = default;
+  template <class T, class D = std::decay_t<T>, class = std::enable_if_t<!std::is_same_v<D, NetValue>>>
+  NetValue(T&& v) {  // NOLINT: implicit on purpose, like an "object" parameter
     if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
       value_ = std::string(v ? v : "");
     } else {
@@ -81,9 +81,9 @@ class VYQNetValue {
       if (!v) return json ? "null" : "";
       return Write(*v, json);
     } else if constexpr (std::is_base_of_v<VYQModelBase, D>) {
-      return VYQModelDetail::Write(v.MapperFields(), dynamic_cast<const void*>(&v));
+      return ModelDetail::Write(v.MapperFields(), dynamic_cast<const void*>(&v));
     } else if constexpr (eng::IsReflected<D>::value) {
-      return VYQModelDetail::Write(VYQModelDetail::MapperTypeOf<D>(), &v);
+      return ModelDetail::Write(ModelDetail::MapperTypeOf<D>(), &v);
     } else {
       return json ? "null" : "";
     }
@@ -103,18 +103,18 @@ class VYQNetValue {
 
 class VYQNetData;
 /// Called once when a command ends: (CALL_SUCCESS, reply) or (CALL_FALIED, the record itself).
-using VYQNetCallBack = std::function<void(CallBackStatus status, const VYQNetValue& value)>;
+using NetCallBack = std::function<void(CallBackStatus status, const NetValue& value)>;
 
 class VYQNetData : public VYQModelBase, public std::enable_shared_from_this<VYQNetData> {
-  VYQ_MODEL(VYQNetData)
+  SV_MODEL(VYQNetData)
  public:
   /// The header value every command request carries as "lib-encoding".
   static constexpr const char* kLibEncoding = "libTarnikZip";
 
-  VYQNetData(std::string command, VYQNetValue data = {}, VYQNetCallBack callBackFc = {}, bool queue = false,
+  VYQNetData(std::string command, NetValue data = {}, NetCallBack callBackFc = {}, bool queue = false,
              bool asyn = true, bool isToJson = true);
   /// The same, as the shared record the command queue keeps.
-  static std::shared_ptr<VYQNetData> Create(std::string command, VYQNetValue data = {}, VYQNetCallBack callBackFc = {},
+  static std::shared_ptr<VYQNetData> Create(std::string command, NetValue data = {}, NetCallBack callBackFc = {},
                                             bool queue = false, bool asyn = true, bool isToJson = true) {
     return std::make_shared<VYQNetData>(std::move(command), std::move(data), std::move(callBackFc), queue, asyn,
                                         isToJson);
@@ -133,9 +133,9 @@ class VYQNetData : public VYQModelBase, public std::enable_shared_from_this<VYQN
   std::string PayloadJson() const;
 
   std::string Command;
-  VYQNetValue RequestData;
-  VYQNetValue ResponseData;
-  VYQNetCallBack CallBackFc;  ///< taken off the record when it is called
+  NetValue RequestData;
+  NetValue ResponseData;
+  NetCallBack CallBackFc;  ///< taken off the record when it is called
   bool Queue = false;
   bool Asyn = true;
   std::string UrlStr;

@@ -40,14 +40,14 @@ Tag ReadTag(const fw::UserData& ud) {
 
 }  // namespace
 
-void VYQCustomWebRequest::Succeed(const VYQWebRequestSuccess& e) {
+void VYQCustomWebRequest::Succeed(const WebRequestSuccess& e) {
   auto f = std::move(OnSucceed);
   OnSucceed = nullptr;
   OnFail = nullptr;
   if (f) f(e);
 }
 
-void VYQCustomWebRequest::Fail(const VYQWebRequestFailure& e) {
+void VYQCustomWebRequest::Fail(const WebRequestFailure& e) {
   auto f = std::move(OnFail);
   OnSucceed = nullptr;
   OnFail = nullptr;
@@ -170,7 +170,7 @@ void VYQNetService::HttpUrl(const std::string& text) {
     web->AddWebRequest(address, std::nullopt, {}, 1);
 }
 
-void VYQNetService::OnWebRequestSuccess(const VYQWebRequestSuccess& e) {
+void VYQNetService::OnWebRequestSuccess(const WebRequestSuccess& e) {
   if (auto it = mVYQCustomWebRequestDict.find(e.serialId); it != mVYQCustomWebRequestDict.end()) {
     auto request = it->second;
     mVYQCustomWebRequestDict.erase(it);
@@ -201,7 +201,7 @@ void VYQNetService::OnWebRequestSuccess(const VYQWebRequestSuccess& e) {
   if (!reply.empty()) VYQCommandService::Instance()->AddExecuteCommand(reply);
 }
 
-void VYQNetService::OnWebRequestFailure(const VYQWebRequestFailure& e) {
+void VYQNetService::OnWebRequestFailure(const WebRequestFailure& e) {
   if (auto it = mVYQCustomWebRequestDict.find(e.serialId); it != mVYQCustomWebRequestDict.end()) {
     auto request = it->second;
     mVYQCustomWebRequestDict.erase(it);
@@ -235,10 +235,10 @@ void VYQNetService::CustomRequest(const std::string& url, std::function<void(con
                                   std::function<void(const std::string&)> onFail) {
   CustomRequest(std::make_shared<VYQCustomWebRequest>(
       url,
-      [f = std::move(onSucceed)](const VYQWebRequestSuccess& e) {
+      [f = std::move(onSucceed)](const WebRequestSuccess& e) {
         if (f) f(e.bytes);
       },
-      [f = std::move(onFail)](const VYQWebRequestFailure& e) {
+      [f = std::move(onFail)](const WebRequestFailure& e) {
         if (f) f(e.errorMessage);
       }));
 }

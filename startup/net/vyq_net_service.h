@@ -30,14 +30,14 @@ class WebRequestComponent;
 }
 
 /// The web-request component's success event as the server layer sees it (valid during the call).
-struct VYQWebRequestSuccess {
+struct WebRequestSuccess {
   int serialId = 0;
   const std::string& uri;
   const std::string& bytes;
   const fw::UserData& userData;
 };
 /// The failure event (valid during the call).
-struct VYQWebRequestFailure {
+struct WebRequestFailure {
   int serialId = 0;
   const std::string& uri;
   const std::string& errorMessage;
@@ -47,15 +47,15 @@ struct VYQWebRequestFailure {
 /// One custom web request: the URL and its two actions, each run at most once.
 class VYQCustomWebRequest {
  public:
-  using SucceedAction = std::function<void(const VYQWebRequestSuccess&)>;
-  using FailAction = std::function<void(const VYQWebRequestFailure&)>;
+  using SucceedAction = std::function<void(const WebRequestSuccess&)>;
+  using FailAction = std::function<void(const WebRequestFailure&)>;
   explicit VYQCustomWebRequest(std::string url, SucceedAction onSucceed = {}, FailAction onFail = {})
       : URL(std::move(url)), OnSucceed(std::move(onSucceed)), OnFail(std::move(onFail)) {}
   std::string URL;
   SucceedAction OnSucceed;
   FailAction OnFail;
-  void Succeed(const VYQWebRequestSuccess& e);
-  void Fail(const VYQWebRequestFailure& e);
+  void Succeed(const WebRequestSuccess& e);
+  void Fail(const WebRequestFailure& e);
 };
 
 class VYQNetService : public VYQInstance<VYQNetService>, public IVYQNetService {
@@ -78,8 +78,8 @@ class VYQNetService : public VYQInstance<VYQNetService>, public IVYQNetService {
   int PendingCustomRequests() const { return int(mVYQCustomWebRequestDict.size()); }
   int PendingCommandRequests() const { return int(mNetRequestDict.size()); }
 
-  void OnWebRequestSuccess(const VYQWebRequestSuccess& e);
-  void OnWebRequestFailure(const VYQWebRequestFailure& e);
+  void OnWebRequestSuccess(const WebRequestSuccess& e);
+  void OnWebRequestFailure(const WebRequestFailure& e);
 
   /// The request tag of a command: {"mCommand":..,"mTimestamp":..,"lib-encoding":..., "ThirdPartyUrl":..}.
   static std::string RequestTag(const VYQNetData& data);

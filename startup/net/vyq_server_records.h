@@ -164,7 +164,7 @@ class UploadScoreData {
 
 /// A sign-in result.
 class VYQNetLoginData : public VYQModelBase {
-  VYQ_MODEL(VYQNetLoginData)
+  SV_MODEL(VYQNetLoginData)
  public:
   VYQNetLoginData() = default;
   VYQNetLoginData(std::string openId, std::string nickName) : openid(std::move(openId)), name(std::move(nickName)) {}

@@ -19,8 +19,8 @@
 namespace {
 
 // The start-up layer's row of the "Common" table, as a fixture: id, type, key, value.
-class TestCommonInfo : public VYQModelBase, public VYQCommonInfoRow {
-  VYQ_MODEL(TestCommonInfo)
+class TestCommonInfo : public VYQModelBase, public CommonInfoRow {
+  SV_MODEL(TestCommonInfo)
  public:
   using VYQModelBase::ParseDataRow;
   bool ParseDataRow(std::string_view row, const fw::UserData&) override {
@@ -63,21 +63,21 @@ TEST_F(CommonTableTest, TypedValuesFromTheTable) {
 
   struct Case {
     const char* key;
-    VYQObject::Kind kind;
+    Variant::Kind kind;
     std::string text;
   } cases[] = {
-      {"A", VYQObject::Kind::Int, "13"},            // the second row of "A" wins
-      {"B", VYQObject::Kind::Float, "1.5"},
-      {"C", VYQObject::Kind::String, "x,y"},
-      {"Bad", VYQObject::Kind::Int, "0"},           // bad number: logged, stored as 0
-      {"D", VYQObject::Kind::Double, "-12345"},     // any number style
-      {"F", VYQObject::Kind::Float, "-3.5"},        // parentheses
-      {"I", VYQObject::Kind::Int, "7"},             // blanks around an integer
-      {"BadF", VYQObject::Kind::Float, "0"},
+      {"A", Variant::Kind::Int, "13"},            // the second row of "A" wins
+      {"B", Variant::Kind::Float, "1.5"},
+      {"C", Variant::Kind::String, "x,y"},
+      {"Bad", Variant::Kind::Int, "0"},           // bad number: logged, stored as 0
+      {"D", Variant::Kind::Double, "-12345"},     // any number style
+      {"F", Variant::Kind::Float, "-3.5"},        // parentheses
+      {"I", Variant::Kind::Int, "7"},             // blanks around an integer
+      {"BadF", Variant::Kind::Float, "0"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(common->HasKey(c.key)) << c.key;
-    VYQObject v = common->GetValue(c.key);
+    Variant v = common->GetValue(c.key);
     EXPECT_EQ(v.kind(), c.kind) << c.key;
     EXPECT_EQ(VYQObjectConvert::toString(v), c.text) << c.key;
   }
@@ -120,7 +120,7 @@ namespace {
 // The day timer needs long frames: one frame is five real seconds, so two days pass in about
 // 35 000 frames.
 struct MidnightTest : coretest::ConfigFixture {
-  std::vector<VYQDateTime> events;
+  std::vector<DateTime> events;
   void OnCommon(const void*, const fw::GameEventArgs& e) {
     if (static_cast<const VYQEventArgs&>(e).EventType == VYQConstant::Notification::RefreshMidnight)
       events.push_back(VYQTimeUtils::CurrentNetTime());

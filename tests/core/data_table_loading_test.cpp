@@ -18,7 +18,7 @@ namespace {
 
 // A row as the start-up layer writes them: leading column, id, then its cells.
 class TestShopInfo : public VYQModelBase {
-  VYQ_MODEL(TestShopInfo)
+  SV_MODEL(TestShopInfo)
  public:
   std::string name;
   using VYQModelBase::ParseDataRow;
@@ -180,7 +180,7 @@ TEST(DataTableCells, DirectionsAsVectors) {
 
 namespace {
 class TestAdData : public VYQModelBase {
-  VYQ_MODEL(TestAdData)
+  SV_MODEL(TestAdData)
  public:
   int mStatus = 0;
   std::string mPlacement;
@@ -199,7 +199,7 @@ class TestAdData : public VYQModelBase {
 };
 
 class TestPoint : public VYQModelBase {
-  VYQ_MODEL(TestPoint)
+  SV_MODEL(TestPoint)
  public:
   TestPoint() = default;
   TestPoint(int x, std::string label) : x(x), label(std::move(label)) {}
@@ -235,11 +235,11 @@ TEST(ModelBase, FactoryMakesOnlyRegisteredNames) {
   auto p = VYQClassFactory::GetClassAs<TestPoint>("Point");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->x, 0);
-  VYQFactoryArg args[] = {7, std::string("seven")};
+  FactoryArg args[] = {7, std::string("seven")};
   auto made = std::static_pointer_cast<TestPoint>(VYQClassFactory::GetClassByName("Point", args));
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->label, "seven");
-  VYQFactoryArg wrong[] = {7.0, std::string("seven")};
+  FactoryArg wrong[] = {7.0, std::string("seven")};
   EXPECT_EQ(VYQClassFactory::GetClassByName("Point", wrong), nullptr);
   EXPECT_EQ(VYQClassFactory::GetClassByName("Unknown"), nullptr);
   EXPECT_EQ(VYQClassFactory::GetClassAs<TestAdData>("Point"), nullptr) << "registered as another type";
@@ -247,7 +247,7 @@ TEST(ModelBase, FactoryMakesOnlyRegisteredNames) {
 }
 
 TEST(NetworkExtension, OnlyTheOptionFormQueues) {
-  struct Service : VYQUpdateResourceServiceBase {
+  struct Service : UpdateResourceServiceBase {
     std::vector<std::pair<std::string, int>> queued;
     void UpdateResources(const std::string& group, Callback, int priority, Callback) override {
       queued.push_back({group, priority});

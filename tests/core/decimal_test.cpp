@@ -5,16 +5,16 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/math/vyq_decimal.h"
+#include "core/math/decimal.h"
 #include "core/math/vyq_grow_chance.h"
 #include "core_fixture.h"
 
 namespace {
 
-VYQDecimal D(const char* text) {
-  auto d = VYQDecimal::Parse(text);
+Decimal D(const char* text) {
+  auto d = Decimal::Parse(text);
   EXPECT_TRUE(d) << text;
-  return d.value_or(VYQDecimal());
+  return d.value_or(Decimal());
 }
 
 TEST(DecimalTest, ArithmeticTable) {
@@ -43,7 +43,7 @@ TEST(DecimalTest, ArithmeticTable) {
       {"0.0000000000000025", '*', "0.000000000001", "0.0000000000000000000000000025"},
   };
   for (const Case& c : cases) {
-    VYQDecimal a = D(c.a), b = D(c.b), r;
+    Decimal a = D(c.a), b = D(c.b), r;
     switch (c.op) {
       case '+': r = a + b; break;
       case '-': r = a - b; break;
@@ -59,17 +59,17 @@ TEST(DecimalTest, ParsingComparingAndLimits) {
   EXPECT_EQ(D("+7").ToString(), "7");
   EXPECT_EQ(D("0.12345678901234567890123456785").ToString(), "0.1234567890123456789012345678") << "half to even";
   for (const char* bad : {"", "-", ".", "1e3", "abc", "1.2.3", ",5", "99999999999999999999999999999999"})
-    EXPECT_FALSE(VYQDecimal::Parse(bad)) << bad;
+    EXPECT_FALSE(Decimal::Parse(bad)) << bad;
 
   EXPECT_EQ(D("1.5"), D("1.50"));
   EXPECT_LT(D("-2"), D("0.1"));
-  EXPECT_GT(D("1.01"), VYQDecimal(1));
+  EXPECT_GT(D("1.01"), Decimal(1));
   EXPECT_EQ(D("-0.0").ToString(), "0.0");
 
-  VYQDecimal big = D("79228162514264337593543950335");
-  EXPECT_THROW(big + VYQDecimal(1), std::overflow_error);
-  EXPECT_THROW(big * VYQDecimal(2), std::overflow_error);
-  EXPECT_THROW(VYQDecimal(1) / VYQDecimal(0), std::domain_error);
+  Decimal big = D("79228162514264337593543950335");
+  EXPECT_THROW(big + Decimal(1), std::overflow_error);
+  EXPECT_THROW(big * Decimal(2), std::overflow_error);
+  EXPECT_THROW(Decimal(1) / Decimal(0), std::domain_error);
 }
 
 struct CalculatorTest : coretest::CoreFixture {
@@ -98,7 +98,7 @@ TEST_F(CalculatorTest, ExpectationOfARisingChance) {
   // A maximum above 1 is cut to 1; a fixed chance of a tenth over 3 tries: 0.1 + 2*0.09 + 3*0.081.
   Set("0", "0.1", "5", 3);
   calc->CalculateExpectation();
-  EXPECT_EQ(calc->MaxRate, VYQDecimal(1));
+  EXPECT_EQ(calc->MaxRate, Decimal(1));
   EXPECT_EQ(calc->Expectation, D("0.523"));
 }
 

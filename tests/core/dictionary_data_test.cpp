@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/data/vyq_builtin_settings.h"
+#include "core/data/builtin_settings.h"
 #include "core/data/vyq_dictionary_data.h"
 #include "core/data/vyq_group.h"
 #include "core_fixture.h"
@@ -146,7 +146,7 @@ TEST_F(DictionaryDataFixture, DamagedStoredTextStartsEmpty) {
   EXPECT_EQ(d->GetInt("A", 1), 1);
 }
 
-TEST(VYQGroupTest, ConstructorStoresTheValueOfItsType) {
+TEST(GroupTest, ConstructorStoresTheValueOfItsType) {
   VYQGroup s(VYQGroup::DataType::String, "CommonUrl", std::string("http://127.0.0.1/"), "server");
   EXPECT_EQ(s.StrValue(), "http://127.0.0.1/");
   EXPECT_EQ(s.Name(), "CommonUrl");
@@ -166,8 +166,8 @@ TEST(VYQGroupTest, ConstructorStoresTheValueOfItsType) {
   EXPECT_EQ(g.StrValue(), "kept") << "but not the string";
 }
 
-TEST(VYQBuiltinSettingsTest, ShippedFileAndKindsOfValues) {
-  auto shipped = VYQBuiltinSettings::Load();
+TEST(BuiltinSettingsTest, ShippedFileAndKindsOfValues) {
+  auto shipped = BuiltinSettings::Load();
   ASSERT_FALSE(shipped.empty()) << "Assets/Config/BuiltinSettings.json ships with the game";
   EXPECT_EQ(shipped[0].Name(), "ShowAllLog");
   EXPECT_EQ(shipped[0].Type(), VYQGroup::DataType::Bool);
@@ -180,7 +180,7 @@ TEST(VYQBuiltinSettingsTest, ShippedFileAndKindsOfValues) {
   eng::Paths::SetAssetsRoot(root);
   {
     coretest::LogCapture log;
-    auto mixed = VYQBuiltinSettings::Load("Assets/Config/Mixed.json");
+    auto mixed = BuiltinSettings::Load("Assets/Config/Mixed.json");
     ASSERT_EQ(mixed.size(), 4u) << "an array and a null are skipped";
     EXPECT_TRUE(mixed[0].Bool());
     EXPECT_EQ(mixed[1].Int(), 3);
@@ -190,10 +190,10 @@ TEST(VYQBuiltinSettingsTest, ShippedFileAndKindsOfValues) {
 
     VYQGroupDictionary authored;
     authored.Set("I", VYQGroup(VYQGroup::DataType::Int, "I", 9));
-    EXPECT_EQ(VYQBuiltinSettings::MergeInto(authored, "Assets/Config/Mixed.json"), 3);
+    EXPECT_EQ(BuiltinSettings::MergeInto(authored, "Assets/Config/Mixed.json"), 3);
     EXPECT_EQ(authored.Get("I").Int(), 9) << "a value set in the scene wins";
-    EXPECT_TRUE(VYQBuiltinSettings::Load("Assets/Config/Broken.json").empty());
-    EXPECT_TRUE(VYQBuiltinSettings::Load("Assets/Config/Missing.json").empty());
+    EXPECT_TRUE(BuiltinSettings::Load("Assets/Config/Broken.json").empty());
+    EXPECT_TRUE(BuiltinSettings::Load("Assets/Config/Missing.json").empty());
   }
   eng::Paths::SetAssetsRoot(saved);
 }

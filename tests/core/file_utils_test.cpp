@@ -25,7 +25,7 @@ void Touch(const fs::path& p) {
 }
 }  // namespace
 
-TEST(VYQEnginePathExtensionTest, OneSlashAtEverySeam) {
+TEST(EnginePathExtensionTest, OneSlashAtEverySeam) {
   using VYQEnginePathExtension::Combine;
   struct Case {
     std::string got, want;
@@ -85,7 +85,7 @@ TEST_F(FileUtilsFixture, NothingOutsideTheGameFoldersIsChanged) {
   EXPECT_EQ(VYQFileUtils::GetPlatformPath(), "Android") << "the desktop runs the phone's paths";
 }
 
-TEST(VYQColorUtilsTest, HexTexts) {
+TEST(ColorUtilsTest, HexTexts) {
   struct Case {
     const char* text;
     eng::Color want;

@@ -13,12 +13,12 @@
 namespace {
 
 // Makes "now" the given UTC+8 wall-clock time.
-void SetNow(const VYQDateTime& beijing) {
+void SetNow(const DateTime& beijing) {
   eng::Clock::SetFixed(VYQTimeUtils::DateTimeToMillis(beijing));
   VYQTimeUtils::CheckNowTime();
 }
 
-VYQDateTime D(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return VYQDateTime::Make(y, mo, d, h, mi, s); }
+DateTime D(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return DateTime::Make(y, mo, d, h, mi, s); }
 
 using GameClockFixture = coretest::CoreFixture;
 
@@ -47,7 +47,7 @@ TEST_F(GameClockFixture, ReadsTheDeviceOnceThenRunsOnRealTime) {
 }
 
 TEST_F(GameClockFixture, ConversionsAroundTheOrigin) {
-  const VYQDateTime origin = D(1970, 1, 1, 8);
+  const DateTime origin = D(1970, 1, 1, 8);
   EXPECT_EQ(VYQTimeUtils::BeiJingOrigin(), origin);
   EXPECT_EQ(VYQTimeUtils::DateTimeToMillis(origin), 0);
   EXPECT_EQ(VYQTimeUtils::MillisToDateTime(0), origin);
@@ -76,7 +76,7 @@ TEST_F(GameClockFixture, ConversionsAroundTheOrigin) {
 TEST_F(GameClockFixture, DayWeekMonthYearStampsWithAnInjectedClock) {
   struct Case {
     const char* stamp;
-    VYQDateTime now;
+    DateTime now;
     bool day, week, month, year;
   };
   const Case cases[] = {
@@ -127,7 +127,7 @@ TEST_F(GameClockFixture, WeekNumbersAndComparisons) {
       << "a Sunday and the Monday after it";
   EXPECT_EQ(VYQTimeUtils::GetWeekIndexByYear(D(2024, 5, 6)), VYQTimeUtils::GetWeekIndexByYear(D(2024, 5, 12, 23, 59)));
 
-  const VYQDateTime a = D(2024, 5, 7, 10);
+  const DateTime a = D(2024, 5, 7, 10);
   EXPECT_TRUE(VYQTimeUtils::IsConsecutiveDay(a, a.AddSeconds(47 * 3600 + 59 * 60 + 59)));
   EXPECT_FALSE(VYQTimeUtils::IsConsecutiveDay(a, a.AddHours(48)));
   EXPECT_TRUE(VYQTimeUtils::IsConsecutiveDay(a.AddHours(48), a.AddSeconds(1)));
@@ -136,7 +136,7 @@ TEST_F(GameClockFixture, WeekNumbersAndComparisons) {
   EXPECT_TRUE(VYQTimeUtils::IsSameDay(D(2024, 5, 7), D(2024, 5, 7, 23, 59, 59)));
 
   struct WeekCase {
-    VYQDateTime a, b;
+    DateTime a, b;
     bool same;
   };
   // Weekly reset on Monday (1) at 05:00.
@@ -153,7 +153,7 @@ TEST_F(GameClockFixture, WeekNumbersAndComparisons) {
 
 TEST_F(GameClockFixture, RemainingTimeTexts) {
   struct Case {
-    VYQDateTime now;
+    DateTime now;
     int type;
     bool showDay;
     const char* want;

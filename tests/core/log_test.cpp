@@ -11,7 +11,7 @@
 
 #include "core/config/vyq_config_component.h"
 #include "core/config/vyq_constant.h"
-#include "core/entry/vyq_desktop_platform.h"
+#include "core/entry/desktop_platform.h"
 #include "core/log/vyq_debug.h"
 #include "core/log/vyq_log_helper.h"
 #include "core/util/vyq_file_utils.h"
@@ -197,7 +197,7 @@ TEST_F(LogFixture, ComposedMessagesNeverThrow) {
       << "a placeholder without its argument writes the raw text";
 }
 
-TEST(VYQDebugTest, FrameLinks) {
+TEST(DebugTest, FrameLinks) {
   EXPECT_EQ(VYQDebug::GetRealFileName("VYQLogic.Board:Move () (at Scripts/Board:42)"),
             "VYQLogic.Board:Move () (at <a href=\"Scripts/Board\" line=\"42\">Scripts/Board:42</a>)");
   EXPECT_EQ(VYQDebug::ParseFileLineStartIndex("abc 12x345)"), 7);
@@ -259,7 +259,7 @@ TEST_F(LogFixture, NoFileWhenTheFlagIsOffAtStart) {
 }
 
 TEST_F(LogFixture, DesktopBridge) {
-  VYQDesktopPlatform desktop;
+  DesktopPlatform desktop;
   SetCustom("isDebug", true);
   EXPECT_TRUE(desktop.IsDebug()) << "answered from the configuration";
   VYQGameEntryBase::SetVYQConfig(nullptr);
@@ -267,9 +267,9 @@ TEST_F(LogFixture, DesktopBridge) {
 
   std::string id = desktop.UniqueIdentifier();
   EXPECT_EQ(id.size(), 32u);
-  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(VYQDesktopPlatform::UniqueIdentifierKey), id) << "kept in settings";
-  VYQGameEntryBase::Setting()->SetString(VYQDesktopPlatform::UniqueIdentifierKey, "stored-id");
-  EXPECT_EQ(VYQDesktopPlatform().UniqueIdentifier(), "stored-id") << "a later bridge reads what was kept";
+  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(DesktopPlatform::UniqueIdentifierKey), id) << "kept in settings";
+  VYQGameEntryBase::Setting()->SetString(DesktopPlatform::UniqueIdentifierKey, "stored-id");
+  EXPECT_EQ(DesktopPlatform().UniqueIdentifier(), "stored-id") << "a later bridge reads what was kept";
 
   SetCustom("LogLocalWriter", true);
   VYQGameEntryBase::SetVYQConfig(config);

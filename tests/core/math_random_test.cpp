@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/math/vyq_math.h"
-#include "core/math/vyq_number_text.h"
+#include "core/math/number_text.h"
 
 TEST(RandomDraws, RangesAndTheirEnds) {
-  VYQRandom::InitState(7);
+  Random::InitState(7);
   bool sawFloatMax = false;
   for (int i = 0; i < 2000; ++i) {
     EXPECT_EQ(VYQMath::RandomRange(0, 1), 0);
@@ -25,21 +25,21 @@ TEST(RandomDraws, RangesAndTheirEnds) {
     EXPECT_LE(f, 3.0f);
   }
   // The top of a float range is reachable: with 2^24+1 steps it shows up in a few million draws.
-  VYQRandom::InitState(1);
+  Random::InitState(1);
   for (int i = 0; i < 60'000'000 && !sawFloatMax; ++i) sawFloatMax = VYQMath::RandomFloatRange(0.0f, 1.0f) == 1.0f;
   EXPECT_TRUE(sawFloatMax);
 }
 
 TEST(RandomDraws, SeedRepeatsTheSequence) {
-  VYQRandom::InitState(42);
+  Random::InitState(42);
   std::vector<int> a;
   for (int i = 0; i < 20; ++i) a.push_back(VYQMath::RandomRange(0, 1000));
-  VYQRandom::InitState(42);
+  Random::InitState(42);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(VYQMath::RandomRange(0, 1000), a[size_t(i)]);
 }
 
 TEST(WeightedPick, FollowsTheWeightsAndNeverPicksZero) {
-  VYQRandom::InitState(3);
+  Random::InitState(3);
   const std::vector<int> w = {0, 3, 0, 1};
   int hits[4] = {};
   const int n = 40000;
@@ -91,35 +91,35 @@ TEST(WeightedPick, SelectorFormsBorrowTheirListFromThePool) {
 TEST(NumberText, StylesTable) {
   struct Case {
     const char* text;
-    VYQNumberStyles styles;
+    NumberStyles styles;
     bool ok;
     double value;
   } cases[] = {
-      {"42", VYQNumberStyles::Any, true, 42},
-      {"  -1,234.5  ", VYQNumberStyles::Any, true, -1234.5},
-      {"1,234.5", VYQNumberStyles::Any, true, 1234.5},
-      {"(12)", VYQNumberStyles::Any, true, -12},
-      {"12-", VYQNumberStyles::Any, true, -12},
-      {"\xC2\xA4" "3.5", VYQNumberStyles::Any, true, 3.5},
-      {"1e3", VYQNumberStyles::Any, true, 1000},
-      {"2.5E-1", VYQNumberStyles::Any, true, 0.25},
-      {".5", VYQNumberStyles::Any, true, 0.5},
-      {"5.", VYQNumberStyles::Any, true, 5},
-      {"1e", VYQNumberStyles::Any, false, 0},
-      {",5", VYQNumberStyles::Any, false, 0},
-      {"1.2.3", VYQNumberStyles::Any, false, 0},
-      {"(12", VYQNumberStyles::Any, false, 0},
-      {"--1", VYQNumberStyles::Any, false, 0},
-      {"abc", VYQNumberStyles::Any, false, 0},
-      {"", VYQNumberStyles::Any, false, 0},
-      {"1,5", VYQNumberStyles::Float, false, 0},
-      {"12-", VYQNumberStyles::Float, false, 0},
-      {" 7 ", VYQNumberStyles::Integer, true, 7},
-      {"1.5", VYQNumberStyles::Integer, false, 0},
+      {"42", NumberStyles::Any, true, 42},
+      {"  -1,234.5  ", NumberStyles::Any, true, -1234.5},
+      {"1,234.5", NumberStyles::Any, true, 1234.5},
+      {"(12)", NumberStyles::Any, true, -12},
+      {"12-", NumberStyles::Any, true, -12},
+      {"\xC2\xA4" "3.5", NumberStyles::Any, true, 3.5},
+      {"1e3", NumberStyles::Any, true, 1000},
+      {"2.5E-1", NumberStyles::Any, true, 0.25},
+      {".5", NumberStyles::Any, true, 0.5},
+      {"5.", NumberStyles::Any, true, 5},
+      {"1e", NumberStyles::Any, false, 0},
+      {",5", NumberStyles::Any, false, 0},
+      {"1.2.3", NumberStyles::Any, false, 0},
+      {"(12", NumberStyles::Any, false, 0},
+      {"--1", NumberStyles::Any, false, 0},
+      {"abc", NumberStyles::Any, false, 0},
+      {"", NumberStyles::Any, false, 0},
+      {"1,5", NumberStyles::Float, false, 0},
+      {"12-", NumberStyles::Float, false, 0},
+      {" 7 ", NumberStyles::Integer, true, 7},
+      {"1.5", NumberStyles::Integer, false, 0},
   };
   for (const Case& c : cases) {
     double v = -99;
-    EXPECT_EQ(VYQNumberText::TryParseDouble(c.text, c.styles, v), c.ok) << c.text;
+    EXPECT_EQ(NumberText::TryParseDouble(c.text, c.styles, v), c.ok) << c.text;
     if (c.ok) {
       EXPECT_DOUBLE_EQ(v, c.value) << c.text;
     }
@@ -129,22 +129,22 @@ TEST(NumberText, StylesTable) {
 TEST(NumberText, IntegersAndRange) {
   struct Case {
     const char* text;
-    VYQNumberText::ParseResult r;
+    NumberText::ParseResult r;
     int32_t value;
   } cases[] = {
-      {" +12 ", VYQNumberText::ParseResult::Ok, 12},
-      {"-2147483648", VYQNumberText::ParseResult::Ok, INT32_MIN},
-      {"2147483647", VYQNumberText::ParseResult::Ok, INT32_MAX},
-      {"2147483648", VYQNumberText::ParseResult::Overflow, 0},
-      {"99999999999999999999999", VYQNumberText::ParseResult::Overflow, 0},
-      {"abc", VYQNumberText::ParseResult::Format, 0},
-      {"12.5", VYQNumberText::ParseResult::Format, 0},
+      {" +12 ", NumberText::ParseResult::Ok, 12},
+      {"-2147483648", NumberText::ParseResult::Ok, INT32_MIN},
+      {"2147483647", NumberText::ParseResult::Ok, INT32_MAX},
+      {"2147483648", NumberText::ParseResult::Overflow, 0},
+      {"99999999999999999999999", NumberText::ParseResult::Overflow, 0},
+      {"abc", NumberText::ParseResult::Format, 0},
+      {"12.5", NumberText::ParseResult::Format, 0},
   };
   for (const Case& c : cases) {
     int32_t v = 0;
-    EXPECT_EQ(VYQNumberText::ParseInt32(c.text, VYQNumberStyles::Integer | VYQNumberStyles::AllowDecimalPoint, v), c.r)
+    EXPECT_EQ(NumberText::ParseInt32(c.text, NumberStyles::Integer | NumberStyles::AllowDecimalPoint, v), c.r)
         << c.text;
-    if (c.r == VYQNumberText::ParseResult::Ok) {
+    if (c.r == NumberText::ParseResult::Ok) {
       EXPECT_EQ(v, c.value);
     }
   }

@@ -16,7 +16,7 @@
 namespace {
 using IntDict = VYQFramework::VYQSerializableDictionary<std::string, int>;
 
-struct ListStorage : VYQFramework::VYQSerializableDictionaryStorage<std::vector<int>> {};
+struct ListStorage : VYQFramework::SerializableDictionaryStorage<std::vector<int>> {};
 using WrappedDict = VYQFramework::VYQSerializableDictionary<std::string, std::vector<int>, ListStorage>;
 
 // A stored object holding both kinds, as a scene component would.

@@ -49,7 +49,7 @@ class VYQPoolPropManager : public VYQSingletonComponent<VYQPoolPropManager> {
 
 using VYQLogic::VYQPoolPropManager;
 
-TEST(VYQInstanceTest, CreatedAndInitialisedOnceHalfBuiltInsideInitData) {
+TEST(InstanceTest, CreatedAndInitialisedOnceHalfBuiltInsideInitData) {
   CountingService* s = CountingService::Instance();
   EXPECT_EQ(CountingService::Instance(), s);
   EXPECT_EQ(CountingService::constructed, 1);

@@ -39,13 +39,13 @@ std::vector<std::string> RunPython(const std::string& function, const std::vecto
                                  "open(sys.argv[2], 'w').write('\\n'.join(out) + '\\n')\n";
   {
     std::ofstream in(base + ".in");
-    for (const std::string& i : inputs) in << (i.empty() ? "-" : VYQBytes::ToBase64(i)) << "\n";
+    for (const std::string& i : inputs) in << (i.empty() ? "-" : ByteText::ToBase64(i)) << "\n";
   }
   std::string cmd = Python() + " " + base + ".py " + base + ".in " + base + ".out";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << function;
   std::vector<std::string> out;
   std::ifstream res(base + ".out");
-  for (std::string line; std::getline(res, line);) out.push_back(*VYQBytes::FromBase64(line));
+  for (std::string line; std::getline(res, line);) out.push_back(*ByteText::FromBase64(line));
   return out;
 }
 
@@ -117,10 +117,10 @@ TEST(WireForm, RoundTripsAndReadsForeignGzip) {
 
 TEST(WireForm, BadRepliesFailWithoutThrowing) {
   // A zlib stream of "{}" is not a gzip member, even though an inflater could read it.
-  std::string zlibStream = VYQBytes::ToBase64(std::string("\x78\x9c\xab\xae\x05\x00\x01\x75\x00\xf9", 10));
+  std::string zlibStream = ByteText::ToBase64(std::string("\x78\x9c\xab\xae\x05\x00\x01\x75\x00\xf9", 10));
   std::string good = VYQStringUtils::CompressString("{\"a\":1}");
-  std::string member = *VYQBytes::FromBase64(good);
-  std::string truncated = VYQBytes::ToBase64(member.substr(0, member.size() - 6));
+  std::string member = *ByteText::FromBase64(good);
+  std::string truncated = ByteText::ToBase64(member.substr(0, member.size() - 6));
   std::string damaged = member;
   damaged[12] = char(damaged[12] ^ 0x55);
   struct Case {
@@ -130,10 +130,10 @@ TEST(WireForm, BadRepliesFailWithoutThrowing) {
       {"not Base64", "<html>502 Bad Gateway</html>"},
       {"bad Base64 length", "H4sIAAAAAAAA/"},
       {"data after padding", "QQ==QQ=="},
-      {"Base64 of plain text", VYQBytes::ToBase64(std::string("hello world"))},
+      {"Base64 of plain text", ByteText::ToBase64(std::string("hello world"))},
       {"zlib stream", zlibStream},
       {"truncated member", truncated},
-      {"damaged member", VYQBytes::ToBase64(damaged)},
+      {"damaged member", ByteText::ToBase64(damaged)},
       {"empty text", ""},
   };
   for (const Case& c : cases) EXPECT_FALSE(VYQStringUtils::DecompressString(c.text).has_value()) << c.what;
@@ -151,15 +151,15 @@ TEST(WireForm, InflationIsCapped) {
 TEST(Base64Text, EncodingsRoundTripAndBadInputFails) {
   const std::string text = "A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80";  // A é 中 😀
   struct Case {
-    VYQTextEncoding enc;
+    TextEncoding enc;
     const char* base64;
     std::string back;  // what decoding gives
   } cases[] = {
-      {VYQTextEncoding::UTF8, "QcOp5Lit8J+YgA==", text},
-      {VYQTextEncoding::Unicode, "QQDpAC1OPdgA3g==", text},
-      {VYQTextEncoding::BigEndianUnicode, "AEEA6U4t2D3eAA==", text},
-      {VYQTextEncoding::UTF32, "QQAAAOkAAAAtTgAAAPYBAA==", text},
-      {VYQTextEncoding::ASCII, "QT8/Pw==", "A???"},
+      {TextEncoding::UTF8, "QcOp5Lit8J+YgA==", text},
+      {TextEncoding::Unicode, "QQDpAC1OPdgA3g==", text},
+      {TextEncoding::BigEndianUnicode, "AEEA6U4t2D3eAA==", text},
+      {TextEncoding::UTF32, "QQAAAOkAAAAtTgAAAPYBAA==", text},
+      {TextEncoding::ASCII, "QT8/Pw==", "A???"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VYQString::Base64Encode(c.enc, text), c.base64);
@@ -172,7 +172,7 @@ TEST(Base64Text, EncodingsRoundTripAndBadInputFails) {
   // Failure is reported as failure, never as the input given back.
   for (const char* bad : {"not base64!", "aGk", "a===", "aG=k"}) EXPECT_FALSE(VYQString::Base64Decode(bad).has_value()) << bad;
   // Bytes that are not UTF-8 decode with replacement characters.
-  EXPECT_EQ(*VYQString::Base64Decode(VYQBytes::ToBase64(std::string("a\xFF" "b"))), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(*VYQString::Base64Decode(ByteText::ToBase64(std::string("a\xFF" "b"))), "a\xEF\xBF\xBD" "b");
 }
 
 namespace {
@@ -231,16 +231,16 @@ TEST(AesModes, RoundTripInEveryModeAndPadding) {
   const std::string text = "The quick brown fox \xE7\x8B\x90";  // not a whole block
   const std::string block = "exactly16bytes!!";
   for (const char* key : {"0123456789abcdef", "0123456789abcdef01234567", "0123456789abcdef0123456789abcdef"}) {
-    for (VYQCipherMode mode : {VYQCipherMode::CBC, VYQCipherMode::ECB, VYQCipherMode::CFB}) {
-      for (VYQPaddingMode pad : {VYQPaddingMode::PKCS7, VYQPaddingMode::ANSIX923, VYQPaddingMode::ISO10126,
-                                 VYQPaddingMode::Zeros, VYQPaddingMode::None}) {
-        const std::string& t = (pad == VYQPaddingMode::None && mode != VYQCipherMode::CFB) ? block : text;
+    for (CipherMode mode : {CipherMode::CBC, CipherMode::ECB, CipherMode::CFB}) {
+      for (PaddingMode pad : {PaddingMode::PKCS7, PaddingMode::ANSIX923, PaddingMode::ISO10126,
+                                 PaddingMode::Zeros, PaddingMode::None}) {
+        const std::string& t = (pad == PaddingMode::None && mode != CipherMode::CFB) ? block : text;
         auto c = VYQStringUtils::AesEncrypt(t, key, kIv, mode, pad);
         ASSERT_TRUE(c.has_value()) << int(mode) << " " << int(pad);
         auto d = VYQStringUtils::AesDecrypt(*c, key, kIv, mode, pad);
         ASSERT_TRUE(d.has_value());
         std::string expect = t;
-        if (pad == VYQPaddingMode::Zeros && t.size() % 16) expect.append(16 - t.size() % 16, '\0');
+        if (pad == PaddingMode::Zeros && t.size() % 16) expect.append(16 - t.size() % 16, '\0');
         EXPECT_EQ(*d, expect) << int(mode) << " " << int(pad);
       }
     }
@@ -249,13 +249,13 @@ TEST(AesModes, RoundTripInEveryModeAndPadding) {
 
 TEST(AesModes, FailuresGiveNothing) {
   const std::string key = "0123456789abcdef";
-  EXPECT_FALSE(VYQStringUtils::AesEncrypt("", key, kIv, VYQCipherMode::CBC, VYQPaddingMode::PKCS7));
-  EXPECT_FALSE(VYQStringUtils::AesEncrypt("x", "short key", kIv, VYQCipherMode::CBC, VYQPaddingMode::PKCS7));
-  EXPECT_FALSE(VYQStringUtils::AesEncrypt("x", key, "short", VYQCipherMode::CBC, VYQPaddingMode::PKCS7));
-  EXPECT_FALSE(VYQStringUtils::AesEncrypt("x", key, kIv, VYQCipherMode::OFB, VYQPaddingMode::PKCS7));
-  EXPECT_FALSE(VYQStringUtils::AesEncrypt("not a block", key, kIv, VYQCipherMode::CBC, VYQPaddingMode::None));
-  EXPECT_FALSE(VYQStringUtils::AesDecrypt("", key, kIv, VYQCipherMode::CBC, VYQPaddingMode::PKCS7));
-  EXPECT_FALSE(VYQStringUtils::AesDecrypt("%%%", key, kIv, VYQCipherMode::CBC, VYQPaddingMode::PKCS7));
-  auto c = VYQStringUtils::AesEncrypt("secret", key, kIv, VYQCipherMode::CBC, VYQPaddingMode::PKCS7);
-  EXPECT_FALSE(VYQStringUtils::AesDecrypt(*c, "fedcba9876543210", kIv, VYQCipherMode::CBC, VYQPaddingMode::PKCS7));
+  EXPECT_FALSE(VYQStringUtils::AesEncrypt("", key, kIv, CipherMode::CBC, PaddingMode::PKCS7));
+  EXPECT_FALSE(VYQStringUtils::AesEncrypt("x", "short key", kIv, CipherMode::CBC, PaddingMode::PKCS7));
+  EXPECT_FALSE(VYQStringUtils::AesEncrypt("x", key, "short", CipherMode::CBC, PaddingMode::PKCS7));
+  EXPECT_FALSE(VYQStringUtils::AesEncrypt("x", key, kIv, CipherMode::OFB, PaddingMode::PKCS7));
+  EXPECT_FALSE(VYQStringUtils::AesEncrypt("not a block", key, kIv, CipherMode::CBC, PaddingMode::None));
+  EXPECT_FALSE(VYQStringUtils::AesDecrypt("", key, kIv, CipherMode::CBC, PaddingMode::PKCS7));
+  EXPECT_FALSE(VYQStringUtils::AesDecrypt("%%%", key, kIv, CipherMode::CBC, PaddingMode::PKCS7));
+  auto c = VYQStringUtils::AesEncrypt("secret", key, kIv, CipherMode::CBC, PaddingMode::PKCS7);
+  EXPECT_FALSE(VYQStringUtils::AesDecrypt(*c, "fedcba9876543210", kIv, CipherMode::CBC, PaddingMode::PKCS7));
 }

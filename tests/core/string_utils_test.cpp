@@ -8,7 +8,7 @@
 #include "core/text/vyq_string.h"
 #include "core_fixture.h"
 
-TEST(VYQStringFormatTest, CompositeFormats) {
+TEST(StringFormatTest, CompositeFormats) {
   struct Case {
     std::string got, want;
   };
@@ -32,7 +32,7 @@ TEST(VYQStringFormatTest, CompositeFormats) {
   EXPECT_EQ(VYQString::FormatArray("{0}{1}{0}", args), "3x3");
 }
 
-TEST(VYQStringFormatTest, TimeTexts) {
+TEST(StringFormatTest, TimeTexts) {
   struct Case {
     std::string got, want;
   };
@@ -47,12 +47,12 @@ TEST(VYQStringFormatTest, TimeTexts) {
       {VYQString::GetDayAndHourAndMinAndSec(90061, "天"), "1天 01:01:01"},
       {VYQString::GetDay(90061, "D"), "1D "},
       {VYQStringUtils::GetMinAndSec(125), "02:05"},
-      {VYQString::FormatYYYYMMDD(VYQDateTime::Make(2024, 5, 7, 23, 1, 2)), "2024-05-07"},
+      {VYQString::FormatYYYYMMDD(DateTime::Make(2024, 5, 7, 23, 1, 2)), "2024-05-07"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
-TEST(VYQStringFormatTest, SizeTexts) {
+TEST(StringFormatTest, SizeTexts) {
   struct Case {
     int64_t bytes;
     const char* want;
@@ -63,7 +63,7 @@ TEST(VYQStringFormatTest, SizeTexts) {
   for (const Case& c : cases) EXPECT_EQ(VYQStringUtils::GetLengthString(c.bytes), c.want) << c.bytes;
 }
 
-TEST(VYQStringUtilsTest, CompareVersionNumbersAsNumbers) {
+TEST(StringUtilsTest, CompareVersionNumbersAsNumbers) {
   struct Case {
     const char *a, *b;
     bool newerOrSame;
@@ -77,7 +77,7 @@ TEST(VYQStringUtilsTest, CompareVersionNumbersAsNumbers) {
   for (const Case& c : cases) EXPECT_EQ(VYQStringUtils::CompareVersion(c.a, c.b), c.newerOrSame) << c.a << " vs " << c.b;
 }
 
-TEST(VYQStringUtilsTest, NamesNumbersAndEscapes) {
+TEST(StringUtilsTest, NamesNumbersAndEscapes) {
   struct NameCase {
     const char* text;
     bool legal;
@@ -108,7 +108,7 @@ TEST(VYQStringUtilsTest, NamesNumbersAndEscapes) {
   EXPECT_EQ(VYQWebUtility::UnescapeString("100%"), "100%") << "a broken escape is kept";
 }
 
-TEST(VYQStringTest, MessagePartsAndStackTraces) {
+TEST(StringTest, MessagePartsAndStackTraces) {
   auto p = VYQString::GetMessageParts("NullReferenceException: Object reference not set");
   EXPECT_EQ(p[0], "NullReferenceException");
   EXPECT_EQ(p[1], "Object reference not set");
@@ -123,20 +123,20 @@ TEST(VYQStringTest, MessagePartsAndStackTraces) {
       "VYQLogic.Loop.Tick ()\n";
   auto frames = VYQString::ParseStackTraceString(withFiles);
   ASSERT_EQ(frames.size(), 2u) << "lines that do not fit the chosen pattern are left out";
-  EXPECT_EQ(frames[0], (VYQStackFrame{"VYQLogic.VYQGameService", "Win", "VYQGameService.cs", "120"}));
-  EXPECT_EQ(frames[1], (VYQStackFrame{"VYQLogic.VYQMapEntity", "OnBlockOut", "Map.cs", "42"}));
+  EXPECT_EQ(frames[0], (StackFrame{"VYQLogic.VYQGameService", "Win", "VYQGameService.cs", "120"}));
+  EXPECT_EQ(frames[1], (StackFrame{"VYQLogic.VYQMapEntity", "OnBlockOut", "Map.cs", "42"}));
   auto unknown = VYQString::ParseFrameString(VYQString::FrameRegexWithFileInfo,
                                              "VYQLogic.Loop.Tick () (at ./<filename unknown>:7)");
   ASSERT_TRUE(unknown.has_value());
-  EXPECT_EQ(*unknown, (VYQStackFrame{"VYQLogic.Loop", "Tick", "VYQLogic.Loop", "0"})) << "unknown file: the class";
+  EXPECT_EQ(*unknown, (StackFrame{"VYQLogic.Loop", "Tick", "VYQLogic.Loop", "0"})) << "unknown file: the class";
 
   auto bare = VYQString::ParseStackTraceString("VYQLogic.Foo.Bar (int x)\nVYQLogic.Foo.Baz ()");
   ASSERT_EQ(bare.size(), 2u);
-  EXPECT_EQ(bare[1], (VYQStackFrame{"VYQLogic.Foo", "Baz", "VYQLogic.Foo", "0"})) << "no file information";
+  EXPECT_EQ(bare[1], (StackFrame{"VYQLogic.Foo", "Baz", "VYQLogic.Foo", "0"})) << "no file information";
   EXPECT_TRUE(VYQString::ParseStackTraceString("just some words\nwithout frames\nat all").empty());
 }
 
-TEST(VYQStringTest, SeparatedTextParsers) {
+TEST(StringTest, SeparatedTextParsers) {
   std::pair<int, int> kv;
   EXPECT_TRUE(VYQString::TryGetKeyVal("3|5", kv));
   EXPECT_EQ(kv, std::make_pair(3, 5));
@@ -168,7 +168,7 @@ TEST(VYQStringTest, SeparatedTextParsers) {
   EXPECT_EQ(log.Count(eng::LogType::Error), 2) << "bad pieces are logged, never thrown";
 }
 
-TEST(VYQStringTest, JsonTextOfRecords) {
+TEST(StringTest, JsonTextOfRecords) {
   nlohmann::ordered_json j = {{"z", 1}, {"a", "x"}};
   EXPECT_EQ(VYQString::ToJson(j), R"({"z":1,"a":"x"})") << "field order kept";
   EXPECT_EQ(VYQString::ToObject<std::vector<int>>("[1,2]"), (std::vector<int>{1, 2}));

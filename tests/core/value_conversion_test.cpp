@@ -10,62 +10,62 @@
 
 #include "core/text/vyq_dictionary_convert.h"
 #include "core/text/vyq_object_convert.h"
-#include "core/text/vyq_reflection.h"
+#include "core/text/reflection.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 
 namespace {
-using Err = VYQConvertError;
-VYQObject Json(const char* text) { return VYQObject::ParseJson(text); }
+using Err = ConvertError;
+Variant Json(const char* text) { return Variant::ParseJson(text); }
 }  // namespace
 
 TEST(ObjectConvert, IntegersTable) {
   struct Case {
-    VYQObject value;
+    Variant value;
     int def;
     int want;
     Err err;
   } cases[] = {
-      {VYQObject(), 1, 1, Err::None},
-      {VYQObject("42"), 0, 42, Err::None},
-      {VYQObject(" -7 "), 0, -7, Err::None},
-      {VYQObject(2.5), 0, 2, Err::None},  // halves to even
-      {VYQObject(3.5), 0, 4, Err::None},
-      {VYQObject(-2.5f), 0, -2, Err::None},
-      {VYQObject(true), 0, 1, Err::None},
-      {VYQObject(int64_t(1) << 40), 9, 9, Err::Overflow},
-      {VYQObject(3e10), 9, 9, Err::Overflow},
-      {VYQObject("2.5"), 9, 9, Err::Format},
-      {VYQObject("12abc"), 9, 9, Err::Format},
-      {VYQObject("99999999999"), 9, 9, Err::Overflow},
-      {VYQObject::NewList(), 9, 9, Err::InvalidCast},
-      {VYQObject(eng::Vector2(1, 2)), 9, 9, Err::InvalidCast},
+      {Variant(), 1, 1, Err::None},
+      {Variant("42"), 0, 42, Err::None},
+      {Variant(" -7 "), 0, -7, Err::None},
+      {Variant(2.5), 0, 2, Err::None},  // halves to even
+      {Variant(3.5), 0, 4, Err::None},
+      {Variant(-2.5f), 0, -2, Err::None},
+      {Variant(true), 0, 1, Err::None},
+      {Variant(int64_t(1) << 40), 9, 9, Err::Overflow},
+      {Variant(3e10), 9, 9, Err::Overflow},
+      {Variant("2.5"), 9, 9, Err::Format},
+      {Variant("12abc"), 9, 9, Err::Format},
+      {Variant("99999999999"), 9, 9, Err::Overflow},
+      {Variant::NewList(), 9, 9, Err::InvalidCast},
+      {Variant(eng::Vector2(1, 2)), 9, 9, Err::InvalidCast},
   };
   for (const Case& c : cases) {
     Err e = Err::InvalidCast;
     EXPECT_EQ(VYQObjectConvert::toInt(c.value, c.def, &e), c.want) << VYQObjectConvert::toString(c.value);
     EXPECT_EQ(e, c.err) << VYQObjectConvert::toString(c.value);
   }
-  EXPECT_EQ(VYQObjectConvert::toLong(VYQObject(int64_t(1) << 40), 0), int64_t(1) << 40);
-  EXPECT_EQ(VYQObjectConvert::toLong(VYQObject("-9000000000"), 0), -9000000000LL);
+  EXPECT_EQ(VYQObjectConvert::toLong(Variant(int64_t(1) << 40), 0), int64_t(1) << 40);
+  EXPECT_EQ(VYQObjectConvert::toLong(Variant("-9000000000"), 0), -9000000000LL);
 }
 
 TEST(ObjectConvert, RealsBooleansAndTexts) {
-  EXPECT_FLOAT_EQ(VYQObjectConvert::toFloat(VYQObject("0.5"), 0), 0.5f);
-  EXPECT_DOUBLE_EQ(VYQObjectConvert::toDouble(VYQObject("1,234.5"), 0), 1234.5);
-  EXPECT_DOUBLE_EQ(VYQObjectConvert::toDouble(VYQObject(7), 0), 7);
+  EXPECT_FLOAT_EQ(VYQObjectConvert::toFloat(Variant("0.5"), 0), 0.5f);
+  EXPECT_DOUBLE_EQ(VYQObjectConvert::toDouble(Variant("1,234.5"), 0), 1234.5);
+  EXPECT_DOUBLE_EQ(VYQObjectConvert::toDouble(Variant(7), 0), 7);
   Err e;
-  EXPECT_FLOAT_EQ(VYQObjectConvert::toFloat(VYQObject("x"), 3, &e), 3);
+  EXPECT_FLOAT_EQ(VYQObjectConvert::toFloat(Variant("x"), 3, &e), 3);
   EXPECT_EQ(e, Err::Format);
 
   struct B {
-    VYQObject value;
+    Variant value;
     bool want;
     Err err;
   } bools[] = {
-      {VYQObject("TRUE"), true, Err::None},  {VYQObject(" false "), false, Err::None},
-      {VYQObject(0), false, Err::None},      {VYQObject(0.25), true, Err::None},
-      {VYQObject("yes"), false, Err::Format}, {VYQObject::NewDict(), false, Err::InvalidCast},
+      {Variant("TRUE"), true, Err::None},  {Variant(" false "), false, Err::None},
+      {Variant(0), false, Err::None},      {Variant(0.25), true, Err::None},
+      {Variant("yes"), false, Err::Format}, {Variant::NewDict(), false, Err::InvalidCast},
   };
   for (const B& b : bools) {
     EXPECT_EQ(VYQObjectConvert::toBool(b.value, false, &e), b.want);
@@ -74,40 +74,40 @@ TEST(ObjectConvert, RealsBooleansAndTexts) {
 
   enum class Side { Top, Left };
   struct T {
-    VYQObject value;
+    Variant value;
     const char* want;
   } texts[] = {
-      {VYQObject(), "dflt"},          {VYQObject(true), "True"},         {VYQObject(12), "12"},
-      {VYQObject(0.1), "0.1"},        {VYQObject(1.5f), "1.5"},          {VYQObject("x,y"), "x,y"},
-      {VYQObject(Side::Left), "1"},   {Json(R"({"a":[1,2]})"), R"({"a":[1,2]})"},
+      {Variant(), "dflt"},          {Variant(true), "True"},         {Variant(12), "12"},
+      {Variant(0.1), "0.1"},        {Variant(1.5f), "1.5"},          {Variant("x,y"), "x,y"},
+      {Variant(Side::Left), "1"},   {Json(R"({"a":[1,2]})"), R"({"a":[1,2]})"},
   };
   for (const T& t : texts) EXPECT_EQ(VYQObjectConvert::toString(t.value, "dflt"), t.want);
   EXPECT_EQ(VYQObjectConvert::toString(42), "42");
-  EXPECT_EQ(VYQObjectConvert::toInt(VYQObject(Side::Left), 0), 1) << "enumerations convert to their number";
+  EXPECT_EQ(VYQObjectConvert::toInt(Variant(Side::Left), 0), 1) << "enumerations convert to their number";
 }
 
 TEST(ObjectConvert, ContainersAbsentAgainstMistyped) {
-  auto def = std::make_shared<VYQObjectList>();
-  EXPECT_EQ(VYQObjectConvert::toList(VYQObject(), def), def);
-  EXPECT_EQ(VYQObjectConvert::toList(VYQObject::NewDict(), def), nullptr) << "a dictionary is not a list";
-  VYQObject list = Json("[1,2]");
+  auto def = std::make_shared<VariantList>();
+  EXPECT_EQ(VYQObjectConvert::toList(Variant(), def), def);
+  EXPECT_EQ(VYQObjectConvert::toList(Variant::NewDict(), def), nullptr) << "a dictionary is not a list";
+  Variant list = Json("[1,2]");
   EXPECT_EQ(VYQObjectConvert::toList(list), list.AsList()) << "the list inside the tree, not a copy";
-  auto seven = VYQObjectConvert::toObjectList(VYQObject(7));
+  auto seven = VYQObjectConvert::toObjectList(Variant(7));
   ASSERT_EQ(seven->size(), 1u);
   EXPECT_EQ(*(*seven)[0].AsInt(), 7);
-  EXPECT_EQ(VYQObjectConvert::toDictionary(VYQObject("x")), nullptr);
+  EXPECT_EQ(VYQObjectConvert::toDictionary(Variant("x")), nullptr);
 
-  auto ints = VYQObject::Box(std::vector<int>{4, 5});
+  auto ints = Variant::Box(std::vector<int>{4, 5});
   ASSERT_NE(VYQObjectConvert::toList<int>(ints, nullptr), nullptr);
   EXPECT_EQ(VYQObjectConvert::toList<int>(ints, nullptr)->at(1), 5);
   EXPECT_EQ(VYQObjectConvert::toList<float>(ints, nullptr), nullptr);
 
   Err e;
-  EXPECT_EQ(VYQObjectConvert::toVector3(VYQObject(), 1, 2, 3), eng::Vector3(1, 2, 3));
-  EXPECT_EQ(VYQObjectConvert::toVector3(VYQObject(eng::Vector3(4, 5, 6)), 0, 0, 0), eng::Vector3(4, 5, 6));
-  EXPECT_EQ(VYQObjectConvert::toVector3(VYQObject(eng::Vector2(4, 5)), 0, 0, 0, &e), eng::Vector3(0, 0, 0));
+  EXPECT_EQ(VYQObjectConvert::toVector3(Variant(), 1, 2, 3), eng::Vector3(1, 2, 3));
+  EXPECT_EQ(VYQObjectConvert::toVector3(Variant(eng::Vector3(4, 5, 6)), 0, 0, 0), eng::Vector3(4, 5, 6));
+  EXPECT_EQ(VYQObjectConvert::toVector3(Variant(eng::Vector2(4, 5)), 0, 0, 0, &e), eng::Vector3(0, 0, 0));
   EXPECT_EQ(e, Err::InvalidCast);
-  EXPECT_EQ(VYQObjectConvert::toRect(VYQObject(eng::Rect(1, 2, 3, 4)), 0, 0, 0, 0), eng::Rect(1, 2, 3, 4));
+  EXPECT_EQ(VYQObjectConvert::toRect(Variant(eng::Rect(1, 2, 3, 4)), 0, 0, 0, 0), eng::Rect(1, 2, 3, 4));
 }
 
 TEST(ObjectConvert, DestroyedEngineObjectIsNull) {
@@ -116,32 +116,32 @@ TEST(ObjectConvert, DestroyedEngineObjectIsNull) {
   o.loadPrefs = false;
   eng::Engine engine(o);
   eng::GameObject* go = eng::GameObject::Create("Label");
-  VYQObject ref(go);
+  Variant ref(go);
   EXPECT_FALSE(VYQObjectConvert::isNull(ref));
   EXPECT_EQ(VYQObjectConvert::toString(ref), "Label");
   eng::DestroyImmediate(go);
   EXPECT_TRUE(VYQObjectConvert::isNull(ref));
-  EXPECT_TRUE(VYQObjectConvert::isNull(VYQObject()));
-  EXPECT_FALSE(VYQObjectConvert::isNull(VYQObject(0)));
+  EXPECT_TRUE(VYQObjectConvert::isNull(Variant()));
+  EXPECT_FALSE(VYQObjectConvert::isNull(Variant(0)));
 }
 
 TEST(ObjectConvert, ReplaceValueMergesInPlace) {
-  VYQObject a = Json(R"({"x":1,"y":{"p":1}})");
-  VYQObject b = Json(R"({"y":{"q":2},"z":3})");
+  Variant a = Json(R"({"x":1,"y":{"p":1}})");
+  Variant b = Json(R"({"y":{"q":2},"z":3})");
   auto inner = a.AsDict()->Find("y")->AsDict();
   VYQObjectConvert::replaceValue(a, b);
   EXPECT_EQ(a.ToJson().dump(), R"({"x":1,"y":{"p":1,"q":2},"z":3})");
   EXPECT_EQ(inner->size(), 2u) << "the inner dictionary itself was changed";
   EXPECT_EQ(b.ToJson().dump(), R"({"y":{"q":2},"z":3})");
 
-  VYQObject la = Json("[1,2]");
+  Variant la = Json("[1,2]");
   VYQObjectConvert::replaceValue(la, Json("[null,5,6]"));
   EXPECT_EQ(la.ToJson().dump(), "[1,5,6]");
-  VYQObject scalar(4);
+  Variant scalar(4);
   VYQObjectConvert::replaceValue(scalar, Json("[1]"));
   EXPECT_EQ(scalar.ToJson().dump(), "[1]");
-  VYQObject keep = Json(R"({"k":1})");
-  VYQObjectConvert::replaceValue(keep, VYQObject(3));
+  Variant keep = Json(R"({"k":1})");
+  VYQObjectConvert::replaceValue(keep, Variant(3));
   EXPECT_EQ(keep.ToJson().dump(), R"({"k":1})") << "a dictionary only merges a dictionary";
 }
 
@@ -160,13 +160,13 @@ TEST(DoubleConvert, UnitTexts) {
 }
 
 TEST(DictionaryReaders, ValueFamilyTable) {
-  VYQObject tree = Json(R"({"n":"12","none":null,"f":1.5,"b":1,"s":5,"l":[1,"2",3.5],"d":{"1":5,"2":6},
+  Variant tree = Json(R"({"n":"12","none":null,"f":1.5,"b":1,"s":5,"l":[1,"2",3.5],"d":{"1":5,"2":6},
                             "v":[0.5,2],"ll":[[1,2],[3]],"bad":"abc"})");
-  const VYQObjectDict* d = tree.AsDict().get();
-  const VYQObjectDict* absent = nullptr;
+  const VariantDict* d = tree.AsDict().get();
+  const VariantDict* absent = nullptr;
 
   struct IntCase {
-    const VYQObjectDict* dict;
+    const VariantDict* dict;
     const char* key;
     int want;
   } ints[] = {{absent, "n", 7}, {d, "missing", 7}, {d, "n", 12}, {d, "none", 7}, {d, "bad", 7}};
@@ -204,8 +204,8 @@ TEST(DictionaryReaders, MembershipCopiesAndEdits) {
   EXPECT_FALSE(VYQDictionaryConvert::containsKey(&byKind, Kind::B));
   EXPECT_FALSE(VYQDictionaryConvert::containsKey(none, Kind::A));
 
-  VYQObject tree = Json(R"({"on":1,"off":0,"word":"yes","t":"true"})");
-  const VYQObjectDict* d = tree.AsDict().get();
+  Variant tree = Json(R"({"on":1,"off":0,"word":"yes","t":"true"})");
+  const VariantDict* d = tree.AsDict().get();
   EXPECT_TRUE(VYQDictionaryConvert::tryGetBoolValue(d, "on"));
   EXPECT_TRUE(VYQDictionaryConvert::tryGetBoolValue(d, "t"));
   EXPECT_FALSE(VYQDictionaryConvert::tryGetBoolValue(d, "off"));
@@ -213,19 +213,19 @@ TEST(DictionaryReaders, MembershipCopiesAndEdits) {
   EXPECT_FALSE(VYQDictionaryConvert::tryGetBoolValue(d, "missing"));
   EXPECT_EQ(VYQDictionaryConvert::getKeys(d), (std::vector<std::string>{"on", "off", "word", "t"}));
 
-  VYQObjectDict target = *VYQObject::ParseJson(R"({"a":1,"b":2})").AsDict();
-  VYQObjectDict extra = *VYQObject::ParseJson(R"({"b":3,"c":4})").AsDict();
+  VariantDict target = *Variant::ParseJson(R"({"a":1,"b":2})").AsDict();
+  VariantDict extra = *Variant::ParseJson(R"({"b":3,"c":4})").AsDict();
   VYQDictionaryConvert::addEntriesFromDictionary(&target, &extra);
-  EXPECT_EQ(VYQObject(target).ToJson().dump(), R"({"a":1,"b":3,"c":4})");
+  EXPECT_EQ(Variant(target).ToJson().dump(), R"({"a":1,"b":3,"c":4})");
   VYQDictionaryConvert::filterBy(&target, &extra);
-  EXPECT_EQ(VYQObject(target).ToJson().dump(), R"({"a":1})");
-  EXPECT_TRUE(VYQDictionaryConvert::isEmpty(static_cast<const VYQObjectDict*>(nullptr)));
+  EXPECT_EQ(Variant(target).ToJson().dump(), R"({"a":1})");
+  EXPECT_TRUE(VYQDictionaryConvert::isEmpty(static_cast<const VariantDict*>(nullptr)));
 }
 
 TEST(ListReaders, IndexesAndMerge) {
-  VYQObject l = Json("[4,5]");
-  const VYQObjectList* list = l.AsList().get();
-  const VYQObjectList* none = nullptr;
+  Variant l = Json("[4,5]");
+  const VariantList* list = l.AsList().get();
+  const VariantList* none = nullptr;
   EXPECT_EQ(VYQListConvert::intValue(list, 2), 0);
   EXPECT_EQ(VYQListConvert::intValue(list, -1), 0);
   EXPECT_EQ(VYQListConvert::stringValue(list, 1), "5");
@@ -233,18 +233,18 @@ TEST(ListReaders, IndexesAndMerge) {
   EXPECT_EQ(VYQListConvert::stringValue(none, 0), "");
   EXPECT_EQ(VYQListConvert::vector2Value(none, 0), eng::Vector2());
 
-  VYQObject mixed = Json(R"([3,"4"])");
+  Variant mixed = Json(R"([3,"4"])");
   EXPECT_EQ(VYQListConvert::indexOfInt(mixed.AsList().get(), 4), 1);
   EXPECT_EQ(VYQListConvert::indexOfInt(mixed.AsList().get(), 9), -1);
   std::vector<int> plain = {7, 8};
   EXPECT_EQ(VYQListConvert::intValue(&plain, 1), 8);
 
-  VYQObject a = Json(R"([{"a":1}])");
-  VYQObject b = Json(R"([{"a":2,"b":3},{"c":4},7])");
+  Variant a = Json(R"([{"a":1}])");
+  Variant b = Json(R"([{"a":2,"b":3},{"c":4},7])");
   auto first = a.AsList()->at(0).AsDict();
   auto merged = VYQListConvert::addList(a.AsList(), b.AsList());
-  EXPECT_EQ(VYQObject(merged).ToJson().dump(), R"([{"a":2,"b":3},{"c":4}])");
-  EXPECT_EQ(VYQObject(first).ToJson().dump(), R"({"a":2,"b":3})") << "a's dictionary changed in place";
+  EXPECT_EQ(Variant(merged).ToJson().dump(), R"([{"a":2,"b":3},{"c":4}])");
+  EXPECT_EQ(Variant(first).ToJson().dump(), R"({"a":2,"b":3})") << "a's dictionary changed in place";
   EXPECT_EQ(VYQListConvert::addList(nullptr, b.AsList()), b.AsList());
   EXPECT_EQ(VYQListConvert::addList(a.AsList(), nullptr), a.AsList());
 }
@@ -262,12 +262,12 @@ struct Counter {
 
 TEST(ObjectConvert, MembersFoundByName) {
   static bool registered = [] {
-    VYQReflection::Method<Counter>("Hit", &Counter::Hit);
-    VYQReflection::Method<Counter>("Add", static_cast<void (Counter::*)(int32_t)>(&Counter::Add));
-    VYQReflection::Method<Counter>("Add", static_cast<void (Counter::*)(std::string)>(&Counter::Add));
-    VYQReflection::Method<Counter>("Hits", &Counter::Hits);
-    VYQReflection::StaticMethod<Counter>("Made", &Counter::Made);
-    VYQReflection::StaticProperty<Counter>("Version", [] { return std::string("1.2"); });
+    Reflection::Method<Counter>("Hit", &Counter::Hit);
+    Reflection::Method<Counter>("Add", static_cast<void (Counter::*)(int32_t)>(&Counter::Add));
+    Reflection::Method<Counter>("Add", static_cast<void (Counter::*)(std::string)>(&Counter::Add));
+    Reflection::Method<Counter>("Hits", &Counter::Hits);
+    Reflection::StaticMethod<Counter>("Made", &Counter::Made);
+    Reflection::StaticProperty<Counter>("Version", [] { return std::string("1.2"); });
     return true;
   }();
   (void)registered;
@@ -276,11 +276,11 @@ TEST(ObjectConvert, MembersFoundByName) {
   EXPECT_EQ(VYQObjectConvert::getMethodInfo(c, "Add", true), nullptr) << "overloaded: ambiguous";
   EXPECT_EQ(VYQObjectConvert::getMethodInfo(c, "Nope", true), nullptr);
   VYQObjectConvert::invokeMethod(c, "Hit");
-  VYQObject five[] = {VYQObject(5)};
+  Variant five[] = {Variant(5)};
   VYQObjectConvert::invokeMethod(c, "Add", five);
-  VYQObject word[] = {VYQObject("abc")};
+  Variant word[] = {Variant("abc")};
   VYQObjectConvert::invokeMethod(c, "Add", word);
-  VYQObject real[] = {VYQObject(2.0)};
+  Variant real[] = {Variant(2.0)};
   VYQObjectConvert::invokeMethod(c, "Add", real);  // no Add(double): nothing happens
   EXPECT_EQ(c.hits, 9);
   auto hits = VYQObjectConvert::getDelegate<int>(c, "Hits");

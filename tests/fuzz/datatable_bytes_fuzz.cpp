@@ -15,10 +15,10 @@ fuzz::Seeds FuzzSeeds() {
     std::vector<uint8_t> file;
     bool ok = true;
     for (auto row : fuzz::TextRows(text)) {
-      VYQLogic::VYQTextRowReader in(row);
+      VYQLogic::TextRowReader in(row);
       auto r = tables[i].record(in);
       if (!r) ok = false;
-      else VYQLogic::VYQ7BitEncoding::AppendRow(file, r->bytes);
+      else VYQLogic::SevenBitEncoding::AppendRow(file, r->bytes);
     }
     if (ok && !file.empty())
       seeds.push_back({tables[i].name + ".bytes", std::string(1, char(i)) + std::string(file.begin(), file.end())});
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string asset = "Assets/GameMain/VYQResources/DataTables/Bytes/" + kind.name + ".bytes";
   auto table = kind.make();
   try {
-    VYQLogic::VYQDataTableHelper::ParseBytes(*table, asset, bytes, {});
-  } catch (const VYQLogic::VYQDataTableException& e) {
+    VYQLogic::DataTableHelper::ParseBytes(*table, asset, bytes, {});
+  } catch (const VYQLogic::DataTableException& e) {
     fuzz::Check(std::string(e.what()).rfind(asset + ":row ", 0) == 0, "a failure names the file and the row");
     return 0;
   }
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!kind.record) return 0;
   std::vector<fuzz::RecordedRow> recorded;
   for (auto row : rows) {
-    VYQLogic::VYQBytesRowReader in(row);
+    VYQLogic::BytesRowReader in(row);
     auto r = kind.record(in);
     fuzz::Check(r.has_value(), "a row of a table that read reads again");
     recorded.push_back(std::move(*r));

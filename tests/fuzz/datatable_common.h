@@ -12,8 +12,8 @@
 
 #include "framework/datatable/data_table.h"
 #include "fuzz_support.h"
-#include "startup/datatable/vyq_data_row.h"
-#include "startup/datatable/vyq_data_table_helper.h"
+#include "startup/datatable/data_row.h"
+#include "startup/datatable/data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
 #include "startup/datatable/vyq_form_sound_tables.h"
@@ -25,21 +25,21 @@
 namespace fuzz {
 
 /// Forwards to a reader and records each value, in the binary form and as a log line.
-class RecordingReader : public VYQLogic::VYQDataRowReader {
+class RecordingReader : public VYQLogic::DataRowReader {
  public:
-  explicit RecordingReader(VYQLogic::VYQDataRowReader& in) : in_(in) {}
+  explicit RecordingReader(VYQLogic::DataRowReader& in) : in_(in) {}
   std::vector<uint8_t> bytes;
   std::vector<std::string> values;
 
   int32_t Int(const char* c) override {
     int32_t v = in_.Int(c);
-    VYQLogic::VYQ7BitEncoding::AppendInt(bytes, v);
+    VYQLogic::SevenBitEncoding::AppendInt(bytes, v);
     values.push_back("i" + std::to_string(v));
     return v;
   }
   float Float(const char* c) override {
     float v = in_.Float(c);
-    VYQLogic::VYQ7BitEncoding::AppendFloat(bytes, v);
+    VYQLogic::SevenBitEncoding::AppendFloat(bytes, v);
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     values.push_back("f" + std::to_string(bits));
@@ -47,13 +47,13 @@ class RecordingReader : public VYQLogic::VYQDataRowReader {
   }
   bool Bool(const char* c) override {
     bool v = in_.Bool(c);
-    VYQLogic::VYQ7BitEncoding::AppendBool(bytes, v);
+    VYQLogic::SevenBitEncoding::AppendBool(bytes, v);
     values.push_back(v ? "b1" : "b0");
     return v;
   }
   std::string String(const char* c) override {
     std::string v = in_.String(c);
-    VYQLogic::VYQ7BitEncoding::AppendString(bytes, v);
+    VYQLogic::SevenBitEncoding::AppendString(bytes, v);
     values.push_back("s" + v);
     return v;
   }
@@ -61,7 +61,7 @@ class RecordingReader : public VYQLogic::VYQDataRowReader {
     auto v = in_.IntList(c);
     std::string text;
     for (size_t k = 0; k < v.size(); ++k) text += (k ? "," : "") + std::to_string(v[k]);
-    VYQLogic::VYQ7BitEncoding::AppendString(bytes, text);
+    VYQLogic::SevenBitEncoding::AppendString(bytes, text);
     values.push_back("I" + text);
     return v;
   }
@@ -69,14 +69,14 @@ class RecordingReader : public VYQLogic::VYQDataRowReader {
     auto v = in_.StringList(c);
     std::string text;
     for (size_t k = 0; k < v.size(); ++k) text += (k ? "," : "") + v[k];
-    VYQLogic::VYQ7BitEncoding::AppendString(bytes, text);
+    VYQLogic::SevenBitEncoding::AppendString(bytes, text);
     values.push_back("S" + std::to_string(v.size()) + ":" + text);
     return v;
   }
   void Remark() override { in_.Remark(); }
 
  private:
-  VYQLogic::VYQDataRowReader& in_;
+  VYQLogic::DataRowReader& in_;
 };
 
 /// One row read through a recorder: its values and binary form, or none when it does not read.
@@ -92,7 +92,7 @@ struct TableKind {
   std::function<std::unique_ptr<fw::DataTableBase>()> make;
   /// Reads one row through a recorder (text or binary form); null when the row class reads its
   /// columns some other way.
-  std::function<std::optional<RecordedRow>(VYQLogic::VYQDataRowReader&)> record;
+  std::function<std::optional<RecordedRow>(VYQLogic::DataRowReader&)> record;
 };
 
 template <class T>
@@ -100,13 +100,13 @@ TableKind Kind(std::string name) {
   TableKind k;
   k.name = name;
   k.make = [name] { return std::make_unique<fw::DataTable<T>>("VYQLogic.VYQ" + name, ""); };
-  if constexpr (requires(T t, VYQLogic::VYQDataRowReader& r) { t.Read(r); }) {
-    k.record = [](VYQLogic::VYQDataRowReader& in) -> std::optional<RecordedRow> {
+  if constexpr (requires(T t, VYQLogic::DataRowReader& r) { t.Read(r); }) {
+    k.record = [](VYQLogic::DataRowReader& in) -> std::optional<RecordedRow> {
       RecordingReader rec(in);
       T row;
       try {
         row.Read(rec);
-      } catch (const VYQLogic::VYQDataRowException&) {
+      } catch (const VYQLogic::DataRowException&) {
         return std::nullopt;
       }
       return RecordedRow{std::move(rec.bytes), std::move(rec.values)};
@@ -173,19 +173,19 @@ inline std::vector<std::span<const uint8_t>> BytesRows(std::string_view data) {
 /// Reads the binary table again and checks that every row reads the given values and bytes.
 inline void CheckBinaryCopy(const TableKind& kind, const std::vector<RecordedRow>& expected, int count) {
   std::vector<uint8_t> file;
-  for (auto& r : expected) VYQLogic::VYQ7BitEncoding::AppendRow(file, r.bytes);
+  for (auto& r : expected) VYQLogic::SevenBitEncoding::AppendRow(file, r.bytes);
   const std::string_view data(reinterpret_cast<const char*>(file.data()), file.size());
   auto table = kind.make();
   try {
-    VYQLogic::VYQDataTableHelper::ParseBytes(*table, kind.name + ".bytes", data, {});
-  } catch (const VYQLogic::VYQDataTableException& e) {
+    VYQLogic::DataTableHelper::ParseBytes(*table, kind.name + ".bytes", data, {});
+  } catch (const VYQLogic::DataTableException& e) {
     Fail(std::string("the binary copy of a table that read does not read: ") + e.what());
   }
   Check(table->Count() == count, "the binary copy has every row");
   auto rows = BytesRows(data);
   Check(rows.size() == expected.size(), "the binary copy has as many rows as written");
   for (size_t i = 0; i < rows.size(); ++i) {
-    VYQLogic::VYQBytesRowReader in(rows[i]);
+    VYQLogic::BytesRowReader in(rows[i]);
     auto again = kind.record(in);
     Check(again.has_value(), "a binary row that was written reads");
     Check(again->values == expected[i].values, "a binary row reads the values of its source row");

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string asset = "Assets/GameMain/VYQResources/DataTables/Txt/" + kind.name + ".txt";
   auto table = kind.make();
   try {
-    VYQLogic::VYQDataTableHelper::ParseText(*table, asset, text, {});
-  } catch (const VYQLogic::VYQDataTableException& e) {
+    VYQLogic::DataTableHelper::ParseText(*table, asset, text, {});
+  } catch (const VYQLogic::DataTableException& e) {
     fuzz::Check(std::string(e.what()).rfind(asset + ":", 0) == 0, "a failure names the file and the line");
     return 0;
   }
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!kind.record) return 0;
   std::vector<fuzz::RecordedRow> recorded;
   for (auto row : rows) {
-    VYQLogic::VYQTextRowReader in(row);
+    VYQLogic::TextRowReader in(row);
     auto r = kind.record(in);
     fuzz::Check(r.has_value(), "a row of a table that read reads again");
     recorded.push_back(std::move(*r));

@@ -2,7 +2,7 @@
 // to a layout that passes them again and saves to the same JSON.
 #include "engine/prefab/prefab.h"
 #include "game_world.h"
-#include "play/level/vyq_level_layout.h"
+#include "play/level/level_layout.h"
 
 void FuzzInit() { fuzz::StartGameWorld(); }
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto layout = eng::Prefab::Parse(std::string(fuzz::Text(data, size)), "Assets/Fuzz/Level_0.prefab");
   if (!layout) return 0;
   std::vector<std::string> errors;
-  VYQLevelLayout::Validate(*layout, errors);
+  LevelLayout::Validate(*layout, errors);
   for (auto& e : errors) fuzz::Check(!e.empty(), "every fault has a line");
   if (!errors.empty()) return 0;
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = saved->dump();
   auto again = eng::Prefab::Parse(text, "Assets/Fuzz/Level_0.saved.prefab");
   fuzz::Check(again != nullptr, "a saved layout reads");
-  VYQLevelLayout::Validate(*again, errors);
+  LevelLayout::Validate(*again, errors);
   if (!errors.empty()) fuzz::Fail("a saved layout fails its checks: " + errors.front());
   auto second = Save(*again);
   fuzz::Check(second.has_value(), "a saved layout builds");

@@ -19,18 +19,18 @@ fuzz::Seeds FuzzSeeds() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input = fuzz::Text(data, size);
   if (auto text = VYQStringUtils::DecompressString(input)) {
-    fuzz::Check(VYQBytes::SanitizeUtf8(*text) == *text, "a decoded reply is valid UTF-8");
+    fuzz::Check(ByteText::SanitizeUtf8(*text) == *text, "a decoded reply is valid UTF-8");
     auto again = VYQStringUtils::DecompressString(VYQStringUtils::CompressString(*text));
     fuzz::Check(again && *again == *text, "a decoded reply encodes and decodes to itself");
   }
   // The input as a text to send.
   const std::string wire = VYQStringUtils::CompressString(input);
   auto back = VYQStringUtils::DecompressString(wire);
-  fuzz::Check(back && *back == VYQBytes::SanitizeUtf8(input), "decode(encode(text)) == text");
-  fuzz::Check(wire.size() >= 4 && VYQBytes::FromBase64(wire).value_or("").substr(4, 4) == "\x19\x86\x02\x20",
+  fuzz::Check(back && *back == ByteText::SanitizeUtf8(input), "decode(encode(text)) == text");
+  fuzz::Check(wire.size() >= 4 && ByteText::FromBase64(wire).value_or("").substr(4, 4) == "\x19\x86\x02\x20",
               "the wire form carries the fixed time stamp");
-  auto bytes = VYQBytes::FromBase64(VYQBytes::ToBase64(input));
+  auto bytes = ByteText::FromBase64(ByteText::ToBase64(input));
   fuzz::Check(bytes && *bytes == input, "Base64 round-trips every byte string");
-  (void)VYQStringUtils::Base64Decode(VYQTextEncoding::Unicode, input);
+  (void)VYQStringUtils::Base64Decode(TextEncoding::Unicode, input);
   return 0;
 }

@@ -13,10 +13,10 @@ TEST(ColorRules, DoorsAndGatesAgreeWithLevelPlay) {
   colors.push_back(200);
   for (int block : colors)
     for (int other : lvl::color::All()) {
-      EXPECT_EQ(lvl::color::DoorTakes(block, other), VYQColorRules::DoorTakes(BlockColor(block), BlockColor(other)))
+      EXPECT_EQ(lvl::color::DoorTakes(block, other), ColorRules::DoorTakes(BlockColor(block), BlockColor(other)))
           << "block " << block << ", door " << other;
       if (other < 100) {
-        EXPECT_EQ(lvl::color::GateMatches(block, other), VYQColorRules::GateMatches(BlockColor(block), BlockColor(other)))
+        EXPECT_EQ(lvl::color::GateMatches(block, other), ColorRules::GateMatches(BlockColor(block), BlockColor(other)))
             << "block " << block << ", gate " << other;
       }
     }

@@ -53,7 +53,7 @@ class AdapterTest : public UIFixture, public ::testing::WithParamInterface<Adapt
 TEST_P(AdapterTest, FitTheScreenOnce) {
   const AdapterCase& c = GetParam();
   Frames(1);  // the root canvas takes its size
-  EXPECT_FLOAT_EQ(VYQScreenAdapt::NotchInset(), c.inset);
+  EXPECT_FLOAT_EQ(ScreenAdapt::NotchInset(), c.inset);
   eng::RectTransform* full = Child("Full");
   full->gameObject()->AddComponent<AdapterFullImage>();
   eng::RectTransform* top = Child("TopBar");

@@ -18,12 +18,12 @@ namespace {
 using namespace uitest;
 
 // The sound table's row as this layer reads it (the game's row class lives in the start-up layer).
-class TestSoundInfo : public fw::DataRowBase, public VYQSoundInfoRow {
+class TestSoundInfo : public fw::DataRowBase, public SoundInfoRow {
  public:
   int Id() const override { return id; }
   using fw::DataRowBase::ParseDataRow;
   bool ParseDataRow(std::string_view text, const fw::UserData&) override {
-    auto cells = VYQDataTableCells::SplitRow(text);
+    auto cells = DataTableCells::SplitRow(text);
     if (cells.size() < 8) return false;
     id = std::atoi(std::string(cells[1]).c_str());
     asset = std::string(cells[3]);

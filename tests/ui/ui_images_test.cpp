@@ -287,7 +287,7 @@ struct WaitingPictures : IVYQImageService {
 
 TEST_F(ImagesTest, TheImageNodesPlaceholderCoversAPictureThatIsLoadingOrCannotBeHad) {
   WaitingPictures pictures;
-  VYQUIServices::SetImageService(&pictures);
+  UIServices::SetImageService(&pictures);
   eng::Image* image = NewImage();
   VYQImageNode* node = image->gameObject()->AddComponent<VYQImageNode>();
   const VYQImageInfo remote = VYQImageInfo::Make(5, "p5", "LVGP", 0);
@@ -325,7 +325,7 @@ TEST_F(ImagesTest, TheImageNodesPlaceholderCoversAPictureThatIsLoadingOrCannotBe
   EXPECT_FALSE(node->LoadFailed());
   EXPECT_NE(SpriteName(image), "ui_select_box_1");
   EXPECT_TRUE(image->enabled());
-  VYQUIServices::SetImageService(nullptr);
+  UIServices::SetImageService(nullptr);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class UiUtilsRemoteTest : public WidgetTest {
   void SetUp() override {
     WidgetTest::SetUp();
     UIUtils::CleanCache();
-    VYQUIServices::SetNet(&net);
+    UIServices::SetNet(&net);
     std::string png;
     ASSERT_TRUE(Texture::Create(20, 10, {255, 0, 0, 255})->EncodeToPNG(png));
     net.replies["http://127.0.0.1/pic.png"] = png;
@@ -45,7 +45,7 @@ class UiUtilsRemoteTest : public WidgetTest {
     img = UiObject("Net", {100, 100})->AddComponent<Image>();
   }
   void TearDown() override {
-    VYQUIServices::SetNet(nullptr);
+    UIServices::SetNet(nullptr);
     UIUtils::CleanCache();
     WidgetTest::TearDown();
   }

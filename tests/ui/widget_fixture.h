@@ -1,5 +1,5 @@
 // Shared pieces of the widget tests: a deterministic engine with a UI canvas and an event system,
-// recording stand-ins for the game services the widgets reach through VYQUIServices, pointer taps
+// recording stand-ins for the game services the widgets reach through UIServices, pointer taps
 // and a log recorder.
 #pragma once
 
@@ -204,12 +204,12 @@ class WidgetTest : public ::testing::Test {
     canvasGo->AddComponent<eng::RectTransform>();
     canvasGo->AddComponent<eng::Canvas>();
     canvasGo->AddComponent<eng::GraphicRaycaster>();
-    VYQUIServices::SetImageService(&images);
-    VYQUIServices::SetAdService(&ads);
-    VYQUIServices::SetAnalys(&analys);
-    VYQUIServices::SetPlayer(&player);
-    VYQUIServices::SetVideoService(&videos);
-    VYQUIServices::SetGallery(&gallery);
+    UIServices::SetImageService(&images);
+    UIServices::SetAdService(&ads);
+    UIServices::SetAnalys(&analys);
+    UIServices::SetPlayer(&player);
+    UIServices::SetVideoService(&videos);
+    UIServices::SetGallery(&gallery);
   }
   virtual float FrameDelta() const { return 1.0f / 60.0f; }
   virtual eng::VideoMode Video() const { return eng::VideoMode::None; }
@@ -217,12 +217,12 @@ class WidgetTest : public ::testing::Test {
     engine.reset();
     VYQGameEntryBase::Init();
     eng::Input::Reset();
-    VYQUIServices::SetImageService(nullptr);
-    VYQUIServices::SetAdService(nullptr);
-    VYQUIServices::SetAnalys(nullptr);
-    VYQUIServices::SetPlayer(nullptr);
-    VYQUIServices::SetVideoService(nullptr);
-    VYQUIServices::SetGallery(nullptr);
+    UIServices::SetImageService(nullptr);
+    UIServices::SetAdService(nullptr);
+    UIServices::SetAnalys(nullptr);
+    UIServices::SetPlayer(nullptr);
+    UIServices::SetVideoService(nullptr);
+    UIServices::SetGallery(nullptr);
   }
   /// Picture rows as the "ImageInfo" text rows carry them: (id, name, category, isLocal).
   void AddPictureRows(const std::vector<std::tuple<int, std::string, std::string, int>>& rows) {

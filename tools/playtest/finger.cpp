@@ -16,7 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "play/board/vyq_block.h"
-#include "play/board/vyq_board_look.h"
+#include "play/board/board_look.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/level/vyq_jgame_service.h"
 #include "tools/model/timing.h"
@@ -107,7 +107,7 @@ bool Finger::Drag(const lvl::Rules& rules, const lvl::State& before, const lvl::
   const eng::Vector3 start = block->transform()->position();
   // Press where the player sees the cell: on the block's top face.
   const eng::Vector3 cell = block->colliderBlocks.front()->transform()->position();
-  const eng::Vector2 press = ToScript({cell.x, cell.y, -VYQBoardLook::kBlockHeight});
+  const eng::Vector2 press = ToScript({cell.x, cell.y, -BoardLook::kBlockHeight});
   const eng::Vector3 grip = BoardPointUnder(press);
   auto fingerAt = [&](eng::Vector2 offset) { return ToScript({grip.x + offset.x, grip.y + offset.y, 0}); };
   auto blockAt = [&](eng::Vector2 offset) {

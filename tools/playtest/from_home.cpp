@@ -162,7 +162,7 @@ bool WinFormOpen() {
 /// The level choice form (11007), found by its id: its cards are known by their paths in its prefab.
 UGuiForm* LevelChoiceForm() {
   fw::UIComponent* ui = UI();
-  return ui ? UIExtension::GetUIForm(ui, VYQWinForms::kLevelChoiceForm) : nullptr;
+  return ui ? UIExtension::GetUIForm(ui, WinForms::kLevelChoiceForm) : nullptr;
 }
 
 /// The home form is up with nothing over it: its Play can be tapped.
@@ -305,9 +305,9 @@ class Walk {
       const Outcome o = TapOn(top, home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"), "Play (ButtonLevel)", why);
       // Without a chosen level Play opens the level choice, which a form table may not have yet.
       if (o == Outcome::Stuck && !VYQLevelService::Instance()->HasCurrentLevel() &&
-          !UIExtension::GetUIFormInfo(VYQWinForms::kLevelChoiceForm))
+          !UIExtension::GetUIFormInfo(WinForms::kLevelChoiceForm))
         *why += " (no level is chosen, so Play opens the level choice form " +
-                std::to_string(VYQWinForms::kLevelChoiceForm) + ", which the form table does not have)";
+                std::to_string(WinForms::kLevelChoiceForm) + ", which the form table does not have)";
       return o;
     }
     if (auto* game = dynamic_cast<VYQGameForm*>(top)) {

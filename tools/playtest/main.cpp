@@ -38,7 +38,7 @@
 #include "framework/setting/setting_component.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_level_launcher.h"
+#include "play/level/level_launcher.h"
 #include "play/board/vyq_map_entity.h"
 #include "progression/props/vyq_prop_items.h"
 #include "startup/entry/start_jump.h"
@@ -116,7 +116,7 @@ int RunLevel(const Options& opt, int mapId) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!scene.jump->landed() && !scene.jump->failed() && std::chrono::steady_clock::now() < end) engine.Tick();
   if (!scene.jump->landed()) {
-    VYQLevelLauncher* l = VYQLevelLauncher::Current();
+    LevelLauncher* l = LevelLauncher::Current();
     r.why = "the level did not start" + (l && !l->error().empty() ? ": " + l->error() : std::string());
     PrintResult(mapId, r);
     return 1;

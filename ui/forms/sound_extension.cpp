@@ -47,7 +47,7 @@ void SoundExtension::BuildCache() {
     return;
   }
   VYQLogic::DataTableExtension::ForEachRow(*table, [](const fw::DataRowBase& row) {
-    const auto* info = dynamic_cast<const VYQSoundInfoRow*>(&row);
+    const auto* info = dynamic_cast<const SoundInfoRow*>(&row);
     if (!info) return;
     // The first row of an id stays; a second one is a mistake in the table.
     auto [it, added] = Cache()->try_emplace(info->SoundId());

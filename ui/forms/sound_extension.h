@@ -10,7 +10,7 @@
 //   SoundExtension::PlaySoundById(VYQGameEntryBase::Sound(), 3);
 //   SoundExtension::SetGroupMuted(VYQGameEntryBase::Sound(), "Music", true);
 //
-// The row class of the sound table belongs to the start-up layer; it implements VYQSoundInfoRow so
+// The row class of the sound table belongs to the start-up layer; it implements SoundInfoRow so
 // this layer can read it. Main thread only.
 #pragma once
 
@@ -25,9 +25,9 @@ class SoundComponent;
 }
 
 /// What the sound functions read of a sound-table row (the start-up layer's VYQSoundInfo).
-class VYQSoundInfoRow {
+class SoundInfoRow {
  public:
-  virtual ~VYQSoundInfoRow() = default;
+  virtual ~SoundInfoRow() = default;
   virtual int SoundId() const = 0;
   /// File name without extension under the sounds folder.
   virtual const std::string& SoundAssetName() const = 0;

@@ -95,13 +95,13 @@ std::unique_ptr<VYQUIFormBaseInfo> VYQUIFormBaseInfo::Make(int id, std::string r
 }
 
 bool VYQUIFormBaseInfo::ParseDataRow(std::string_view rowText, const fw::UserData& /*userData*/) {
-  std::vector<std::string_view> cells = VYQDataTableCells::SplitRow(rowText);
+  std::vector<std::string_view> cells = DataTableCells::SplitRow(rowText);
   if (cells.size() < 9) {
     eng::Log::Warning("UI form row has " + std::to_string(cells.size()) + " cells, 9 are needed: '" +
                       std::string(rowText.substr(0, 120)) + "'");
     return false;
   }
-  auto cell = [&](size_t i) { return std::string(VYQDataTableCells::TrimCell(cells[i])); };
+  auto cell = [&](size_t i) { return std::string(DataTableCells::TrimCell(cells[i])); };
   auto flag = [&](size_t i, bool& out) {
     std::string v = cell(i);
     if (v == "True" || v == "true") out = true;

@@ -57,7 +57,7 @@ ENG_ENUM_NAMES(UIFormId, {"ConfirmForm", 10002}, {"MsgDialog", 10003})
 /// only its parsers. Text rows: a leading cell that is not read, the id, a remark, then root,
 /// module, asset, group, allow-multi-instance and pause-covered-form ("True"/"False").
 class VYQUIFormBaseInfo : public VYQModelBase {
-  VYQ_MODEL(VYQUIFormBaseInfo)
+  SV_MODEL(VYQUIFormBaseInfo)
  public:
   const std::string& RootName() const { return m_RootName; }
   const std::string& ModuleName() const { return m_ModuleName; }

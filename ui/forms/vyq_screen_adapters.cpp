@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/ui/ui_component.h"
 
-namespace VYQScreenAdapt {
+namespace ScreenAdapt {
 
 bool HasNotch() {
   PlatformComponentBase* platform = VYQGameEntryBase::Platform();
@@ -26,7 +26,7 @@ float NotchInset() {
   return inset;
 }
 
-}  // namespace VYQScreenAdapt
+}  // namespace ScreenAdapt
 
 namespace {
 eng::RectTransform* RectOf(eng::Component* c) { return dynamic_cast<eng::RectTransform*>(c->transform()); }
@@ -38,13 +38,13 @@ void AdapterFullImage::Start() {
   eng::RectTransform* rect = RectOf(this);
   if (!rect) return;
   eng::Vector2 o = rect->offsetMax();
-  rect->set_offsetMax({o.x, o.y + VYQScreenAdapt::NotchInset()});
+  rect->set_offsetMax({o.x, o.y + ScreenAdapt::NotchInset()});
 }
 
 void VYQBgResAdaptation::Start() {
   eng::RectTransform* rect = RectOf(this);
   if (!rect) return;
-  const float inset = VYQScreenAdapt::NotchInset();
+  const float inset = ScreenAdapt::NotchInset();
   rect->set_offsetMax({rect->offsetMax().x, inset});
   auto* parent = dynamic_cast<eng::RectTransform*>(rect->parent());
   float width = (parent ? parent->rect().height : 0.0f) + inset;
@@ -60,7 +60,7 @@ void AdapterUi::Awake() {
 }
 
 void SafeIphonex::Start() {
-  if (!VYQScreenAdapt::HasNotch()) return;
+  if (!ScreenAdapt::HasNotch()) return;
   eng::Vector3 p = transform()->localPosition();
   transform()->set_localPosition({p.x, p.y - kDrop, p.z});
 }

@@ -14,13 +14,13 @@
 #include "engine/scene/component.h"
 #include "ui/images/vyq_image_node.h"
 
-namespace VYQScreenAdapt {
+namespace ScreenAdapt {
 /// max(screen height - (safe-area height + safe-area bottom), 0), or 110 when that is 0 and the
 /// platform reports a notch.
 float NotchInset();
 /// The platform's notch answer (false without a platform component).
 bool HasNotch();
-}  // namespace VYQScreenAdapt
+}  // namespace ScreenAdapt
 
 class AdapterFullImage : public eng::Component {
   ENG_COMPONENT(AdapterFullImage)

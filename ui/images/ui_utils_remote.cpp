@@ -47,9 +47,9 @@ void UIUtils::GetNetImage(const std::string& url, eng::Image* image, SpriteCallb
     if (failure) failure();
     return;
   }
-  IVYQNetService* net = VYQUIServices::Net();
+  IVYQNetService* net = UIServices::Net();
   if (!net) {
-    VYQUIServices::ReportMissing("web request service");
+    UIServices::ReportMissing("web request service");
     if (failure) failure();
     return;
   }

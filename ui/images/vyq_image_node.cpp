@@ -30,9 +30,9 @@ void VYQImageNode::SetImage(const VYQImageInfo* newRow, const std::string& name,
   withPlaceholder = placeholder;
   const int mine = ++request;
   if (placeholder) ShowPlaceholder(mine);
-  IVYQImageService* pictures = VYQUIServices::ImageService();
+  IVYQImageService* pictures = UIServices::ImageService();
   if (!pictures) {
-    VYQUIServices::ReportMissing("picture service");
+    UIServices::ReportMissing("picture service");
     return;
   }
   eng::Ref<VYQImageNode> self = this;
@@ -114,20 +114,20 @@ void VYQImageNode::SaveToGallery(int method) {
     VYQDebug::Error("VYQImageNode: no picture to save for " + imageName);
     return;
   }
-  IVYQSaveToGallery* gallery = VYQUIServices::Gallery();
+  IVYQSaveToGallery* gallery = UIServices::Gallery();
   if (!gallery) {
-    VYQUIServices::ReportMissing("gallery saver");
+    UIServices::ReportMissing("gallery saver");
     return;
   }
   std::string name = imageName;
   gallery->SaveImage(texture, [name, method](bool ok) {
     if (!ok) return;
-    if (IVYQAnalysService* a = VYQUIServices::Analys()) a->TrackDownloadSuccess(name, method);
+    if (IVYQAnalysService* a = UIServices::Analys()) a->TrackDownloadSuccess(name, method);
   });
 }
 
 void VYQImageNode::ReleaseImage() {
-  IVYQImageService* pictures = VYQUIServices::ImageService();
+  IVYQImageService* pictures = UIServices::ImageService();
   if (!pictures) return;
   const VYQImageInfo* r = row ? &*row : nullptr;
   if (loading) pictures->CancelImageLoad(r, isSmall, imageName);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/data/vyq_data_table_extension.h"
-#include "core/math/vyq_number_text.h"
+#include "core/math/number_text.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/render/material.h"
 #include "engine/core/log.h"
@@ -22,12 +22,12 @@ struct ImageTextReader {
     if (next >= cells.size())
       throw std::runtime_error(std::string("too few cells: ") + column + " is cell " + std::to_string(next) +
                                " but the line has " + std::to_string(cells.size()));
-    return VYQDataTableCells::TrimCell(cells[next++]);
+    return DataTableCells::TrimCell(cells[next++]);
   }
   int Int(const char* column) {
     std::string_view cell = Next(column);
     int32_t v = 0;
-    if (!VYQNumberText::TryParseInt32(cell, VYQNumberStyles::Integer, v))
+    if (!NumberText::TryParseInt32(cell, NumberStyles::Integer, v))
       throw std::runtime_error("cell " + std::to_string(next - 1) + " (" + column + ") '" +
                                std::string(cell.substr(0, 40)) + "' is not an integer");
     return v;
@@ -68,7 +68,7 @@ struct ImageBytesReader {
 }  // namespace
 
 bool VYQImageInfo::ParseDataRow(std::string_view rowText, const fw::UserData&) {
-  ImageTextReader r{VYQDataTableCells::SplitRow(rowText)};
+  ImageTextReader r{DataTableCells::SplitRow(rowText)};
   Read(r);
   return true;
 }

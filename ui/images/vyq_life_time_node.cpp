@@ -76,8 +76,8 @@ void VYQLifeTimeNode::CountPlayTime() {
   playTimeStep += eng::Time::deltaTime();
   if (playTimeStep <= 10) return;
   playTimeStep = 0;  // the part above 10 s is dropped
-  if (IVYQPlayerLifeTime* player = VYQUIServices::Player()) player->UpdateLifeTime(player->GetLifeTime() + 10);
-  else VYQUIServices::ReportMissing("player service");
+  if (IVYQPlayerLifeTime* player = UIServices::Player()) player->UpdateLifeTime(player->GetLifeTime() + 10);
+  else UIServices::ReportMissing("player service");
 }
 
 void VYQLifeTimeNode::RunQueued() {

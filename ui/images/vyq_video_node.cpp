@@ -68,9 +68,9 @@ void VYQVideoNode::DownloadVideo(const VYQImageInfo& row, bool play) {
   NeedsReload = false;
   PlayWhenReady = play;
   const int mine = ++request;
-  IVYQVideoService* videos = VYQUIServices::VideoService();
+  IVYQVideoService* videos = UIServices::VideoService();
   if (!videos) {
-    VYQUIServices::ReportMissing("video service");
+    UIServices::ReportMissing("video service");
     RunReady();
     return;
   }

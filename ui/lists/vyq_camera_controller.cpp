@@ -82,7 +82,7 @@ void VYQCameraController::RefreshCamera(Vector2 board) {
 void VYQCameraController::ShowLevelImage(bool showMask, std::function<void(bool)> callback,
                                          const VYQLevelData& level) {
   const VYQImageInfo* row = level.GetImageInfo();
-  IVYQImageService* pictures = VYQUIServices::ImageService();
+  IVYQImageService* pictures = UIServices::ImageService();
   if (!row) {
     VYQDebug::Error(VYQString::Format("VYQCameraController: level {0} has no picture row {1}", level.Level,
                                       level.InfoId));
@@ -100,7 +100,7 @@ void VYQCameraController::ShowLevelImage(bool showMask, std::function<void(bool)
     } else if (callback) {
       callback(true);
     }
-    if (IVYQVideoService* videos = VYQUIServices::VideoService()) videos->PreloadNextVideo(level);
+    if (IVYQVideoService* videos = UIServices::VideoService()) videos->PreloadNextVideo(level);
   } else {
     if (VYQImageNode* n = mImageNode.get()) {
       n->SetImage(row, level.ImageName, false, false);

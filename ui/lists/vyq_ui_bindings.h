@@ -82,7 +82,7 @@ class VYQArrayControl : public eng::Component {
 };
 
 /// Storage of one list of transforms in a serializable dictionary.
-class TransformStorage : public VYQFramework::VYQSerializableDictionaryStorage<std::vector<eng::Ref<eng::Transform>>> {};
+class TransformStorage : public VYQFramework::SerializableDictionaryStorage<std::vector<eng::Ref<eng::Transform>>> {};
 
 class StringTransformArrayDictionary
     : public VYQFramework::VYQSerializableDictionary<std::string, std::vector<eng::Ref<eng::Transform>>, TransformStorage> {

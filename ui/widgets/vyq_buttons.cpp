@@ -25,7 +25,7 @@ void SetActive(eng::GameObject* go, bool on) {
 eng::Button* ButtonOf(eng::Component* c) { return c->GetComponent<eng::Button>(); }
 }  // namespace
 
-void VYQPlayPressFeedback(eng::Transform* t, Vector3 baseScale) {
+void PlayPressBounce(eng::Transform* t, Vector3 baseScale) {
   if (!t) return;
   SoundExtension::PlayUISound(VYQGameEntryBase::Sound(), VYQButtonComponent::kClickSound, false, "Sound");
   eng::Tweens::Kill(t);  // a second press restarts the bounce instead of fighting the first
@@ -43,7 +43,7 @@ void VYQButtonComponent::Awake() {
   if (eng::Button* b = ButtonOf(this)) b->onClick.AddListener(this, &VYQButtonComponent::PlayPressFeedback);
 }
 
-void VYQButtonComponent::PlayPressFeedback() { VYQPlayPressFeedback(transform(), baseScale); }
+void VYQButtonComponent::PlayPressFeedback() { PlayPressBounce(transform(), baseScale); }
 
 // ---- VYQButtonAd ----
 
@@ -68,14 +68,14 @@ void VYQButtonAd::Setup(std::shared_ptr<VYQImageData> p, int id, std::function<v
 
 void VYQButtonAd::Refresh() {
   Bind();
-  IVYQAdService* ads = VYQUIServices::AdService();
-  if (!ads) VYQUIServices::ReportMissing("ad service");
+  IVYQAdService* ads = UIServices::AdService();
+  if (!ads) UIServices::ReportMissing("ad service");
   const bool skipped = ads && ads->IsAdSkippedByVip(adId);
   SetActive(adIcon.get(), !skipped);
   eng::GameObject* countObj = countText ? countText->gameObject() : nullptr;
   SetActive(countObj, !skipped);
   if (!picture) return;
-  IVYQImageService* images = VYQUIServices::ImageService();
+  IVYQImageService* images = UIServices::ImageService();
   const bool video = images && images->IsVideoImage(picture->GetImageInfo());
   if (video && countText) {
     countText->set_text(VYQString::Format("({0}/{1})", picture->AdNum, 1));
@@ -86,18 +86,18 @@ void VYQButtonAd::Refresh() {
 
 void VYQButtonAd::OnAdClick() {
   if (!picture) return;
-  IVYQImageService* images = VYQUIServices::ImageService();
+  IVYQImageService* images = UIServices::ImageService();
   isVideo = images && images->IsVideoImage(picture->GetImageInfo());
-  IVYQAdService* ads = VYQUIServices::AdService();
+  IVYQAdService* ads = UIServices::AdService();
   if (!ads) {
-    VYQUIServices::ReportMissing("ad service");
+    UIServices::ReportMissing("ad service");
   } else {
     eng::Ref<VYQButtonAd> self = this;
     ads->ShowAd(adId, [self](int status) {
       if (VYQButtonAd* b = self.get()) b->OnAdResult(status);
     }, false);
   }
-  if (IVYQAnalysService* a = VYQUIServices::Analys()) a->TrackDownloadClick(picture->ImageName, 1, 0);
+  if (IVYQAnalysService* a = UIServices::Analys()) a->TrackDownloadClick(picture->ImageName, 1, 0);
 }
 
 void VYQButtonAd::OnAdResult(int status) {
@@ -107,7 +107,7 @@ void VYQButtonAd::OnAdResult(int status) {
   }
   if (!picture) return;
   picture->AdNum += 1;
-  IVYQImageService* images = VYQUIServices::ImageService();
+  IVYQImageService* images = UIServices::ImageService();
   if (isVideo && picture->AdNum < 1) {
     if (images) images->SaveData();
     Refresh();
@@ -116,7 +116,7 @@ void VYQButtonAd::OnAdResult(int status) {
   // The unlock goes into the record before the save, so a restart never loses it.
   picture->IsDown = 1;
   if (images) images->SaveData();
-  else VYQUIServices::ReportMissing("picture service");
+  else UIServices::ReportMissing("picture service");
   if (onFinished) onFinished();
 }
 
@@ -140,10 +140,10 @@ void VYQButtonAdNormal::Setup(int id, std::function<void()> finished) {
 }
 
 void VYQButtonAdNormal::OnAdClick() {
-  VYQPlayPressFeedback(transform(), baseScale);
-  IVYQAdService* ads = VYQUIServices::AdService();
+  PlayPressBounce(transform(), baseScale);
+  IVYQAdService* ads = UIServices::AdService();
   if (!ads) {
-    VYQUIServices::ReportMissing("ad service");
+    UIServices::ReportMissing("ad service");
     return;
   }
   eng::Ref<VYQButtonAdNormal> self = this;
@@ -187,12 +187,12 @@ void VYQButtonLike::OnLikeClick() {
   if (!picture) return;
   const bool wasLiked = picture->LikedTime >= 1;
   picture->LikedTime = wasLiked ? 0 : VYQTimeUtils::CurrentTimeMillis();
-  if (IVYQImageService* images = VYQUIServices::ImageService()) images->SaveData();
-  else VYQUIServices::ReportMissing("picture service");
+  if (IVYQImageService* images = UIServices::ImageService()) images->SaveData();
+  else UIServices::ReportMissing("picture service");
   Refresh();
   if (onFinished) onFinished();
   if (!wasLiked) {
-    if (IVYQAnalysService* a = VYQUIServices::Analys()) {
+    if (IVYQAnalysService* a = UIServices::Analys()) {
       a->SetEventValue("pic_id", picture->ImageName);
       a->TrackEvent("liked");
     }

@@ -31,7 +31,7 @@ class VYQImageData;
 
 /// The bounce of every pressed button: sound 3 in "Sound", scale reset to `baseScale`, 1.2x over
 /// 0.1 s, back over 0.2 s. A second press restarts it from `baseScale`.
-void VYQPlayPressFeedback(eng::Transform* t, eng::Vector3 baseScale);
+void PlayPressBounce(eng::Transform* t, eng::Vector3 baseScale);
 
 class VYQButtonComponent : public eng::Component {
   ENG_COMPONENT(VYQButtonComponent)

@@ -12,7 +12,7 @@ std::string CallBackStatusName(int status) {
   }
 }
 
-void VYQUIServices::ReportMissing(std::string_view which) {
+void UIServices::ReportMissing(std::string_view which) {
   static std::set<std::string, std::less<>> told;
   if (told.count(which)) return;
   told.emplace(which);

@@ -3,8 +3,8 @@
 // each need is a small interface here; the owning service implements it and installs itself at
 // start-up (the app wires them). A widget that finds a service missing logs and does nothing.
 //
-//   VYQUIServices::SetImageService(VYQImageService::Instance());   // home subsystem, at start-up
-//   if (auto* s = VYQUIServices::ImageService()) s->SaveData();
+//   UIServices::SetImageService(VYQImageService::Instance());   // home subsystem, at start-up
+//   if (auto* s = UIServices::ImageService()) s->SaveData();
 //
 // Main thread only. Installed services are process-wide singletons and are never freed.
 #pragma once
@@ -129,7 +129,7 @@ class IVYQNetService {
                              std::function<void(const std::string& error)> onFail) = 0;
 };
 
-class VYQUIServices {
+class UIServices {
  public:
   static IVYQImageService* ImageService() { return s_image; }
   static void SetImageService(IVYQImageService* s) { s_image = s; }

@@ -37,7 +37,7 @@
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/forms/vyq_win_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"

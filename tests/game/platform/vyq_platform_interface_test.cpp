@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/config/vyq_constant.h"
-#include "platform/native/vyq_native_bridge.h"
+#include "platform/native/native_bridge.h"
 #include "platform/vyq_platform_interface.h"
 #include "tests/game/support/bridge_fixture.h"
 
@@ -29,7 +29,7 @@ TEST_F(Bridge, AndroidMethodTableOnTheRecordingSide) {
     std::function<void()> call;
     const char* cls;
     const char* method;
-    std::vector<VYQNativeBox> args;
+    std::vector<NativeBox> args;
   } cases[] = {
       {[&] { jni.IsDebug(); }, kBase, "IsDebug", {}},
       {[&] { jni.InitSdk(0); }, kProject, "initSdk", {B::Int(0)}},
@@ -122,7 +122,7 @@ TEST_F(Bridge, AnswersAndCachesOfTheAndroidSide) {
   gametest::LogCapture log;
   auto map = VYQJniComponent::ToJavaHashMap(
       nlohmann::json{{"on", true}, {"off", false}, {"n", 5}, {"big", 5000000000LL}, {"f", 0.5}, {"s", "x"}, {"l", {1, 2}}});
-  std::map<std::string, VYQNativeBox> got(map.begin(), map.end());
+  std::map<std::string, NativeBox> got(map.begin(), map.end());
   EXPECT_EQ(got.size(), 6u);
   EXPECT_EQ(got.at("on"), B::Int(1));
   EXPECT_EQ(got.at("off"), B::Int(0));
@@ -137,7 +137,7 @@ TEST_F(Bridge, AnswersAndCachesOfTheAndroidSide) {
   ASSERT_EQ(side->calls().size(), 1u);
   EXPECT_EQ(side->calls()[0].className, "com/sorvane/base/BaseBridge");
   EXPECT_EQ(side->calls()[0].method, "logException");
-  const auto& e = std::get<VYQNativeException>(side->calls()[0].args.at(0).value);
+  const auto& e = std::get<NativeException>(side->calls()[0].args.at(0).value);
   EXPECT_EQ(e.message, "Boom:bad");
   EXPECT_TRUE(e.frames.empty());
   // A missing native class leaves calls on it answering nothing.

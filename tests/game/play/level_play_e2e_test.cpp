@@ -16,8 +16,8 @@
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_level_launcher.h"
-#include "play/level/vyq_level_layout.h"
+#include "play/level/level_launcher.h"
+#include "play/level/level_layout.h"
 #include "play/board/vyq_map_entity.h"
 #include "tests/game/support/play_fixture.h"
 #include "ui/forms/ui_extension.h"
@@ -107,13 +107,13 @@ INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevels,
 class LevelPlay : public PlayFixture {};
 
 TEST_F(LevelPlay, EveryShippedLayoutPassesItsChecks) {
-  for (const auto& row : *VYQLogic::VYQDataTables::Table<VYQLogic::VYQMapLevelInfo>()) {
-    const auto* entity = VYQLogic::VYQDataTables::Row<VYQLogic::VYQEntityInfo>(row.EntityId());
+  for (const auto& row : *VYQLogic::DataTables::Table<VYQLogic::VYQMapLevelInfo>()) {
+    const auto* entity = VYQLogic::DataTables::Row<VYQLogic::VYQEntityInfo>(row.EntityId());
     ASSERT_NE(entity, nullptr) << row.Id();
     auto prefab = eng::Assets::Load<eng::Prefab>(VYQAssetUtility::GetEntityAsset(entity->AssetName(), true));
     ASSERT_NE(prefab, nullptr) << entity->AssetName();
     std::vector<std::string> errors;
-    VYQLevelLayout::Validate(*prefab, errors);
+    LevelLayout::Validate(*prefab, errors);
     EXPECT_TRUE(errors.empty()) << entity->AssetName() << ": " << (errors.empty() ? "" : errors.front());
   }
 }
@@ -133,7 +133,7 @@ TEST_F(LevelPlay, ClockRunsOutOnlyWhilePlayingAndNotInTheGuide) {
   EXPECT_NEAR(game->TimeLeft(), 1.0f, 0.02f);
   EXPECT_EQ(form->ClockText(), "00:01");
   // A frozen clock stands still.
-  VYQGameService::Instance()->SelectProp(VYQLevelProps::Freeze);
+  VYQGameService::Instance()->SelectProp(LevelProps::Freeze);
   Frames(60);
   EXPECT_NEAR(game->TimeLeft(), 1.0f, 0.02f);
   Frames(420);  // the freeze lasts 5 s ("Freeze_Duration"), then the last second runs out

@@ -10,7 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "play/board/vyq_block.h"
-#include "play/board/vyq_board_look.h"
+#include "play/board/board_look.h"
 #include "play/board/vyq_door.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/board/vyq_map_entity.h"
@@ -69,7 +69,7 @@ TEST_F(LevelTools, DISABLED_WriteScripts) {
     ASSERT_TRUE(StartLevel(level)) << level;
     eng::Camera* cam = eng::Camera::main();
     auto screen = [cam](float x, float y) {
-      eng::Vector3 s = cam->WorldToScreenPoint({x, y, -VYQBoardLook::kBlockHeight});
+      eng::Vector3 s = cam->WorldToScreenPoint({x, y, -BoardLook::kBlockHeight});
       return std::make_pair(int(std::lround(s.x)), int(std::lround(1920 - s.y)));
     };
     std::string out = "# Level " + std::to_string(level) + ": hand-planned drags (frames count from the level's start)\n";

@@ -118,13 +118,13 @@ TEST_F(Meta, GrantsOfPropsPicturesAndWholeRewardLists) {
 }
 
 TEST_F(Meta, ItemId10000IsAPictureRewardAndNoTableUsesIt) {
-  for (const auto& row : *VYQLogic::VYQDataTables::Table<VYQLogic::VYQImageRewardInfo>())
+  for (const auto& row : *VYQLogic::DataTables::Table<VYQLogic::VYQImageRewardInfo>())
     EXPECT_GE(row.Id(), 10001) << "picture rewards start at 10001";
-  for (const auto& row : *VYQLogic::VYQDataTables::Table<VYQLogic::VYQRewardInfo>())
+  for (const auto& row : *VYQLogic::DataTables::Table<VYQLogic::VYQRewardInfo>())
     for (bool sin : {false, true})
       for (const auto& e : row.RewardsFor(sin)) EXPECT_NE(e.gid, 10000) << "reward " << row.Id();
-  for (const auto& row : *VYQLogic::VYQDataTables::Table<VYQLogic::VYQPropInfo>()) EXPECT_LT(row.Id(), 10000);
-  for (const auto& row : *VYQLogic::VYQDataTables::Table<VYQImageInfo>()) EXPECT_NE(row.Id(), 10000);
+  for (const auto& row : *VYQLogic::DataTables::Table<VYQLogic::VYQPropInfo>()) EXPECT_LT(row.Id(), 10000);
+  for (const auto& row : *VYQLogic::DataTables::Table<VYQImageInfo>()) EXPECT_NE(row.Id(), 10000);
   // Granting it goes to the picture rewards, which have no such row: nothing becomes a prop.
   props()->Init();
   gametest::LogCapture log;

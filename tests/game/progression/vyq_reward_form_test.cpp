@@ -16,7 +16,7 @@
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
 #include "play/board/vyq_map_entity.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/level/vyq_jgame_service.h"
 #include "progression/props/vyq_props_service.h"
 #include "progression/props/vyq_reward_form.h"
@@ -47,7 +47,7 @@ class RewardFormTest : public MetaRoad {
 TEST_F(RewardFormTest, ShowsWhatWasGrantedAndPausesARunningLevel) {
   eng::PlayerPrefs::DeleteAll();
   StartServices();
-  VYQPlayForms::EnsureUIGroups();  // the UI root's groups, as the start-up makes them
+  PlayForms::EnsureUIGroups();  // the UI root's groups, as the start-up makes them
   VYQPropsService* props = VYQPropsService::Instance();
   VYQPropRewardData gold{101, 50};
   props->GrantReward(&gold, true, true);

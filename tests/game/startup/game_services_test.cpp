@@ -28,13 +28,13 @@ namespace fs = std::filesystem;
 
 TEST_F(UiServicesTest, EveryWidgetServiceIsInstalled) {
   InstallGameServices();
-  EXPECT_EQ(VYQUIServices::ImageService(), VYQImageService::Instance());
-  EXPECT_EQ(VYQUIServices::VideoService(), VYQVideoService::Instance());
-  EXPECT_EQ(VYQUIServices::Gallery(), VYQSaveToGalleryMgr::Instance());
-  EXPECT_EQ(VYQUIServices::Player(), VYQPlayerService::Instance());
-  EXPECT_EQ(VYQUIServices::AdService(), VYQAdService::Instance());
-  EXPECT_EQ(VYQUIServices::Analys(), VYQAnalysService::Instance());
-  EXPECT_EQ(VYQUIServices::Net(), VYQNetService::Instance());
+  EXPECT_EQ(UIServices::ImageService(), VYQImageService::Instance());
+  EXPECT_EQ(UIServices::VideoService(), VYQVideoService::Instance());
+  EXPECT_EQ(UIServices::Gallery(), VYQSaveToGalleryMgr::Instance());
+  EXPECT_EQ(UIServices::Player(), VYQPlayerService::Instance());
+  EXPECT_EQ(UIServices::AdService(), VYQAdService::Instance());
+  EXPECT_EQ(UIServices::Analys(), VYQAnalysService::Instance());
+  EXPECT_EQ(UIServices::Net(), VYQNetService::Instance());
 }
 
 TEST_F(UiServicesTest, RemotePicturesComeThroughTheServerLayerAndBadRepliesFail) {

@@ -26,7 +26,7 @@
 #include "home/form/vyq_home_form.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 #include "progression/player/vyq_player_service.h"
 #include "startup/entry/game_services.h"
 #include "startup/entry/start_jump.h"
@@ -162,7 +162,7 @@ TEST_F(Wiring, ALevelAfterAPlayersStartHasItsRigBackgroundPoolAndLifeTimeNode) {
   ASSERT_NE(picture, nullptr);
   const bool videoShown = rig->mVideoMaskNode.get() && rig->mVideoMaskNode->gameObject()->activeInHierarchy();
   EXPECT_TRUE(picture->activeInHierarchy() || videoShown) << "the board stands on a flat colour";
-  EXPECT_NE(VYQPlayFx::Spawn("Key_Hammer", {0, 0, 0}), nullptr) << "the prop effects come from the pool";
+  EXPECT_NE(PlayFx::Spawn("Key_Hammer", {0, 0, 0}), nullptr) << "the prop effects come from the pool";
 
   // The life-time node runs the main thread's queue and counts play time in steps of 10 s.
   bool ran = false;

@@ -94,7 +94,7 @@ TEST_F(NetProtocol, EnvelopeOnTheWireDecodedByPython) {
 TEST_F(NetProtocol, PayloadIsAlwaysOneJsonValue) {
   struct Case {
     const char* what;
-    VYQNetValue data;
+    NetValue data;
     bool isToJson;
     int gameId;
     std::string mData;
@@ -226,7 +226,7 @@ TEST_F(NetProtocol, NoReplyFailsByTimeOutOneOverdueRecordPerPump) {
   queue->ResetForTests();
   std::vector<std::string> failed;
   auto note = [&](const std::string& name) {
-    return [&failed, name](CallBackStatus s, const VYQNetValue&) { failed.push_back(name + ":" + std::to_string(s)); };
+    return [&failed, name](CallBackStatus s, const NetValue&) { failed.push_back(name + ":" + std::to_string(s)); };
   };
   auto forever = VYQNetData::Create("late", {}, note("forever"));
   auto a = VYQNetData::Create("late", {}, note("a"));
@@ -480,7 +480,7 @@ TEST_F(NetProtocol, DevServerRefusesWhatBreaksTheProtocol) {
   }
   // The two Base64 codecs agree on every tail length.
   for (std::string s : {"", "a", "ab", "abc", "abcd", "\xff\x00\x10"}) {
-    EXPECT_EQ(dev::ToBase64(s), VYQBytes::ToBase64(s)) << s;
+    EXPECT_EQ(dev::ToBase64(s), ByteText::ToBase64(s)) << s;
     EXPECT_EQ(dev::FromBase64(dev::ToBase64(s)), s);
   }
   EXPECT_FALSE(dev::FromBase64("ab=c"));

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/config/vyq_asset_utility.h"
-#include "core/entry/vyq_desktop_platform.h"
+#include "core/entry/desktop_platform.h"
 #include "core/entry/vyq_notification.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
@@ -113,7 +113,7 @@ TEST_F(MainProcedureTest, ServicesStartInTheirOneOrderAndANewPlayerGoesStraightI
       "VYQLimitVideoPackService::Init", "VYQGoldStepPayService::Init",
       "VYQPreloadService::Init"};
   EXPECT_EQ(steps, order);
-  auto* desktop = dynamic_cast<VYQDesktopPlatform*>(VYQGameEntryBase::Platform()->platform());
+  auto* desktop = dynamic_cast<DesktopPlatform*>(VYQGameEntryBase::Platform()->platform());
   ASSERT_NE(desktop, nullptr);
   EXPECT_EQ(desktop->lastCustomCall(), "ProcedureInitSDK|");
   EXPECT_FALSE(main->watchVip());

@@ -34,7 +34,7 @@
 #include "play/forms/vyq_win_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_play_fx.h"
+#include "play/level/play_fx.h"
 #include "progression/props/vyq_prop_items.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
@@ -124,7 +124,7 @@ TEST_F(StartJumpTest, TheLevelIsEnteredOnceTheMainProcedureHasStartedEverything)
   EXPECT_EQ(VYQJGameService::Instance()->MapLevel()->Id(), 4);
   EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQHomeForm::FormId)) << "the level took home's place";
   EXPECT_TRUE(errors.empty()) << FirstError();
-  EXPECT_NE(VYQPlayFx::Spawn("Key_Hammer", {0, 0, 0}), nullptr) << "the level scene has its pooled prop effects";
+  EXPECT_NE(PlayFx::Spawn("Key_Hammer", {0, 0, 0}), nullptr) << "the level scene has its pooled prop effects";
   const int landedAt = jump->landedFrame();
   engine->RunFrames(5);
   EXPECT_EQ(jump->landedFrame(), landedAt) << "it lands once";

@@ -45,7 +45,7 @@ TEST(EconomyRows, RewardCellsHalveTheirDoubledQuotes) {
     try {
       Parse<VYQRewardInfo>(std::string("\t7\tremark\t") + bad + "\t");
       ADD_FAILURE() << "a broken reward list was accepted: " << bad;
-    } catch (const VYQDataRowException& e) {
+    } catch (const DataRowException& e) {
       EXPECT_NE(std::string(e.what()).find("Rewards"), std::string::npos) << e.what();
     }
   }

@@ -5,7 +5,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "framework/setting/setting_component.h"
 #include "tests/game/support/play_fixture.h"
-#include "startup/datatable/vyq_data_row.h"
+#include "startup/datatable/data_row.h"
 #include "startup/datatable/vyq_form_sound_tables.h"
 
 namespace playtest {
@@ -19,10 +19,10 @@ TEST_F(FormSoundTables, BinaryRowsReadTheSameFieldsAsTextRows) {
   VYQUIFormInfo text, bytes;
   ASSERT_TRUE(text.ParseDataRow("\t12013\tTime up\tUI\tGame\tVYQGameTimeForm\tThird\tFalse\tTrue", {}));
   std::vector<uint8_t> row;
-  VYQ7BitEncoding::AppendInt(row, 12013);
-  for (const char* s : {"UI", "Game", "VYQGameTimeForm", "Third"}) VYQ7BitEncoding::AppendString(row, s);
-  VYQ7BitEncoding::AppendBool(row, false);
-  VYQ7BitEncoding::AppendBool(row, true);
+  SevenBitEncoding::AppendInt(row, 12013);
+  for (const char* s : {"UI", "Game", "VYQGameTimeForm", "Third"}) SevenBitEncoding::AppendString(row, s);
+  SevenBitEncoding::AppendBool(row, false);
+  SevenBitEncoding::AppendBool(row, true);
   ASSERT_TRUE(bytes.ParseDataRow(std::span<const uint8_t>(row), {}));
   for (const VYQUIFormInfo* f : {&text, &bytes}) {
     EXPECT_EQ(f->Id(), 12013);
@@ -37,19 +37,19 @@ TEST_F(FormSoundTables, BinaryRowsReadTheSameFieldsAsTextRows) {
 
   VYQSoundInfo sound;
   std::vector<uint8_t> s;
-  VYQ7BitEncoding::AppendInt(s, 16);
-  VYQ7BitEncoding::AppendString(s, "door_out");
-  VYQ7BitEncoding::AppendFloat(s, 0.8f);
-  VYQ7BitEncoding::AppendInt(s, 2);
-  VYQ7BitEncoding::AppendInt(s, 0);
-  VYQ7BitEncoding::AppendBool(s, true);
+  SevenBitEncoding::AppendInt(s, 16);
+  SevenBitEncoding::AppendString(s, "door_out");
+  SevenBitEncoding::AppendFloat(s, 0.8f);
+  SevenBitEncoding::AppendInt(s, 2);
+  SevenBitEncoding::AppendInt(s, 0);
+  SevenBitEncoding::AppendBool(s, true);
   ASSERT_TRUE(sound.ParseDataRow(std::span<const uint8_t>(s), {}));
   EXPECT_EQ(sound.Id(), 16);
   EXPECT_EQ(sound.SoundAssetName(), "door_out");
   // A row cut short is refused, never read past its end.
   s.pop_back();
   VYQSoundInfo cut;
-  EXPECT_THROW(cut.ParseDataRow(std::span<const uint8_t>(s), {}), VYQDataRowException);
+  EXPECT_THROW(cut.ParseDataRow(std::span<const uint8_t>(s), {}), DataRowException);
 }
 
 TEST_F(FormSoundTables, ChoosingALanguageRowStoresItsNameForTheNextStart) {

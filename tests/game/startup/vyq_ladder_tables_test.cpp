@@ -18,7 +18,7 @@ TEST_F(ShippedLadderTables, StepsRiseTheTiersSellShopRowsAndEverySignInDayNamesA
     Answer a = Load(name);
     ASSERT_TRUE(a.ok) << a.asset << ": " << a.error;
   }
-  const auto* steps = VYQDataTables::Table<VYQGoldStepInfo>();
+  const auto* steps = DataTables::Table<VYQGoldStepInfo>();
   ASSERT_NE(steps, nullptr);
   ASSERT_GE(steps->Count(), 3);
   int level = 0;
@@ -30,18 +30,18 @@ TEST_F(ShippedLadderTables, StepsRiseTheTiersSellShopRowsAndEverySignInDayNamesA
     EXPECT_GT(s.Gold2(), s.Gold1()) << s.Id();
   }
   for (int tier : {1, 2}) {
-    const auto* pass = VYQDataTables::Row<VYQGoldStepPayInfo>(tier);
+    const auto* pass = DataTables::Row<VYQGoldStepPayInfo>(tier);
     ASSERT_NE(pass, nullptr) << tier;
-    EXPECT_NE(VYQDataTables::Row<VYQShopInfo>(pass->ShopId()), nullptr)
+    EXPECT_NE(DataTables::Row<VYQShopInfo>(pass->ShopId()), nullptr)
         << "tier " << tier << " sells a shop row";
   }
   for (int day = 1; day <= 7; ++day) {
-    const auto* row = VYQDataTables::Row<VYQDailySigninInfo>(day);
+    const auto* row = DataTables::Row<VYQDailySigninInfo>(day);
     ASSERT_NE(row, nullptr) << day;
-    EXPECT_NE(VYQDataTables::Row<VYQRewardInfo>(row->RewardId()), nullptr) << day;
-    EXPECT_NE(VYQDataTables::Row<VYQRewardInfo>(row->SinRewardId()), nullptr) << day;
+    EXPECT_NE(DataTables::Row<VYQRewardInfo>(row->RewardId()), nullptr) << day;
+    EXPECT_NE(DataTables::Row<VYQRewardInfo>(row->SinRewardId()), nullptr) << day;
   }
-  EXPECT_EQ(VYQDataTables::Row<VYQDailySigninInfo>(8), nullptr);
+  EXPECT_EQ(DataTables::Row<VYQDailySigninInfo>(8), nullptr);
 }
 
 }  // namespace

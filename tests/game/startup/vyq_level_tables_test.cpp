@@ -25,7 +25,7 @@ struct ShippedTables : gametest::TablesFixture {
   void SetUp() override {
     TablesFixture::SetUp();
     for (std::string_view name : VYQDataTableNameList) {
-      if (!VYQDataTables::HasRowClass(name)) continue;
+      if (!DataTables::HasRowClass(name)) continue;
       Answer a = Load(std::string(name));
       ASSERT_TRUE(a.ok) << a.asset << ": " << a.error;
     }
@@ -43,8 +43,8 @@ struct ShippedTables : gametest::TablesFixture {
 TEST_F(ShippedTables, EveryMapHasItsLayout) {
   for (const char* t : {"CommonInfo", "EntityInfo", "GameElementInfo", "GameLevelInfo", "GuideInfo", "MapLevelInfo",
                         "SceneInfo"})
-    EXPECT_TRUE(VYQDataTables::HasRowClass(t)) << t;
-  const auto* maps = VYQDataTables::Table<VYQMapLevelInfo>();
+    EXPECT_TRUE(DataTables::HasRowClass(t)) << t;
+  const auto* maps = DataTables::Table<VYQMapLevelInfo>();
   ASSERT_NE(maps, nullptr);
   ASSERT_GE(maps->Count(), 8);
   int previous = 0;
@@ -53,13 +53,13 @@ TEST_F(ShippedTables, EveryMapHasItsLayout) {
     previous = map.Id();
     EXPECT_GT(map.LevelTime(), 0) << map.Id();
     EXPECT_FALSE(map.ResourceGroup().empty()) << map.Id();
-    const VYQEntityInfo* entity = VYQDataTables::Row<VYQEntityInfo>(map.EntityId());
+    const VYQEntityInfo* entity = DataTables::Row<VYQEntityInfo>(map.EntityId());
     ASSERT_NE(entity, nullptr) << "map " << map.Id() << " names entity " << map.EntityId();
     EXPECT_EQ(VYQAssetUtility::GetEntityAsset(entity->AssetName(), true),
               "Assets/GameMain/VYQResources/Modules/Game/Entity/Level/Level_" + std::to_string(map.Id()) + ".prefab");
     EXPECT_TRUE(Layout(*entity).is_object()) << entity->AssetName();
     if (map.NewElementType() != 0) {
-      auto* elements = VYQDataTables::Table<VYQGameElementInfo>();
+      auto* elements = DataTables::Table<VYQGameElementInfo>();
       EXPECT_NE(elements->GetDataRow([&](const VYQGameElementInfo& e) { return e.ElementType() == map.NewElementType(); }),
                 nullptr)
           << "map " << map.Id() << " introduces an element without a row";
@@ -93,7 +93,7 @@ TEST_F(ShippedTables, CommonValuesLevelPlayReads) {
 
   // The loop lies inside the maps, so a map past the last one always finds a row.
   int begin = common->GetValue<int>("Loop1_Begin", 0), end = common->GetValue<int>("Loop1_End", 0);
-  const auto* maps = VYQDataTables::Table<VYQMapLevelInfo>();
+  const auto* maps = DataTables::Table<VYQMapLevelInfo>();
   EXPECT_NE(maps->GetDataRow(begin), nullptr);
   EXPECT_NE(maps->GetDataRow(end), nullptr);
   EXPECT_LE(begin, end);
@@ -110,14 +110,14 @@ TEST_F(ShippedTables, LevelSummaryMatchesTheLayouts) {
       {"Brown_Star", 121}};
   static const std::map<std::string, std::string> kinds = {
       {"VYQBlock", "Block"}, {"VYQDoor", "Door"}, {"VYQGD", "Gate"}, {"VYQWall", "Wall"}};
-  const auto* summary = VYQDataTables::Table<VYQGameLevelInfo>();
+  const auto* summary = DataTables::Table<VYQGameLevelInfo>();
   ASSERT_NE(summary, nullptr);
-  EXPECT_EQ(summary->Count(), VYQDataTables::Table<VYQMapLevelInfo>()->Count()) << "one summary row per map";
+  EXPECT_EQ(summary->Count(), DataTables::Table<VYQMapLevelInfo>()->Count()) << "one summary row per map";
   for (const VYQGameLevelInfo& row : *summary) {
     SCOPED_TRACE("map " + std::to_string(row.MapId()));
-    const VYQMapLevelInfo* map = VYQDataTables::Row<VYQMapLevelInfo>(row.MapId());
+    const VYQMapLevelInfo* map = DataTables::Row<VYQMapLevelInfo>(row.MapId());
     ASSERT_NE(map, nullptr);
-    nlohmann::json layout = Layout(*VYQDataTables::Row<VYQEntityInfo>(map->EntityId()));
+    nlohmann::json layout = Layout(*DataTables::Row<VYQEntityInfo>(map->EntityId()));
     ASSERT_TRUE(layout.is_object());
     int blocks = 0, doors = 0, exits = 0;
     std::vector<int32_t> seen;

@@ -78,7 +78,7 @@ TEST_F(PictureFixtureTables, BadPictureRowsFailTheTableNamingTheColumn) {
 
 TEST_F(PictureFixtureTables, LadderStepTakesTheLastRowNotAboveIt) {
   LoadOk("StepInfo", "Txt/StepInfo.txt");
-  const auto* t = VYQDataTables::Table<VYQStepInfo>();
+  const auto* t = DataTables::Table<VYQStepInfo>();
   ASSERT_NE(t, nullptr);
   struct Case {
     int step, row;
@@ -101,12 +101,12 @@ TEST_F(PictureFixtureTables, RewardIconsVideosAndUnlocks) {
   LoadOk("UnlockInfo", "Txt/UnlockInfo.txt");
   LoadOk("LongCollect", "Txt/LongCollect.txt");
 
-  const VYQImageRewardInfo* reward = VYQDataTables::Row<VYQImageRewardInfo>(10001);
+  const VYQImageRewardInfo* reward = DataTables::Row<VYQImageRewardInfo>(10001);
   ASSERT_NE(reward, nullptr);
   EXPECT_EQ(reward->ImageIds(), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(reward->IconAtlas(), "UI/Atlas/Props") << "split at the last slash";
   EXPECT_EQ(reward->IconSprite(), "reward_icon");
-  const VYQImageRewardInfo* plain = VYQDataTables::Row<VYQImageRewardInfo>(10002);
+  const VYQImageRewardInfo* plain = DataTables::Row<VYQImageRewardInfo>(10002);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->IconAtlas(), "");
   EXPECT_EQ(plain->IconSprite(), "plain");
@@ -117,13 +117,13 @@ TEST_F(PictureFixtureTables, RewardIconsVideosAndUnlocks) {
   } videos[] = {{1, 0, false, false}, {1, 2, false, true}, {1, 100, false, true},  // paid: never by days
                 {2, 2, false, false}, {2, 3, true, false},  {3, 0, true, false}};
   for (const VideoCase& c : videos) {
-    const VYQVideoInfo* v = VYQDataTables::Row<VYQVideoInfo>(c.id);
+    const VYQVideoInfo* v = DataTables::Row<VYQVideoInfo>(c.id);
     ASSERT_NE(v, nullptr) << c.id;
     EXPECT_EQ(v->UnlocksByDays(c.days), c.opens) << "video " << c.id << " day " << c.days;
     EXPECT_EQ(v->OffersPurchase(c.days), c.buyShown) << "video " << c.id << " day " << c.days;
   }
-  EXPECT_EQ(VYQDataTables::Row<VYQVideoInfo>(1)->ImageIds().size(), 4u);
-  EXPECT_EQ(VYQDataTables::Row<VYQVideoInfo>(1)->ShopId(), 301);
+  EXPECT_EQ(DataTables::Row<VYQVideoInfo>(1)->ImageIds().size(), 4u);
+  EXPECT_EQ(DataTables::Row<VYQVideoInfo>(1)->ShopId(), 301);
 
   struct UnlockCase {
     int feature, level;
@@ -134,7 +134,7 @@ TEST_F(PictureFixtureTables, RewardIconsVideosAndUnlocks) {
   for (const UnlockCase& c : unlocks)
     EXPECT_EQ(VYQUnlockInfo::IsOpen(c.feature, c.level), c.open) << "feature " << c.feature << " level " << c.level;
 
-  const VYQLongCollect* lc = VYQDataTables::Row<VYQLongCollect>(1);
+  const VYQLongCollect* lc = DataTables::Row<VYQLongCollect>(1);
   ASSERT_NE(lc, nullptr);
   EXPECT_EQ(lc->Column2(), (std::vector<std::string>{"a", "", "b"})) << "cell 2 is data in this table";
 }
@@ -145,7 +145,7 @@ struct ShippedPictureTables : gametest::TablesFixture {
     TablesFixture::SetUp();
     for (const char* name :
          {"ImageInfo", "ImageRewardInfo", "VideoInfo", "StepInfo", "StepVideoInfo", "LongCollect", "UnlockInfo"}) {
-      ASSERT_TRUE(VYQDataTables::HasRowClass(name)) << name;
+      ASSERT_TRUE(DataTables::HasRowClass(name)) << name;
       Answer a = Load(name);
       ASSERT_TRUE(a.ok) << a.asset << ": " << a.error;
     }
@@ -156,7 +156,7 @@ struct ShippedPictureTables : gametest::TablesFixture {
 TEST_F(ShippedPictureTables, RowsPointAtPicturesThatExist) {
   const std::set<std::string> roots = {"LVGP",  "LVGPAD", "LVSIN",    "LVSINAD",   "DRAW",    "DRAWSIN",
                                        "STEP",  "VIDEO",  "RWDVIDEO", "STEPVIDEO", "VIPVIDEO"};
-  const auto* pictures = VYQDataTables::Table<VYQImageInfo>();
+  const auto* pictures = DataTables::Table<VYQImageInfo>();
   ASSERT_NE(pictures, nullptr);
   int levelPictures = 0;
   for (const VYQImageInfo& p : *pictures) {
@@ -169,11 +169,11 @@ TEST_F(ShippedPictureTables, RowsPointAtPicturesThatExist) {
     levelPictures += p.RootType() == "LVGP";
   }
   EXPECT_GT(levelPictures, 0);
-  for (const VYQVideoInfo& v : *VYQDataTables::Table<VYQVideoInfo>()) {
+  for (const VYQVideoInfo& v : *DataTables::Table<VYQVideoInfo>()) {
     EXPECT_EQ(v.ImageIds().size(), 4u) << "video " << v.Id();
     for (int id : v.ImageIds()) EXPECT_NE(pictures->GetDataRow(id), nullptr) << "video " << v.Id() << " part " << id;
   }
-  for (const VYQImageRewardInfo& r : *VYQDataTables::Table<VYQImageRewardInfo>()) {
+  for (const VYQImageRewardInfo& r : *DataTables::Table<VYQImageRewardInfo>()) {
     EXPECT_GE(r.Id(), 10000);
     for (int id : r.ImageIds()) {
       const VYQImageInfo* p = pictures->GetDataRow(id);
@@ -189,9 +189,9 @@ TEST_F(ShippedPictureTables, RowsPointAtPicturesThatExist) {
       previous = s.Id();
     }
   };
-  ascending(VYQDataTables::Table<VYQStepInfo>(), "StepInfo");
-  ascending(VYQDataTables::Table<VYQStepVideoInfo>(), "StepVideoInfo");
-  for (int feature : {16, 17, 18}) EXPECT_NE(VYQDataTables::Row<VYQUnlockInfo>(feature), nullptr) << feature;
+  ascending(DataTables::Table<VYQStepInfo>(), "StepInfo");
+  ascending(DataTables::Table<VYQStepVideoInfo>(), "StepVideoInfo");
+  for (int feature : {16, 17, 18}) EXPECT_NE(DataTables::Row<VYQUnlockInfo>(feature), nullptr) << feature;
 }
 
 namespace gametest {
@@ -201,7 +201,7 @@ using LaunchTest = TablesFixture;
 
 TEST_F(LaunchTest, ShippedRowsHaveTheirPicturesAndClipInTheGame) {
   ASSERT_TRUE(Load("ImageInfo").ok);
-  auto* table = VYQLogic::VYQDataTables::Table<VYQImageInfo>();
+  auto* table = VYQLogic::DataTables::Table<VYQImageInfo>();
   ASSERT_NE(table, nullptr);
   std::set<int> local;
   size_t bytes = 0;

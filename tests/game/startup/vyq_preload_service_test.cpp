@@ -87,7 +87,7 @@ TEST_F(PreloadQueueTest, VideosFirstSmallPicturesLastOneFileASecondApart) {
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     ASSERT_EQ(Fetched().back(), order[i]);
     script->Succeed(order[i], [&] {
-      VYQLoadedAsset a = ScriptedImageLoader::Picture();
+      LoadedAsset a = ScriptedImageLoader::Picture();
       a.bytes = "clip";
       return a;
     }());

@@ -164,17 +164,17 @@ TEST_F(RemoteMediaTest, LoadsThatEndWithoutAnythingFailAndFreeTheirSlot) {
   struct Case {
     const char* what;
     ResType kind;
-    std::function<void(VYQImageLoadListener&)> answer;
+    std::function<void(ImageLoadListener&)> answer;
   };
   const Case cases[] = {
       {"a video of 0 bytes", ResType::Video,
-       [](VYQImageLoadListener& l) {
-         VYQLoadedAsset empty;
-         l(VYQImageLoadEvent::LoadedSource, &empty);
-         l(VYQImageLoadEvent::Complete, nullptr);
+       [](ImageLoadListener& l) {
+         LoadedAsset empty;
+         l(ImageLoadEvent::LoadedSource, &empty);
+         l(ImageLoadEvent::Complete, nullptr);
        }},
       {"a load that completes with no asset and no failure", ResType::Image,
-       [](VYQImageLoadListener& l) { l(VYQImageLoadEvent::Complete, nullptr); }},
+       [](ImageLoadListener& l) { l(ImageLoadEvent::Complete, nullptr); }},
   };
   Answers none;
   loader->PreDownload("u/of-no-kind", ResType::None, none.Callback());
@@ -197,7 +197,7 @@ TEST_F(RemoteMediaTest, PreDownloadsAnswerEveryRequesterAndCancelDropsOnlyWaitin
   Answers first, second, cached;
   loader->PreDownload("u/v", ResType::Video, first.Callback());
   loader->PreDownload("u/v", ResType::Video, second.Callback(), 3);
-  VYQLoadedAsset video;
+  LoadedAsset video;
   video.bytes = "mp4";
   script->Succeed("u/v", video);
   EXPECT_EQ(first.calls, 1);

@@ -10,11 +10,11 @@
 #include "engine/prefab/prefab.h"
 #include "engine/render/camera.h"
 #include "play/board/vyq_block.h"
-#include "play/board/vyq_board_look.h"
+#include "play/board/board_look.h"
 #include "play/board/vyq_board_pieces.h"
 #include "play/board/vyq_door.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_level_launcher.h"
+#include "play/level/level_launcher.h"
 #include "play/board/vyq_map_entity.h"
 #include "tests/game/support/play_fixture.h"
 
@@ -27,7 +27,7 @@ class Board : public PlayFixture {
 
   void SetUp() override {
     PlayFixture::SetUp();
-    VYQLevelLauncher::EnsureScene();
+    LevelLauncher::EnsureScene();
     VYQJGameService::Instance()->SetMaterial(eng::Assets::Load<VYQGameMaterial>(VYQJGameService::MaterialAsset));
   }
 
@@ -52,7 +52,7 @@ class Board : public PlayFixture {
   }
   /// Screen point (bottom-left origin) of a block's top face above a world point.
   eng::Vector2 Screen(eng::Vector3 world) {
-    world.z = -VYQBoardLook::kBlockHeight;
+    world.z = -BoardLook::kBlockHeight;
     eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(world);
     return {s.x, s.y};
   }

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/data/vyq_group.h"
-#include "platform/native/vyq_native_bridge.h"
-#include "platform/vyq_platform_component.h"
+#include "platform/native/native_bridge.h"
+#include "platform/vyq_slide_component.h"
 #include "tests/game/support/tables_fixture.h"
 
 namespace gametest {
@@ -17,29 +17,29 @@ constexpr const char* kProject = "com.sorvane.Bridge";
 constexpr const char* kBase = "com.sorvane.base.BaseBridge";
 
 struct Bridge : gametest::TablesFixture {
-  std::shared_ptr<VYQRecordingNativeSide> side;
+  std::shared_ptr<RecordingNativeSide> side;
   void SetUp() override {
     TablesFixture::SetUp();
-    VYQNativeBridge::ResetForTests();
-    side = std::make_shared<VYQRecordingNativeSide>();
-    VYQNativeBridge::SetNativeSide(side);
+    NativeBridge::ResetForTests();
+    side = std::make_shared<RecordingNativeSide>();
+    NativeBridge::SetNativeSide(side);
   }
   void TearDown() override {
-    VYQNativeBridge::ResetForTests();
+    NativeBridge::ResetForTests();
     unsetenv("SORVANE_PLATFORM");
     TablesFixture::TearDown();
   }
   /// A platform component on the framework object, with the bridge class names configured.
-  VYQPlatformComponent* Component() {
+  VYQSlideComponent* Component() {
     for (auto [key, value] : {std::pair{"CustomJniClassName", kProject}, std::pair{"CustomJniBaseClassName", kBase}}) {
       VYQGroup g;
       g.SetStrValue(value);
       config->CustomDic()[key] = g;
     }
-    return framework->AddComponent<VYQPlatformComponent>();
+    return framework->AddComponent<VYQSlideComponent>();
   }
 };
 
-using B = VYQNativeBox;
+using B = NativeBox;
 
 }  // namespace gametest

@@ -20,8 +20,8 @@ namespace gametest {
 class ScriptedImageLoader : public IVYQImageLoader {
  public:
   struct Started {
-    VYQImageLoadRequest request;
-    VYQImageLoadListener listener;
+    ImageLoadRequest request;
+    ImageLoadListener listener;
   };
   std::vector<Started> started;
   std::set<std::string> onDisk;  // answered as cached on disk
@@ -36,7 +36,7 @@ class ScriptedImageLoader : public IVYQImageLoader {
   bool CacheContains(const std::string& url, ResType) const override { return onDisk.count(url) > 0; }
   std::string DiskCachePath(const std::string& url, ResType) const override { return "/disk/" + url; }
   void ClearMemory(const std::string&) override {}
-  void Load(const VYQImageLoadRequest& request, VYQImageLoadListener listener) override {
+  void Load(const ImageLoadRequest& request, ImageLoadListener listener) override {
     ++loadsOf[request.url];
     started.push_back({request, std::move(listener)});
   }
@@ -49,23 +49,23 @@ class ScriptedImageLoader : public IVYQImageLoader {
     return nullptr;
   }
   /// Answers the latest try of `url` with a picture (or the given asset).
-  void Succeed(const std::string& url, VYQLoadedAsset asset = Picture()) {
+  void Succeed(const std::string& url, LoadedAsset asset = Picture()) {
     Started* s = Last(url);
     ASSERT_NE(s, nullptr) << url;
     auto listener = s->listener;
-    listener(VYQImageLoadEvent::LoadingSource, nullptr);
-    listener(VYQImageLoadEvent::LoadedSource, &asset);
-    listener(VYQImageLoadEvent::Complete, nullptr);
+    listener(ImageLoadEvent::LoadingSource, nullptr);
+    listener(ImageLoadEvent::LoadedSource, &asset);
+    listener(ImageLoadEvent::Complete, nullptr);
   }
   void Fail(const std::string& url) {
     Started* s = Last(url);
     ASSERT_NE(s, nullptr) << url;
     auto listener = s->listener;
-    listener(VYQImageLoadEvent::Failed, nullptr);
-    listener(VYQImageLoadEvent::Complete, nullptr);
+    listener(ImageLoadEvent::Failed, nullptr);
+    listener(ImageLoadEvent::Complete, nullptr);
   }
-  static VYQLoadedAsset Picture() {
-    VYQLoadedAsset a;
+  static LoadedAsset Picture() {
+    LoadedAsset a;
     a.sprite = eng::Sprite::FromTexture(eng::Texture::Create(4, 4, {200, 100, 50, 255}));
     return a;
   }
@@ -101,7 +101,7 @@ struct MediaFixture : TablesFixture {
   struct Answers {
     int calls = 0, status = 0;
     VYQResourceLoaderCacheData* entry = nullptr;
-    VYQResourceLoaderCallback Callback() {
+    ResourceLoaderCallback Callback() {
       return [this](int s, const std::string&, VYQResourceLoaderCacheData* e) {
         ++calls;
         status = s;

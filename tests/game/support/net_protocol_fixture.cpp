@@ -10,8 +10,8 @@ std::string TmpDir() {
   return t ? t : "/tmp";
 }
 
-VYQNetCallBack Recorder(std::shared_ptr<Outcome> o) {
-  return [o](CallBackStatus s, const VYQNetValue& v) {
+NetCallBack Recorder(std::shared_ptr<Outcome> o) {
+  return [o](CallBackStatus s, const NetValue& v) {
     ++o->calls;
     o->status = s;
     o->value = v;

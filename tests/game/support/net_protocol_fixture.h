@@ -13,7 +13,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/game_protocol.h"
 #include "platform/net/vyq_command_handler.h"
-#include "platform/vyq_platform_component.h"
+#include "platform/vyq_slide_component.h"
 #include "startup/net/vyq_command_service.h"
 #include "startup/net/vyq_net_data.h"
 #include "tests/game/support/tables_fixture.h"
@@ -26,11 +26,11 @@ std::string TmpDir();
 struct Outcome {
   int calls = 0;
   int status = 0;
-  VYQNetValue value;
+  NetValue value;
 };
 
 /// A callback that counts its calls and keeps the last status and value.
-VYQNetCallBack Recorder(std::shared_ptr<Outcome> o);
+NetCallBack Recorder(std::shared_ptr<Outcome> o);
 
 // Forwards replies to the game's handler and counts the error hook.
 struct SpyHandler : VYQCommandDelegate {
@@ -47,11 +47,11 @@ struct NetProtocol : TablesFixture {
   std::unique_ptr<dev::DevServer> server;
   std::shared_ptr<dev::GameProtocol> protocol;
   SpyHandler spy;
-  VYQPlatformComponent* platform = nullptr;
+  VYQSlideComponent* platform = nullptr;
 
   void SetUp() override {
     TablesFixture::SetUp();
-    platform = framework->AddComponent<VYQPlatformComponent>();
+    platform = framework->AddComponent<VYQSlideComponent>();
     VYQGameEntryBase::SetPlatform(platform);
     VYQCommandService::Instance()->ResetForTests();
     VYQCommandHandler::Instance();
@@ -79,7 +79,7 @@ struct NetProtocol : TablesFixture {
     return true;
   }
 
-  std::shared_ptr<VYQNetData> Send(const std::string& command, std::shared_ptr<Outcome> o, VYQNetValue data = {}) {
+  std::shared_ptr<VYQNetData> Send(const std::string& command, std::shared_ptr<Outcome> o, NetValue data = {}) {
     auto d = VYQNetData::Create(command, std::move(data), Recorder(std::move(o)));
     d->UrlStr = server->BaseUrl();
     VYQCommandService::Instance()->AddCommand(d);

@@ -8,7 +8,7 @@
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "play/level/vyq_jgame_service.h"
-#include "play/level/vyq_level_launcher.h"
+#include "play/level/level_launcher.h"
 #include "play/board/vyq_map_entity.h"
 #include "startup/entry/game_services.h"
 
@@ -68,12 +68,12 @@ void PlayFixture::TearDown() {
 }
 
 bool PlayFixture::StartLevel(int mapId) {
-  if (!VYQLevelLauncher::Play(mapId)) return false;
+  if (!LevelLauncher::Play(mapId)) return false;
   const bool shown = FramesUntil([] {
-    auto* l = VYQLevelLauncher::Current();
-    return l && l->state() != VYQLevelLauncher::State::Loading;
+    auto* l = LevelLauncher::Current();
+    return l && l->state() != LevelLauncher::State::Loading;
   });
-  if (!shown || VYQLevelLauncher::Current()->state() != VYQLevelLauncher::State::Shown) return false;
+  if (!shown || LevelLauncher::Current()->state() != LevelLauncher::State::Shown) return false;
   return FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, 30);
 }
 

@@ -57,7 +57,7 @@ TEST_F(Board, WallsGatesAndOtherBlocksStopTheRay) {
 // ---- first touch ---------------------------------------------------------------------------------
 
 TEST_F(Board, FirstTouchSpendsTheEntryPropAndStartsPlay) {
-  VYQPropsService::Instance()->AddProp(VYQLevelProps::Entry, 2, false);
+  VYQPropsService::Instance()->AddProp(LevelProps::Entry, 2, false);
   BoardJson b(3, 4);
   b.Block("Red", {{1, 1}}).Door("Red", "Bottom", 1);
   b.Block("Blue", {{0, 3}}).Door("Blue", "Top", 0);
@@ -67,7 +67,7 @@ TEST_F(Board, FirstTouchSpendsTheEntryPropAndStartsPlay) {
   Frames(2);
   EXPECT_EQ(Status(), GameEnumStatus::GamePlaying);
   EXPECT_EQ(VYQGameService::Instance()->PlayState(), GameStatus::Playing);
-  EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(VYQLevelProps::Entry), 1);
+  EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(LevelProps::Entry), 1);
   Release(BlockNamed("Block_2")->transform()->position());
   Frames(2);
   // A pause and its end spend nothing more.
@@ -75,7 +75,7 @@ TEST_F(Board, FirstTouchSpendsTheEntryPropAndStartsPlay) {
   game->RequestGameStatus(GameEnumStatus::GamePause);
   game->RequestGameStatus(game->PrevStatus());
   EXPECT_EQ(Status(), GameEnumStatus::GamePlaying);
-  EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(VYQLevelProps::Entry), 1);
+  EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(LevelProps::Entry), 1);
 
   // A player without the prop plays all the same.
   eng::DestroyImmediate(root);
@@ -181,7 +181,7 @@ TEST_F(Board, HammeringTheLastTwoLayerBlockIsNoWin) {
   Play();
   GameEvents events;
   VYQBlock* outer = BlockNamed("Block_1");
-  VYQGameService::Instance()->SelectProp(VYQLevelProps::Hammer);
+  VYQGameService::Instance()->SelectProp(LevelProps::Hammer);
   Press(outer->transform()->position());
   Frames(2);
   Release(outer->transform()->position());

@@ -6,12 +6,12 @@
 namespace {
 
 TEST(Grid, CellCoordinatesRoundHalvesToEven) {
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(2.5f), 2);
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(3.5f), 4);
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(-2.5f), -2);
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(-3.5f), -4);
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(1.49f), 1);
-  EXPECT_EQ(VYQBoardGrid::RoundHalfEven(-0.6f), -1);
+  EXPECT_EQ(BoardGrid::RoundHalfEven(2.5f), 2);
+  EXPECT_EQ(BoardGrid::RoundHalfEven(3.5f), 4);
+  EXPECT_EQ(BoardGrid::RoundHalfEven(-2.5f), -2);
+  EXPECT_EQ(BoardGrid::RoundHalfEven(-3.5f), -4);
+  EXPECT_EQ(BoardGrid::RoundHalfEven(1.49f), 1);
+  EXPECT_EQ(BoardGrid::RoundHalfEven(-0.6f), -1);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(Board, CleanerTakesEveryBlockOfTheTouchedColourButNoIcedOrChainedOne) {
   Show(b);
   Play();
   GameEvents events;
-  VYQGameService::Instance()->SelectProp(VYQLevelProps::Cleaner);
+  VYQGameService::Instance()->SelectProp(LevelProps::Cleaner);
   Frames(2);
   EXPECT_TRUE(BlockNamed("Block_1")->isActiveHighlight);
   EXPECT_FALSE(BlockNamed("Block_3")->isActiveHighlight) << "iced blocks are not offered";

@@ -55,13 +55,13 @@ TEST_F(Outline, SmoothNormalsAndMergedSubMeshes) {
   mesh->vertices = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   mesh->normals = {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, -1}};
   mesh->SetTriangles({0, 2, 3}, 0);
-  auto n = VYQOutlineMesh::ComputeSmoothNormals(mesh.get());
+  auto n = OutlineMesh::ComputeSmoothNormals(mesh.get());
   ASSERT_EQ(n.size(), 4u);
   EXPECT_NEAR(n[0].x, 0.7071f, 1e-3f);
   EXPECT_NEAR(n[1].y, 0.7071f, 1e-3f);
   EXPECT_NEAR(n[2].z, -1, 1e-6f) << "a vertex alone keeps its normal";
   for (eng::Vector3 v : {eng::Vector3(0.7071f, 0.7071f, 0), eng::Vector3(0, 0, -1), eng::Vector3(-0.6f, 0.64f, -0.48f)}) {
-    const eng::Vector3 back = VYQOutlineMesh::Unpack(VYQOutlineMesh::Pack(v));
+    const eng::Vector3 back = OutlineMesh::Unpack(OutlineMesh::Pack(v));
     EXPECT_NEAR((back - v.normalized()).magnitude(), 0, 1e-3f) << "packed into uv3 and back";
   }
 
@@ -74,7 +74,7 @@ TEST_F(Outline, SmoothNormalsAndMergedSubMeshes) {
     auto m = std::make_shared<eng::Mesh>();
     m->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     for (int s = 0; s < c.subMeshes; ++s) m->SetTriangles({0, 1, 2}, s);
-    VYQOutlineMesh::AppendMergedSubmesh(*m, c.materials);
+    OutlineMesh::AppendMergedSubmesh(*m, c.materials);
     EXPECT_EQ(m->subMeshCount(), c.after) << c.subMeshes << " sub-meshes, " << c.materials << " materials";
     if (c.after > c.subMeshes) {
       EXPECT_EQ(m->GetTriangles(c.after - 1).size(), size_t(3 * c.subMeshes));

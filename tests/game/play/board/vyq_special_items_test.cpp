@@ -67,7 +67,7 @@ TEST_F(Specials, HammerCracksTheIceOfTheTouchedBlockOnceAndNoOtherIce) {
   Play();
   GameEvents events;
   VYQBlock* red = BlockNamed("Block_1");
-  VYQGameService::Instance()->SelectProp(VYQLevelProps::Hammer);
+  VYQGameService::Instance()->SelectProp(LevelProps::Hammer);
   Press(red->transform()->position());
   Frames(2);
   Release(red->transform()->position());

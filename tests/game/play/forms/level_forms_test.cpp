@@ -2,7 +2,7 @@
 // icon flies to the in-game form's button, and a won level that brings an element opens the
 // element popup once.
 #include "play/forms/vyq_game_form.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/level/vyq_jgame_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -20,9 +20,9 @@ TEST_F(LevelForms, PropPopupOpensOncePerPropBeforePlayAndFliesTheIcon) {
   ASSERT_TRUE(FramesUntil([&] { return Open(VYQGamePropPopForm::FormId); }, 30));
   auto* pop = dynamic_cast<VYQGamePropPopForm*>(UIExtension::GetUIForm(UI(), VYQGamePropPopForm::FormId));
   ASSERT_NE(pop, nullptr);
-  EXPECT_EQ(pop->Prop(), VYQLevelProps::Freeze) << "the first button asked opens its popup, the others wait";
-  EXPECT_EQ(pop->Title()->text(), VYQPlayForms::Text("GuideFreezeTitle"));
-  EXPECT_EQ(pop->Description()->text(), VYQPlayForms::Text("PropTip110"));
+  EXPECT_EQ(pop->Prop(), LevelProps::Freeze) << "the first button asked opens its popup, the others wait";
+  EXPECT_EQ(pop->Title()->text(), PlayForms::Text("GuideFreezeTitle"));
+  EXPECT_EQ(pop->Description()->text(), PlayForms::Text("PropTip110"));
   EXPECT_TRUE(VYQJGameService::Instance()->PopupOpen()) << "no drag while it is up";
   EXPECT_EQ(VYQJGameService::Instance()->Status(), GameEnumStatus::GameReady);
 
@@ -34,17 +34,17 @@ TEST_F(LevelForms, PropPopupOpensOncePerPropBeforePlayAndFliesTheIcon) {
   // The icon flies to the freeze button, whose effect ends with every button usable.
   VYQGameForm* form = VYQGameForm::Current();
   form->SetButtonsInteractable(false);
-  form->PlayPropPopFly(VYQLevelProps::Freeze);
+  form->PlayPropPopFly(LevelProps::Freeze);
   Frames(90);
-  EXPECT_TRUE(form->PropButton(VYQLevelProps::Hammer)->Interactable());
-  EXPECT_EQ(form->PropButton(VYQLevelProps::Freeze)->transform()->childCount(), 3) << "the flying copy is gone";
+  EXPECT_TRUE(form->PropButton(LevelProps::Hammer)->Interactable());
+  EXPECT_EQ(form->PropButton(LevelProps::Freeze)->transform()->childCount(), 3) << "the flying copy is gone";
 
   // The next level start asks again: the freeze popup is done, the hammer's comes.
   VYQJGameService::Instance()->QuitGame();
   ASSERT_TRUE(PlayThroughLoadForm(3));
   ASSERT_TRUE(FramesUntil([&] { return Open(VYQGamePropPopForm::FormId); }, 30));
   pop = dynamic_cast<VYQGamePropPopForm*>(UIExtension::GetUIForm(UI(), VYQGamePropPopForm::FormId));
-  EXPECT_EQ(pop->Prop(), VYQLevelProps::Hammer);
+  EXPECT_EQ(pop->Prop(), LevelProps::Hammer);
 
   struct TitleCase {
     int prop;
@@ -57,13 +57,13 @@ TEST_F(LevelForms, PropPopupOpensOncePerPropBeforePlayAndFliesTheIcon) {
 
 TEST_F(LevelForms, WinningALevelThatBringsAnElementIntroducesItOnce) {
   int map = 0;
-  for (const auto& row : *VYQLogic::VYQDataTables::Table<VYQLogic::VYQMapLevelInfo>())
+  for (const auto& row : *VYQLogic::DataTables::Table<VYQLogic::VYQMapLevelInfo>())
     if (row.NewElementType() > 0 && VYQJGameService::Instance()->GetElementInfo(row.NewElementType())) {
       map = row.Id();
       break;
     }
   if (map == 0) GTEST_SKIP() << "no shipped map brings an element";
-  const int element = VYQLogic::VYQDataTables::Row<VYQLogic::VYQMapLevelInfo>(map)->NewElementType();
+  const int element = VYQLogic::DataTables::Row<VYQLogic::VYQMapLevelInfo>(map)->NewElementType();
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(PlayThroughLoadForm(map));
     VYQJGameService::Instance()->RequestGameStatus(GameEnumStatus::GamePlaying);

@@ -20,7 +20,7 @@
 #include "platform/ads/vyq_ad_service.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -65,7 +65,7 @@ TEST_F(LevelForms, ClockRunsWithTheBombsExceptInAFreezeAndOnTheVipClock) {
   EXPECT_NEAR(bombSeconds, 1, 0.02f);
 
   // A freeze holds both, also on the frame it runs out.
-  VYQGameService::Instance()->SelectProp(VYQLevelProps::Freeze);
+  VYQGameService::Instance()->SelectProp(LevelProps::Freeze);
   Frames(1);
   const float frozenAt = game->TimeLeft();
   bombSeconds = 0;
@@ -171,7 +171,7 @@ TEST_F(LevelForms, HammerShowsItsTipUntilUsedOrClosedWhileTheFreezeKeepsTheButto
   auto* flow = VYQGameService::Instance();
   eng::GameObject* tip = form->Node("Content/Bottom/PropTipNode");
   eng::GameObject* buttons = form->Node("Content/Bottom/NodeBtns");
-  flow->SelectProp(VYQLevelProps::Hammer);
+  flow->SelectProp(LevelProps::Hammer);
   Frames(2);
   EXPECT_TRUE(tip->activeSelf());
   EXPECT_FALSE(buttons->activeSelf());
@@ -183,7 +183,7 @@ TEST_F(LevelForms, HammerShowsItsTipUntilUsedOrClosedWhileTheFreezeKeepsTheButto
   struct Case {
     int prop;
     bool buttonsShown;
-  } uses[] = {{VYQLevelProps::Freeze, true}, {VYQLevelProps::Hammer, false}, {VYQLevelProps::Cleaner, false}};
+  } uses[] = {{LevelProps::Freeze, true}, {LevelProps::Hammer, false}, {LevelProps::Cleaner, false}};
   for (const Case& c : uses) {
     VYQNotification::PushNow(this, kGameChannel, "Game_UseProp", fw::UserData(PropUseData(c.prop, {}, BlockColor::Red)));
     EXPECT_EQ(buttons->activeSelf(), c.buttonsShown) << c.prop;
@@ -279,8 +279,8 @@ TEST_F(LevelForms, AMissingLayoutIsDownloadedBeforeTheLevelStarts) {
   const std::string base = std::string(tmp ? tmp : "/tmp") + "/level-forms-download";
   fs::remove_all(base);
   // The content server publishes map 4's layout in the group its row names.
-  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQMapLevelInfo>(4);
-  const auto* entity = VYQLogic::VYQDataTables::Row<VYQLogic::VYQEntityInfo>(row->EntityId());
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQMapLevelInfo>(4);
+  const auto* entity = VYQLogic::DataTables::Row<VYQLogic::VYQEntityInfo>(row->EntityId());
   const std::string rel = VYQAssetUtility::GetEntityAsset(entity->AssetName(), true).substr(std::string("Assets/").size());
   std::string layout;
   ASSERT_TRUE(fw::res::ReadFile(eng::Paths::AssetsRoot() + "/" + rel, layout)) << rel;

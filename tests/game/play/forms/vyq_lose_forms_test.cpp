@@ -10,7 +10,7 @@
 #include "core/entry/vyq_notification.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/forms/vyq_lose_forms.h"
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -90,7 +90,7 @@ TEST_F(ResultForms, EveryRevivePaidAfterALossRestartsWhatLostIt) {
 TEST_F(ResultForms, PackOfferFollowsTheUnlockLevelAndTheLimitAndItsPurchaseRevives) {
   auto* levels = VYQLevelService::Instance();
   levels->PlayData().CurLevel = 5;
-  const auto* pack = VYQLogic::VYQDataTables::Row<VYQLogic::VYQShopInfo>(1001);
+  const auto* pack = VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(1001);
   ASSERT_NE(pack, nullptr);
   ASSERT_EQ(pack->LimitNum(), 1);
   LoseMap2(GameRestartType::None);
@@ -154,7 +154,7 @@ TEST_F(ResultForms, ReviveFormTextsVipIconAndAnAdThatRevivesTheLevel) {
     ASSERT_TRUE(WaitOpen(VYQReviveForm::FormId));
     eng::GameObject* root = FormRoot(VYQReviveForm::FormId);
     const std::string desc = root->Find("ContentBase/ImagBigBg/ImageSmallBg/TextDesc")->GetComponent<eng::Text>()->text();
-    EXPECT_EQ(desc, VYQPlayForms::Text(choice == 1 ? "20014" : "20013")) << choice;
+    EXPECT_EQ(desc, PlayForms::Text(choice == 1 ? "20014" : "20013")) << choice;
     eng::GameObject* adIcon = root->Find("ContentBase/ImagBigBg/Layout/ButtonRevive/Image");
     EXPECT_TRUE(adIcon->activeSelf());
     if (choice == 0) {

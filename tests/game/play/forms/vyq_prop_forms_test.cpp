@@ -1,6 +1,6 @@
 // The element popup over a level: it pauses a running level once (a won one stays won), marks the
 // element as seen, and hands over to its callback on continue.
-#include "play/forms/vyq_play_forms.h"
+#include "play/forms/play_forms.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/level/vyq_jgame_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -15,7 +15,7 @@ namespace {
 TEST_F(LevelForms, ElementPopupPausesOnceAndHandsOverToItsCallback) {
   ASSERT_TRUE(PlayThroughLoadForm(2));
   auto* game = VYQJGameService::Instance();
-  const auto* row = VYQLogic::VYQDataTables::Row<VYQLogic::VYQMapLevelInfo>(2);
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQMapLevelInfo>(2);
   ASSERT_NE(row, nullptr);
   const int element = row->NewElementType() > 0 ? row->NewElementType() : 1;
   struct Case {
@@ -34,7 +34,7 @@ TEST_F(LevelForms, ElementPopupPausesOnceAndHandsOverToItsCallback) {
     EXPECT_FALSE(game->IsElementGuideNew(element));
     auto* form = dynamic_cast<VYQGamePropForm*>(UIExtension::GetUIForm(UI(), VYQGamePropForm::FormId));
     if (const auto* info = game->GetElementInfo(element)) {
-      EXPECT_EQ(form->Statement()->text(), VYQPlayForms::Text(info->TitleKey()));
+      EXPECT_EQ(form->Statement()->text(), PlayForms::Text(info->TitleKey()));
     }
     form->OnContinueClick();
     EXPECT_EQ(game->Status(), c.status);

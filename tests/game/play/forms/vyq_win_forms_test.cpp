@@ -27,9 +27,9 @@ namespace {
 
 TEST_F(ResultForms, WinGoldIsSixToNineAndEvenTwelveToEighteenForVip) {
   std::set<int> plain, vip;
-  for (int i = 0; i < 400; ++i) plain.insert(VYQWinForms::RollGold());
+  for (int i = 0; i < 400; ++i) plain.insert(WinForms::RollGold());
   VYQVipService::Instance()->SetVipState(true, false);
-  for (int i = 0; i < 400; ++i) vip.insert(VYQWinForms::RollGold());
+  for (int i = 0; i < 400; ++i) vip.insert(WinForms::RollGold());
   EXPECT_EQ(plain, (std::set<int>{6, 7, 8, 9}));
   EXPECT_EQ(vip, (std::set<int>{12, 14, 16, 18}));
 }

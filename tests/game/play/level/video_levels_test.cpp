@@ -308,7 +308,7 @@ TEST_F(VideoLevels, AVideoLevelDownloadsTheGroupsOfAllItsSegments) {
 
   // Segments on maps of their own groups; the fourth has no map yet and is given the next one.
   auto* maps = VYQGameEntryBase::DataTable()->GetDataTable<VYQLogic::VYQMapLevelInfo>();
-  const int entity = VYQLogic::VYQDataTables::Row<VYQLogic::VYQMapLevelInfo>(2)->EntityId();
+  const int entity = VYQLogic::DataTables::Row<VYQLogic::VYQMapLevelInfo>(2)->EntityId();
   struct MapRow {
     int id;
     const char* group;

@@ -187,16 +187,16 @@ TEST_F(LevelFlow, ReplayAtOnceAndTheWayOutOnlyAfterTheLoadForm) {
 }
 
 TEST_F(LevelFlow, FreezeSetsItsFullLengthEvenWhileOneRuns) {
-  VYQPropsService::Instance()->AddProp(VYQLevelProps::Freeze, 2, false);
+  VYQPropsService::Instance()->AddProp(LevelProps::Freeze, 2, false);
   GameEvents events;
   ASSERT_FLOAT_EQ(flow()->FreezeLength(), VYQCommonService::Instance()->GetValue<float>("Freeze_Duration", 5));
-  flow()->SelectProp(VYQLevelProps::Freeze);
+  flow()->SelectProp(LevelProps::Freeze);
   flow()->SetFreezeTimeLeft(1.5f);
-  flow()->SelectProp(VYQLevelProps::Freeze);
+  flow()->SelectProp(LevelProps::Freeze);
   EXPECT_FLOAT_EQ(flow()->FreezeTimeLeft(), flow()->FreezeLength());
   EXPECT_TRUE(flow()->HasFreezeTime());
   EXPECT_EQ(flow()->ArmedProp(), 0) << "a freeze arms nothing";
-  EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(VYQLevelProps::Freeze), 0);
+  EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(LevelProps::Freeze), 0);
   flow()->EndFreeze();
   Frames(2);
   EXPECT_EQ(events.Count("Game_UseProp"), 2);
@@ -211,9 +211,9 @@ TEST_F(LevelFlow, HammerAndCleanerOnALinkedGroup) {
     bool stillArmed;
   };
   const Case cases[] = {
-      {VYQLevelProps::Hammer, "Link_1/Block_1", true, false},
-      {VYQLevelProps::Cleaner, "Link_1/Block_1", true, false},
-      {VYQLevelProps::Cleaner, "Link_1/Block_2", false, true},  // iced: nothing, the cleaner waits
+      {LevelProps::Hammer, "Link_1/Block_1", true, false},
+      {LevelProps::Cleaner, "Link_1/Block_1", true, false},
+      {LevelProps::Cleaner, "Link_1/Block_2", false, true},  // iced: nothing, the cleaner waits
   };
   for (const Case& c : cases) {
     BoardJson b(5, 6);
@@ -266,7 +266,7 @@ TEST_F(LevelFlow, BombCountsWithTheInGameClockOnlyWhilePlayingAndNotFrozen) {
   game()->RequestGameStatus(GameEnumStatus::GamePause);
   EXPECT_FLOAT_EQ(counted([&] { Frames(30); }), 0) << "paused";
   game()->SetGameStatus(GameEnumStatus::GamePlaying);
-  flow()->SelectProp(VYQLevelProps::Freeze);
+  flow()->SelectProp(LevelProps::Freeze);
   EXPECT_FLOAT_EQ(counted([&] { Frames(120); }), 0) << "frozen";
   Frames(int(flow()->FreezeLength() * 60));
   EXPECT_FALSE(flow()->HasFreezeTime());

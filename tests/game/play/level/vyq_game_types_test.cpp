@@ -33,25 +33,25 @@ TEST(ColourRules, DoorAcceptance) {
       {C::Yellow_Star, C::Yellow, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(VYQColorRules::DoorTakes(c.block, c.door), c.takes)
+    EXPECT_EQ(ColorRules::DoorTakes(c.block, c.door), c.takes)
         << "block " << int(c.block) << " door " << int(c.door);
 }
 
 TEST(ColourRules, GateMatchAndStarColours) {
-  EXPECT_TRUE(VYQColorRules::GateMatches(C::Red, C::Red));
-  EXPECT_TRUE(VYQColorRules::GateMatches(C::Red_Star, C::Red));
-  EXPECT_FALSE(VYQColorRules::GateMatches(C::Khaki_Star, C::Khaki));  // counts as 20
-  EXPECT_FALSE(VYQColorRules::GateMatches(C::Brown_Star, C::Brown));  // counts as 21
-  EXPECT_FALSE(VYQColorRules::GateMatches(C::None, C::Red));
-  EXPECT_FALSE(VYQColorRules::GateMatches(C::Blue, C::Red));
+  EXPECT_TRUE(ColorRules::GateMatches(C::Red, C::Red));
+  EXPECT_TRUE(ColorRules::GateMatches(C::Red_Star, C::Red));
+  EXPECT_FALSE(ColorRules::GateMatches(C::Khaki_Star, C::Khaki));  // counts as 20
+  EXPECT_FALSE(ColorRules::GateMatches(C::Brown_Star, C::Brown));  // counts as 21
+  EXPECT_FALSE(ColorRules::GateMatches(C::None, C::Red));
+  EXPECT_FALSE(ColorRules::GateMatches(C::Blue, C::Red));
 
-  EXPECT_TRUE(VYQColorRules::IsStar(C::Red_Star));
-  EXPECT_TRUE(VYQColorRules::IsStar(C::Brown_Star));
-  EXPECT_FALSE(VYQColorRules::IsStar(C::Brown));
-  EXPECT_EQ(VYQColorRules::PlainOf(C::Khaki_Star), C::Khaki);
-  EXPECT_EQ(VYQColorRules::PlainOf(C::Pink_Star), C::Pink);
-  EXPECT_FALSE(VYQColorRules::IsKnown(C(57)));
-  EXPECT_TRUE(VYQColorRules::IsKnown(C::None));
+  EXPECT_TRUE(ColorRules::IsStar(C::Red_Star));
+  EXPECT_TRUE(ColorRules::IsStar(C::Brown_Star));
+  EXPECT_FALSE(ColorRules::IsStar(C::Brown));
+  EXPECT_EQ(ColorRules::PlainOf(C::Khaki_Star), C::Khaki);
+  EXPECT_EQ(ColorRules::PlainOf(C::Pink_Star), C::Pink);
+  EXPECT_FALSE(ColorRules::IsKnown(C(57)));
+  EXPECT_TRUE(ColorRules::IsKnown(C::None));
 }
 
 }  // namespace

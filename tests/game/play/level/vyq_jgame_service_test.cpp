@@ -120,7 +120,7 @@ TEST_F(StatusMachine, ALeftLevelGivesItsLayoutBack) {
   const auto* b = game()->GetMapLevelInfo(3);
   ASSERT_TRUE(a && b && a->EntityId() != b->EntityId());
   auto assetOf = [](const VYQLogic::VYQMapLevelInfo* row) {
-    const auto* entity = VYQLogic::VYQDataTables::Row<VYQLogic::VYQEntityInfo>(row->EntityId());
+    const auto* entity = VYQLogic::DataTables::Row<VYQLogic::VYQEntityInfo>(row->EntityId());
     return entity ? VYQAssetUtility::GetEntityAsset(entity->AssetName(), true) : std::string();
   };
   auto preload = [&](const VYQLogic::VYQMapLevelInfo* row) {
