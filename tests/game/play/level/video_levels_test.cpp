@@ -108,7 +108,7 @@ class VideoLevels : public PlayFixture {
     return BoardReady(900);
   }
   bool BoardReady(int frames) {
-    return FramesUntil(
+    return FramesOrSecondsUntil(
         [] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); },
         frames);
   }
