@@ -60,7 +60,7 @@ VYQPlatformInterface* VYQSlideComponent::Platform() { return static_cast<VYQPlat
 
 void VYQSlideComponent::Awake() {
   NativeBridge::SetReceiver(kObjectName, [this](const std::string& method, const std::string& text) {
-    if (!HandleNativeMessage(method, text)) VYQDebug::LogWarning("VYQPlatformComponent: no entry point " + method);
+    if (!HandleNativeMessage(method, text)) VYQDebug::LogWarning("VYQSlideComponent: no entry point " + method);
   });
 }
 
@@ -82,7 +82,7 @@ bool VYQSlideComponent::HandleNativeMessage(const std::string& method, const std
            method == "EnterForeground" || method == "OnGetSnapshot" ||
            method == "OnGetMultipleSnapshots" || method == "DeepLinkAttributionData" ||
            method == "OnVideoDownCallback")
-    VYQDebug::LogD("VYQPlatformComponent: {0} {1}", method, text);  // their services come later
+    VYQDebug::LogD("VYQSlideComponent: {0} {1}", method, text);  // their services come later
   else return false;
   return true;
 }
@@ -104,7 +104,7 @@ void VYQSlideComponent::Login(ResultCallBack callBack, int type) {
 
 void VYQSlideComponent::LoginData(const std::string& data) {
   std::optional<nlohmann::ordered_json> record = ParseObject(data);
-  if (!data.empty() && !record) VYQDebug::LogWarning("VYQPlatformComponent: a sign-in answer does not read");
+  if (!data.empty() && !record) VYQDebug::LogWarning("VYQSlideComponent: a sign-in answer does not read");
   bool hasId = false;
   if (record) {
     (*record)["mState"] = int(1);  // CALL_SUCCESS
@@ -221,7 +221,7 @@ void VYQSlideComponent::AdStatusListen(const std::string& data) {
 void VYQSlideComponent::OnVideoAdReward(const std::string& data) {
   std::optional<nlohmann::ordered_json> j = ParseObject(data);
   if (!j) {
-    VYQDebug::LogWarning("VYQPlatformComponent: an ad answer does not read: " + data);
+    VYQDebug::LogWarning("VYQSlideComponent: an ad answer does not read: " + data);
     return;
   }
   const std::string place = j->value("mCpPlaceId", std::string());
@@ -236,7 +236,7 @@ void VYQSlideComponent::ToPay(int payId, ResultCallBack callBack) {
 void VYQSlideComponent::PaymentReturnData(const std::string& data) {
   std::optional<nlohmann::ordered_json> j = ParseObject(data);
   if (!j) {
-    VYQDebug::LogWarning("VYQPlatformComponent: a payment answer does not read: " + data);
+    VYQDebug::LogWarning("VYQSlideComponent: a payment answer does not read: " + data);
     return;
   }
   TakeResult(mCallBacks.count("ToPay") ? "ToPay" : "RestorePurchases", &*j);

@@ -135,7 +135,7 @@ Variant Variant::FromJson(const nlohmann::ordered_json& j) { return FromJsonT(j)
 Variant Variant::ParseJson(std::string_view text) {
   auto j = nlohmann::ordered_json::parse(text, nullptr, false);
   if (j.is_discarded()) {
-    eng::Log::Warning("VYQObject.ParseJson: the text is not JSON");
+    eng::Log::Warning("Variant::ParseJson: the text is not JSON");
     return {};
   }
   return FromJsonT(j);
