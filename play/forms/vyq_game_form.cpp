@@ -54,9 +54,6 @@ constexpr int kHomeFormId = 10001;
 constexpr int kPauseFormId = 12002;
 constexpr int kPropIds[3] = {LevelProps::Freeze, LevelProps::Hammer, LevelProps::Cleaner};
 
-// The level forms and widgets are known before any of their prefabs is read.
-const bool kTypesRegistered = (PlayForms::RegisterTypes(), true);
-
 /// The whole second the clock shows: the time left truncated toward zero.
 int64_t ShownSecond(float t) { return t <= 0 ? 0 : int64_t(t); }
 
@@ -74,7 +71,6 @@ void SetActive(const eng::Ref<eng::GameObject>& go, bool on) {
 // ---- initialisation ---------------------------------------------------------------------------
 
 void VYQGameForm::OnInit(const fw::UserData& userData) {
-  (void)kTypesRegistered;
   VYQDebug::Log(">>>> game init");
   UGuiForm::OnInit(userData);
   BindElements();
@@ -165,7 +161,6 @@ void VYQGameForm::PlaceStarMarks() {
 void VYQGameForm::OnOpen(const fw::UserData& userData) {
   VYQDebug::Log(">>>> game open");
   UGuiForm::OnOpen(userData);
-  PlayForms::EnsureUIGroups();
   VYQNotification::AddNotification(kGameFlowChannel, fw::EventHandler::Of<&VYQGameForm::OnEventHandle>(this));
   VYQNotification::AddNotification(kGameChannel, fw::EventHandler::Of<&VYQGameForm::OnEventHandle>(this));
   mInfiniteTime = VYQVipService::Instance()->IsTopVipForGame();

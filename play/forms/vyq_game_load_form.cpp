@@ -30,8 +30,6 @@ constexpr int kHomeFormId = 10001;
 }  // namespace
 
 bool VYQGameLoadForm::OpenGameLoad(const VYQGameLoadData& data) {
-  PlayForms::RegisterTypes();
-  PlayForms::EnsureUIGroups();
   auto* game = VYQJGameService::Instance();
   game->ReloadCatalogues();  // the map levels as the tables now have them
   if (!game->Material()) game->LoadGameMaterial();

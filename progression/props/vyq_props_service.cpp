@@ -175,10 +175,8 @@ void VYQPropsService::GrantReward(const VYQPropRewardData* entry, bool isDouble,
   if (!entry) return;
   GrantEntry(*entry, isDouble);
   if (showForm) {
-    if (fw::UIComponent* ui = VYQGameEntryBase::UI()) {
-      VYQRewardForm::RegisterTypes();
+    if (fw::UIComponent* ui = VYQGameEntryBase::UI())
       UIExtension::OpenUIForm(ui, kRewardFormId, fw::UserData(VYQRewardData::Create(*entry, isDouble, nullptr)));
-    }
   }
 }
 
@@ -189,10 +187,8 @@ void VYQPropsService::GrantRewardById(int rewardId, bool isDouble, bool showForm
   const std::vector<VYQPropRewardData> list = GetRewardJson(*row);
   for (const auto& e : list) GrantEntry(e, isDouble);
   if (showForm) {
-    if (fw::UIComponent* ui = VYQGameEntryBase::UI()) {
-      VYQRewardForm::RegisterTypes();
+    if (fw::UIComponent* ui = VYQGameEntryBase::UI())
       UIExtension::OpenUIForm(ui, kRewardFormId, fw::UserData(VYQRewardData::Create(rewardId, isDouble, nullptr)));
-    }
   }
 }
 

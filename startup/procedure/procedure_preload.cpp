@@ -17,7 +17,6 @@
 #include "framework/resource/resource_component.h"
 #include "framework/setting/setting_component.h"
 #include "play/level/vyq_jgame_service.h"
-#include "startup/datatable/data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/procedure/procedure_main.h"
 #include "startup/procedure/vyq_loading_layer.h"
@@ -85,11 +84,7 @@ void ProcedurePreload::Subscribe(bool on) {
 
 void ProcedurePreload::PreloadResources() {
   VYQDebug::Log("PreLoadResourcesStar");
-  // The game's own cell format and row classes, before the first table is asked for.
-  if (fw::DataTableComponent* tables = VYQGameEntryBase::DataTable()) {
-    tables->SetDataTableHelper(std::make_unique<VYQLogic::DataTableHelper>());
-    VYQLogic::DataTables::RegisterRowClasses();
-  }
+  // The game's cell format and row classes are installed with the scene (InstallGameServices).
   for (std::string_view name : VYQLogic::VYQDataTableNameList) LoadDataTable(std::string(name));
   for (std::string_view name : VYQLogic::VYQPreloadingData::Atlases) LoadAtlas(std::string(name));
   for (std::string_view name : VYQLogic::VYQPreloadingData::Entities) LoadEntity(std::string(name));
