@@ -305,9 +305,11 @@ void VYQSlideComponent::UpdateNetWork() {
   auto answer = [ref = eng::Ref<VYQSlideComponent>(this)](bool reachable) {
     if (VYQSlideComponent* self = ref.get()) self->OnCheckNet(reachable);
   };
+  bool checking = false;
   if (mNetWorkState == VYQEnumNetWorkState::AloneAPPNotNet) {
     // The last check failed: check again, and keep the state until it answers.
     check()->StartDoCheckNet(answer);
+    checking = true;
     state = mNetWorkState;
   } else if (state != mNetWorkState) {
     mNetWorkState = state;
@@ -316,8 +318,10 @@ void VYQSlideComponent::UpdateNetWork() {
     check()->StopCheckNet();
     return;
   }
+  // One check at a time: a second start while one runs would be ignored anyway, and a check that
+  // has already answered must not be run twice.
   VYQConfigComponent* config = VYQGameEntryBase::VYQConfig();
-  if (config && config->CustomBool(VYQConstant::Config::OpenCheckNet)) check()->StartDoCheckNet(answer);
+  if (!checking && config && config->CustomBool(VYQConstant::Config::OpenCheckNet)) check()->StartDoCheckNet(answer);
 }
 
 void VYQSlideComponent::OnCheckNet(bool reachable) {

@@ -121,7 +121,8 @@ void InstallUIServices() {
 
 void InstallReaders() {
   if (fw::DataTableComponent* tables = Module(VYQGameEntryBase::DataTable()))
-    tables->SetDataTableHelper(std::make_unique<VYQLogic::DataTableHelper>());
+    if (!dynamic_cast<VYQLogic::DataTableHelper*>(&tables->helper()))
+      tables->SetDataTableHelper(std::make_unique<VYQLogic::DataTableHelper>());
   // Dictionaries in the game's own form (an array of objects by language).
   if (fw::LocalizationComponent* localization = Module(VYQGameEntryBase::Localization()))
     if (!dynamic_cast<VYQLocalizationJsonHelper*>(localization->localizationHelper()))

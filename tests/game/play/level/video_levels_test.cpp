@@ -107,6 +107,8 @@ class VideoLevels : public PlayFixture {
     // given up after the reveal time).
     return BoardReady(900);
   }
+  /// Frames until the board is ready: at least `frames`, and then on for up to 10 s of wall time,
+  /// since the clips are read and opened on other threads, which a loaded machine slows down.
   bool BoardReady(int frames) {
     return FramesOrSecondsUntil(
         [] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); },
