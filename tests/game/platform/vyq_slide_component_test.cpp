@@ -185,6 +185,41 @@ TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
   EXPECT_EQ(pays, (std::vector<int>{CALL_SUCCESS, CALL_CANCEL}));
 }
 
+// ---- the network state ----
+
+TEST_F(Bridge, TheNetworkStateFollowsTheDeviceAndFailedChecksAreRetriedTenTimes) {
+  VYQSlideComponent* platform = framework->AddComponent<VYQSlideComponent>();
+  VYQCheckVYQNetService* check = VYQCheckVYQNetService::Instance();
+  check->StopCheckNet();
+  const std::vector<std::string> urls = check->CheckUrls;
+  check->CheckUrls.clear();  // nothing to reach: every check fails at once
+
+  // Without "OpenCheckNet" the phone's own state is taken and nothing is checked.
+  EXPECT_EQ(platform->NetWorkState(), VYQEnumNetWorkState::No);
+  platform->UpdateNetWork();
+  EXPECT_EQ(platform->NetWorkState(), VYQEnumNetWorkState::Wifi);
+  EXPECT_TRUE(platform->GetNetWorkIsOpen());
+  EXPECT_EQ(platform->AloneNotNetCheckCount(), 0);
+
+  // With it, a failed check marks the app as alone and checks again a minute later, ten times in all.
+  VYQGroup open;
+  open.SetBool(true);
+  config->CustomDic()[VYQConstant::Config::OpenCheckNet] = open;
+  platform->UpdateNetWork();
+  EXPECT_EQ(platform->NetWorkState(), VYQEnumNetWorkState::AloneAPPNotNet);
+  EXPECT_FALSE(platform->GetNetWorkIsOpen());
+  EXPECT_EQ(platform->AloneNotNetCheckCount(), 1);
+  Frames(59 * 60);
+  EXPECT_EQ(platform->AloneNotNetCheckCount(), 1) << "not before the minute is up";
+  Frames(2 * 60);
+  EXPECT_EQ(platform->AloneNotNetCheckCount(), 2);
+  for (int minute = 0; minute < 12; ++minute) Frames(61 * 60);
+  EXPECT_EQ(platform->AloneNotNetCheckCount(), VYQSlideComponent::kMaxAloneChecks);
+  EXPECT_EQ(platform->NetWorkState(), VYQEnumNetWorkState::AloneAPPNotNet) << "the last failure keeps the state";
+
+  check->CheckUrls = urls;
+}
+
 }  // namespace
 }  // namespace gametest
 
@@ -235,38 +270,3 @@ TEST_F(DeepLinkTest, OnlyARecordWithALinkPutsThePlayerOnTheLinkChannel) {
 
 }  // namespace
 }  // namespace playtest
-
-// ---- the network state ----
-
-TEST_F(Bridge, TheNetworkStateFollowsTheDeviceAndFailedChecksAreRetriedTenTimes) {
-  VYQSlideComponent* platform = framework->AddComponent<VYQSlideComponent>();
-  VYQCheckVYQNetService* check = VYQCheckVYQNetService::Instance();
-  check->StopCheckNet();
-  const std::vector<std::string> urls = check->CheckUrls;
-  check->CheckUrls.clear();  // nothing to reach: every check fails at once
-
-  // Without "OpenCheckNet" the phone's own state is taken and nothing is checked.
-  EXPECT_EQ(platform->NetWorkState(), VYQEnumNetWorkState::No);
-  platform->UpdateNetWork();
-  EXPECT_EQ(platform->NetWorkState(), VYQEnumNetWorkState::Wifi);
-  EXPECT_TRUE(platform->GetNetWorkIsOpen());
-  EXPECT_EQ(platform->AloneNotNetCheckCount(), 0);
-
-  // With it, a failed check marks the app as alone and checks again a minute later, ten times in all.
-  VYQGroup open;
-  open.SetBool(true);
-  config->CustomDic()[VYQConstant::Config::OpenCheckNet] = open;
-  platform->UpdateNetWork();
-  EXPECT_EQ(platform->NetWorkState(), VYQEnumNetWorkState::AloneAPPNotNet);
-  EXPECT_FALSE(platform->GetNetWorkIsOpen());
-  EXPECT_EQ(platform->AloneNotNetCheckCount(), 1);
-  Frames(59 * 60);
-  EXPECT_EQ(platform->AloneNotNetCheckCount(), 1) << "not before the minute is up";
-  Frames(2 * 60);
-  EXPECT_EQ(platform->AloneNotNetCheckCount(), 2);
-  for (int minute = 0; minute < 12; ++minute) Frames(61 * 60);
-  EXPECT_EQ(platform->AloneNotNetCheckCount(), VYQSlideComponent::kMaxAloneChecks);
-  EXPECT_EQ(platform->NetWorkState(), VYQEnumNetWorkState::AloneAPPNotNet) << "the last failure keeps the state";
-
-  check->CheckUrls = urls;
-}
