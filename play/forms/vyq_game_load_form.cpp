@@ -74,7 +74,12 @@ void VYQGameLoadForm::OnOpen(const fw::UserData& userData) {
   if (const VYQGameLoadData* data = userData.Get<VYQGameLoadData>()) {
     VYQGameService::Instance()->SetPlayState(GameStatus::Loading);
     VYQLevelData level = data->LevelData;
-    if (level.Level <= 0) level = VYQLevelService::Instance()->CreateNextLevelData(false);
+    if (level.Level <= 0) {
+      // No level given (the way home from a level): the last level passed, whose clip is on disk;
+      // only a player who never passed one gets a new record.
+      const std::vector<VYQLevelData>& passed = VYQLevelService::Instance()->PassList().List;
+      level = passed.empty() ? VYQLevelService::Instance()->CreateNextLevelData(false) : passed.back();
+    }
     mLevelData = level;
     mHasLevel = level.Level > 0;
     if (!mHasLevel) {

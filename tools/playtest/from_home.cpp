@@ -36,6 +36,7 @@
 #include "framework/ui/ui_form.h"
 #include "home/form/vyq_home_form.h"
 #include "home/level/vyq_level_service.h"
+#include "home/video/vyq_video_service.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
@@ -46,6 +47,7 @@
 #include "startup/datatable/vyq_level_tables.h"
 #include "startup/entry/game_services.h"
 #include "startup/entry/start_scene.h"
+#include "ui/images/vyq_image_records.h"
 #include "tools/playtest/finger.h"
 #include "tools/playtest/player.h"
 #include "tools/playtest/temp_home.h"
@@ -203,6 +205,7 @@ class Walk {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
     int held = 0;
     for (int frame = 0;; ++frame) {
+      NoteLevelEntry();
       held = done() ? held + 1 : 0;
       if (held > settle) return Outcome::Ok;
       if (held == 0) {
@@ -219,9 +222,9 @@ class Walk {
     }
   }
 
-  /// Past the last level: a load form that cannot get the next level's media is left for home
-  /// by its dialog instead of ending the walk.
-  bool homeOnNoMedia = false;
+  /// Levels whose clip is downloaded (not shipped) by whether it was on disk when the load form
+  /// opened for them: the preload queue fetches what the level choices offer ahead of the player.
+  std::map<int, bool> fetchedAhead;
 
   /// The level the load form is preparing (0 when none is open).
   static int LoadingLevel() {
@@ -230,6 +233,16 @@ class Walk {
   }
 
  private:
+  /// The first look at a load form for a level: was the level's clip already there?
+  void NoteLevelEntry() {
+    const int level = LoadingLevel();
+    if (level == enteringLevel_) return;
+    enteringLevel_ = level;
+    if (level <= 0 || fetchedAhead.count(level)) return;
+    const VYQImageInfo* row = VYQGameLoadForm::Current()->LevelData().GetImageInfo();
+    if (row && row->IsLocal != 1) fetchedAhead[level] = VYQVideoService::Instance()->HasDownloadedVideo(*row);
+  }
+
   static constexpr int kWaitFrames = 3600;  // one minute of game time
   static constexpr int kWaitSeconds = 60;
   static constexpr int kShownFrames = 30;   // a form's opening has settled
@@ -253,19 +266,6 @@ class Walk {
       if (auto* confirm = dynamic_cast<VYQConfirmForm*>(f)) {
         // The load form's retry-or-home dialog: the level's clip (or its layout) did not come.
         const std::string text = confirm->MessageText() ? confirm->MessageText()->text() : std::string();
-        if (VYQGameLoadForm::Current() && homeOnNoMedia) {
-          // Past the last level asked for: the dialog's home answer is the way out a player takes.
-          if (dialogWait_ > 0) {
-            --dialogWait_;
-            return Outcome::Ok;
-          }
-          if (eng::GameObject* home = confirm->gameObject()->Find("Main/ButtonArea/ButtonCancel")) {
-            std::fprintf(stderr, "playtest: tap %s: home (the next level's media cannot be had)\n", FormName(f).c_str());
-            finger_.Tap(home);
-            dialogWait_ = kShownFrames;
-            return Outcome::Ok;
-          }
-        }
         if (VYQGameLoadForm::Current()) {
           *why = "no media (the level load form shows its retry-or-home dialog: \"" + text + "\")";
           return Outcome::NoMedia;
@@ -359,10 +359,10 @@ class Walk {
   const FromHomeOptions& options_;
   Finger finger_;
   std::map<const UGuiForm*, int> shown_;  // frames each open form has been seen open
-  int dialogWait_ = 0;                    // frames before the no-media dialog is tapped again
   std::map<const UGuiForm*, int> sinceTap_, taps_;
   const UGuiForm* lastTapped_ = nullptr;
   int tapCount_ = 0;
+  int enteringLevel_ = 0;
 };
 
 /// The development server over the content folder, with the shipped assets published on it.
@@ -506,8 +506,18 @@ int RunFromHome(const FromHomeOptions& options) {
     last = level;
     if (level >= options.last) break;
   }
-  // The player leaves the last level through its result forms back home.
-  walk.homeOnNoMedia = true;
+  // Every downloaded level's clip was fetched while the player was still playing the ones before:
+  // no level after the shipped ones waits for its download.
+  std::string waited, ahead;
+  for (const auto& [level, there] : walk.fetchedAhead) (there ? ahead : waited) += " " + std::to_string(level);
+  if (!walk.fetchedAhead.empty())
+    std::printf("playtest: downloaded levels fetched ahead:%s%s%s\n", ahead.empty() ? " none" : ahead.c_str(),
+                waited.empty() ? "" : "; waited for:", waited.c_str());
+  std::fflush(stdout);
+  if (!waited.empty() && options.server)
+    return Fail("the preload did not fetch the clip of level" + waited + " before the player entered it");
+  // The player leaves the last level through its result forms back home: the way home shows the
+  // last level passed, whose clip is on disk, so no download stands in it even without a server.
   if (walk.To(HomeIdle, 30, false, &why) != Outcome::Ok)
     return Fail("after level " + std::to_string(last) + ": home did not come back: " + why);
   return 0;

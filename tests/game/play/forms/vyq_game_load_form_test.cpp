@@ -1,8 +1,11 @@
 // The level load form: it waits for the level's video and never passes 99 %, a clip that turns up
 // later still finishes it, a picture that ships with the game finishes without a download, an
-// action runs in place of the level, and home from its dialog closes it.
+// action runs in place of the level, home from its dialog closes it, and the way home from a level
+// shows the last level passed.
+#include "home/level/vyq_level_service.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
+#include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "tests/game/support/level_forms_fixture.h"
 #include "ui/forms/vyq_confirm_form.h"
@@ -85,6 +88,29 @@ TEST_F(LevelForms, LoadFormRetriesLocalPicturesRunsActionsAndGoesHome) {
   }
   Frames(30);
   EXPECT_FALSE(Open(VYQGameLoadForm::FormId));
+}
+
+TEST_F(LevelForms, TheWayHomeShowsTheLastLevelPassedAndFetchesNothing) {
+  // A player who passed a level with a downloaded picture leaves the next one for home.
+  VYQLevelService* levels = VYQLevelService::Instance();
+  levels->Init();
+  const VYQLevelData passed = PictureLevel(2, 9006, true);
+  levels->PlayData().CurLevelData = passed;
+  levels->OnLevelPassed(passed, 1);
+  ASSERT_FALSE(levels->PassList().List.empty());
+  ASSERT_EQ(levels->PassList().List.back().InfoId, 9006);
+  const std::vector<VYQLevelData> choices = levels->SelectList().List;
+
+  VYQGameService::Instance()->ExitGame();
+  ASSERT_TRUE(FramesUntil([] { return VYQGameLoadForm::Current() != nullptr; }, 10));
+  // The cover shows that level, whose clip is on disk: no new picture is taken for it, nothing is
+  // downloaded, and no retry-or-home dialog stands in the way (there is no server here).
+  EXPECT_EQ(VYQGameLoadForm::Current()->LevelData().InfoId, 9006);
+  EXPECT_TRUE(VYQGameLoadForm::Current()->Done());
+  Frames(30);
+  EXPECT_FALSE(Open(VYQConfirmForm::kFormId));
+  ASSERT_EQ(levels->SelectList().List.size(), choices.size());
+  for (size_t i = 0; i < choices.size(); ++i) EXPECT_EQ(levels->SelectList().List[i].InfoId, choices[i].InfoId);
 }
 
 }  // namespace
