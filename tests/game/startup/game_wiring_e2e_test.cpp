@@ -3,7 +3,7 @@
 // own framework object all end with the same parts InstallGameServices installs. A level played
 // after a player's start stands in the level camera rig with the level's background shown, throws
 // its prop effects from the pool, and its play time and main-thread queue are run by the life-time
-// node.
+// node; its day clock sends the midnight event on the clock the game reads.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,9 +16,13 @@
 #include <vector>
 
 #include "core/config/vyq_common_service.h"
+#include "core/config/vyq_constant.h"
+#include "core/entry/vyq_notification.h"
+#include "core/time/vyq_time_utils.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "framework/procedure/procedure.h"
@@ -47,6 +51,7 @@ struct Wiring : ::testing::Test {
 
   void SetUp() override { Fresh(); }
   void TearDown() override {
+    eng::Clock::SetSource(nullptr);
     engine.reset();
     unsetenv("SORVANE_COMMON_URL");
     ResetGameServicesForTests();
@@ -172,6 +177,34 @@ TEST_F(Wiring, ALevelAfterAPlayersStartHasItsRigBackgroundPoolAndLifeTimeNode) {
   const float lifeTime = VYQPlayerService::Instance()->GetLifeTime();
   engine->RunFrames(11 * 60);
   EXPECT_GE(VYQPlayerService::Instance()->GetLifeTime(), lifeTime + 10);
+}
+
+namespace {
+struct Midnights {
+  int count = 0;
+  void On(const void*, const fw::GameEventArgs& e) {
+    if (static_cast<const VYQEventArgs&>(e).EventType == VYQConstant::Notification::RefreshMidnight) ++count;
+  }
+};
+}  // namespace
+
+TEST_F(Wiring, APlayersStartSendsMidnightWhenTheDayTurns) {
+  ASSERT_TRUE(StartAndArrive(-1, -1));
+  Midnights heard;
+  const fw::EventHandler handler = fw::EventHandler::Of<&Midnights::On>(&heard);
+  VYQNotification::AddNotification(VYQConstant::Notification::Common, handler);
+  // The game day is the UTC+8 date: 2024-05-06 23:59:50 there, ten seconds before midnight.
+  eng::Clock::SetFixed(1715011190000);
+  VYQTimeUtils::CheckNowTime();
+  engine->RunFrames(2 * 60);
+  heard.count = 0;  // the clock jumped to this day from today's: that turn is not the one looked at
+  engine->RunFrames(5 * 60);
+  EXPECT_EQ(heard.count, 0) << "no midnight before the day turns";
+  engine->RunFrames(6 * 60);
+  EXPECT_EQ(heard.count, 1) << "one \"Common_RefreshMidnight\" when the day turns";
+  engine->RunFrames(10 * 60);
+  EXPECT_EQ(heard.count, 1);
+  VYQNotification::RemoveNotification(VYQConstant::Notification::Common, handler);
 }
 
 namespace playtest {
