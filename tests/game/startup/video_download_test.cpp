@@ -66,6 +66,7 @@ class VideoDownloads : public PlayFixture {
     for (int p : {110, 111, 112})
       VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
     LoadTables({"ImageInfo", "VideoInfo", "PropInfo"});
+    ASSERT_NE(FindImageInfo(201), nullptr);
     for (int id : {201, 202, 203, 204}) fs::remove(VYQVideoService::GetVideoCachePath(*FindImageInfo(id)));
   }
   void TearDown() override {
@@ -73,21 +74,6 @@ class VideoDownloads : public PlayFixture {
     PlayFixture::TearDown();
   }
 
-  void LoadTables(std::initializer_list<const char*> names) {
-    int pending = int(names.size());
-    auto* events = VYQGameEntryBase::Event();
-    auto done = [&pending](const void*, const fw::GameEventArgs&) { --pending; };
-    events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    events->Subscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    for (const char* name : names)
-      VYQLogic::DataTableExtension::LoadDataTable(VYQGameEntryBase::DataTable(), name,
-                                                  VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), this);
-    FramesUntil([&] { return pending == 0; }, 60);
-    events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    events->Unsubscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    ASSERT_EQ(pending, 0);
-    ASSERT_NE(FindImageInfo(201), nullptr);
-  }
 
   /// The clip's name on the content server: the address the game asks for, after the server's.
   std::string ClipName(int picture) const {

@@ -25,22 +25,7 @@ class MetaRoad : public PlayFixture {
     Frames(1);
     LoadTables();
   }
-  void LoadTables() {
-    int pending = 0;
-    auto* events = VYQGameEntryBase::Event();
-    auto done = [&pending](const void*, const fw::GameEventArgs&) { --pending; };
-    events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    events->Subscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    for (const char* name : {"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo"}) {
-      ++pending;
-      VYQLogic::DataTableExtension::LoadDataTable(VYQGameEntryBase::DataTable(), name,
-                                                  VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), this);
-    }
-    FramesUntil([&] { return pending == 0; }, 60);
-    events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    events->Unsubscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    ASSERT_EQ(pending, 0);
-  }
+  void LoadTables() { PlayFixture::LoadTables({"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo"}); }
   /// The services in the main procedure's order, as a start of the game.
   void StartServices() {
     VYQPlayerService::Instance()->ResetForTests();

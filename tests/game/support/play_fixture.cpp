@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/config/vyq_asset_utility.h"
+#include "core/data/vyq_data_table_extension.h"
+#include "core/entry/vyq_game_entry_base.h"
 #include "engine/core/paths.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
@@ -75,6 +77,23 @@ bool PlayFixture::StartLevel(int mapId) {
   });
   if (!shown || LevelLauncher::Current()->state() != LevelLauncher::State::Shown) return false;
   return FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, 30);
+}
+
+void PlayFixture::LoadTables(std::initializer_list<const char*> names) {
+  int loaded = 0, failed = 0;
+  auto* events = VYQGameEntryBase::Event();
+  auto ok = [&loaded](const void*, const fw::GameEventArgs&) { ++loaded; };
+  auto bad = [&failed](const void*, const fw::GameEventArgs&) { ++failed; };
+  events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, ok));
+  events->Subscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(&failed, bad));
+  for (const char* name : names)
+    VYQLogic::DataTableExtension::LoadDataTable(VYQGameEntryBase::DataTable(), name,
+                                                VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), this);
+  FramesUntil([&] { return loaded + failed == int(names.size()); }, 60);
+  events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, ok));
+  events->Unsubscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(&failed, bad));
+  ASSERT_EQ(failed, 0) << "a table did not load";
+  ASSERT_EQ(loaded, int(names.size()));
 }
 
 }  // namespace playtest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 #include <string>
@@ -89,6 +90,9 @@ class PlayFixture : public ::testing::Test {
   }
   /// Plays map level `mapId` through the launcher until its board is ready; false on failure.
   bool StartLevel(int mapId);
+  /// Loads shipped data tables by name through the game's table loader; fails the test when one
+  /// does not load within a second.
+  void LoadTables(std::initializer_list<const char*> names);
 };
 
 /// PlayFixture with the offscreen renderer (screenshots, the full frame).

@@ -68,18 +68,6 @@ class ResultForms : public PlayFixture {
     PlayFixture::TearDown();
   }
 
-  void LoadTables(std::initializer_list<const char*> names) {
-    int loaded = 0;
-    auto* events = VYQGameEntryBase::Event();
-    auto done = [&loaded](const void*, const fw::GameEventArgs&) { ++loaded; };
-    events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    for (const char* name : names)
-      VYQLogic::DataTableExtension::LoadDataTable(VYQGameEntryBase::DataTable(), name,
-                                                  VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), this);
-    FramesUntil([&] { return loaded == int(names.size()); }, 60);
-    events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    ASSERT_EQ(loaded, int(names.size()));
-  }
 
   fw::SettingComponent* Settings() { return VYQGameEntryBase::Setting(); }
   fw::UIComponent* UI() { return VYQGameEntryBase::UI(); }

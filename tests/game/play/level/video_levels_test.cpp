@@ -53,24 +53,10 @@ class VideoLevels : public PlayFixture {
     VYQJGameService::Instance()->GameData().SetIsGuide(false);
     for (int p : {110, 111, 112}) Settings()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
     LoadTables({"ImageInfo", "VideoInfo", "PropInfo"});
+    ASSERT_NE(FindImageInfo(201), nullptr);
     for (int id : kVideo1) fs::remove(ClipPath(id));
   }
 
-  void LoadTables(std::initializer_list<const char*> names) {
-    int pending = int(names.size());
-    auto* events = VYQGameEntryBase::Event();
-    auto done = [&pending](const void*, const fw::GameEventArgs&) { --pending; };
-    events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    events->Subscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    for (const char* name : names)
-      VYQLogic::DataTableExtension::LoadDataTable(VYQGameEntryBase::DataTable(), name,
-                                                  VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), this);
-    FramesUntil([&] { return pending == 0; }, 60);
-    events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    events->Unsubscribe(fw::LoadDataTableFailureEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    ASSERT_EQ(pending, 0);
-    ASSERT_NE(FindImageInfo(201), nullptr);
-  }
 
   fw::SettingComponent* Settings() { return VYQGameEntryBase::Setting(); }
   fw::UIComponent* UI() { return VYQGameEntryBase::UI(); }
