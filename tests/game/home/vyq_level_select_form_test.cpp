@@ -49,6 +49,7 @@
 #include "startup/datatable/vyq_level_tables.h"
 #include "tests/game/support/clip_loader.h"
 #include "tests/game/support/play_fixture.h"
+#include "tests/game/support/scripted_ads.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_msg_dialog.h"
 #include "ui/forms/vyq_ui_localization.h"
@@ -56,18 +57,6 @@
 
 namespace playtest {
 namespace {
-
-/// An ad layer that answers every request at once with the status it is given.
-struct ScriptedAds : IVYQAdPlayer {
-  int status = CALL_SUCCESS;
-  std::vector<int> shown;
-  void ShowRewardedAd(int adId, std::function<void(const VYQAdData&)> done) override {
-    shown.push_back(adId);
-    VYQAdData r;
-    r.mStatus = status;
-    done(r);
-  }
-};
 
 class LevelSelect : public PlayFixture {
  protected:

@@ -30,21 +30,10 @@
 #include "progression/vip/vyq_vip_service.h"
 #include "tests/game/support/clip_loader.h"
 #include "tests/game/support/play_fixture.h"
+#include "tests/game/support/scripted_ads.h"
 #include "ui/forms/ui_extension.h"
 
 namespace playtest {
-
-/// An ad layer that answers every request at once with the status it is given.
-struct ScriptedAds : IVYQAdPlayer {
-  int status = CALL_SUCCESS;
-  std::vector<int> shown;
-  void ShowRewardedAd(int adId, std::function<void(const VYQAdData&)> done) override {
-    shown.push_back(adId);
-    VYQAdData r;
-    r.mStatus = status;
-    done(r);
-  }
-};
 
 class ResultForms : public PlayFixture {
  protected:
