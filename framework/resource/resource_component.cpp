@@ -224,7 +224,8 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
     });
   };
   if (!hasVersionList_ && !LoadVersionListFile()) {
-    eng::Log::Error("CheckResources without a version list");
+    // Offline (no version check answered) the shipped and already downloaded files are used.
+    eng::Log::Warning("CheckResources: no version list (offline); the files on the device are used");
     return report(0, 0, 0, 0, 0);
   }
   if (localListDirty_) SaveLocalList();  // the reload below must not lose recent downloads
