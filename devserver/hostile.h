@@ -9,8 +9,8 @@
 // - fail: every package answers HTTP 500 for good; the version files are served as they are.
 // - huge: the bad answers of heal (packages up to 3) are all answers of 1 GiB, with or without a
 //   declared length, drawn per request.
-// - bomb: the server publishes some packages as gzip streams that inflate far past the length the
-//   version list gives them (see PublishOptions::inflateBombs); files are served as they are.
+// - bomb: the server publishes a package as a gzip stream that inflates far past the length the
+//   version list gives it (see PublishOptions::inflateBombs); files are served as they are.
 //
 // Every command gets random bytes, HTTP 500, a body cut short, a stall or a closed connection, per
 // request (in huge mode: a 1 GiB answer). The server's request log times every request, so a

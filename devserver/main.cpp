@@ -2,8 +2,8 @@
 //           [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb]]
 //   Serves DIR on 127.0.0.1 until interrupted. With --content it first publishes that assets folder
 //   as resource version N: the update folder, the version file and "version.txt". With --hostile
-//   it answers badly on purpose (devserver/hostile.h); bomb mode publishes three packages that
-//   inflate to 1 GiB.
+//   it answers badly on purpose (devserver/hostile.h); bomb mode publishes a package that
+//   inflates to 1 GiB.
 // devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]
 //   Builds the update folder of one resource version and prints its version-file members.
 #include <csignal>
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     // The addresses in the published files carry the port, known only now.
     publish.root = o.root;
     publish.baseUrl = server.BaseUrl();
-    if (hostileSeed >= 0 && mode == dev::Hostile::Mode::Bomb) publish.inflateBombs = 3;
+    if (hostileSeed >= 0 && mode == dev::Hostile::Mode::Bomb) publish.inflateBombs = 1;
     dev::PublishResult r = dev::PublishVersion(publish);
     if (!r.ok) {
       std::fprintf(stderr, "devserver: cannot publish %s: %s\n", publish.contentDir.c_str(), r.error.c_str());
