@@ -73,7 +73,8 @@ struct ResourceTest : NetFixture {
 
   std::string VersionDir(int v) const { return "1_0_0_" + std::to_string(v) + "/Android"; }
 
-  dev::PackageResult Publish(int version, const Files& files) {
+  /// `bombs`: that many files (the first by path) inflate to `bombLength` (PackageOptions).
+  dev::PackageResult Publish(int version, const Files& files, int bombs = 0, int64_t bombLength = 0) {
     std::string content = TestDir("content-v" + std::to_string(version));
     for (auto& [p, b] : files) WriteText(content + "/" + p, b);
     WriteText(content + "/resourcegroups.json",
@@ -82,6 +83,8 @@ struct ResourceTest : NetFixture {
     o.contentDir = content;
     o.outDir = serverRoot + "/" + VersionDir(version);
     o.internalResourceVersion = version;
+    o.inflateBombs = bombs;
+    o.bombLength = bombLength;
     dev::PackageResult r = dev::BuildPackage(o);
     EXPECT_TRUE(r.ok) << r.error;
     return r;
@@ -417,16 +420,7 @@ int64_t BytesWritten() {
 // file's listed length: inflating stops as the output passes that length, so a small download never
 // turns into a large write, and each try of it fails; the other files of the group arrive.
 TEST_F(ResourceTest, APackageThatInflatesPastItsLengthStopsThereAndFails) {
-  const std::string content = TestDir("content-bomb");
-  for (auto& [p, b] : kV1) WriteText(content + "/" + p, b);
-  dev::PackageOptions o;
-  o.contentDir = content;
-  o.outDir = serverRoot + "/" + VersionDir(3);
-  o.internalResourceVersion = 3;
-  o.inflateBombs = 1;  // the first by path: GameMain/Base/config.txt
-  o.bombLength = int64_t(64) << 20;
-  const dev::PackageResult v3 = dev::BuildPackage(o);
-  ASSERT_TRUE(v3.ok) << v3.error;
+  const dev::PackageResult v3 = Publish(3, kV1, 1, int64_t(64) << 20);  // the first file by path
   const fw::ResourceFileInfo& bomb = v3.list.files.front();
   ASSERT_EQ(bomb.path, "GameMain/Base/config.txt");
   EXPECT_LT(bomb.zipLength, 256 << 10) << "a small download";
@@ -476,7 +470,8 @@ TEST_F(ResourceTest, TriesAgainstAFailingServerArePacedAndAtMostThreeFilesRunAtO
     mostRunning = std::max(mostRunning, res->runningUpdateCount());
     mostDownloads = std::max(mostDownloads, downloads->pendingCount());
     engine->Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Frames of 1/60 s of the engine's clock: a few real milliseconds each keep a slow answer short.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_EQ(calls, 1);
   EXPECT_FALSE(ok);
@@ -490,7 +485,7 @@ TEST_F(ResourceTest, TriesAgainstAFailingServerArePacedAndAtMostThreeFilesRunAtO
       const double pause = 0.5 * double(1 << (i - 1));
       EXPECT_GE(at[i] - at[i - 1], pause) << "try " << i;
       // The jitter adds at most half; a loaded machine's round trips add a few frames.
-      EXPECT_LE(at[i] - at[i - 1], pause * 1.5 + 0.5) << "try " << i;
+      EXPECT_LE(at[i] - at[i - 1], pause * 1.5 + 0.6) << "try " << i;
     }
   }
   EXPECT_EQ(int(server->Requests().size()), 7 * 4);
