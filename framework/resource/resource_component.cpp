@@ -376,6 +376,13 @@ void ResourceComponent::UpdateResources(const std::string& groupName, UpdateReso
     toStart.push_back(path);
   }
   groups_.push_back(std::move(req));
+  if (!toStart.empty() && runningUpdateCount() == 0 && cooling_.empty()) {
+    // From idle the places open one at a time, each after a first pause or at the first file that
+    // arrives: a healthy server fills them within its first answer, a failing one is not met with
+    // every place's first and second try inside one second.
+    const double now = eng::Time::realtimeSinceStartupAsDouble();
+    for (int k = 1; k < maxConcurrentUpdates_; ++k) cooling_.push_back(now + k * RetryDelay(1));
+  }
   for (auto& p : toStart) waiting_.push_back(p);
   PumpTasks();
 }
@@ -539,6 +546,8 @@ void ResourceComponent::StartTask(Task& t) {
     if (!t) return;
     self->localList_[path] = t->file;
     self->MarkLocalListDirty();
+    // The server answers: a place held back opens at once.
+    if (!self->cooling_.empty()) self->cooling_.erase(std::min_element(self->cooling_.begin(), self->cooling_.end()));
     self->FireUpdate('k', *t, t->file.zipLength, "");
     self->OnTaskFinished(path, true);
   };

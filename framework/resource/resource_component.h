@@ -12,7 +12,8 @@
 // files update at once, and a file that failed waits before its next try, 0.5 s at first and
 // doubling up to 8 s, each pause drawn up to half as long again so many clients do not line up.
 // A file waiting for its next try keeps its place among those updating, and a file that failed
-// for good keeps it for one more first pause; a healthy server is not slowed down at all.
+// for good keeps it for one more first pause. From idle the places open one at a time, each after
+// a first pause or as soon as a file arrives. A healthy server is only met three files at a time.
 //
 // Every callback and event runs on the main thread in a later frame than the call that caused it.
 // Downloads go through the DownloadComponent, which must be present for updatable mode.
@@ -280,7 +281,8 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
 
   std::map<std::string, Task> tasks_;  // by path
   std::deque<std::string> waiting_;     // paths of tasks without a place yet, first asked first
-  std::vector<double> cooling_;         // places kept after a file failed for good, until then
+  std::vector<double> cooling_;         // places held back (not yet opened, or after a file failed
+                                        // for good) until these times; a file that arrives opens one
   std::vector<std::unique_ptr<GroupRequest>> groups_;
   std::vector<std::pair<int, ResourceUpdateCallbacks>> updateListeners_;
   int nextListener_ = 1;

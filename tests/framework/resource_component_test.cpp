@@ -443,8 +443,9 @@ TEST_F(ResourceTest, APackageThatInflatesPastItsLengthStopsThereAndFails) {
 }
 
 // A server that fails every package: each file's next try waits 0.5, 1 and 2 s (drawn up to half as
-// long again), at most three files update at once, pauses included, and every file still gets its
-// four tries. Once the server answers, the same update runs at full speed.
+// long again), at most three files update at once, pauses included, the places open one at a time,
+// and every file still gets its four tries. Once the server answers, the same update runs at full
+// speed.
 TEST_F(ResourceTest, TriesAgainstAFailingServerArePacedAndAtMostThreeFilesRunAtOnce) {
   Files files;
   for (int i = 0; i < 7; ++i) files["GameMain/Base/f" + std::to_string(i) + ".txt"] = Noise(300 + i, 40 + i);
@@ -489,6 +490,12 @@ TEST_F(ResourceTest, TriesAgainstAFailingServerArePacedAndAtMostThreeFilesRunAtO
     }
   }
   EXPECT_EQ(int(server->Requests().size()), 7 * 4);
+  // From idle the places opened one at a time, a first pause apart.
+  std::vector<double> firsts;
+  for (auto& [name, at] : starts) firsts.push_back(at.front());
+  std::sort(firsts.begin(), firsts.end());
+  EXPECT_GE(firsts[1] - firsts[0], 0.5);
+  EXPECT_GE(firsts[2] - firsts[0], 1.0);
   // Later tries (with more retries allowed) wait up to 8 s, never longer.
   for (int failures : {4, 5, 9}) {
     const double pause = res->RetryDelay(failures);
