@@ -132,6 +132,7 @@ void ProcedureUpdateResource::OnEnter(fw::ProcedureOwner& owner) {
   m_UpdateSuccessCount = 0;
   m_UpdateLengthData.clear();
   m_UpdateResourceForm.reset();
+  m_RoundWait = -1;
   m_Active = true;
   ++m_Entry;
   if (fw::EventComponent* events = VYQGameEntryBase::Event()) {
@@ -159,6 +160,13 @@ void ProcedureUpdateResource::OnEnter(fw::ProcedureOwner& owner) {
 
 void ProcedureUpdateResource::OnUpdate(fw::ProcedureOwner& owner, float elapsed, float realElapsed) {
   ProcedureBase::OnUpdate(owner, elapsed, realElapsed);
+  if (m_RoundWait >= 0) {
+    m_RoundWait -= realElapsed;
+    if (m_RoundWait <= 0) {
+      m_RoundWait = -1;
+      StartUpdateResources();
+    }
+  }
   // A frame after the last report: its file events (delivered at the start of a frame) are counted.
   if (m_UpdateResourcesComplete && fw::Framework::FrameCount() > m_CompleteFrame)
     ChangeProcedure(owner, "ProcedurePreload");
@@ -182,6 +190,7 @@ void ProcedureUpdateResource::OnLeave(fw::ProcedureOwner& owner, bool isShutdown
                         fw::EventHandler::Of<&P::OnResourceUpdateFailure>(this));
   }
   m_Active = false;
+  m_RoundWait = -1;
   ++m_Entry;
   ProcedureBase::OnLeave(owner, isShutdown);
 }
@@ -231,7 +240,8 @@ void ProcedureUpdateResource::OnUpdateResourcesComplete(const std::string& group
   VYQDebug::Error("Update resource group 'Base' complete with errors.");
   if (m_RetryCount < kMaxRetries) {
     ++m_RetryCount;
-    StartUpdateResources();
+    m_RoundWait = kFirstRoundPause * float(1 << (m_RetryCount - 1));
+    VYQDebug::Log("Update resource group 'Base' starts again in " + std::to_string(int(m_RoundWait)) + " s.");
     return;
   }
   m_RetryCount = 0;

@@ -45,19 +45,11 @@
 #include "startup/procedure/vyq_loading_layer.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_confirm_form.h"
+#include "tests/game/support/tap.h"
 
 namespace {
 
-/// A finger's tap on the middle of a UI object: down, a frame, up, a frame.
-void Tap(eng::Engine& engine, eng::GameObject* go) {
-  auto* rt = go->GetComponent<eng::RectTransform>();
-  ASSERT_NE(rt, nullptr) << go->name();
-  const eng::Vector2 at = eng::RectTransformUtility::ScreenCenter(rt);
-  eng::Input::Inject({eng::PointerAction::Down, at, 0});
-  engine.RunFrames(1);
-  eng::Input::Inject({eng::PointerAction::Up, at, 0});
-  engine.RunFrames(1);
-}
+using gametest::Tap;
 
 struct StartJumpTest : ::testing::Test {
   std::unique_ptr<eng::Engine> engine;
