@@ -184,8 +184,9 @@ class Salvage {
   size_t p_ = 0;
 };
 
-// Parses a whole file; false (with the reason) when it is damaged in any way.
-bool Parse(const std::string& data, Store& out, std::string& why) {
+// Parses a whole file; false (with the reason) when it is damaged in any way. `salvaged` tells a
+// body read key by key.
+bool Parse(const std::string& data, Store& out, std::string& why, bool* salvaged = nullptr) {
   size_t nl = data.find('\n');
   if (nl == std::string::npos) {
     why = "no header";
@@ -223,6 +224,7 @@ bool Parse(const std::string& data, Store& out, std::string& why) {
       why = "not JSON";
       return false;
     }
+    if (salvaged) *salvaged = true;
   } else {
     if (!j.is_object()) {
       why = "not JSON";
@@ -399,7 +401,11 @@ void PlayerPrefs::Load() {
     }
     return;  // first start: nothing saved yet
   }
-  if (Parse(data, st, why)) return;
+  bool salvaged = false;
+  if (Parse(data, st, why, &salvaged)) {
+    st.dirty = salvaged;  // the next save writes the keys that were read, in a clean file
+    return;
+  }
   Log::Error("PlayerPrefs: " + path + " is damaged (" + why + "); trying the backup");
   std::string bak;
   if (ReadFile(path + ".bak", bak) && Parse(bak, st, why)) {
