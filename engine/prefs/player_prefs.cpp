@@ -112,7 +112,7 @@ class Salvage {
       const nlohmann::json key = nlohmann::json::parse(rawKey, nullptr, false);
       const nlohmann::json value = nlohmann::json::parse(rawValue, nullptr, false);
       if (!key.is_string()) {
-        Log::Error("PlayerPrefs: key " + Shown(rawKey) + " is not valid text; dropped");
+        Log::Error("PlayerPrefs: key " + Shown(rawKey.substr(1, rawKey.size() - 2)) + " is not valid text; dropped");
       } else if (value.is_discarded()) {
         Log::Error("PlayerPrefs: key '" + key.get<std::string>() + "' holds a value that does not parse; dropped");
       } else {

@@ -461,10 +461,9 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
       auto it = run.after.values.find(c.key);
       if (it != run.after.values.end() && it->second != c.value) {
         std::set<double> known;
-        for (const json* ref : {&intact.values.at(c.key), a.after.values.count(c.key) ? &a.after.values.at(c.key) : nullptr,
-                                none.after.values.count(c.key) ? &none.after.values.at(c.key) : nullptr})
-          if (ref)
-            for (double n : NumbersIn(*ref)) known.insert(n);
+        for (const Store* ref : std::initializer_list<const Store*>{&intact, &a.after, &none.after})
+          if (auto r = ref->values.find(c.key); r != ref->values.end())
+            for (double n : NumbersIn(r->second)) known.insert(n);
         const char* literal = Literal(c.damage);
         const double damage = literal ? std::strtod(literal, nullptr)
                                       : c.damage == Damage::Negative ? -999999.0 : 2147483647.0;

@@ -177,6 +177,7 @@ TEST_F(PrefsFixture, AValueThatDoesNotParseCostsOnlyItsKey) {
   // A body whose outline is broken has nothing to trust: without a backup the store starts empty.
   const std::string body = "{\"i\":{\"level\":12},\"s\":{\"keep\":\"k\"";
   WriteBody(file, body);
+  fs::remove(file + ".bak");
   PlayerPrefs::ResetForTests();
   PlayerPrefs::SetFilePath(file);
   PlayerPrefs::Load();

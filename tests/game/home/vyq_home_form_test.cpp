@@ -157,9 +157,10 @@ TEST_P(ReturningStartOnLevel, ASavedLevelOutOfRangeOffersTheFirstLevel) {
   eng::PlayerPrefs::SetString(VYQLevelService::PlayDataKey, text);
   eng::PlayerPrefs::SetString("Setting.Language", "English");
 
-  gametest::LogCapture log;
+  playtest::LogCapture log;
   setenv("SORVANE_COMMON_URL", "", 1);
-  StartScene scene = BuildStartScene({"http://127.0.0.1:9/", false});
+  const StartScene scene = BuildStartScene({"http://127.0.0.1:9/", false});
+  ASSERT_NE(scene.loadingLayer, nullptr);
   ASSERT_TRUE(FramesUntil([] { return VYQHomeForm::Current() != nullptr; }, 3000)) << "the home form did not open";
   EXPECT_EQ(VYQHomeForm::Current()->LevelText(), "Level 1");
   EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevel, 1);
