@@ -100,7 +100,8 @@ TEST_F(Services, NumbersOutOfRangeTakeTheirDefaultsAndAreNotWrittenBack) {
        [&] {
          // Each video of the table has one record, made from the table like a video never saved.
          std::map<int, int> seen;
-         for (const auto& v : stored(VYQVideoService::VideoDataKey)["List"]) {
+         const nlohmann::json list = stored(VYQVideoService::VideoDataKey)["List"];
+         for (const auto& v : list) {
            EXPECT_GE(v["Id"].get<int64_t>(), 1) << v;
            EXPECT_GE(v["CurPlayIdx"].get<int64_t>(), -1) << v;
            ++seen[v["Id"].get<int>()];
