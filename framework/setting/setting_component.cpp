@@ -65,6 +65,13 @@ int SettingComponent::GetInt(const std::string& key, int def) const {
   return PlayerPrefs::GetInt(key, def);
 }
 
+int SettingComponent::GetInt(const std::string& key, int def, int min, int max) const {
+  const int v = GetInt(key, def);
+  if (v >= min && v <= max) return v;
+  WarnWrongKind(key, ("a whole number from " + std::to_string(min) + " to " + std::to_string(max)).c_str());
+  return def;
+}
+
 void SettingComponent::SetInt(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
 
 float SettingComponent::GetFloat(const std::string& key, float def) const {

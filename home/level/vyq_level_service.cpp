@@ -6,6 +6,7 @@
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
 #include "framework/datatable/data_table_component.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
 #include "platform/analytics/vyq_analys_service.h"
@@ -20,6 +21,11 @@ template <class T>
 void Get(const nlohmann::ordered_json& j, const char* name, T& out) {
   auto it = j.find(name);
   if (it != j.end() && !it->is_null()) it->get_to(out);
+}
+// A number out of range keeps the default (noted); one of the wrong kind damages the record.
+void GetWhole(const nlohmann::ordered_json& j, const char* name, int& out, int min, int max) {
+  if (fw::TakeWhole(j, name, out, min, max) == fw::SavedNumber::WrongKind)
+    throw std::runtime_error(std::string(name) + " is not a whole number");
 }
 
 bool SamePicture(const VYQLevelData& a, const VYQLevelData& b) { return a.InfoId == b.InfoId && a.ImageName == b.ImageName; }
@@ -52,10 +58,11 @@ void to_json(nlohmann::ordered_json& j, const VYQLevelPlayData& d) {
                              {"SkipADLevelDatas", d.SkipADLevelDatas}};
 }
 void from_json(const nlohmann::ordered_json& j, VYQLevelPlayData& d) {
-  Get(j, "CurLevel", d.CurLevel);
-  Get(j, "MapInfo", d.MapInfo);
-  Get(j, "IsSin", d.IsSin);
-  Get(j, "IsRefreshed", d.IsRefreshed);
+  if (!j.is_object()) throw std::runtime_error("not a JSON object");
+  GetWhole(j, "CurLevel", d.CurLevel, 1, VYQLevelData::kMaxLevel);
+  GetWhole(j, "MapInfo", d.MapInfo, 1, VYQLevelData::kMaxLevel);
+  GetWhole(j, "IsSin", d.IsSin, 0, 1);
+  GetWhole(j, "IsRefreshed", d.IsRefreshed, 0, 1);
   Get(j, "CurLevelData", d.CurLevelData);
   Get(j, "SkipLevelDatas", d.SkipLevelDatas);
   Get(j, "SkipADLevelDatas", d.SkipADLevelDatas);
@@ -73,6 +80,7 @@ bool VYQLevelService::ReadKey(const char* key, T& out) {
   const std::string text = setting ? setting->GetString(key, "") : std::string();
   if (text.empty()) return false;
   nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
+  fw::SavedRecordCheck check(key);
   try {
     if (!j.is_object()) throw std::runtime_error("not a JSON object");
     T data;
@@ -80,6 +88,7 @@ bool VYQLevelService::ReadKey(const char* key, T& out) {
     out = std::move(data);
     return true;
   } catch (const std::exception& e) {
+    check.Dismiss();
     VYQDebug::Error("VYQLevelService: '" + std::string(key) + "' is damaged (" + e.what() + "); it starts again");
     return false;
   }
