@@ -108,6 +108,18 @@ std::optional<Store> ParseStore(const std::string& data, std::string& why) {
   return st;
 }
 
+/// Writes a store the way the game does, with whole numbers only.
+bool WriteStore(const std::string& path, const std::map<std::string, int>& ints) {
+  nlohmann::json j{{"s", nlohmann::json::object()}, {"i", ints}, {"f", nlohmann::json::object()}};
+  const std::string body = j.dump();
+  char head[64];
+  std::snprintf(head, sizeof head, "SVPREFS 1 %08lx %zu\n",
+                crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())), body.size());
+  std::ofstream out(path, std::ios::binary);
+  out << head << body;
+  return bool(out.flush());
+}
+
 /// A record holds JSON when its text starts like an object or a list.
 bool LooksLikeJson(const nlohmann::json& v) {
   if (!v.is_string()) return false;
@@ -328,6 +340,12 @@ int Soak::Run() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   dataDir_ = root_ + "/data/sorvane";
   storePath_ = dataDir_ + "/prefs.dat";
+  // The drags were found for a player who has seen the props' first-use popups (as playtest
+  // plays): on a new profile the first popup would hold the first touch and the level stay unwon.
+  if (!WriteStore(storePath_, {{"VYQPropUseGuide_110", 1}, {"VYQPropUseGuide_111", 1}, {"VYQPropUseGuide_112", 1}})) {
+    std::fprintf(stderr, "save-soak: cannot write %s\n", storePath_.c_str());
+    return 2;
+  }
 
   int inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (inotify < 0 || inotify_add_watch(inotify, dataDir_.c_str(), IN_CREATE | IN_MODIFY) < 0) {
