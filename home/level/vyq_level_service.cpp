@@ -1,5 +1,6 @@
 #include "home/level/vyq_level_service.h"
 
+#include <algorithm>
 #include <random>
 
 #include "core/entry/vyq_game_entry_base.h"
@@ -285,13 +286,61 @@ void VYQLevelService::PlayCurrent() {
   if (ui) UIExtension::OpenUIForm(ui, kLevelSelectFormId);
 }
 
-void VYQLevelService::OpenGameLoad(const VYQLevelData& level, std::function<void()> done) {
+bool VYQLevelService::OpenGameLoad(const VYQLevelData& level, std::function<void()> done) {
   pendingLoadLevel_ = level;
   pendingLoadAction_ = std::move(done);
   VYQGameLoadData data;
   data.CallBack = pendingLoadAction_;
   data.LevelData = level;
-  VYQGameLoadForm::OpenGameLoad(data);
+  return VYQGameLoadForm::OpenGameLoad(data);
+}
+
+VYQLevelData VYQLevelService::ReachLevel(int level, int mapId) {
+  if (!hasPlayData_) Init();
+  if (!hasPlayData_) CreatePlayData();
+  VYQImageService* images = VYQImageService::Instance();
+  auto bindMap = [images, mapId](int pictureId) {
+    const auto& maps = images->ImageMapIds();
+    if (auto it = maps.find(pictureId); it == maps.end() || it->second != mapId) images->SetImageMapId(pictureId, mapId);
+  };
+  if (playData_.CurLevel > level) {
+    // Passed already: the last record of that level, replayed as the career map replays it.
+    const auto& list = passList_.List;
+    auto it = std::find_if(list.rbegin(), list.rend(), [level](const VYQLevelData& d) { return d.Level == level; });
+    if (it == list.rend()) return VYQLevelData();
+    VYQLevelData replay = *it;
+    replay.StarNum = 0;
+    replay.IsPass = 1;
+    bindMap(replay.InfoId);
+    return replay;
+  }
+  VYQLevelData& cur = playData_.CurLevelData;
+  if (playData_.CurLevel < level) {
+    playData_.CurLevel = level;
+    playData_.IsRefreshed = 0;
+    // The map counter stands where a player who got here in order has it.
+    playData_.MapInfo = mapId;
+    if (!selectList_.List.empty()) {
+      for (auto& d : selectList_.List) d.Level = level;
+      SaveSelectList();
+    }
+    VYQAnalysService::Instance()->AddUserProperty("Level_id", level, 0);
+  }
+  if (cur.Level > 0) {
+    cur.Level = level;
+  } else {
+    EnsureSelectList();
+    const auto& choices = selectList_.List;
+    auto free = std::find_if(choices.begin(), choices.end(), [](const VYQLevelData& d) { return !IsAdLevel(&d); });
+    const VYQLevelData chosen = free != choices.end() ? *free : choices.empty() ? CreateNextLevelData(false) : choices.front();
+    if (choices.empty()) cur = chosen;
+    else CommitLevelSelection(chosen);
+  }
+  // The picture takes the map, and the counter moves past it, as at the picture's first start.
+  bindMap(cur.InfoId);
+  if (playData_.MapInfo == mapId) AdvanceMapInfo();
+  SavePlayData();
+  return cur;
 }
 
 void VYQLevelService::OnLevelPassed(const VYQLevelData& record, int stars) {
