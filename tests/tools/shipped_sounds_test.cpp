@@ -166,7 +166,9 @@ TEST(ShippedSounds, EverySoundIdPlayedInCodeHasItsRowAndAFileOfTheKindItIsPlayed
     auto clip = eng::AudioClip::DecodeFile(kSounds + row.asset + ".ogg", row.asset);
     ASSERT_NE(clip, nullptr) << "sound " << id << ": " << row.asset << ".ogg";
     EXPECT_GT(clip->length(), 0.3f) << row.asset;
-    if (row.kind == 1) EXPECT_TRUE(row.loop) << "music " << id << " loops";
+    if (row.kind == 1) {
+      EXPECT_TRUE(row.loop) << "music " << id << " loops";
+    }
   }
 }
 
