@@ -88,7 +88,7 @@ std::vector<PlayedId> PlayedIds(std::vector<std::string>& unresolved) {
   std::vector<PlayedId> ids;
   for (auto& [path, text] : files)
     for (auto& [call, music, position] : calls) {
-      const std::regex re(std::regex_replace(call, std::regex(":"), "\\:") +
+      const std::regex re(call +
                           (position == 0 ? R"(\(\s*([^,()]+)[,)])" : R"(\((?:[^,()]|\([^()]*\))+,\s*([^,()]+)[,)])"));
       for (std::sregex_iterator m(text.begin(), text.end(), re), end; m != end; ++m) {
         std::string arg = (*m)[1];
