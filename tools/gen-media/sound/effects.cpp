@@ -387,6 +387,9 @@ bool MakeEffect(const std::string& assetName, uint64_t seed, Mono& out) {
   TrimTail(out, 0.45);
   if (out.size() < Samples(0.45)) out.resize(Samples(0.45), 0.0f);
   EdgeFades(out, 0.5, 12);
+  // A few milliseconds of quiet first: the encoder smears a sharp attack a little way back, and
+  // that way it stays clear of the first sample.
+  out.insert(out.begin(), Samples(0.006), 0.0f);
   return true;
 }
 
