@@ -1,6 +1,6 @@
 // A level played to its win by playtest, with SDL's disk audio driver recording what the mixer
-// plays: the recording is audible and the level's own sounds are in it (the music, the door a
-// block leaves through), found by matching the shipped files against it.
+// plays: the recording is audible, unclipped, and the level's own sounds are in it (the music, the
+// door each block leaves through), found by matching the shipped files against it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,15 +32,16 @@ std::vector<float> Reduce(const int16_t* pcm, size_t frames, int channels) {
   return out;
 }
 
-/// The best normalised correlation of the piece anywhere in the recording (1: the piece alone).
-double BestMatch(const std::vector<float>& recording, const std::vector<float>& piece) {
-  if (recording.size() < piece.size() || piece.empty()) return 0;
+/// The normalised correlation of the piece at every place in the recording (1: the piece alone).
+std::vector<double> Match(const std::vector<float>& recording, const std::vector<float>& piece) {
+  std::vector<double> out;
+  if (recording.size() < piece.size() || piece.empty()) return out;
   double pe = 0;
   for (float v : piece) pe += double(v) * v;
   double we = 0;
   for (size_t i = 0; i < piece.size(); ++i) we += double(recording[i]) * recording[i];
-  double best = 0;
-  for (size_t lag = 0; lag + piece.size() <= recording.size(); ++lag) {
+  out.assign(recording.size() - piece.size() + 1, 0.0);
+  for (size_t lag = 0; lag < out.size(); ++lag) {
     if (lag) {
       we += double(recording[lag + piece.size() - 1]) * recording[lag + piece.size() - 1];
       we -= double(recording[lag - 1]) * recording[lag - 1];
@@ -48,9 +49,25 @@ double BestMatch(const std::vector<float>& recording, const std::vector<float>& 
     if (we < 1e3) continue;  // silence
     double dot = 0;
     for (size_t i = 0; i < piece.size(); ++i) dot += double(recording[lag + i]) * piece[i];
-    best = std::max(best, dot / std::sqrt(we * pe));
+    out[lag] = dot / std::sqrt(we * pe);
   }
-  return best;
+  return out;
+}
+
+double Best(const std::vector<double>& match) { return match.empty() ? 0 : *std::max_element(match.begin(), match.end()); }
+
+/// Times the piece is heard: places over `threshold`, one a piece's length.
+int Count(const std::vector<double>& match, size_t pieceLength, double threshold) {
+  int n = 0;
+  for (size_t i = 0; i < match.size();) {
+    if (match[i] > threshold) {
+      ++n;
+      i += pieceLength;
+    } else {
+      ++i;
+    }
+  }
+  return n;
 }
 
 /// Seconds [from, from + length) of a shipped sound, reduced like the recording.
@@ -99,9 +116,15 @@ TEST(LevelSound, ALevelPlayedToItsWinIsHeardInTheRecording) {
   EXPECT_LT(l.truePeak, 0.0) << "the mix clips";
 
   const std::vector<float> recording = Reduce(pcm.data(), frames, 2);
-  // The level's music, well after its fade-in, and a block leaving through its door.
-  EXPECT_GT(BestMatch(recording, Piece("bgm_home", 3.0, 0.5)), 0.6) << "the music is not in the recording";
-  EXPECT_GT(BestMatch(recording, Piece("sfx_door_exit", 0.0, 0.3)), 0.6) << "no door sound in the recording";
+  // The level's music, well after its fade-in, and each block leaving through its door, once a
+  // move; a sound nothing in the level plays is not found.
+  EXPECT_GT(Best(Match(recording, Piece("bgm_home", 3.0, 0.5))), 0.8) << "the music is not in the recording";
+  const std::vector<float> door = Piece("sfx_door_exit", 0.0, 0.3);
+  const size_t moves = log.find("moves ");
+  ASSERT_NE(moves, std::string::npos) << log;
+  EXPECT_EQ(Count(Match(recording, door), door.size(), 0.8), std::atoi(log.c_str() + moves + 6))
+      << "not every block was heard leaving";
+  EXPECT_LT(Best(Match(recording, Piece("sfx_snap", 0.0, 0.3))), 0.5) << "the matching finds what is not there";
   fs::remove_all(dir);
 }
 #endif
