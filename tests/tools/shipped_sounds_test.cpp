@@ -32,6 +32,7 @@ std::string ReadAll(const fs::path& path) {
 
 struct ShippedRow {
   std::string asset;
+  float volume = 0;
   int kind = 0;
   bool loop = false;
 };
@@ -46,7 +47,7 @@ std::map<int, ShippedRow> ShippedTable() {
     VYQLogic::VYQSoundInfo row;
     EXPECT_TRUE(row.ParseDataRow(std::string_view(line), fw::UserData{})) << line;
     EXPECT_FALSE(rows.count(row.SoundId())) << "sound id " << row.SoundId() << " twice";
-    rows[row.SoundId()] = {row.AssetName(), row.Type(), row.Loop()};
+    rows[row.SoundId()] = {row.AssetName(), row.Volume(), row.Type(), row.Loop()};
   }
   return rows;
 }
@@ -163,6 +164,7 @@ TEST(ShippedSounds, EverySoundIdPlayedInCodeHasItsRowAndAFileOfTheKindItIsPlayed
   // Every row, played or kept for later, has a file that the game's loader reads.
   for (auto& [id, row] : rows) {
     EXPECT_TRUE(row.kind == 1 || row.kind == 2) << "sound " << id;
+    EXPECT_TRUE(row.volume > 0 && row.volume <= 1) << "sound " << id << " volume " << row.volume;
     auto clip = eng::AudioClip::DecodeFile(kSounds + row.asset + ".ogg", row.asset);
     ASSERT_NE(clip, nullptr) << "sound " << id << ": " << row.asset << ".ogg";
     EXPECT_GT(clip->length(), 0.3f) << row.asset;
