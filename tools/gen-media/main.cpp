@@ -35,7 +35,7 @@ using namespace genmedia;
 
 namespace {
 // Raise when the drawing or the encoding changes, so old outputs are made again.
-constexpr const char* kArtVersion = "art-3";
+constexpr const char* kArtVersion = "art-4";
 
 /// Sizes and qualities of one set of outputs.
 struct Profile {
@@ -136,14 +136,15 @@ bool Make(const Row& r, const Settings& settings, const std::vector<std::string>
   for (auto& f : files) fs::create_directories(fs::path(f).parent_path());
   const Profile& s = r.local ? settings.shipped : settings.server;
   const uint32_t seed = uint32_t(r.id) * 977u + uint32_t(Fnv(r.name));
+  const Art art = ArtOf(r.id, seed);
   Frame small(s.smallW, s.smallH), large(s.largeW, s.largeH);
-  Draw(seed, 0, small);
-  Draw(seed, 0, large);
+  Draw(art, 0, small);
+  Draw(art, 0, large);
   if (!WriteJpeg(small, s.smallQuality, files[0], error) || !WriteJpeg(large, s.largeQuality, files[1], error))
     return false;
   const int frames = std::max(1, int(s.fps * s.seconds));
   return WriteMp4(
-      s.videoW, s.videoH, s.fps, frames, [&](int i, Frame& f) { Draw(seed, float(i) / frames, f); }, files[2],
+      s.videoW, s.videoH, s.fps, frames, [&](int i, Frame& f) { Draw(art, float(i) / frames, f); }, files[2],
       error);
 }
 

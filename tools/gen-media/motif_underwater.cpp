@@ -1,0 +1,5 @@
+#include "tools/gen-media/motifs.h"
+
+namespace genmedia {
+void DrawUnderwater(const Art& a, float t, Canvas& c) { DrawLandscape(a, t, c); }
+}  // namespace genmedia
