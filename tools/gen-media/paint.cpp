@@ -57,6 +57,32 @@ float Noise::at(float x, float y) const {
   return top + (bottom - top) * sy;
 }
 
+float Noise::atWrap(float x, float y, int period) const {
+  const float fx = std::floor(x), fy = std::floor(y);
+  const int p = std::clamp(period, 1, 256);
+  const int ix = ((int(fx) % p) + p) % p, iy = int(fy) & 255;
+  const int jx = (ix + 1) % p;
+  const float tx = x - fx, ty = y - fy;
+  const float sx = tx * tx * tx * (tx * (tx * 6 - 15) + 10), sy = ty * ty * ty * (ty * (ty * 6 - 15) + 10);
+  const int a = perm_[ix] + iy, b = perm_[jx] + iy;
+  const float v00 = val_[perm_[a]], v01 = val_[perm_[a + 1]];
+  const float v10 = val_[perm_[b]], v11 = val_[perm_[b + 1]];
+  const float top = v00 + (v10 - v00) * sx, bottom = v01 + (v11 - v01) * sx;
+  return top + (bottom - top) * sy;
+}
+
+float Noise::fbmWrap(float x, float y, int octaves, int period) const {
+  float sum = 0, amp = 0.5f, norm = 0;
+  for (int o = 0; o < octaves; ++o, amp *= 0.5f) {
+    sum += amp * atWrap(x, y + float(o) * 17.3f, period);
+    norm += amp;
+    x *= 2.0f;
+    y *= 2.0f;
+    period = std::min(256, period * 2);
+  }
+  return sum / norm;
+}
+
 float Noise::fbm(float x, float y, int octaves) const {
   float sum = 0, amp = 0.5f, norm = 0;
   for (int o = 0; o < octaves; ++o, amp *= 0.5f) {

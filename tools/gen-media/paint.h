@@ -65,6 +65,10 @@ class Noise {
   float at(float x, float y) const;
   /// Octaves of `at`, each twice the frequency and half the weight; about [0, 1].
   float fbm(float x, float y, int octaves) const;
+  /// `at` and `fbm` repeating every `period` cells along x (a whole number up to 256), for
+  /// textures round a sphere; each octave doubles the period with the frequency.
+  float atWrap(float x, float y, int period) const;
+  float fbmWrap(float x, float y, int octaves, int period) const;
   /// Drifting fbm that loops: two copies slid by `dx` per loop, cross-faded so t = 1 meets t = 0.
   float loop(float x, float y, int octaves, float t, float dx) const;
 
