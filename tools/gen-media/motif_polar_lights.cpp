@@ -25,12 +25,15 @@ void DrawPolarLights(const Art& a, float t, Canvas& c) {
     const float a2 = r.range(0.01f, 0.04f), f2 = r.range(9, 16), p1 = r.range(0, kTau), p2 = r.range(0, kTau);
     const float tall = r.range(0.15f, 0.4f), tilt = r.range(-0.3f, 0.3f), power = r.range(0.5f, 0.9f);
     const float x0 = r.range(-0.2f, 0.3f), x1 = r.range(0.7f, 1.2f);
+    // The rays depend on x alone: once per column.
+    std::vector<float> rayAt(size_t(c.w));
+    for (int i = 0; i < c.w; ++i) rayAt[size_t(i)] = 0.45f + 0.55f * rays.loop((i + 0.5f) * c.pix * 30 + float(k) * 7, float(k), 2, t, 2);
     c.Each(0, 0, 1, base + a1 + a2 + std::fabs(tilt) * 0.5f + 0.02f, [&](float x, float y, Col& p) {
       const float edge = base + tilt * (x - 0.5f) + a1 * std::sin(x * f1 + p1 + kTau * t) +
                          a2 * std::sin(x * f2 + p2 - kTau * 2 * t);
       const float hgt = edge - y;
       if (hgt < -0.02f) return;
-      const float ray = 0.45f + 0.55f * rays.loop(x * 30 + float(k) * 7, float(k), 2, t, 2);
+      const float ray = rayAt[size_t(std::min(c.w - 1, int(x * c.w)))];
       const float up = std::exp(-std::max(0.0f, hgt) / tall);
       const float bottom = Smooth(-0.015f, 0.004f, hgt);
       const float ends = Smooth(x0, x0 + 0.2f, x) * Smooth(x1, x1 - 0.2f, x);

@@ -113,14 +113,17 @@ void DrawSeascape(const Art& a, float t, Canvas& c) {
   const Noise sea(a.seed + 4);
   const float glitterW = r.range(0.02f, 0.05f);
   const Col sparkle = Mix(sky.sun, Col{1, 1, 1}, 0.3f);
-  c.Each(0, hz, 1, c.H, [&](float x, float y, Col& p) {
+  auto warpAt = [&](float x, float y) {
+    const float q = std::sqrt(1.0f / (y - hz + 0.015f));
+    return sea.fbm(x * 3 * q + 3, q * 1.5f, 3);
+  };
+  c.Field<float>(0, hz, 1, c.H, warpAt, [&](float x, float y, float warp, Col& p) {
     const float d = y - hz;
     const float z = 1.0f / (d + 0.015f);
     const float near = Clamp01(d / (c.H - hz));
     Col col = Mix(far, deep, std::sqrt(near));
     // Crests: bands that crowd towards the horizon, broken into strokes.
     const float q = std::sqrt(z);
-    const float warp = sea.fbm(x * 3 * q + 3, q * 1.5f, 3);
     const float wave = std::sin(q * 9 - kTau * 2 * t + warp * 9) * 0.65f +
                        std::sin(q * 15 + x * 7 - kTau * 3 * t + warp * 5) * 0.35f;
     const float fade = 1 - std::exp(-d * 30);

@@ -42,13 +42,16 @@ void DrawSpace(const Art& a, float t, Canvas& c) {
   const Col n1 = Hsv(hue + r.range(0.0f, 0.15f), 0.75f, 0.9f), n2 = Hsv(hue + r.range(0.35f, 0.6f), 0.7f, 0.85f);
   const float amount = scene == 2 ? 0.35f : r.range(0.45f, 0.9f);
   const float ns = r.range(1.5f, 3.0f);
-  c.All([&](float x, float y, Col& p) {
-    const float w = neb.fbm(x * ns + 3, y * ns + 7, 3);
-    const float d = neb.loop(x * ns + w * 1.5f, y * ns + w, 5, t, 0.25f);
-    const float k = Smooth(0.42f, 0.85f, d) * amount;
-    const Col col = Mix(n1, n2, Smooth(0.3f, 0.7f, neb.fbm(x * ns * 0.7f + 11, y * ns * 0.7f, 3)));
-    p = p + col * (k * 0.55f) + col * (k * k * 0.4f);
-  });
+  c.Field<Col>(
+      0, 0, 1, c.H,
+      [&](float x, float y) {
+        const float w = neb.fbm(x * ns + 3, y * ns + 7, 3);
+        const float d = neb.loop(x * ns + w * 1.5f, y * ns + w, 5, t, 0.25f);
+        const float k = Smooth(0.42f, 0.85f, d) * amount;
+        const Col col = Mix(n1, n2, Smooth(0.3f, 0.7f, neb.fbm(x * ns * 0.7f + 11, y * ns * 0.7f, 3)));
+        return col * (k * 0.55f) + col * (k * k * 0.4f);
+      },
+      [](float, float, Col glow, Col& p) { p = p + glow; });
   DrawStars(c, a.seed, 500, c.H, t, 1.1f);
 
   const float lx = r.range(-0.8f, 0.8f), ly = r.range(-0.5f, 0.3f);

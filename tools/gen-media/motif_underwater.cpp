@@ -56,11 +56,12 @@ void DrawUnderwater(const Art& a, float t, Canvas& c) {
 
   // The rippled surface seen from below.
   const Noise water(a.seed + 1);
-  c.Each(0, 0, 1, 0.12f, [&](float x, float y, Col& p) {
-    const float n = water.loop(x * 6, y * 30, 3, t, 1.5f);
-    const float k = Smooth(0.55f, 0.8f, n) * (1 - y / 0.12f);
-    p = Mix(p, Col{1, 1, 1}, k * 0.5f);
-  });
+  c.Field<float>(
+      0, 0, 1, 0.12f, [&](float x, float y) { return water.loop(x * 6, y * 30, 3, t, 1.5f); },
+      [&](float, float y, float n, Col& p) {
+        const float k = Smooth(0.55f, 0.8f, n) * (1 - y / 0.12f);
+        p = Mix(p, Col{1, 1, 1}, k * 0.5f);
+      });
   // Shafts of light from above, slanting, each breathing at its own pace.
   const int rays = 4 + r.below(5);
   const float slant = r.range(-0.35f, 0.35f);
@@ -97,11 +98,13 @@ void DrawUnderwater(const Art& a, float t, Canvas& c) {
   const float floorY = c.H - r.range(0.14f, 0.3f);
   const Noise sand(a.seed + 2);
   const Col sandCol = Mix(Hex(0xd8c490), deep, 0.3f);
-  c.Each(0, floorY - 0.08f, 1, c.H, [&](float x, float y, Col& p) {
-    const float edge = floorY + 0.05f * (sand.fbm(x * 2, 4, 3) - 0.5f);
+  std::vector<float> edgeAt(size_t(c.w));
+  for (int i = 0; i < c.w; ++i) edgeAt[size_t(i)] = floorY + 0.05f * (sand.fbm((i + 0.5f) * c.pix * 2, 4, 3) - 0.5f);
+  c.Field<float>(0, floorY - 0.08f, 1, c.H, [&](float x, float y) { return sand.loop(x * 9, y * 18, 2, t, 1.0f); },
+                 [&](float x, float y, float n, Col& p) {
+    const float edge = edgeAt[size_t(std::min(c.w - 1, int(x * c.w)))];
     const float a2 = Clamp01((y - edge) / c.pix + 0.5f);
     if (a2 <= 0) return;
-    const float n = sand.loop(x * 9, y * 18, 2, t, 1.0f);
     const float caustic = std::pow(1 - std::fabs(2 * n - 1), 6.0f);
     Col k = Mix(sandCol, sandCol * 0.7f, Clamp01((y - edge) * 2));
     k = k + top * (0.28f * caustic);

@@ -118,6 +118,39 @@ struct Canvas {
   void All(F&& f) {
     Each(0, 0, 1, H, f);
   }
+  /// For soft fields (clouds, nebulae, ripples): value(x, y) is worked out on a grid about 1/270
+  /// of the width apart and blended between, then apply(x, y, value, colour) runs per pixel. T is
+  /// float or Col.
+  template <class T, class V, class A>
+  void Field(float x0, float y0, float x1, float y1, V&& value, A&& apply) {
+    const int step = std::max(1, (w + 135) / 270);
+    const int ax = std::max(0, int(std::floor(x0 * w))), bx = std::min(w - 1, int(std::ceil(x1 * w)));
+    const int ay = std::max(0, int(std::floor(y0 * w))), by = std::min(h - 1, int(std::ceil(y1 * w)));
+    if (ax > bx || ay > by) return;
+    if (step == 1) {
+      Each(x0, y0, x1, y1, [&](float x, float y, Col& c) { apply(x, y, T(value(x, y)), c); });
+      return;
+    }
+    const int gw = (bx - ax) / step + 2, gh = (by - ay) / step + 2;
+    std::vector<T> grid(size_t(gw) * gh);
+    for (int j = 0; j < gh; ++j)
+      for (int i = 0; i < gw; ++i)
+        grid[size_t(j) * gw + i] = value((ax + i * step + 0.5f) * pix, (ay + j * step + 0.5f) * pix);
+    const float inv = 1.0f / float(step);
+    for (int y = ay; y <= by; ++y) {
+      const int j = (y - ay) / step;
+      const float fy = float((y - ay) % step) * inv;
+      const T* r0 = &grid[size_t(j) * gw];
+      const T* r1 = r0 + gw;
+      Col* row = &px[size_t(y) * w];
+      for (int x = ax; x <= bx; ++x) {
+        const int i = (x - ax) / step;
+        const float fx = float((x - ax) % step) * inv;
+        const T top = r0[i] + (r0[i + 1] - r0[i]) * fx, bottom = r1[i] + (r1[i + 1] - r1[i]) * fx;
+        apply((x + 0.5f) * pix, (y + 0.5f) * pix, T(top + (bottom - top) * fy), row[x]);
+      }
+    }
+  }
   /// Coverage of a distance: one pixel of edge, or `soft` scene units for a blurred one.
   float Cover(float d, float soft = 0) const {
     const float e = std::max(soft, pix);

@@ -96,15 +96,19 @@ void DrawStars(Canvas& c, uint32_t seed, int count, float bottom, float t, float
 void DrawClouds(Canvas& c, const Noise& n, float y0, float y1, float t, Col lit, Col shade, float cover,
                 float scale, float alpha) {
   const float thr = 1 - cover;
-  c.Each(0, y0, 1, y1, [&](float x, float y, Col& p) {
-    const float band = (y - y0) / (y1 - y0);
-    const float env = std::sin(kPi * Clamp01(band));
-    const float d = n.loop(x * scale, y * scale * 2.4f, 5, t, 0.7f) * (0.55f + 0.45f * env);
-    const float a = Smooth(thr * 0.85f, thr * 0.85f + 0.16f, d);
-    if (a <= 0) return;
-    const float light = Clamp01((d - thr * 0.85f) * 3.5f) * (1 - 0.5f * band);
-    p = Mix(p, Mix(shade, lit, light), a * alpha);
-  });
+  c.Field<float>(
+      0, y0, 1, y1,
+      [&](float x, float y) {
+        const float env = std::sin(kPi * Clamp01((y - y0) / (y1 - y0)));
+        return n.loop(x * scale, y * scale * 2.4f, 5, t, 0.7f) * (0.55f + 0.45f * env);
+      },
+      [&](float, float y, float d, Col& p) {
+        const float a = Smooth(thr * 0.85f, thr * 0.85f + 0.16f, d);
+        if (a <= 0) return;
+        const float band = (y - y0) / (y1 - y0);
+        const float light = Clamp01((d - thr * 0.85f) * 3.5f) * (1 - 0.5f * band);
+        p = Mix(p, Mix(shade, lit, light), a * alpha);
+      });
 }
 
 float RidgeHeight(const Noise& n, float x, float base, float amp, float freq, float sharp, float offset,
@@ -117,12 +121,27 @@ float RidgeHeight(const Noise& n, float x, float base, float amp, float freq, fl
 void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, float sharp, float offset, Col col,
                Col foot, float snow, Col snowCol, float faces, float lightDir) {
   const float snowLine = base - amp * (1 - snow);
-  const float e = 0.025f;
+  // How the light falls on the slopes, worked out once along x: the faces lean away from each
+  // peak as they run down, so a pixel reads the slope some way to the side.
+  const bool shaded = faces > 0 || snow > 0;
+  const float e = 0.025f, lean = 0.45f;
+  const int margin = int(std::ceil(c.H * lean * c.w)) + 2;
+  std::vector<float> lightAt;
+  if (shaded) {
+    lightAt.resize(size_t(c.w + 2 * margin));
+    for (size_t i = 0; i < lightAt.size(); ++i) {
+      const float sx = (float(int(i) - margin) + 0.5f) * c.pix;
+      const float slope = (RidgeHeight(n, sx + e, base, amp, freq, sharp, offset, 3) -
+                           RidgeHeight(n, sx - e, base, amp, freq, sharp, offset, 3)) /
+                          (2 * e);
+      lightAt[i] = Smooth(-0.25f, 0.25f, slope * lightDir);
+    }
+  }
   for (int xi = 0; xi < c.w; ++xi) {
     const float x = (xi + 0.5f) * c.pix;
     const float hgt = RidgeHeight(n, x, base, amp, freq, sharp, offset);
     const int y0 = std::max(0, int(hgt * c.w) - 1);
-    const float snowEdge = snowLine + 0.025f * (n.fbm(x * 14, 3, 3) - 0.5f);
+    const float snowEdge = snow > 0 ? snowLine + 0.025f * (n.fbm(x * 14, 3, 3) - 0.5f) : 0;
     for (int yi = y0; yi < c.h; ++yi) {
       const float y = (yi + 0.5f) * c.pix;
       const float a = Clamp01((y - hgt) / c.pix + 0.5f);
@@ -130,16 +149,11 @@ void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, flo
       const float depth = y - hgt;
       Col land = Mix(col, foot, Clamp01(depth / (amp * 1.6f + 0.05f)));
       float lit = 0.5f;
-      if (faces > 0 || snow > 0) {
-        // Faces of the slopes: the side turned to the light is brighter, the edge between them
-        // leaning away from each peak as it runs down.
-        const float sx = x + depth * 0.45f * lightDir;
-        const float slope = (RidgeHeight(n, sx + e, base, amp, freq, sharp, offset, 3) -
-                             RidgeHeight(n, sx - e, base, amp, freq, sharp, offset, 3)) /
-                            (2 * e);
-        lit = Smooth(-0.25f, 0.25f, slope * lightDir);
+      if (shaded) {
+        const int si = std::clamp(xi + int(depth * lean * lightDir * c.w) + margin, 0, int(lightAt.size()) - 1);
+        lit = lightAt[size_t(si)];
         const float k = faces * (1 - Clamp01(depth / (amp * 1.4f + 0.02f)));
-        land = Mix(land, Mix(land * 0.72f, Shade(land, 0.12f), lit), k);
+        if (k > 0) land = Mix(land, Mix(land * 0.72f, Shade(land, 0.12f), lit), k);
       }
       if (snow > 0 && y < snowEdge + 0.01f) {
         const Col s = Mix(snowCol * 0.8f, snowCol, lit);
