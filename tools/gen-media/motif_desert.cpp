@@ -49,6 +49,10 @@ void DrawDesert(const Art& a, float t, Canvas& c) {
     DrawSun(c, sunX, sunY, r.range(0.05f, 0.1f), sky.sun, time == TimeOfDay::Day ? 0.5f : 1.2f);
   }
   const float light = sunX > 0.5f ? 1.0f : -1.0f;
+  // Thin high clouds drift over.
+  const Noise clouds(a.seed + 4);
+  DrawClouds(c, clouds, r.range(0.03f, 0.12f), hz * r.range(0.45f, 0.75f), t, Mix(sky.sun, Col{1, 1, 1}, 0.5f),
+             Mix(sky.mid, sky.top, 0.3f), r.range(0.2f, 0.4f), r.range(1.5f, 3.0f), sky.night ? 0.2f : 0.7f);
 
   // Table mountains far off.
   if (r.chance(0.6f)) {
@@ -115,7 +119,7 @@ void DrawDesert(const Art& a, float t, Canvas& c) {
   if (!sky.night) {
     const float cx = r.range(0.25f, 0.75f), cy = r.range(0.15f, 0.4f), rad = r.range(0.05f, 0.12f);
     const float ang = kTau * t;
-    DrawBird(c, cx + rad * std::cos(ang), cy + rad * 0.4f * std::sin(ang), 0.035f, 0.4f + 0.3f * std::sin(kTau * 2 * t),
+    DrawBird(c, cx + rad * std::cos(ang), cy + rad * 0.4f * std::sin(ang), 0.05f, 0.4f + 0.3f * std::sin(kTau * 2 * t),
              Lit(Hex(0x2a1a14), sky, 0.2f));
   }
 }

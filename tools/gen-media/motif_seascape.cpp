@@ -209,7 +209,7 @@ void DrawSeascape(const Art& a, float t, Canvas& c) {
         0, by - 0.1f, 1, c.H,
         [=](float px, float py) {
           const float e = by + tiltB * (px - 0.5f) + 0.03f * (shore.fbm(px * 3, 1, 3) - 0.5f);
-          const float lace = 0.008f * shore.fbm(px * 30, 9 + t, 2);
+          const float lace = 0.008f * shore.loop(px * 30, 9, 2, t, 1.0f);
           return std::fabs(py - e - run - 0.01f - lace) - 0.004f;
         },
         [=](float, float) { return Lit(Hex(0xffffff), sky, 0); }, 0.85f);

@@ -118,9 +118,11 @@ void DrawSpace(const Art& a, float t, Canvas& c) {
       const float qx = (px - x) * cs + (py - y) * sn, qy = (-(px - x) * sn + (py - y) * cs) / squash;
       const float rr = Len(qx, qy) / size;
       if (rr > 1.2f) return;
-      const float ang = std::atan2(qy, qx) + kTau * t * 0.05f;
+      const float ang = std::atan2(qy, qx);
       const float spiral = std::cos(arms * (ang - wind * std::log(rr + 0.05f)));
-      const float armK = std::pow(0.5f + 0.5f * spiral, 3.0f) * std::exp(-rr * 2.2f);
+      // A wave of light runs out along the arms once a loop.
+      const float wave = 0.85f + 0.15f * std::sin(kTau * t - rr * 9);
+      const float armK = std::pow(0.5f + 0.5f * spiral, 3.0f) * std::exp(-rr * 2.2f) * wave;
       const float dust = surf.fbm(qx * 18 + 5, qy * 18, 3);
       const float core = std::exp(-rr * rr * 60);
       p = p + armCol * (armK * (0.6f + 0.8f * dust) * 0.9f) + coreCol * (core * 1.2f + std::exp(-rr * 6) * 0.25f);

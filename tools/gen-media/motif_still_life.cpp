@@ -50,13 +50,14 @@ void DrawStillLife(const Art& a, float t, Canvas& c) {
   const Col wall = Hex(kWalls[(a.variant + r.below(3)) % 6]);
   const bool dark = Luma(wall) < 0.3f;
   const float side = r.chance(0.5f) ? 1.0f : -1.0f;  // the light comes from this side
-  Light light{side * (0.6f + 0.15f * std::sin(kTau * t)), -0.5f, 0.62f};
+  // The light swings slowly to and fro, as a curtain moves by the window.
+  Light light{side * (0.55f + 0.25f * std::sin(kTau * t)), -0.5f + 0.1f * std::cos(kTau * t), 0.62f};
   light.Norm();
   const Col lightCol = dark ? Hex(0xffe2b8) : Hex(0xfff6e8);
   const float ty = r.range(0.9f, 1.12f);  // the table's back edge
 
   // The wall, brighter towards the light, with a patch of window light sliding on it.
-  const float px0 = r.range(0.2f, 0.7f), pw = r.range(0.15f, 0.3f), drift = 0.03f * std::sin(kTau * t);
+  const float px0 = r.range(0.2f, 0.7f), pw = r.range(0.15f, 0.3f), drift = 0.06f * std::sin(kTau * t);
   c.Each(0, 0, 1, ty, [&](float x, float y, Col& p) {
     const float towards = Clamp01(0.5f + side * (x - 0.5f));
     Col k = wall * (0.55f + 0.45f * towards) * (0.85f + 0.15f * y / ty);

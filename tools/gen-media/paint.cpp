@@ -95,8 +95,9 @@ float Noise::fbm(float x, float y, int octaves) const {
 }
 
 float Noise::loop(float x, float y, int octaves, float t, float dx) const {
-  const float a = fbm(x - dx * t, y, octaves), b = fbm(x - dx * (t - 1) + 97.0f, y + 53.0f, octaves);
-  // Two independent samples mixed lose contrast mid-way; scale it back.
+  // At t = 1 the second copy stands where the first stood at t = 0, so the loop closes.
+  const float a = fbm(x - dx * t, y, octaves), b = fbm(x - dx * (t - 1), y, octaves);
+  // Two samples mixed lose contrast mid-way; scale it back.
   const float wa = 1 - t, wb = t;
   return 0.5f + ((a - 0.5f) * wa + (b - 0.5f) * wb) / std::sqrt(wa * wa + wb * wb);
 }
