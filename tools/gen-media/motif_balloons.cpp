@@ -88,7 +88,7 @@ void DrawBalloons(const Art& a, float t, Canvas& c) {
     if (river) {
       const float rx = rv * 4 + std::sin(wz * rk + 1) * turn * 3;
       const float w = std::fabs(wx - rx) / (0.25f);
-      if (w < 1) k = Mix(Mix(sky.low, Hex(0x4a80b0), 0.5f), k, Smooth(0.6f, 1, w));
+      if (w < 1) k = Mix(Shade(Mix(sky.mid, Hex(0x6fa8d8), 0.5f), 0.25f), k, Smooth(0.6f, 1, w));
     }
     const float far = Clamp01(z / 6);
     p = Lit(k, sky, 0.15f + 0.7f * far);

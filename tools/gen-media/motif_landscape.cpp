@@ -77,7 +77,7 @@ void DrawLandscape(const Art& a, float t, Canvas& c) {
   const float gap = (c.H - hz) / float(layers + 1);
   const bool lake = kind == 2 || r.chance(0.2f);
   const int lakeAfter = lake ? 1 : -1;  // the water lies in front of this layer
-  float waterY = 0;
+  float waterY = 0, nearBase = c.H;
   for (int l = 0; l < layers; ++l) {
     const float far = 1 - float(l) / float(layers - 1);
     const bool peaks = kind == 0 ? l < 2 : kind == 2 && l == 0;
@@ -86,7 +86,10 @@ void DrawLandscape(const Art& a, float t, Canvas& c) {
     const float freq = peaks ? r.range(1.5f, 2.6f) : r.range(1.0f, 2.0f);
     const float sharp = peaks ? r.range(0.55f, 0.9f) : r.range(0.0f, 0.2f);
     const float off = r.range(0, 200);
-    const Col col = look.land[std::min(3, l * 4 / layers)];
+    nearBase = base;
+    // Moonlight takes the colour out of the land.
+    const Col day = look.land[std::min(3, l * 4 / layers)];
+    const Col col = sky.night ? Mix(day, Col{1, 1, 1} * Luma(day), 0.6f) * 1.25f : day;
     const Col top = Lit(Mix(col, peaks ? Hex(0x7a8aa0) : col, peaks ? 0.5f : 0), sky, far * 0.7f);
     const Col foot = Lit(col * 0.85f, sky, far * 0.55f);
     const float snow = season == Winter ? 0.95f : peaks ? r.range(0.15f, 0.3f) : 0;
@@ -117,6 +120,21 @@ void DrawLandscape(const Art& a, float t, Canvas& c) {
     }
   }
 
+  // The near ground: flowers in the grass, larger as they come nearer.
+  Rng d(a.seed + 3);
+  if (season == Spring || season == Summer) {
+    const int flowers = season == Spring ? 420 : 220;
+    const Col cols[4] = {look.accent, Hex(0xffffff), Hex(0xf28fb2), Hex(0xb99cf0)};
+    std::vector<float> ys(static_cast<size_t>(flowers));
+    for (float& y : ys) y = nearBase + 0.02f + (c.H - nearBase) * std::pow(d.uni(), 0.8f);
+    std::sort(ys.begin(), ys.end());
+    for (float y : ys) {
+      const float near = Clamp01((y - nearBase) / (c.H - nearBase));
+      const float x = d.uni();
+      const float s = 0.002f + 0.012f * near * near * d.range(0.5f, 1.0f);
+      c.Disc(x + 0.003f * near * std::sin(kTau * t + x * 9), y, s, Lit(cols[d.below(4)], sky, 0.15f * (1 - near)));
+    }
+  }
   // A tree close by frames one side.
   if (r.chance(0.55f)) {
     const float x = r.chance(0.5f) ? r.range(-0.08f, 0.08f) : r.range(0.92f, 1.08f);
@@ -128,20 +146,6 @@ void DrawLandscape(const Art& a, float t, Canvas& c) {
       DrawRoundTree(c, x, c.H + 0.02f, hgt, Lit(look.crowns[r.below(3)], sky, 0), Lit(look.trunk, sky, 0), sway);
   }
 
-  // The near ground: a path of light on the lake, flowers, fields or falling leaves and snow.
-  Rng d(a.seed + 3);
-  const float groundY = hz + gap * float(layers) * (lake ? 1.1f : 1.0f);
-  if (season == Spring || season == Summer) {
-    const int flowers = season == Spring ? 260 : 120;
-    const Col cols[4] = {look.accent, Hex(0xffffff), Hex(0xf28fb2), Hex(0xb99cf0)};
-    for (int i = 0; i < flowers; ++i) {
-      const float y = d.range(groundY - 0.02f, c.H);
-      const float near = Clamp01((y - groundY) / (c.H - groundY));
-      const float x = d.uni();
-      const float s = 0.003f + 0.01f * near * d.uni();
-      c.Disc(x + 0.003f * std::sin(kTau * t + x * 9), y, s, Lit(cols[d.below(4)], sky, 0.1f * (1 - near)));
-    }
-  }
   if (season == Autumn) {
     for (int i = 0; i < 40; ++i) {
       const float x0 = d.uni(), ph = d.uni(), s = d.range(0.004f, 0.009f);

@@ -110,31 +110,47 @@ void DrawSeascape(const Art& a, float t, Canvas& c) {
                    : time == TimeOfDay::Dusk  ? Hex(0x33284f)
                                               : Hex(0x0a1430);
   const Col far = Mix(sky.low, deep, 0.35f);
-  const Noise sea(a.seed + 4);
   const float glitterW = r.range(0.02f, 0.05f);
   const Col sparkle = Mix(sky.sun, Col{1, 1, 1}, 0.3f);
-  auto warpAt = [&](float x, float y) {
-    const float q = std::sqrt(1.0f / (y - hz + 0.015f));
-    return sea.fbm(x * 3 * q + 3, q * 1.5f, 3);
+  // Travelling waves on the water, seen in perspective: the depth of a point grows as one over its
+  // height below the horizon. Faces turned to us mirror the sky, the others show the deep water;
+  // waves too fine for a pixel at their distance fade out.
+  struct Wave {
+    float kx, kz, amp, len, ph;
+    int cycles;
   };
-  c.Field<float>(0, hz, 1, c.H, warpAt, [&](float x, float y, float warp, Col& p) {
+  Wave waves[7];
+  const float heading = r.range(-0.5f, 0.5f);
+  for (int i = 0; i < 7; ++i) {
+    const float len = 0.3f * std::pow(0.6f, float(i)), ang = heading + r.range(-0.6f, 0.6f);
+    const float k = kTau / len;
+    waves[i] = {k * std::sin(ang), k * std::cos(ang), len * 0.045f, len, r.uni() * kTau, 1 + i / 2};
+  }
+  const Col reflect = Mix(sky.low, sky.mid, 0.35f);
+  c.Each(0, hz, 1, c.H, [&](float x, float y, Col& p) {
     const float d = y - hz;
-    const float z = 1.0f / (d + 0.015f);
+    const float depth = 0.05f / (d + 0.002f), foot = depth * depth / 0.05f * c.pix;
+    const float wx = (x - 0.5f) * depth * 1.3f;
+    float sx = 0, sz = 0;
+    for (const Wave& w : waves) {
+      const float fade = Smooth(3 * foot, 6 * foot, w.len);
+      if (fade <= 0) continue;
+      const float cs = std::cos(w.kx * wx + w.kz * depth - kTau * float(w.cycles) * t + w.ph) * w.amp * fade;
+      sx += w.kx * cs;
+      sz += w.kz * cs;
+    }
     const float near = Clamp01(d / (c.H - hz));
-    Col col = Mix(far, deep, std::sqrt(near));
-    // Crests: bands that crowd towards the horizon, broken into strokes.
-    const float q = std::sqrt(z);
-    const float wave = std::sin(q * 9 - kTau * 2 * t + warp * 9) * 0.65f +
-                       std::sin(q * 15 + x * 7 - kTau * 3 * t + warp * 5) * 0.35f;
-    const float fade = 1 - std::exp(-d * 30);
-    col = Mix(col, Mix(col, sky.low, 0.55f), Smooth(0.55f, 0.98f, wave) * 0.7f * fade);
-    col = col * (1 - 0.2f * Smooth(-0.3f, -0.95f, wave) * fade);
-    // The path of light: a band under the sun that widens towards us, broken up by the waves.
-    const float spread = glitterW + d * 0.4f;
+    const float facing = Clamp01(0.5f + 0.9f * sz);
+    const float fresnel = 0.3f + 0.55f * (1 - std::sqrt(near));
+    Col col = Mix(Mix(far, deep, std::sqrt(near)), reflect, fresnel * facing);
+    col = col * (0.85f + 0.25f * facing);
+    // The path of light: a band under the sun that widens towards us, glinting on the faces that
+    // tip towards it.
+    const float spread = glitterW + d * 0.35f;
     const float band = std::exp(-(x - sunX) * (x - sunX) / (spread * spread));
-    const float gx = 10 + 4 * q;
-    const float glint = Smooth(0.5f, 0.95f, wave * 0.45f + sea.at(x * gx + 11, y * gx * 3) * 0.8f);
-    col = col + sparkle * (band * glint * (sky.night ? 0.6f : 0.85f) + band * 0.1f);
+    const float towards = std::clamp((sunX - x) / (spread * 0.5f), -1.0f, 1.0f);
+    const float glint = Smooth(0.55f, 0.85f, facing + 0.6f * sx * towards);
+    col = col + sparkle * (band * glint * (sky.night ? 0.55f : 0.8f) + band * 0.08f);
     p = col;
   });
   c.Glow(sunX, hz, 0.25f, sky.sun * 0.25f, sky.night ? 0.5f : 1.0f);

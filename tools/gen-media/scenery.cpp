@@ -124,7 +124,7 @@ void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, flo
   // How the light falls on the slopes, worked out once along x: the faces lean away from each
   // peak as they run down, so a pixel reads the slope some way to the side.
   const bool shaded = faces > 0 || snow > 0;
-  const float e = 0.025f, lean = 0.45f;
+  const float e = 0.04f, lean = 0.7f;
   const int margin = int(std::ceil(c.H * lean * c.w)) + 2;
   std::vector<float> lightAt;
   if (shaded) {
@@ -134,7 +134,7 @@ void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, flo
       const float slope = (RidgeHeight(n, sx + e, base, amp, freq, sharp, offset, 3) -
                            RidgeHeight(n, sx - e, base, amp, freq, sharp, offset, 3)) /
                           (2 * e);
-      lightAt[i] = Smooth(-0.25f, 0.25f, slope * lightDir);
+      lightAt[i] = Smooth(-0.35f, 0.35f, slope * lightDir);
     }
   }
   for (int xi = 0; xi < c.w; ++xi) {
