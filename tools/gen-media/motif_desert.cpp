@@ -84,7 +84,8 @@ void DrawDesert(const Art& a, float t, Canvas& c) {
     const float off = r.range(0, 100);
     const Col col = Lit(sand * (0.85f + 0.1f * float(l)), sky, far * 0.6f);
     const float freq = r.range(0.6f, 1.2f), sharp = r.range(0.5f, 0.85f);
-    DrawRidge(c, dunes, base, amp, freq, sharp, off, col, col * 0.9f, 0, {}, 0.9f, light);
+    // Dunes keep their light and shaded sides all the way down.
+    DrawRidge(c, dunes, base, amp, freq, sharp, off, Shade(col, 0.05f), col * 0.92f, 0, {}, 1.0f, light, 5.0f);
     lastBase = base, lastAmp = amp, lastOff = off, lastFreq = freq, lastSharp = sharp;
     if (l == 1 && r.chance(0.6f)) {
       // Camels resting on the crest.

@@ -119,7 +119,7 @@ float RidgeHeight(const Noise& n, float x, float base, float amp, float freq, fl
 }
 
 void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, float sharp, float offset, Col col,
-               Col foot, float snow, Col snowCol, float faces, float lightDir) {
+               Col foot, float snow, Col snowCol, float faces, float lightDir, float faceDepth) {
   const float snowLine = base - amp * (1 - snow);
   // How the light falls on the slopes, worked out once along x: the faces lean away from each
   // peak as they run down, so a pixel reads the slope some way to the side.
@@ -152,7 +152,7 @@ void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, flo
       if (shaded) {
         const int si = std::clamp(xi + int(depth * lean * lightDir * c.w) + margin, 0, int(lightAt.size()) - 1);
         lit = lightAt[size_t(si)];
-        const float k = faces * (1 - Clamp01(depth / (amp * 1.4f + 0.02f)));
+        const float k = faces * (1 - Clamp01(depth / (amp * faceDepth + 0.02f)));
         if (k > 0) land = Mix(land, Mix(land * 0.72f, Shade(land, 0.12f), lit), k);
       }
       if (snow > 0 && y < snowEdge + 0.01f) {
