@@ -146,7 +146,8 @@ uint64_t PerceptualHash(const eng::Texture& tex) {
       double sum = 0;
       for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x)
-          sum += small[y][x] * std::cos((2 * x + 1) * u * M_PI / (2 * N)) * std::cos((2 * y + 1) * v * M_PI / (2 * N));
+          sum += small[y][x] * std::cos((2 * x + 1) * u * M_PI / (2 * N)) *
+                 std::cos((2 * y + 1) * v * M_PI / (2 * N));
       freq[v][u] = sum;
     }
   std::vector<double> ac;
@@ -164,8 +165,9 @@ uint64_t PerceptualHash(const eng::Texture& tex) {
 // Every picture row of the game's table, as the build drew it (the server's content) and as the
 // game ships it: no two look alike. Pictures of one motif share a look, so the hash compares
 // what the eye compares first, the layout of light and dark.
-TEST(GenMediaArt, NoTwoRowsPicturesAreNearDuplicates) {
-  const std::string table = std::string(SORVANE_ASSETS_DIR) + "/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt";
+TEST(GenMediaContent, NoTwoRowsPicturesAreNearDuplicates) {
+  const std::string table =
+      std::string(SORVANE_ASSETS_DIR) + "/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt";
   std::ifstream in(table);
   ASSERT_TRUE(in) << table;
   struct Pic {
@@ -182,10 +184,11 @@ TEST(GenMediaArt, NoTwoRowsPicturesAreNearDuplicates) {
     const std::string& name = cells[3];
     const std::string& category = cells[5];
     const bool shipped = cells[7] == "1";
-    const std::string path = shipped ? std::string(SORVANE_ASSETS_DIR) + "/" + MediaAddress::ShippedPicture(category, true, name)
-                                     : std::string(SORVANE_CONTENT_DIR) + "/" + Small(category.c_str(), name.c_str());
+    const std::string path =
+        shipped ? std::string(SORVANE_ASSETS_DIR) + "/" + MediaAddress::ShippedPicture(category, true, name)
+                : std::string(SORVANE_CONTENT_DIR) + "/" + Small(category.c_str(), name.c_str());
     auto tex = eng::Texture::Decode(ReadAll(path));
-    ASSERT_TRUE(tex) << name << ": no picture at " << path << " (the content_media target draws them)";
+    ASSERT_TRUE(tex) << name << ": no picture at " << path << " (the content_media target draws it)";
     pics.push_back({category + "/" + name, PerceptualHash(*tex)});
   }
   ASSERT_GT(pics.size(), 100u) << "the table's rows";

@@ -5,9 +5,9 @@
 namespace genmedia {
 
 const char* MotifName(Motif m) {
-  static const char* kNames[] = {"space",   "landscape",  "seascape",     "flowers",  "city at night",
-                                 "animals", "underwater", "mosaic",       "still life", "polar lights",
-                                 "balloons", "desert"};
+  static const char* kNames[] = {"space",         "landscape",    "seascape",   "flowers",
+                                 "city at night", "animals",      "underwater", "mosaic",
+                                 "still life",    "polar lights", "balloons",   "desert"};
   const int i = int(m);
   return i >= 0 && i < int(Motif::Count) ? kNames[i] : "?";
 }
@@ -21,9 +21,9 @@ Art ArtOf(int rowId, uint32_t seed) {
 void Draw(const Art& art, float t, Frame& frame) {
   Canvas c(frame.w, frame.h);
   using Fn = void (*)(const Art&, float, Canvas&);
-  static const Fn kDraw[] = {DrawSpace,      DrawLandscape, DrawSeascape,    DrawFlowers,
-                             DrawCity,       DrawAnimals,   DrawUnderwater,  DrawMosaic,
-                             DrawStillLife,  DrawPolarLights, DrawBalloons,  DrawDesert};
+  static const Fn kDraw[] = {DrawSpace,     DrawLandscape,   DrawSeascape,   DrawFlowers,
+                             DrawCity,      DrawAnimals,     DrawUnderwater, DrawMosaic,
+                             DrawStillLife, DrawPolarLights, DrawBalloons,   DrawDesert};
   static_assert(sizeof(kDraw) / sizeof(kDraw[0]) == size_t(Motif::Count));
   kDraw[int(art.motif)](art, t, c);
   c.ToFrame(frame);

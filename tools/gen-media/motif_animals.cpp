@@ -69,7 +69,8 @@ float BeastDistance(Beast b, float x, float y, float t, float ph) {
       const float lx[4] = {-0.25f, -0.17f, 0.18f, 0.26f};
       for (int i = 0; i < 4; ++i) d = std::min(d, SdSegment(x, y, lx[i], -0.9f, lx[i] + 0.01f, 0, 0.026f));
       d = SmoothMin(d, SdSegment(x, y, 0.22f, -1.0f, 0.48f + sway * 0.3f, -1.8f, 0.06f), 0.05f);
-      d = SmoothMin(d, SdSegment(x, y, 0.48f + sway * 0.3f, -1.8f, 0.64f + sway * 0.3f, -1.74f, 0.05f), 0.03f);
+      d = SmoothMin(d, SdSegment(x, y, 0.48f + sway * 0.3f, -1.8f, 0.64f + sway * 0.3f, -1.74f, 0.05f),
+                    0.03f);
       d = std::min(d, SdSegment(x, y, 0.46f + sway * 0.3f, -1.84f, 0.45f + sway * 0.3f, -1.95f, 0.012f));
       d = std::min(d, SdSegment(x, y, -0.31f, -1.0f, -0.38f, -0.7f, 0.012f));
       return d;
@@ -118,8 +119,8 @@ void DrawAnimals(const Art& a, float t, Canvas& c) {
     DrawSun(c, discX, discY, discR, Mix(sky.sun, Hex(0xffb060), 0.4f), 0.7f);
   }
   const Noise clouds(a.seed + 1);
-  DrawClouds(c, clouds, discY - 0.1f, discY + 0.2f, t, Mix(sky.sun, sky.low, 0.5f), sky.mid, r.range(0.15f, 0.3f),
-             3.5f, night ? 0.5f : 0.8f);
+  DrawClouds(c, clouds, discY - 0.1f, discY + 0.2f, t, Mix(sky.sun, sky.low, 0.5f), sky.mid,
+             r.range(0.15f, 0.3f), 3.5f, night ? 0.5f : 0.8f);
 
   const Col ink = Mix(sky.top, Hex(0x050308), 0.82f);
   const Noise land(a.seed + 2);
@@ -128,39 +129,42 @@ void DrawAnimals(const Art& a, float t, Canvas& c) {
   if (beast == Cat) {
     // Roofs: a ridge line with chimneys in front of the sky.
     const float roof = gy - 0.02f;
-    c.Fill(0, roof - 0.2f, 1, c.H,
-           [&](float px, float py) {
-             float d = roof - py;
-             for (int k = 0; k < 3; ++k) {
-               const float cx = 0.15f + 0.35f * float(k) + 0.05f * std::sin(off + float(k));
-               if (std::fabs(cx - ax) > 0.15f) d = std::min(d, SdBox(px, py, cx, roof - 0.05f, 0.035f, 0.06f));
-             }
-             return d;
-           },
-           ink);
+    c.Fill(
+        0, roof - 0.2f, 1, c.H,
+        [&](float px, float py) {
+          float d = roof - py;
+          for (int k = 0; k < 3; ++k) {
+            const float cx = 0.15f + 0.35f * float(k) + 0.05f * std::sin(off + float(k));
+            if (std::fabs(cx - ax) > 0.15f) d = std::min(d, SdBox(px, py, cx, roof - 0.05f, 0.035f, 0.06f));
+          }
+          return d;
+        },
+        ink);
     ground = roof;
   } else if (beast == Owl) {
     // A branch across the moon; the owl sits on it.
     ground = discY + discR * 0.55f;
     const float by = ground;
-    c.Fill(0, by - 0.1f, 1, by + 0.1f,
-           [&](float px, float py) {
-             float d = SdSegment(px, py, -0.05f, by + 0.03f, 1.05f, by - 0.02f, 0.018f);
-             d = std::min(d, SdSegment(px, py, 0.7f, by - 0.01f, 0.85f, by - 0.09f, 0.007f));
-             d = std::min(d, SdSegment(px, py, 0.2f, by + 0.02f, 0.08f, by + 0.08f, 0.006f));
-             return d;
-           },
-           ink);
+    c.Fill(
+        0, by - 0.1f, 1, by + 0.1f,
+        [&](float px, float py) {
+          float d = SdSegment(px, py, -0.05f, by + 0.03f, 1.05f, by - 0.02f, 0.018f);
+          d = std::min(d, SdSegment(px, py, 0.7f, by - 0.01f, 0.85f, by - 0.09f, 0.007f));
+          d = std::min(d, SdSegment(px, py, 0.2f, by + 0.02f, 0.08f, by + 0.08f, 0.006f));
+          return d;
+        },
+        ink);
     for (int k = 0; k < 9; ++k) {
       const float lx = r.uni(), ly = by + r.range(-0.08f, 0.08f), ang = r.uni() * kTau;
       const float flutter = 0.1f * std::sin(kTau * (t + lx));
-      c.Fill(lx - 0.04f, ly - 0.04f, lx + 0.04f, ly + 0.04f,
-             [=](float px, float py) {
-               const float cs = std::cos(ang + flutter), sn = std::sin(ang + flutter);
-               const float qx = (px - lx) * cs + (py - ly) * sn, qy = -(px - lx) * sn + (py - ly) * cs;
-               return SdEllipse(qx, qy, 0, 0, 0.03f, 0.012f);
-             },
-             ink);
+      c.Fill(
+          lx - 0.04f, ly - 0.04f, lx + 0.04f, ly + 0.04f,
+          [=](float px, float py) {
+            const float cs = std::cos(ang + flutter), sn = std::sin(ang + flutter);
+            const float qx = (px - lx) * cs + (py - ly) * sn, qy = -(px - lx) * sn + (py - ly) * cs;
+            return SdEllipse(qx, qy, 0, 0, 0.03f, 0.012f);
+          },
+          ink);
     }
   } else {
     DrawRidge(c, land, gy, r.range(0.03f, 0.08f), 1.3f, 0.1f, off, ink, ink);
@@ -168,38 +172,48 @@ void DrawAnimals(const Art& a, float t, Canvas& c) {
   }
   if (beast == Giraffe) {
     // An acacia on the plain, and a second giraffe further off.
-    const float tx = Fract(ax + 0.45f * dir + 1), ty = RidgeHeight(land, tx, gy, 0.05f, 1.3f, 0.1f, off) + 0.01f;
+    const float tx = Fract(ax + 0.45f * dir + 1),
+                ty = RidgeHeight(land, tx, gy, 0.05f, 1.3f, 0.1f, off) + 0.01f;
     const float th = r.range(0.3f, 0.42f);
-    c.Fill(tx - 0.3f, ty - th - 0.08f, tx + 0.3f, ty,
-           [&](float px, float py) {
-             float d = SdSegment(px, py, tx, ty, tx + 0.01f, ty - th * 0.6f, 0.012f);
-             d = std::min(d, SdSegment(px, py, tx + 0.01f, ty - th * 0.6f, tx - 0.08f, ty - th * 0.9f, 0.008f));
-             d = std::min(d, SdSegment(px, py, tx + 0.01f, ty - th * 0.6f, tx + 0.1f, ty - th * 0.88f, 0.008f));
-             const float crown = SdEllipse(px, py, tx, ty - th, 0.24f, 0.045f) + 0.012f * land.at(px * 60, py * 60);
-             return std::min(d, crown);
-           },
-           ink);
+    c.Fill(
+        tx - 0.3f, ty - th - 0.08f, tx + 0.3f, ty,
+        [&](float px, float py) {
+          float d = SdSegment(px, py, tx, ty, tx + 0.01f, ty - th * 0.6f, 0.012f);
+          d = std::min(d, SdSegment(px, py, tx + 0.01f, ty - th * 0.6f, tx - 0.08f, ty - th * 0.9f, 0.008f));
+          d = std::min(d, SdSegment(px, py, tx + 0.01f, ty - th * 0.6f, tx + 0.1f, ty - th * 0.88f, 0.008f));
+          const float crown =
+              SdEllipse(px, py, tx, ty - th, 0.24f, 0.045f) + 0.012f * land.at(px * 60, py * 60);
+          return std::min(d, crown);
+        },
+        ink);
     const float gx = Fract(ax - 0.3f * dir + 1), gs = s * 0.55f;
     const float gyy = RidgeHeight(land, gx, gy, 0.05f, 1.3f, 0.1f, off) + 0.005f;
-    c.Fill(gx - gs, gyy - gs * 2.1f, gx + gs, gyy + 0.01f,
-           [&](float px, float py) { return BeastDistance(Giraffe, (px - gx) / gs * -dir, (py - gyy) / gs, t, 0.4f) * gs; },
-           ink);
+    c.Fill(
+        gx - gs, gyy - gs * 2.1f, gx + gs, gyy + 0.01f,
+        [&](float px, float py) {
+          return BeastDistance(Giraffe, (px - gx) / gs * -dir, (py - gyy) / gs, t, 0.4f) * gs;
+        },
+        ink);
   }
 
   // The animal itself.
   const float ay = ground + 0.004f;
   const float hb = BeastHeight(beast) * s;
-  c.Fill(ax - s * 0.8f, ay - hb - 0.02f, ax + s * 0.8f, ay + 0.02f,
-         [&](float px, float py) { return BeastDistance(beast, (px - ax) / s * dir, (py - ay) / s, t, 0.2f) * s; },
-         ink);
+  c.Fill(
+      ax - s * 0.8f, ay - hb - 0.02f, ax + s * 0.8f, ay + 0.02f,
+      [&](float px, float py) {
+        return BeastDistance(beast, (px - ax) / s * dir, (py - ay) / s, t, 0.2f) * s;
+      },
+      ink);
   if (beast == Owl) {
     // Its eyes catch the moonlight and blink once a loop.
     const float blink = Fract(t + 0.3f) < 0.05f ? 0.15f : 1.0f;
     for (int side = -1; side <= 1; side += 2) {
       const float ex = ax + float(side) * s * 0.085f, ey = ay - s * 0.8f;
-      c.Fill(ex - s * 0.06f, ey - s * 0.06f, ex + s * 0.06f, ey + s * 0.06f,
-             [=](float px, float py) { return SdEllipse(px, py, ex, ey, s * 0.05f, s * 0.05f * blink); },
-             Hex(0xffc640));
+      c.Fill(
+          ex - s * 0.06f, ey - s * 0.06f, ex + s * 0.06f, ey + s * 0.06f,
+          [=](float px, float py) { return SdEllipse(px, py, ex, ey, s * 0.05f, s * 0.05f * blink); },
+          Hex(0xffc640));
       c.Disc(ex, ey, s * 0.022f * blink, Hex(0x1a1008));
     }
   }
@@ -210,9 +224,12 @@ void DrawAnimals(const Art& a, float t, Canvas& c) {
       const float base = RidgeHeight(land, gx, gy, 0.05f, 1.3f, 0.1f, off) + 0.01f;
       const float h = r.range(0.01f, 0.05f);
       const float lean = h * (0.3f * std::sin(kTau * t + gx * 6) + r.range(-0.3f, 0.3f));
-      c.Fill(gx - 0.02f, base - h, gx + 0.02f, base,
-             [=](float px, float py) { return SdTriangle(px, py, gx - 0.003f, base, gx + 0.003f, base, gx + lean, base - h); },
-             ink);
+      c.Fill(
+          gx - 0.02f, base - h, gx + 0.02f, base,
+          [=](float px, float py) {
+            return SdTriangle(px, py, gx - 0.003f, base, gx + 0.003f, base, gx + lean, base - h);
+          },
+          ink);
     }
   }
   // Birds going over.
@@ -220,7 +237,8 @@ void DrawAnimals(const Art& a, float t, Canvas& c) {
     const int birds = 3 + r.below(6);
     const float by = r.range(0.1f, 0.4f);
     for (int i = 0; i < birds; ++i) {
-      const float ox = float(i) * 0.03f + r.range(0, 0.03f), oy = std::fabs(float(i) - float(birds) / 2) * 0.015f;
+      const float ox = float(i) * 0.03f + r.range(0, 0.03f),
+                  oy = std::fabs(float(i) - float(birds) / 2) * 0.015f;
       const float x = Fract(t + ox + r.uni() * 0.01f) * 1.4f - 0.2f;
       DrawBird(c, dir > 0 ? 1 - x : x, by + oy, r.range(0.02f, 0.03f), kTau * (3 * t + r.uni()), ink);
     }

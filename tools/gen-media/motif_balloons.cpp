@@ -17,15 +17,17 @@ void DrawBalloon(Canvas& c, float x, float y, float r, const Col* cols, int ncol
                  const SkyLook& sky, float haze, float burner) {
   const float mouth = y + r * 1.18f;
   auto env = [=](float px, float py) {
-    const float d = SmoothMin(SdCircle(px, py, x, y, r),
-                              SdTriangle(px, py, x - r * 0.78f, y + r * 0.35f, x + r * 0.78f, y + r * 0.35f, x, y + r * 1.5f),
-                              r * 0.3f);
+    const float d = SmoothMin(
+        SdCircle(px, py, x, y, r),
+        SdTriangle(px, py, x - r * 0.78f, y + r * 0.35f, x + r * 0.78f, y + r * 0.35f, x, y + r * 1.5f),
+        r * 0.3f);
     return std::max(d, py - mouth);
   };
   c.Paint(x - r * 1.1f, y - r * 1.1f, x + r * 1.1f, mouth, env, [=](float px, float py) {
     // Half width of the envelope at this height, to find the gore and the roundness.
     const float dy = (py - y) / r;
-    const float half = dy < 0.35f ? std::sqrt(std::max(0.02f, 1 - dy * dy)) : std::max(0.12f, 0.94f - (dy - 0.35f) * 0.75f);
+    const float half =
+        dy < 0.35f ? std::sqrt(std::max(0.02f, 1 - dy * dy)) : std::max(0.12f, 0.94f - (dy - 0.35f) * 0.75f);
     const float u = std::clamp((px - x) / (r * half), -1.0f, 1.0f);
     const float ang = std::asin(u);
     const int gore = int(std::floor((ang / kPi + 0.5f) * float(gores)));
@@ -39,28 +41,34 @@ void DrawBalloon(Canvas& c, float x, float y, float r, const Col* cols, int ncol
   // Ropes and basket.
   const float by = mouth + r * 0.32f, bw = r * 0.16f;
   const Col rope = Lit(Hex(0x3a2a20), sky, haze);
-  c.Fill(x - r * 0.3f, mouth - c.pix, x + r * 0.3f, by,
-         [=](float px, float py) {
-           return std::min(SdSegment(px, py, x - r * 0.2f, mouth, x - bw * 0.9f, by - bw * 0.5f, std::max(c.pix * 0.4f, r * 0.008f)),
-                           SdSegment(px, py, x + r * 0.2f, mouth, x + bw * 0.9f, by - bw * 0.5f, std::max(c.pix * 0.4f, r * 0.008f)));
-         },
-         rope);
-  c.Fill(x - bw * 1.2f, by - bw, x + bw * 1.2f, by + bw,
-         [=](float px, float py) { return SdBox(px, py, x, by, bw, bw * 0.7f, bw * 0.15f); },
-         Lit(Hex(0x8a5a30), sky, haze));
+  c.Fill(
+      x - r * 0.3f, mouth - c.pix, x + r * 0.3f, by,
+      [=](float px, float py) {
+        return std::min(SdSegment(px, py, x - r * 0.2f, mouth, x - bw * 0.9f, by - bw * 0.5f,
+                                  std::max(c.pix * 0.4f, r * 0.008f)),
+                        SdSegment(px, py, x + r * 0.2f, mouth, x + bw * 0.9f, by - bw * 0.5f,
+                                  std::max(c.pix * 0.4f, r * 0.008f)));
+      },
+      rope);
+  c.Fill(
+      x - bw * 1.2f, by - bw, x + bw * 1.2f, by + bw,
+      [=](float px, float py) { return SdBox(px, py, x, by, bw, bw * 0.7f, bw * 0.15f); },
+      Lit(Hex(0x8a5a30), sky, haze));
   if (burner > 0) c.Glow(x, mouth + r * 0.05f, r * 0.35f, Hex(0xffa040), burner * (1 - haze));
 }
 }  // namespace
 
 void DrawBalloons(const Art& a, float t, Canvas& c) {
   Rng r(a.seed);
-  const TimeOfDay time = a.variant % 3 == 0 ? TimeOfDay::Dawn : a.variant % 3 == 1 ? TimeOfDay::Day : TimeOfDay::Dusk;
+  const TimeOfDay time = a.variant % 3 == 0   ? TimeOfDay::Dawn
+                         : a.variant % 3 == 1 ? TimeOfDay::Day
+                                              : TimeOfDay::Dusk;
   const SkyLook sky = SkyFor(time, r);
   const float hz = r.range(0.85f, 1.15f);
   DrawSky(c, sky, hz);
   const float sunX = r.range(0.15f, 0.85f);
-  DrawSun(c, sunX, time == TimeOfDay::Day ? r.range(0.12f, 0.3f) : hz - r.range(0.05f, 0.2f), r.range(0.04f, 0.06f),
-          sky.sun, time == TimeOfDay::Day ? 0.5f : 1);
+  DrawSun(c, sunX, time == TimeOfDay::Day ? r.range(0.12f, 0.3f) : hz - r.range(0.05f, 0.2f),
+          r.range(0.04f, 0.06f), sky.sun, time == TimeOfDay::Day ? 0.5f : 1);
   const Noise clouds(a.seed + 1);
   DrawClouds(c, clouds, 0.05f, hz - 0.1f, t, Mix(sky.sun, Col{1, 1, 1}, 0.5f), Mix(sky.mid, sky.top, 0.3f),
              r.range(0.2f, 0.45f), r.range(2.5f, 4), 0.85f);
@@ -101,12 +109,14 @@ void DrawBalloons(const Art& a, float t, Canvas& c) {
     int pal;
   };
   std::vector<B> bs;
-  for (int i = 0; i < n; ++i) bs.push_back({r.range(0.08f, 0.92f), r.range(0.15f, hz + 0.1f), r.range(0.03f, 0.16f), r.uni(), r.below(8)});
+  for (int i = 0; i < n; ++i)
+    bs.push_back(
+        {r.range(0.08f, 0.92f), r.range(0.15f, hz + 0.1f), r.range(0.03f, 0.16f), r.uni(), r.below(8)});
   std::sort(bs.begin(), bs.end(), [](const B& p, const B& q) { return p.r < q.r; });
   static const uint32_t kSets[8][3] = {{0xe84a4a, 0xf6d24a, 0xf6f0e0}, {0x3a7ae0, 0xf6f0e0, 0xe84a4a},
-                                      {0x7a4ae0, 0xf6a04a, 0x4ad0c0}, {0xf28ab0, 0xf6f0e0, 0x8ad0f0},
-                                      {0x2a9a6a, 0xf6d24a, 0xe86a3a}, {0xf0843a, 0xf6e0a0, 0xc83a5a},
-                                      {0x1a4a8a, 0x4ab0e0, 0xf6f0e0}, {0xd83a3a, 0x2a2a4a, 0xf6d24a}};
+                                       {0x7a4ae0, 0xf6a04a, 0x4ad0c0}, {0xf28ab0, 0xf6f0e0, 0x8ad0f0},
+                                       {0x2a9a6a, 0xf6d24a, 0xe86a3a}, {0xf0843a, 0xf6e0a0, 0xc83a5a},
+                                       {0x1a4a8a, 0x4ab0e0, 0xf6f0e0}, {0xd83a3a, 0x2a2a4a, 0xf6d24a}};
   for (const B& b : bs) {
     Col cols[3];
     for (int k = 0; k < 3; ++k) cols[k] = Hex(kSets[b.pal][k]);
@@ -114,8 +124,8 @@ void DrawBalloons(const Art& a, float t, Canvas& c) {
     const float bob = b.r * 0.25f * std::sin(kTau * (t + b.ph));
     const float drift = b.r * 0.15f * std::sin(kTau * (t + b.ph * 0.7f) + 1);
     const float burner = Fract(t + b.ph) < 0.15f ? 1.0f : 0.0f;
-    DrawBalloon(c, b.x + drift, b.y + bob, b.r, cols, 2 + b.pal % 2, 8 + 2 * (b.pal % 3), sunX > 0.5f ? 1 : -1, sky,
-                haze, burner);
+    DrawBalloon(c, b.x + drift, b.y + bob, b.r, cols, 2 + b.pal % 2, 8 + 2 * (b.pal % 3),
+                sunX > 0.5f ? 1 : -1, sky, haze, burner);
   }
 }
 

@@ -8,16 +8,17 @@ namespace {
 void DrawCactus(Canvas& c, float x, float y, float h, Col col) {
   const float w = h * 0.09f;
   const float ay = y - h * 0.55f, by = y - h * 0.4f;
-  c.Fill(x - h * 0.4f, y - h - w, x + h * 0.4f, y,
-         [=](float px, float py) {
-           float d = SdSegment(px, py, x, y, x, y - h, w);
-           d = std::min(d, SdSegment(px, py, x, ay, x - h * 0.22f, ay, w * 0.75f));
-           d = std::min(d, SdSegment(px, py, x - h * 0.22f, ay, x - h * 0.22f, ay - h * 0.28f, w * 0.75f));
-           d = std::min(d, SdSegment(px, py, x, by, x + h * 0.2f, by, w * 0.7f));
-           d = std::min(d, SdSegment(px, py, x + h * 0.2f, by, x + h * 0.2f, by - h * 0.22f, w * 0.7f));
-           return d;
-         },
-         col);
+  c.Fill(
+      x - h * 0.4f, y - h - w, x + h * 0.4f, y,
+      [=](float px, float py) {
+        float d = SdSegment(px, py, x, y, x, y - h, w);
+        d = std::min(d, SdSegment(px, py, x, ay, x - h * 0.22f, ay, w * 0.75f));
+        d = std::min(d, SdSegment(px, py, x - h * 0.22f, ay, x - h * 0.22f, ay - h * 0.28f, w * 0.75f));
+        d = std::min(d, SdSegment(px, py, x, by, x + h * 0.2f, by, w * 0.7f));
+        d = std::min(d, SdSegment(px, py, x + h * 0.2f, by, x + h * 0.2f, by - h * 0.22f, w * 0.7f));
+        return d;
+      },
+      col);
 }
 
 float CamelDistance(float x, float y, float bob) {
@@ -41,18 +42,22 @@ void DrawDesert(const Art& a, float t, Canvas& c) {
   const float hz = r.range(0.7f, 1.0f);
   DrawSky(c, sky, hz);
   const float sunX = r.range(0.15f, 0.85f);
-  const float sunY = time == TimeOfDay::Day ? r.range(0.12f, 0.3f) : sky.night ? r.range(0.15f, 0.4f) : hz - r.range(0.03f, 0.15f);
+  const float sunY = time == TimeOfDay::Day ? r.range(0.12f, 0.3f)
+                     : sky.night            ? r.range(0.15f, 0.4f)
+                                            : hz - r.range(0.03f, 0.15f);
   if (sky.night) {
     DrawStars(c, a.seed, 360, hz, t);
-    DrawMoon(c, sunX, sunY, r.range(0.04f, 0.09f), sky.sun, r.chance(0.5f) ? 0 : r.range(0.2f, 0.5f), a.seed + 3);
+    DrawMoon(c, sunX, sunY, r.range(0.04f, 0.09f), sky.sun, r.chance(0.5f) ? 0 : r.range(0.2f, 0.5f),
+             a.seed + 3);
   } else {
     DrawSun(c, sunX, sunY, r.range(0.05f, 0.1f), sky.sun, time == TimeOfDay::Day ? 0.5f : 1.2f);
   }
   const float light = sunX > 0.5f ? 1.0f : -1.0f;
   // Thin high clouds drift over.
   const Noise clouds(a.seed + 4);
-  DrawClouds(c, clouds, r.range(0.03f, 0.12f), hz * r.range(0.45f, 0.75f), t, Mix(sky.sun, Col{1, 1, 1}, 0.5f),
-             Mix(sky.mid, sky.top, 0.3f), r.range(0.2f, 0.4f), r.range(1.5f, 3.0f), sky.night ? 0.2f : 0.7f);
+  DrawClouds(c, clouds, r.range(0.03f, 0.12f), hz * r.range(0.45f, 0.75f), t,
+             Mix(sky.sun, Col{1, 1, 1}, 0.5f), Mix(sky.mid, sky.top, 0.3f), r.range(0.2f, 0.4f),
+             r.range(1.5f, 3.0f), sky.night ? 0.2f : 0.7f);
 
   // Table mountains far off.
   if (r.chance(0.6f)) {
@@ -85,7 +90,8 @@ void DrawDesert(const Art& a, float t, Canvas& c) {
     const Col col = Lit(sand * (0.85f + 0.1f * float(l)), sky, far * 0.6f);
     const float freq = r.range(0.6f, 1.2f), sharp = r.range(0.5f, 0.85f);
     // Dunes keep their light and shaded sides all the way down.
-    DrawRidge(c, dunes, base, amp, freq, sharp, off, Shade(col, 0.05f), col * 0.92f, 0, {}, 1.0f, light, 5.0f);
+    DrawRidge(c, dunes, base, amp, freq, sharp, off, Shade(col, 0.05f), col * 0.92f, 0, {}, 1.0f, light,
+              5.0f);
     lastBase = base, lastAmp = amp, lastOff = off, lastFreq = freq, lastSharp = sharp;
     if (l == 1 && r.chance(0.6f)) {
       // Camels resting on the crest.
@@ -97,8 +103,10 @@ void DrawDesert(const Art& a, float t, Canvas& c) {
         const float bob = 0.04f * std::sin(kTau * (t + float(k) * 0.3f));
         const float dir = k % 2 ? 1.0f : -1.0f;
         const Col ink = Lit(Hex(0x2a1a14), sky, far * 0.3f);
-        c.Fill(cx - cs, cy - cs * 1.1f, cx + cs, cy + 0.005f,
-               [=](float px, float py) { return CamelDistance((px - cx) / cs * dir, (py - cy) / cs, bob) * cs; }, ink);
+        c.Fill(
+            cx - cs, cy - cs * 1.1f, cx + cs, cy + 0.005f,
+            [=](float px, float py) { return CamelDistance((px - cx) / cs * dir, (py - cy) / cs, bob) * cs; },
+            ink);
       }
     }
   }
@@ -120,8 +128,8 @@ void DrawDesert(const Art& a, float t, Canvas& c) {
   if (!sky.night) {
     const float cx = r.range(0.25f, 0.75f), cy = r.range(0.15f, 0.4f), rad = r.range(0.05f, 0.12f);
     const float ang = kTau * t;
-    DrawBird(c, cx + rad * std::cos(ang), cy + rad * 0.4f * std::sin(ang), 0.05f, 0.4f + 0.3f * std::sin(kTau * 2 * t),
-             Lit(Hex(0x2a1a14), sky, 0.2f));
+    DrawBird(c, cx + rad * std::cos(ang), cy + rad * 0.4f * std::sin(ang), 0.05f,
+             0.4f + 0.3f * std::sin(kTau * 2 * t), Lit(Hex(0x2a1a14), sky, 0.2f));
   }
 }
 

@@ -45,7 +45,8 @@ void DrawBloom(Canvas& c, float x, float y, float R, const Bloom& b, float rot) 
         const float dx = px - x, dy = py - y;
         const float rr = Len(dx, dy) / cr;
         // Seeds in a spiral, the way the heads hold them.
-        const float spiral = std::sin(std::atan2(dy, dx) * 13 + rr * 40) * std::sin(std::atan2(dy, dx) * 21 - rr * 55);
+        const float spiral =
+            std::sin(std::atan2(dy, dx) * 13 + rr * 40) * std::sin(std::atan2(dy, dx) * 21 - rr * 55);
         const Col k = Mix(Shade(b.centre, 0.25f), b.centre * 0.6f, rr);
         return k * (0.85f + 0.2f * spiral);
       });
@@ -53,22 +54,23 @@ void DrawBloom(Canvas& c, float x, float y, float R, const Bloom& b, float rot) 
 
 void DrawStem(Canvas& c, float x0, float y0, float x1, float y1, float bend, float width, Col col) {
   const float mx = (x0 + x1) / 2 + bend, my = (y0 + y1) / 2;
-  c.Fill(std::min({x0, x1, mx}) - width * 2, std::min(y0, y1), std::max({x0, x1, mx}) + width * 2,
-         std::max(y0, y1),
-         [=](float px, float py) {
-           float d = 1e9f;
-           float ax = x0, ay = y0;
-           for (int i = 1; i <= 6; ++i) {
-             const float u = float(i) / 6;
-             const float bx = (1 - u) * (1 - u) * x0 + 2 * u * (1 - u) * mx + u * u * x1;
-             const float by = (1 - u) * (1 - u) * y0 + 2 * u * (1 - u) * my + u * u * y1;
-             d = std::min(d, SdSegment(px, py, ax, ay, bx, by, width * (1 - 0.3f * u)));
-             ax = bx;
-             ay = by;
-           }
-           return d;
-         },
-         col);
+  c.Fill(
+      std::min({x0, x1, mx}) - width * 2, std::min(y0, y1), std::max({x0, x1, mx}) + width * 2,
+      std::max(y0, y1),
+      [=](float px, float py) {
+        float d = 1e9f;
+        float ax = x0, ay = y0;
+        for (int i = 1; i <= 6; ++i) {
+          const float u = float(i) / 6;
+          const float bx = (1 - u) * (1 - u) * x0 + 2 * u * (1 - u) * mx + u * u * x1;
+          const float by = (1 - u) * (1 - u) * y0 + 2 * u * (1 - u) * my + u * u * y1;
+          d = std::min(d, SdSegment(px, py, ax, ay, bx, by, width * (1 - 0.3f * u)));
+          ax = bx;
+          ay = by;
+        }
+        return d;
+      },
+      col);
 }
 
 void DrawLeaf(Canvas& c, float x, float y, float len, float ang, Col col) {
@@ -90,33 +92,38 @@ void DrawButterfly(Canvas& c, float x, float y, float s, float flap, Col wing) {
   const float open = 0.25f + 0.75f * std::fabs(std::cos(flap));
   for (int side = -1; side <= 1; side += 2) {
     const float wx = x + float(side) * s * 0.45f * open;
-    c.Fill(x - s, y - s, x + s, y + s,
-           [=](float px, float py) {
-             return std::min(SdEllipse(px, py, wx, y - s * 0.25f, s * 0.45f * open + c.pix, s * 0.4f),
-                             SdEllipse(px, py, x + float(side) * s * 0.3f * open, y + s * 0.3f, s * 0.3f * open + c.pix,
-                                       s * 0.28f));
-           },
-           wing);
+    c.Fill(
+        x - s, y - s, x + s, y + s,
+        [=](float px, float py) {
+          return std::min(SdEllipse(px, py, wx, y - s * 0.25f, s * 0.45f * open + c.pix, s * 0.4f),
+                          SdEllipse(px, py, x + float(side) * s * 0.3f * open, y + s * 0.3f,
+                                    s * 0.3f * open + c.pix, s * 0.28f));
+        },
+        wing);
   }
-  c.Fill(x - s * 0.1f, y - s * 0.5f, x + s * 0.1f, y + s * 0.5f,
-         [=](float px, float py) { return SdEllipse(px, py, x, y, s * 0.06f, s * 0.45f); }, Hex(0x2a2230));
+  c.Fill(
+      x - s * 0.1f, y - s * 0.5f, x + s * 0.1f, y + s * 0.5f,
+      [=](float px, float py) { return SdEllipse(px, py, x, y, s * 0.06f, s * 0.45f); }, Hex(0x2a2230));
 }
 
 Bloom RandomBloom(Rng& r, int kind) {
   Bloom b;
   switch (kind) {
     case 0:  // daisy-like: many narrow petals
-      b = {16 + r.below(10), 0.55f, 1, Hsv(r.range(0.0f, 1.0f), r.range(0.0f, 0.25f), 0.98f), Hex(0xf6c230), 0.28f};
+      b = {16 + r.below(10), 0.55f, 1, Hsv(r.range(0.0f, 1.0f), r.range(0.0f, 0.25f), 0.98f),
+           Hex(0xf6c230),    0.28f};
       break;
     case 1:  // five round petals
-      b = {5 + r.below(2), 0.35f, 2, Hsv(r.range(0.85f, 1.1f), r.range(0.45f, 0.8f), 0.95f), Hex(0xffd860), 0.2f};
+      b = {5 + r.below(2), 0.35f, 2, Hsv(r.range(0.85f, 1.1f), r.range(0.45f, 0.8f), 0.95f),
+           Hex(0xffd860),  0.2f};
       break;
     case 2:  // full, rose-like
       b = {7 + r.below(3), 0.25f, 3, Hsv(r.range(0.9f, 1.05f), r.range(0.6f, 0.9f), r.range(0.75f, 0.95f)),
-           Hex(0xa8344a), 0.12f};
+           Hex(0xa8344a),  0.12f};
       break;
     default:  // star petals in blue and violet
-      b = {6 + r.below(3), 0.6f, 2, Hsv(r.range(0.58f, 0.8f), r.range(0.45f, 0.75f), 0.92f), Hex(0xfff2a0), 0.18f};
+      b = {6 + r.below(3), 0.6f, 2, Hsv(r.range(0.58f, 0.8f), r.range(0.45f, 0.75f), 0.92f),
+           Hex(0xfff2a0),  0.18f};
       break;
   }
   return b;
@@ -136,8 +143,8 @@ void DrawFlowers(const Art& a, float t, Canvas& c) {
     for (int i = 0; i < 26; ++i) {
       const float bx = r.uni(), by = r.range(0, c.H * 0.8f), br = r.range(0.03f, 0.11f);
       const float drift = 0.02f * std::sin(kTau * (t + r.uni()));
-      c.Disc(bx + drift, by, br, Shade(Hsv(hue + r.range(-0.15f, 0.15f), 0.3f, 1), 0.3f), r.range(0.15f, 0.35f),
-             br * 0.35f);
+      c.Disc(bx + drift, by, br, Shade(Hsv(hue + r.range(-0.15f, 0.15f), 0.3f, 1), 0.3f),
+             r.range(0.15f, 0.35f), br * 0.35f);
     }
     const int n = 3 + r.below(4);
     const int bloomKind = r.below(4);
@@ -155,13 +162,16 @@ void DrawFlowers(const Art& a, float t, Canvas& c) {
     }
   } else if (kind == 1) {
     // A meadow running back to the hills.
-    const SkyLook sky = SkyFor(a.variant % 2 ? TimeOfDay::Day : a.variant % 4 ? TimeOfDay::Dusk : TimeOfDay::Dawn, r);
+    const SkyLook sky = SkyFor(a.variant % 2   ? TimeOfDay::Day
+                               : a.variant % 4 ? TimeOfDay::Dusk
+                                               : TimeOfDay::Dawn,
+                               r);
     const float hz = r.range(0.4f, 0.95f);
     DrawSky(c, sky, hz);
     DrawSun(c, r.range(0.2f, 0.8f), r.range(0.1f, hz - 0.15f), 0.045f, sky.sun, 0.6f);
     const Noise clouds(a.seed + 1);
-    DrawClouds(c, clouds, 0.04f, hz - 0.05f, t, Col{1, 1, 1}, Mix(sky.mid, sky.top, 0.3f), r.range(0.3f, 0.5f),
-               3.2f);
+    DrawClouds(c, clouds, 0.04f, hz - 0.05f, t, Col{1, 1, 1}, Mix(sky.mid, sky.top, 0.3f),
+               r.range(0.3f, 0.5f), 3.2f);
     const Noise land(a.seed + 2);
     DrawRidge(c, land, hz + 0.03f, 0.08f, 1.5f, 0.1f, r.range(0, 100), Lit(Hex(0x7fa7a0), sky, 0.6f),
               Lit(Hex(0x7fae7a), sky, 0.4f));
@@ -170,8 +180,8 @@ void DrawFlowers(const Art& a, float t, Canvas& c) {
     if (r.chance(0.6f)) {
       // A lone tree on the hill.
       const float tx = r.range(0.1f, 0.9f);
-      DrawRoundTree(c, tx, hz + 0.07f, r.range(0.1f, 0.25f), Lit(Hex(0x3f7f3a), sky, 0.3f), Lit(Hex(0x4a3428), sky, 0.3f),
-                    0.05f * std::sin(kTau * t));
+      DrawRoundTree(c, tx, hz + 0.07f, r.range(0.1f, 0.25f), Lit(Hex(0x3f7f3a), sky, 0.3f),
+                    Lit(Hex(0x4a3428), sky, 0.3f), 0.05f * std::sin(kTau * t));
     }
     const int palette = r.below(3);
     const Col cols[3][3] = {{Hex(0xe8383a), Hex(0xf25a3a), Hex(0xfff2f0)},
@@ -200,7 +210,8 @@ void DrawFlowers(const Art& a, float t, Canvas& c) {
                r.range(0.3f, 0.5f), 2.5f);
     const Noise land(a.seed + 2);
     const float hz = r.range(0.9f, 1.25f);
-    DrawRidge(c, land, hz, 0.05f, 1.2f, 0, r.range(0, 100), Lit(Hex(0x8ab65a), sky, 0.2f), Lit(Hex(0x6a9a40), sky, 0));
+    DrawRidge(c, land, hz, 0.05f, 1.2f, 0, r.range(0, 100), Lit(Hex(0x8ab65a), sky, 0.2f),
+              Lit(Hex(0x6a9a40), sky, 0));
     const float near = r.range(0.7f, 2.0f);
     const int n = std::max(2, int(7 / near) + r.below(2));
     for (int i = 0; i < n; ++i) {

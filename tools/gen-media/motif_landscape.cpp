@@ -8,8 +8,8 @@ namespace {
 enum Season { Spring, Summer, Autumn, Winter };
 
 struct SeasonLook {
-  Col land[4];     // far to near
-  Col crowns[3];   // tree crowns
+  Col land[4];    // far to near
+  Col crowns[3];  // tree crowns
   Col trunk, pine, accent;
 };
 
@@ -18,19 +18,27 @@ SeasonLook LookOf(Season s) {
     case Spring:
       return {{Hex(0x8fb8b0), Hex(0x8cc77c), Hex(0x62b058), Hex(0x4a9a48)},
               {Hex(0x6cbf5c), Hex(0xf3b6cc), Hex(0xfbe3ec)},
-              Hex(0x6b4a3a), Hex(0x2f6a48), Hex(0xffe27a)};
+              Hex(0x6b4a3a),
+              Hex(0x2f6a48),
+              Hex(0xffe27a)};
     case Summer:
       return {{Hex(0x6f9fa6), Hex(0x5f9f4a), Hex(0x4a8c36), Hex(0x3c7a2c)},
               {Hex(0x3f8a34), Hex(0x559c3a), Hex(0x2f7a30)},
-              Hex(0x5a3e2e), Hex(0x24553a), Hex(0xe8c456)};
+              Hex(0x5a3e2e),
+              Hex(0x24553a),
+              Hex(0xe8c456)};
     case Autumn:
       return {{Hex(0xa89c94), Hex(0xc48c4e), Hex(0xb0622e), Hex(0x8a4a26)},
               {Hex(0xe27a2c), Hex(0xd44a2a), Hex(0xf0b43a)},
-              Hex(0x4e3426), Hex(0x3a4a3a), Hex(0xf2c14e)};
+              Hex(0x4e3426),
+              Hex(0x3a4a3a),
+              Hex(0xf2c14e)};
     default:
       return {{Hex(0xc4d0e2), Hex(0xdde6f1), Hex(0xedf2f8), Hex(0xf9fbff)},
               {Hex(0xe9eef5), Hex(0xd5dee9), Hex(0xf2f5fa)},
-              Hex(0x4a3a36), Hex(0x2c474e), Hex(0xffffff)};
+              Hex(0x4a3a36),
+              Hex(0x2c474e),
+              Hex(0xffffff)};
   }
 }
 }  // namespace
@@ -58,7 +66,8 @@ void DrawLandscape(const Art& a, float t, Canvas& c) {
   }
   const Noise clouds(a.seed + 1);
   DrawClouds(c, clouds, r.range(0.02f, 0.12f), hz - r.range(0.0f, 0.12f), t, Mix(sky.sun, Col{1, 1, 1}, 0.5f),
-             Mix(sky.mid, sky.top, 0.35f), r.range(0.25f, 0.55f), r.range(2.2f, 4.5f), sky.night ? 0.3f : 0.92f);
+             Mix(sky.mid, sky.top, 0.35f), r.range(0.25f, 0.55f), r.range(2.2f, 4.5f),
+             sky.night ? 0.3f : 0.92f);
 
   // Birds cross the day sky once a loop.
   if (!sky.night && r.chance(0.6f)) {
@@ -110,7 +119,8 @@ void DrawLandscape(const Art& a, float t, Canvas& c) {
           DrawPine(c, x, y, hgt, Lit(look.pine, sky, far * 0.4f), sway * 0.4f);
         } else {
           const Col crown = look.crowns[r.below(3)];
-          DrawRoundTree(c, x, y, hgt, Lit(crown, sky, far * 0.4f), Lit(look.trunk, sky, far * 0.4f), sway * 0.5f);
+          DrawRoundTree(c, x, y, hgt, Lit(crown, sky, far * 0.4f), Lit(look.trunk, sky, far * 0.4f),
+                        sway * 0.5f);
         }
       }
     }
@@ -132,7 +142,8 @@ void DrawLandscape(const Art& a, float t, Canvas& c) {
       const float near = Clamp01((y - nearBase) / (c.H - nearBase));
       const float x = d.uni();
       const float s = 0.002f + 0.012f * near * near * d.range(0.5f, 1.0f);
-      c.Disc(x + 0.003f * near * std::sin(kTau * t + x * 9), y, s, Lit(cols[d.below(4)], sky, 0.15f * (1 - near)));
+      c.Disc(x + 0.003f * near * std::sin(kTau * t + x * 9), y, s,
+             Lit(cols[d.below(4)], sky, 0.15f * (1 - near)));
     }
   }
   // A tree close by frames one side.
@@ -143,7 +154,8 @@ void DrawLandscape(const Art& a, float t, Canvas& c) {
     if (season == Winter || r.chance(0.3f))
       DrawPine(c, x, c.H + 0.02f, hgt, Lit(look.pine * 0.8f, sky, 0), sway);
     else
-      DrawRoundTree(c, x, c.H + 0.02f, hgt, Lit(look.crowns[r.below(3)], sky, 0), Lit(look.trunk, sky, 0), sway);
+      DrawRoundTree(c, x, c.H + 0.02f, hgt, Lit(look.crowns[r.below(3)], sky, 0), Lit(look.trunk, sky, 0),
+                    sway);
   }
 
   if (season == Autumn) {
@@ -153,13 +165,14 @@ void DrawLandscape(const Art& a, float t, Canvas& c) {
       const float x = x0 + 0.03f * std::sin(kTau * (2 * t + ph));
       const float ang = kTau * (t * 2 + ph);
       const Col col = look.crowns[d.below(3)];
-      c.Fill(x - s * 2, y - s * 2, x + s * 2, y + s * 2,
-             [=](float px, float py) {
-               const float cs = std::cos(ang), sn = std::sin(ang);
-               const float qx = (px - x) * cs - (py - y) * sn, qy = (px - x) * sn + (py - y) * cs;
-               return SdEllipse(qx, qy, 0, 0, s * 1.6f, s * 0.7f);
-             },
-             Lit(col, sky, 0));
+      c.Fill(
+          x - s * 2, y - s * 2, x + s * 2, y + s * 2,
+          [=](float px, float py) {
+            const float cs = std::cos(ang), sn = std::sin(ang);
+            const float qx = (px - x) * cs - (py - y) * sn, qy = (px - x) * sn + (py - y) * cs;
+            return SdEllipse(qx, qy, 0, 0, s * 1.6f, s * 0.7f);
+          },
+          Lit(col, sky, 0));
     }
   }
   if (season == Winter) {

@@ -62,8 +62,8 @@ void DrawMosaic(const Art& a, float t, Canvas& c) {
   const uint32_t* pal = kPalettes[(a.variant * 3 + r.below(8)) % 8];
   Col cols[5];
   for (int i = 0; i < 5; ++i) cols[i] = Hex(pal[i]);
-  Design design{r.below(4), r.range(0.3f, 0.7f), r.range(0.5f, 1.0f), float(5 + r.below(8)), r.range(6, 14),
-                r.range(0.5f, 1.0f), r.range(2, 6)};
+  Design design{r.below(4),     r.range(0.3f, 0.7f), r.range(0.5f, 1.0f), float(5 + r.below(8)),
+                r.range(6, 14), r.range(0.5f, 1.0f), r.range(2, 6)};
   if (design.kind == 2) design.cx = r.range(0.2f, 0.8f), design.horizon = c.H + r.range(-0.1f, 0.2f);
   const Col grout = tiles == 0 ? Hex(0x15121a) : Mix(Hex(0xe8e0d0), cols[0], 0.3f);
   // Light glides over the tiles once a loop, along a slant.
@@ -157,7 +157,8 @@ void DrawMosaic(const Art& a, float t, Canvas& c) {
       const float dd = (diag ? std::fabs(fx - fy) : std::fabs(fx + fy - 1)) * size * 0.7071f;
       const float edge = std::min(ex, dd);
       float shade;
-      const int slot = design.Slot((float(i) + (upper ? 0.66f : 0.33f)) * size, (float(j) + (upper ? 0.33f : 0.66f)) * size, shade);
+      const int slot = design.Slot((float(i) + (upper ? 0.66f : 0.33f)) * size,
+                                   (float(j) + (upper ? 0.33f : 0.66f)) * size, shade);
       const uint32_t h = Hash2(i * 2 + (upper ? 1 : 0), j, a.seed + 3);
       Col k = cols[(slot + (upper ? 1 : 0)) % 5] * (0.9f + 0.12f * Unit(h) + shade);
       k = k + Col{1, 1, 1} * (0.22f * sheen(x, y));

@@ -7,8 +7,8 @@ namespace genmedia {
 
 void DrawPolarLights(const Art& a, float t, Canvas& c) {
   Rng r(a.seed);
-  static const uint32_t kGlow[4][2] = {{0x4dff9a, 0x7a5cff}, {0x5cffc8, 0x3a8cff}, {0xff6ad0, 0x8a5cff},
-                                      {0x9aff5c, 0xff5c8a}};
+  static const uint32_t kGlow[4][2] = {
+      {0x4dff9a, 0x7a5cff}, {0x5cffc8, 0x3a8cff}, {0xff6ad0, 0x8a5cff}, {0x9aff5c, 0xff5c8a}};
   const int pal = (a.variant + r.below(2)) % 4;
   const Col low = Hex(kGlow[pal][0]), high = Hex(kGlow[pal][1]);
   SkyLook sky = SkyFor(TimeOfDay::Night, r);
@@ -27,7 +27,8 @@ void DrawPolarLights(const Art& a, float t, Canvas& c) {
     const float x0 = r.range(-0.2f, 0.3f), x1 = r.range(0.7f, 1.2f);
     // The rays depend on x alone: once per column.
     std::vector<float> rayAt(size_t(c.w));
-    for (int i = 0; i < c.w; ++i) rayAt[size_t(i)] = 0.45f + 0.55f * rays.loop((i + 0.5f) * c.pix * 30 + float(k) * 7, float(k), 2, t, 2);
+    for (int i = 0; i < c.w; ++i)
+      rayAt[size_t(i)] = 0.45f + 0.55f * rays.loop((i + 0.5f) * c.pix * 30 + float(k) * 7, float(k), 2, t, 2);
     c.Each(0, 0, 1, base + a1 + a2 + std::fabs(tilt) * 0.5f + 0.02f, [&](float x, float y, Col& p) {
       const float edge = base + tilt * (x - 0.5f) + a1 * std::sin(x * f1 + p1 + kTau * t) +
                          a2 * std::sin(x * f2 + p2 - kTau * 2 * t);
@@ -48,8 +49,8 @@ void DrawPolarLights(const Art& a, float t, Canvas& c) {
   const bool lake = r.chance(0.55f);
   const Col snow = Mix(Hex(0xdfe6f8), low, 0.15f) * 0.62f;
   const float off1 = r.range(0, 100), off2 = r.range(0, 100);
-  DrawRidge(c, land, hz, r.range(0.05f, 0.14f), r.range(1.5f, 3.0f), r.range(0.2f, 0.7f), off1, snow * 0.8f, snow * 0.6f,
-            0, {}, 0.5f, r.chance(0.5f) ? 1.0f : -1.0f);
+  DrawRidge(c, land, hz, r.range(0.05f, 0.14f), r.range(1.5f, 3.0f), r.range(0.2f, 0.7f), off1, snow * 0.8f,
+            snow * 0.6f, 0, {}, 0.5f, r.chance(0.5f) ? 1.0f : -1.0f);
   const int trees = 20 + r.below(30);
   const Col fir = Hex(0x060a12);
   for (int i = 0; i < trees; ++i) {
@@ -74,22 +75,31 @@ void DrawPolarLights(const Art& a, float t, Canvas& c) {
     // A cabin with its window lit.
     const float cx = r.range(0.15f, 0.85f), cy = RidgeHeight(land, cx, front, 0.04f, 1.2f, 0, off2) + 0.02f;
     const float s = r.range(0.05f, 0.08f);
-    c.Fill(cx - s * 1.3f, cy - s * 1.6f, cx + s * 1.3f, cy,
-           [=](float px, float py) {
-             return std::min(SdBox(px, py, cx, cy - s * 0.45f, s, s * 0.45f),
-                             SdTriangle(px, py, cx - s * 1.2f, cy - s * 0.85f, cx + s * 1.2f, cy - s * 0.85f, cx, cy - s * 1.5f));
-           },
-           Hex(0x0a0c14));
-    c.Fill(cx - s * 1.25f, cy - s * 1.6f, cx + s * 1.25f, cy - s * 0.8f,
-           [=](float px, float py) {
-             return std::fabs(SdTriangle(px, py, cx - s * 1.2f, cy - s * 0.85f, cx + s * 1.2f, cy - s * 0.85f, cx, cy - s * 1.5f) + s * 0.03f) - s * 0.04f;
-           },
-           snow * 1.3f);
+    c.Fill(
+        cx - s * 1.3f, cy - s * 1.6f, cx + s * 1.3f, cy,
+        [=](float px, float py) {
+          return std::min(SdBox(px, py, cx, cy - s * 0.45f, s, s * 0.45f),
+                          SdTriangle(px, py, cx - s * 1.2f, cy - s * 0.85f, cx + s * 1.2f, cy - s * 0.85f, cx,
+                                     cy - s * 1.5f));
+        },
+        Hex(0x0a0c14));
+    c.Fill(
+        cx - s * 1.25f, cy - s * 1.6f, cx + s * 1.25f, cy - s * 0.8f,
+        [=](float px, float py) {
+          return std::fabs(SdTriangle(px, py, cx - s * 1.2f, cy - s * 0.85f, cx + s * 1.2f, cy - s * 0.85f,
+                                      cx, cy - s * 1.5f) +
+                           s * 0.03f) -
+                 s * 0.04f;
+        },
+        snow * 1.3f);
     const float flicker = 0.9f + 0.1f * std::sin(kTau * 3 * t);
     c.Glow(cx + s * 0.4f, cy - s * 0.45f, s * 1.5f, Hex(0xffb050) * 0.5f, flicker);
-    c.Fill(cx + s * 0.2f, cy - s * 0.65f, cx + s * 0.6f, cy - s * 0.25f,
-           [=](float px, float py) { return SdBox(px, py, cx + s * 0.4f, cy - s * 0.45f, s * 0.16f, s * 0.16f); },
-           Hex(0xffd080) * flicker);
+    c.Fill(
+        cx + s * 0.2f, cy - s * 0.65f, cx + s * 0.6f, cy - s * 0.25f,
+        [=](float px, float py) {
+          return SdBox(px, py, cx + s * 0.4f, cy - s * 0.45f, s * 0.16f, s * 0.16f);
+        },
+        Hex(0xffd080) * flicker);
   }
 }
 

@@ -12,25 +12,30 @@ void DrawBoat(Canvas& c, float x, float y, float s, float tilt, Col hull, Col sa
     qy = -(px - x) * sn + (py - y) * cs;
   };
   const float b = s * 1.3f;
-  c.Fill(x - b, y - b * 1.6f, x + b, y + b * 0.4f,
-         [=](float px, float py) {
-           float qx, qy;
-           local(px, py, qx, qy);
-           // Hull: a box with its lower corners cut, under a mast and two sails.
-           float d = std::max(SdBox(qx, qy, 0, s * 0.08f, s * 0.6f, s * 0.09f), qy - s * 0.17f + std::fabs(qx) * 0.25f);
-           d = std::min(d, SdSegment(qx, qy, 0, 0, 0, -s * 1.25f, s * 0.018f));
-           return d;
-         },
-         hull);
-  c.Fill(x - b, y - b * 1.6f, x + b, y + b * 0.4f,
-         [=](float px, float py) {
-           float qx, qy;
-           local(px, py, qx, qy);
-           const float main = SdTriangle(qx, qy, s * 0.03f, -s * 1.2f, s * 0.03f, -s * 0.08f, s * 0.55f, -s * 0.1f);
-           const float jib = SdTriangle(qx, qy, -s * 0.03f, -s * 1.1f, -s * 0.03f, -s * 0.1f, -s * 0.45f, -s * 0.1f);
-           return std::min(main, jib);
-         },
-         sail);
+  c.Fill(
+      x - b, y - b * 1.6f, x + b, y + b * 0.4f,
+      [=](float px, float py) {
+        float qx, qy;
+        local(px, py, qx, qy);
+        // Hull: a box with its lower corners cut, under a mast and two sails.
+        float d = std::max(SdBox(qx, qy, 0, s * 0.08f, s * 0.6f, s * 0.09f),
+                           qy - s * 0.17f + std::fabs(qx) * 0.25f);
+        d = std::min(d, SdSegment(qx, qy, 0, 0, 0, -s * 1.25f, s * 0.018f));
+        return d;
+      },
+      hull);
+  c.Fill(
+      x - b, y - b * 1.6f, x + b, y + b * 0.4f,
+      [=](float px, float py) {
+        float qx, qy;
+        local(px, py, qx, qy);
+        const float main =
+            SdTriangle(qx, qy, s * 0.03f, -s * 1.2f, s * 0.03f, -s * 0.08f, s * 0.55f, -s * 0.1f);
+        const float jib =
+            SdTriangle(qx, qy, -s * 0.03f, -s * 1.1f, -s * 0.03f, -s * 0.1f, -s * 0.45f, -s * 0.1f);
+        return std::min(main, jib);
+      },
+      sail);
 }
 
 void DrawLighthouse(Canvas& c, float x, float y, float s, float t, const SkyLook& sky, bool lit) {
@@ -40,7 +45,8 @@ void DrawLighthouse(Canvas& c, float x, float y, float s, float t, const SkyLook
       x - s * 0.2f, y - s, x + s * 0.2f, y,
       [=](float px, float py) {
         const float f = (y - py) / s;
-        return std::max(std::fabs(px - x) - s * (0.14f - 0.05f * f), std::fabs(py - (y - s * 0.5f)) - s * 0.5f);
+        return std::max(std::fabs(px - x) - s * (0.14f - 0.05f * f),
+                        std::fabs(py - (y - s * 0.5f)) - s * 0.5f);
       },
       [=](float px, float py) {
         const int band = int((y - py) / (s * 0.2f));
@@ -48,12 +54,17 @@ void DrawLighthouse(Canvas& c, float x, float y, float s, float t, const SkyLook
         return (band % 2 ? red : white) * (0.75f + 0.25f * side);
       });
   const float ly = y - s * 1.08f;
-  c.Fill(x - s * 0.12f, ly - s * 0.1f, x + s * 0.12f, ly + s * 0.1f,
-         [=](float px, float py) { return SdBox(px, py, x, ly, s * 0.08f, s * 0.08f); },
-         lit ? Hex(0xfff3b0) : Lit(Hex(0xcfe3ea), sky, 0));
-  c.Fill(x - s * 0.14f, ly - s * 0.25f, x + s * 0.14f, ly - s * 0.06f,
-         [=](float px, float py) { return SdTriangle(px, py, x - s * 0.13f, ly - s * 0.07f, x + s * 0.13f, ly - s * 0.07f, x, ly - s * 0.22f); },
-         Lit(Hex(0x3a3a44), sky, 0));
+  c.Fill(
+      x - s * 0.12f, ly - s * 0.1f, x + s * 0.12f, ly + s * 0.1f,
+      [=](float px, float py) { return SdBox(px, py, x, ly, s * 0.08f, s * 0.08f); },
+      lit ? Hex(0xfff3b0) : Lit(Hex(0xcfe3ea), sky, 0));
+  c.Fill(
+      x - s * 0.14f, ly - s * 0.25f, x + s * 0.14f, ly - s * 0.06f,
+      [=](float px, float py) {
+        return SdTriangle(px, py, x - s * 0.13f, ly - s * 0.07f, x + s * 0.13f, ly - s * 0.07f, x,
+                          ly - s * 0.22f);
+      },
+      Lit(Hex(0x3a3a44), sky, 0));
   if (!lit) return;
   // The beam turns once a loop; it is brightest when it sweeps towards us.
   const float ang = kTau * t;
@@ -98,17 +109,18 @@ void DrawSeascape(const Art& a, float t, Canvas& c) {
   const int islands = r.below(3);
   for (int i = 0; i < islands; ++i) {
     const float ix = r.uni(), iw = r.range(0.08f, 0.25f), ih = r.range(0.015f, 0.05f);
-    c.Fill(ix - iw, hz - ih, ix + iw, hz + 0.002f,
-           [=](float px, float py) { return std::max(SdEllipse(px, py, ix, hz, iw, ih), py - hz); },
-           Lit(Hex(0x50607a), sky, 0.6f));
+    c.Fill(
+        ix - iw, hz - ih, ix + iw, hz + 0.002f,
+        [=](float px, float py) { return std::max(SdEllipse(px, py, ix, hz, iw, ih), py - hz); },
+        Lit(Hex(0x50607a), sky, 0.6f));
   }
 
   // The sea: the sky's colour near the horizon, deep water in front, travelling waves, the sun's
   // glitter below the sun.
-  const Col deep = time == TimeOfDay::Day     ? Hex(0x15507e)
-                   : time == TimeOfDay::Dawn  ? Hex(0x3b4a7c)
-                   : time == TimeOfDay::Dusk  ? Hex(0x33284f)
-                                              : Hex(0x0a1430);
+  const Col deep = time == TimeOfDay::Day    ? Hex(0x15507e)
+                   : time == TimeOfDay::Dawn ? Hex(0x3b4a7c)
+                   : time == TimeOfDay::Dusk ? Hex(0x33284f)
+                                             : Hex(0x0a1430);
   const Col far = Mix(sky.low, deep, 0.35f);
   const float glitterW = r.range(0.02f, 0.05f);
   const Col sparkle = Mix(sky.sun, Col{1, 1, 1}, 0.3f);
@@ -166,12 +178,16 @@ void DrawSeascape(const Art& a, float t, Canvas& c) {
     for (int i = 0; i < rocks; ++i) {
       const float rx = r.uni(), ry = hz + r.range(0.1f, 0.35f) * (c.H - hz), rs = 0.01f + 0.05f * (ry - hz);
       const float foam = 0.5f + 0.5f * std::sin(kTau * (t * 2 + rx));
-      c.Fill(rx - rs * 2.5f, ry - rs * 1.5f, rx + rs * 2.5f, ry + rs * 0.3f,
-             [=](float px, float py) { return std::max(SdEllipse(px, py, rx, ry, rs * 2, rs * 1.2f), py - ry); },
-             Lit(Hex(0x3a3c48), sky, 0.2f));
-      c.Fill(rx - rs * 2.8f, ry - rs * 0.3f, rx + rs * 2.8f, ry + rs * 0.4f,
-             [=](float px, float py) { return SdEllipse(px, py, rx, ry + rs * 0.05f, rs * (2.2f + 0.4f * foam), rs * 0.18f); },
-             Lit(Hex(0xf4f6f8), sky, 0.1f), 0.7f);
+      c.Fill(
+          rx - rs * 2.5f, ry - rs * 1.5f, rx + rs * 2.5f, ry + rs * 0.3f,
+          [=](float px, float py) { return std::max(SdEllipse(px, py, rx, ry, rs * 2, rs * 1.2f), py - ry); },
+          Lit(Hex(0x3a3c48), sky, 0.2f));
+      c.Fill(
+          rx - rs * 2.8f, ry - rs * 0.3f, rx + rs * 2.8f, ry + rs * 0.4f,
+          [=](float px, float py) {
+            return SdEllipse(px, py, rx, ry + rs * 0.05f, rs * (2.2f + 0.4f * foam), rs * 0.18f);
+          },
+          Lit(Hex(0xf4f6f8), sky, 0.1f), 0.7f);
     }
   }
   if (boats) {
@@ -216,7 +232,9 @@ void DrawSeascape(const Art& a, float t, Canvas& c) {
     const Col sand = Lit(Hex(0xe9cf9f), sky, 0), wet = Lit(Hex(0xb99a72), sky, 0);
     c.Paint(
         0, by - 0.1f, 1, c.H,
-        [=](float px, float py) { return by + tiltB * (px - 0.5f) + 0.03f * (shore.fbm(px * 3, 1, 3) - 0.5f) - py; },
+        [=](float px, float py) {
+          return by + tiltB * (px - 0.5f) + 0.03f * (shore.fbm(px * 3, 1, 3) - 0.5f) - py;
+        },
         [=](float px, float py) {
           const float e = by + tiltB * (px - 0.5f);
           return Mix(wet, sand, Smooth(0, 0.05f, py - e)) * (0.95f + 0.1f * shore.at(px * 200, py * 200));

@@ -36,10 +36,13 @@ void DrawSpace(const Art& a, float t, Canvas& c) {
   const int scene = (a.variant + a.variant / 4) % 4;  // 0 ringed giant, 1 blue world, 2 galaxy, 3 world rise
   const float hue = r.uni();
   const Col deep = Hsv(hue, 0.7f, 0.08f), deep2 = Hsv(hue + 0.15f, 0.6f, 0.16f);
-  c.All([&](float x, float y, Col& p) { p = Mix(deep, deep2, Clamp01(0.5f + 0.5f * std::sin(x * 2 + y * 1.5f + hue * 6))); });
+  c.All([&](float x, float y, Col& p) {
+    p = Mix(deep, deep2, Clamp01(0.5f + 0.5f * std::sin(x * 2 + y * 1.5f + hue * 6)));
+  });
   // Nebula: warped clouds in two colours, slowly drifting through the loop.
   const Noise neb(a.seed + 1);
-  const Col n1 = Hsv(hue + r.range(0.0f, 0.15f), 0.75f, 0.9f), n2 = Hsv(hue + r.range(0.35f, 0.6f), 0.7f, 0.85f);
+  const Col n1 = Hsv(hue + r.range(0.0f, 0.15f), 0.75f, 0.9f),
+            n2 = Hsv(hue + r.range(0.35f, 0.6f), 0.7f, 0.85f);
   const float amount = scene == 2 ? 0.35f : r.range(0.45f, 0.9f);
   const float ns = r.range(1.5f, 3.0f);
   c.Field<Col>(
@@ -59,7 +62,8 @@ void DrawSpace(const Art& a, float t, Canvas& c) {
   if (scene == 0) {
     const float R = r.range(0.2f, 0.38f), x = r.range(0.3f, 0.7f), y = r.range(0.45f, 1.05f);
     const float tilt = r.range(-0.45f, 0.45f), squash = r.range(0.18f, 0.38f);
-    const Col b1 = Hsv(r.range(0.05f, 0.12f), r.range(0.3f, 0.6f), 0.9f), b2 = Hsv(r.range(0.0f, 0.6f), 0.35f, 0.7f);
+    const Col b1 = Hsv(r.range(0.05f, 0.12f), r.range(0.3f, 0.6f), 0.9f),
+              b2 = Hsv(r.range(0.0f, 0.6f), 0.35f, 0.7f);
     const float cs = std::cos(tilt), sn = std::sin(tilt);
     // Ring as a band of the ellipse; the back half first, then the planet, then the front.
     auto ring = [=](float px, float py, bool front) {
@@ -68,7 +72,8 @@ void DrawSpace(const Art& a, float t, Canvas& c) {
       if ((qy > 0) != front) return 0.0f;
       if (rr < 1.35f || rr > 2.3f) return 0.0f;
       const float bands = 0.55f + 0.45f * std::sin(rr * 40) * std::sin(rr * 13 + 1);
-      return bands * Smooth(1.35f, 1.45f, rr) * Smooth(2.3f, 2.1f, rr) * (rr > 1.8f && rr < 1.86f ? 0.2f : 1.0f);
+      return bands * Smooth(1.35f, 1.45f, rr) * Smooth(2.3f, 2.1f, rr) *
+             (rr > 1.8f && rr < 1.86f ? 0.2f : 1.0f);
     };
     const Col ringCol = Mix(b1, Col{1, 1, 1}, 0.3f);
     c.Each(x - R * 2.4f, y - R * 2.4f, x + R * 2.4f, y + R * 2.4f, [&](float px, float py, Col& p) {
@@ -103,7 +108,8 @@ void DrawSpace(const Art& a, float t, Canvas& c) {
     const float mr = R * r.range(0.12f, 0.22f), ang = r.uni() * kTau;
     const float mx = x + std::cos(ang) * R * 1.8f, my = y - std::fabs(std::sin(ang)) * R * 1.5f;
     DrawSphere(
-        c, mx, my, mr, lx, ly, 0, [&](float u, float v, float) {
+        c, mx, my, mr, lx, ly, 0,
+        [&](float u, float v, float) {
           return Hex(0xb0aca4) * (0.8f + 0.3f * surf.fbmWrap(u, v + 70, 4, 8));
         },
         Col{0.2f, 0.2f, 0.2f});
@@ -114,19 +120,21 @@ void DrawSpace(const Art& a, float t, Canvas& c) {
     const float wind = r.range(2.5f, 4.5f);
     const Col coreCol = Hex(0xfff0d0), armCol = Mix(n2, Hex(0xa0c8ff), 0.5f);
     const float cs = std::cos(tilt), sn = std::sin(tilt);
-    c.Each(x - size * 1.3f, y - size * 1.3f, x + size * 1.3f, y + size * 1.3f, [&](float px, float py, Col& p) {
-      const float qx = (px - x) * cs + (py - y) * sn, qy = (-(px - x) * sn + (py - y) * cs) / squash;
-      const float rr = Len(qx, qy) / size;
-      if (rr > 1.2f) return;
-      const float ang = std::atan2(qy, qx);
-      const float spiral = std::cos(arms * (ang - wind * std::log(rr + 0.05f)));
-      // A wave of light runs out along the arms once a loop.
-      const float wave = 0.85f + 0.15f * std::sin(kTau * t - rr * 9);
-      const float armK = std::pow(0.5f + 0.5f * spiral, 3.0f) * std::exp(-rr * 2.2f) * wave;
-      const float dust = surf.fbm(qx * 18 + 5, qy * 18, 3);
-      const float core = std::exp(-rr * rr * 60);
-      p = p + armCol * (armK * (0.6f + 0.8f * dust) * 0.9f) + coreCol * (core * 1.2f + std::exp(-rr * 6) * 0.25f);
-    });
+    c.Each(x - size * 1.3f, y - size * 1.3f, x + size * 1.3f, y + size * 1.3f,
+           [&](float px, float py, Col& p) {
+             const float qx = (px - x) * cs + (py - y) * sn, qy = (-(px - x) * sn + (py - y) * cs) / squash;
+             const float rr = Len(qx, qy) / size;
+             if (rr > 1.2f) return;
+             const float ang = std::atan2(qy, qx);
+             const float spiral = std::cos(arms * (ang - wind * std::log(rr + 0.05f)));
+             // A wave of light runs out along the arms once a loop.
+             const float wave = 0.85f + 0.15f * std::sin(kTau * t - rr * 9);
+             const float armK = std::pow(0.5f + 0.5f * spiral, 3.0f) * std::exp(-rr * 2.2f) * wave;
+             const float dust = surf.fbm(qx * 18 + 5, qy * 18, 3);
+             const float core = std::exp(-rr * rr * 60);
+             p = p + armCol * (armK * (0.6f + 0.8f * dust) * 0.9f) +
+                 coreCol * (core * 1.2f + std::exp(-rr * 6) * 0.25f);
+           });
   } else {
     // A world rises over a cratered horizon.
     const float R = r.range(0.12f, 0.25f), x = r.range(0.3f, 0.7f);
@@ -140,7 +148,8 @@ void DrawSpace(const Art& a, float t, Canvas& c) {
         },
         Mix(w1, Col{1, 1, 1}, 0.5f));
     const Noise ground(a.seed + 3);
-    DrawRidge(c, ground, hzn, 0.03f, 3, 0.6f, r.range(0, 50), Hex(0x8a8680), Hex(0x3a3834), 0, {}, 0.6f, lx > 0 ? 1 : -1);
+    DrawRidge(c, ground, hzn, 0.03f, 3, 0.6f, r.range(0, 50), Hex(0x8a8680), Hex(0x3a3834), 0, {}, 0.6f,
+              lx > 0 ? 1 : -1);
     for (int i = 0; i < 18; ++i) {
       const float cy = hzn + 0.03f + (c.H - hzn) * std::pow(r.uni(), 1.3f);
       const float near = (cy - hzn) / (c.H - hzn);

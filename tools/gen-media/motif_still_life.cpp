@@ -29,7 +29,8 @@ Col Lambert(Col base, float nx, float ny, float nz, const Light& l, Col lightCol
 float Profile(Thing k, float u) {
   switch (k) {
     case Vase:
-      return u < 0.06f ? 0.45f : 0.32f + 0.68f * std::pow(std::sin(kPi * (0.1f + 0.72f * (u - 0.06f) / 0.94f)), 1.5f);
+      return u < 0.06f ? 0.45f
+                       : 0.32f + 0.68f * std::pow(std::sin(kPi * (0.1f + 0.72f * (u - 0.06f) / 0.94f)), 1.5f);
     case Bottle:
       return u < 0.35f ? 0.28f : u < 0.5f ? 0.28f + 0.72f * Smooth(0.35f, 0.5f, u) : 1.0f;
     case Jug:
@@ -94,7 +95,8 @@ void DrawStillLife(const Art& a, float t, Canvas& c) {
   };
   std::vector<Item> items;
   const int n = 3 + r.below(3);
-  static const uint32_t kGlaze[8] = {0x2f5f8a, 0xb8462e, 0x3f7a5a, 0xe0c080, 0x6a3f8a, 0xd8d0c0, 0x2a6a70, 0xc89030};
+  static const uint32_t kGlaze[8] = {0x2f5f8a, 0xb8462e, 0x3f7a5a, 0xe0c080,
+                                     0x6a3f8a, 0xd8d0c0, 0x2a6a70, 0xc89030};
   for (int i = 0; i < n; ++i) {
     Item it;
     it.kind = Thing(r.below(kThings));
@@ -120,15 +122,21 @@ void DrawStillLife(const Art& a, float t, Canvas& c) {
     c.Paint(
         x - sh * 3, b - s * 0.5f, x + sh * 3, b + s * 0.5f,
         [=](float px, float py) { return SdEllipse(px, py, x - side * sh * 0.9f, b, sh * 1.5f, s * 0.2f); },
-        [](float, float) { return Col{0, 0, 0}; }, 0.35f, s * 0.25f);
+        [](float, float) {
+          return Col{0, 0, 0};
+        },
+        0.35f, s * 0.25f);
     switch (it.kind) {
       case Vase:
       case Bottle:
       case Jug:
       case Cup:
       case Candle: {
-        const float hgt = it.kind == Bottle ? s * 4.2f : it.kind == Vase ? s * 3.0f : it.kind == Jug ? s * 2.4f
-                          : it.kind == Cup ? s * 1.1f : s * 2.6f;
+        const float hgt = it.kind == Bottle ? s * 4.2f
+                          : it.kind == Vase ? s * 3.0f
+                          : it.kind == Jug  ? s * 2.4f
+                          : it.kind == Cup  ? s * 1.1f
+                                            : s * 2.6f;
         const float R = it.kind == Candle ? s * 0.3f : it.kind == Cup ? s * 0.75f : s;
         const float top = b - hgt;
         const Thing k = it.kind;
@@ -154,28 +162,32 @@ void DrawStillLife(const Art& a, float t, Canvas& c) {
         if (k == Jug || k == Cup) {
           // Its handle, on the far side from the light.
           const float hx = x - side * R * 1.05f, hy = top + hgt * 0.45f, hr = hgt * 0.22f;
-          c.Fill(hx - hr * 1.3f, hy - hr * 1.3f, hx + hr * 1.3f, hy + hr * 1.3f,
-                 [=](float px, float py) {
-                   return std::max(std::fabs(SdCircle(px, py, hx, hy, hr)) - hr * 0.18f, R * 0.85f - std::fabs(px - x));
-                 },
-                 it.col * 0.7f);
+          c.Fill(
+              hx - hr * 1.3f, hy - hr * 1.3f, hx + hr * 1.3f, hy + hr * 1.3f,
+              [=](float px, float py) {
+                return std::max(std::fabs(SdCircle(px, py, hx, hy, hr)) - hr * 0.18f,
+                                R * 0.85f - std::fabs(px - x));
+              },
+              it.col * 0.7f);
         }
         if (k == Candle) {
           // The flame flickers; its light warms the wall.
           const float flick = 0.85f + 0.1f * std::sin(kTau * 5 * t) + 0.05f * std::sin(kTau * 11 * t);
           const float fx = x + 0.004f * std::sin(kTau * 3 * t), fy = top - s * 0.35f;
           c.Glow(fx, fy, s * 6 * flick, Hex(0xffa040) * 0.25f, 1);
-          c.Fill(fx - s * 0.2f, fy - s * 0.6f, fx + s * 0.2f, fy + s * 0.2f,
-                 [=](float px, float py) {
-                   return SmoothMin(SdCircle(px, py, fx, fy, s * 0.11f),
-                                    SdTriangle(px, py, fx - s * 0.1f, fy, fx + s * 0.1f, fy,
-                                               fx + 0.01f * std::sin(kTau * 4 * t), fy - s * 0.45f * flick),
-                                    s * 0.05f);
-                 },
-                 Hex(0xfff0b0));
-          c.Fill(x - s * 0.05f, top - s * 0.15f, x + s * 0.05f, top,
-                 [=](float px, float py) { return SdSegment(px, py, x, top, x, top - s * 0.12f, s * 0.02f); },
-                 Hex(0x201810));
+          c.Fill(
+              fx - s * 0.2f, fy - s * 0.6f, fx + s * 0.2f, fy + s * 0.2f,
+              [=](float px, float py) {
+                return SmoothMin(SdCircle(px, py, fx, fy, s * 0.11f),
+                                 SdTriangle(px, py, fx - s * 0.1f, fy, fx + s * 0.1f, fy,
+                                            fx + 0.01f * std::sin(kTau * 4 * t), fy - s * 0.45f * flick),
+                                 s * 0.05f);
+              },
+              Hex(0xfff0b0));
+          c.Fill(
+              x - s * 0.05f, top - s * 0.15f, x + s * 0.05f, top,
+              [=](float px, float py) { return SdSegment(px, py, x, top, x, top - s * 0.12f, s * 0.02f); },
+              Hex(0x201810));
         }
         break;
       }
@@ -183,13 +195,16 @@ void DrawStillLife(const Art& a, float t, Canvas& c) {
         const float R = s * 1.5f, top = b - R * 0.7f;
         // Fruit in it first, the bowl's front over them.
         for (int f = 0; f < 3; ++f) {
-          const float fx = x + (float(f) - 1) * R * 0.55f, fr = R * 0.38f, fy = top + fr * 0.1f - (f == 1 ? fr * 0.5f : 0);
+          const float fx = x + (float(f) - 1) * R * 0.55f, fr = R * 0.38f,
+                      fy = top + fr * 0.1f - (f == 1 ? fr * 0.5f : 0);
           const Col fc = f == 1 ? Hex(0xf08a24) : f == 0 ? Hex(0xc8302a) : Hex(0xf2d648);
           c.Paint(
-              fx - fr, fy - fr, fx + fr, fy + fr, [=](float px, float py) { return SdCircle(px, py, fx, fy, fr); },
+              fx - fr, fy - fr, fx + fr, fy + fr,
+              [=](float px, float py) { return SdCircle(px, py, fx, fy, fr); },
               [=](float px, float py) {
                 const float nx = (px - fx) / fr, ny = (py - fy) / fr;
-                return Lambert(fc, nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), light, lightCol, 0.5f);
+                return Lambert(fc, nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), light, lightCol,
+                               0.5f);
               });
         }
         c.Paint(
@@ -197,7 +212,8 @@ void DrawStillLife(const Art& a, float t, Canvas& c) {
             [=](float px, float py) { return std::max(SdEllipse(px, py, x, top, R, R * 0.7f), top - py); },
             [=](float px, float py) {
               const float nx = (px - x) / R, ny = (py - top) / (R * 0.7f);
-              return Lambert(it.col, nx, ny * 0.5f, std::sqrt(std::max(0.0f, 1 - nx * nx)), light, lightCol, 0.7f);
+              return Lambert(it.col, nx, ny * 0.5f, std::sqrt(std::max(0.0f, 1 - nx * nx)), light, lightCol,
+                             0.7f);
             });
         break;
       }
@@ -211,18 +227,24 @@ void DrawStillLife(const Art& a, float t, Canvas& c) {
             [=](float px, float py) {
               if (lemon) return SdEllipse(px, py, x, fy, fr * 1.25f, fr * 0.85f);
               const float d = SdCircle(px, py, x, fy, fr);
-              return pear ? SmoothMin(d, SdCircle(px, py, x + fr * 0.1f, fy - fr * 0.9f, fr * 0.6f), fr * 0.4f) : d;
+              return pear
+                         ? SmoothMin(d, SdCircle(px, py, x + fr * 0.1f, fy - fr * 0.9f, fr * 0.6f), fr * 0.4f)
+                         : d;
             },
             [=](float px, float py) {
               const float nx = Clamp01((px - x) / fr * 0.5f + 0.5f) * 2 - 1;
               const float ny = Clamp01((py - fy) / fr * 0.5f + 0.5f) * 2 - 1;
-              return Lambert(it.col, nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), light, lightCol, 0.45f);
+              return Lambert(it.col, nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)), light,
+                             lightCol, 0.45f);
             });
         if (!lemon) {
           const float sx = x + (pear ? fr * 0.15f : 0), sy = fy - (pear ? fr * 1.45f : fr * 0.9f);
-          c.Fill(sx - fr * 0.3f, sy - fr * 0.4f, sx + fr * 0.3f, sy + fr * 0.1f,
-                 [=](float px, float py) { return SdSegment(px, py, sx, sy, sx + fr * 0.12f, sy - fr * 0.3f, fr * 0.05f); },
-                 Hex(0x4a3020));
+          c.Fill(
+              sx - fr * 0.3f, sy - fr * 0.4f, sx + fr * 0.3f, sy + fr * 0.1f,
+              [=](float px, float py) {
+                return SdSegment(px, py, sx, sy, sx + fr * 0.12f, sy - fr * 0.3f, fr * 0.05f);
+              },
+              Hex(0x4a3020));
         }
         break;
       }

@@ -12,8 +12,10 @@ void DrawFish(Canvas& c, float x, float y, float s, float dir, float wag, Col bo
       [=](float px, float py) {
         const float qx = (px - x) * dir, qy = py - y;
         float d = SdEllipse(qx, qy, 0, 0, s * 0.62f, s * 0.32f);
-        d = std::min(d, SdTriangle(qx, qy, -s * 0.5f, 0, -s * 1.0f, -s * (0.35f - tail), -s * 1.0f, s * (0.35f + tail)));
-        d = std::min(d, SdTriangle(qx, qy, -s * 0.1f, -s * 0.25f, s * 0.2f, -s * 0.28f, -s * 0.2f, -s * 0.5f));
+        d = std::min(d, SdTriangle(qx, qy, -s * 0.5f, 0, -s * 1.0f, -s * (0.35f - tail), -s * 1.0f,
+                                   s * (0.35f + tail)));
+        d = std::min(d,
+                     SdTriangle(qx, qy, -s * 0.1f, -s * 0.25f, s * 0.2f, -s * 0.28f, -s * 0.2f, -s * 0.5f));
         return d;
       },
       [=](float px, float py) {
@@ -31,8 +33,9 @@ void DrawFish(Canvas& c, float x, float y, float s, float dir, float wag, Col bo
 void DrawCoral(Canvas& c, Rng& r, float x, float y, float len, float ang, int depth, Col col, float sway) {
   const float ex = x + std::cos(ang) * len + sway * len, ey = y + std::sin(ang) * len;
   const float th = std::max(len * 0.12f, c.pix * 0.8f);
-  c.Fill(std::min(x, ex) - th, std::min(y, ey) - th, std::max(x, ex) + th, std::max(y, ey) + th,
-         [=](float px, float py) { return SdSegment(px, py, x, y, ex, ey, th); }, col);
+  c.Fill(
+      std::min(x, ex) - th, std::min(y, ey) - th, std::max(x, ex) + th, std::max(y, ey) + th,
+      [=](float px, float py) { return SdSegment(px, py, x, y, ex, ey, th); }, col);
   if (depth == 0) {
     c.Disc(ex, ey, th * 1.3f, Shade(col, 0.2f));
     return;
@@ -47,8 +50,8 @@ void DrawCoral(Canvas& c, Rng& r, float x, float y, float len, float ang, int de
 void DrawUnderwater(const Art& a, float t, Canvas& c) {
   Rng r(a.seed);
   const int scene = (a.variant + r.below(2)) % 3;  // 0 reef, 1 kelp forest, 2 open blue
-  static const uint32_t kWater[4][2] = {{0x7fe6e0, 0x063e72}, {0x48a8e0, 0x03143a},
-                                       {0x8fdcb0, 0x083e48}, {0x7fa0e6, 0x140c40}};
+  static const uint32_t kWater[4][2] = {
+      {0x7fe6e0, 0x063e72}, {0x48a8e0, 0x03143a}, {0x8fdcb0, 0x083e48}, {0x7fa0e6, 0x140c40}};
   const int pal = (a.variant / 3 + r.below(4)) % 4;
   const Col top = Hex(kWater[pal][0]), deep = Hex(kWater[pal][1]);
   const Col stops[3] = {top, Mix(top, deep, 0.55f), deep};
@@ -82,16 +85,19 @@ void DrawUnderwater(const Art& a, float t, Canvas& c) {
     const float dir = r.chance(0.5f) ? 1.0f : -1.0f;
     const float drift = 0.03f * std::sin(kTau * t);
     const float fluke = 0.05f * std::sin(kTau * t * 2);
-    c.Fill(wx - ws * 1.3f, wy - ws * 0.6f, wx + ws * 1.3f, wy + ws * 0.6f,
-           [=](float px, float py) {
-             const float qx = (px - wx - drift) * dir, qy = py - wy;
-             float d = SdEllipse(qx, qy, 0, 0, ws * 0.8f, ws * 0.2f);
-             d = SmoothMin(d, SdEllipse(qx, qy, ws * 0.35f, ws * 0.05f, ws * 0.45f, ws * 0.18f), ws * 0.1f);
-             d = std::min(d, SdTriangle(qx, qy, -ws * 0.7f, 0, -ws * 1.15f, -ws * (0.22f + fluke), -ws * 1.1f, ws * (0.12f - fluke)));
-             d = std::min(d, SdTriangle(qx, qy, ws * 0.1f, ws * 0.12f, ws * 0.35f, ws * 0.15f, -ws * 0.05f, ws * 0.42f));
-             return d;
-           },
-           Mix(deep, top, 0.25f), 0.55f);
+    c.Fill(
+        wx - ws * 1.3f, wy - ws * 0.6f, wx + ws * 1.3f, wy + ws * 0.6f,
+        [=](float px, float py) {
+          const float qx = (px - wx - drift) * dir, qy = py - wy;
+          float d = SdEllipse(qx, qy, 0, 0, ws * 0.8f, ws * 0.2f);
+          d = SmoothMin(d, SdEllipse(qx, qy, ws * 0.35f, ws * 0.05f, ws * 0.45f, ws * 0.18f), ws * 0.1f);
+          d = std::min(d, SdTriangle(qx, qy, -ws * 0.7f, 0, -ws * 1.15f, -ws * (0.22f + fluke), -ws * 1.1f,
+                                     ws * (0.12f - fluke)));
+          d = std::min(
+              d, SdTriangle(qx, qy, ws * 0.1f, ws * 0.12f, ws * 0.35f, ws * 0.15f, -ws * 0.05f, ws * 0.42f));
+          return d;
+        },
+        Mix(deep, top, 0.25f), 0.55f);
   }
 
   // The sea floor with light playing on it.
@@ -99,17 +105,19 @@ void DrawUnderwater(const Art& a, float t, Canvas& c) {
   const Noise sand(a.seed + 2);
   const Col sandCol = Mix(Hex(0xd8c490), deep, 0.3f);
   std::vector<float> edgeAt(size_t(c.w));
-  for (int i = 0; i < c.w; ++i) edgeAt[size_t(i)] = floorY + 0.05f * (sand.fbm((i + 0.5f) * c.pix * 2, 4, 3) - 0.5f);
-  c.Field<float>(0, floorY - 0.08f, 1, c.H, [&](float x, float y) { return sand.loop(x * 9, y * 18, 2, t, 1.0f); },
-                 [&](float x, float y, float n, Col& p) {
-    const float edge = edgeAt[size_t(std::min(c.w - 1, int(x * c.w)))];
-    const float a2 = Clamp01((y - edge) / c.pix + 0.5f);
-    if (a2 <= 0) return;
-    const float caustic = std::pow(1 - std::fabs(2 * n - 1), 6.0f);
-    Col k = Mix(sandCol, sandCol * 0.7f, Clamp01((y - edge) * 2));
-    k = k + top * (0.28f * caustic);
-    p = Mix(p, k, a2);
-  });
+  for (int i = 0; i < c.w; ++i)
+    edgeAt[size_t(i)] = floorY + 0.05f * (sand.fbm((i + 0.5f) * c.pix * 2, 4, 3) - 0.5f);
+  c.Field<float>(
+      0, floorY - 0.08f, 1, c.H, [&](float x, float y) { return sand.loop(x * 9, y * 18, 2, t, 1.0f); },
+      [&](float x, float y, float n, Col& p) {
+        const float edge = edgeAt[size_t(std::min(c.w - 1, int(x * c.w)))];
+        const float a2 = Clamp01((y - edge) / c.pix + 0.5f);
+        if (a2 <= 0) return;
+        const float caustic = std::pow(1 - std::fabs(2 * n - 1), 6.0f);
+        Col k = Mix(sandCol, sandCol * 0.7f, Clamp01((y - edge) * 2));
+        k = k + top * (0.28f * caustic);
+        p = Mix(p, k, a2);
+      });
 
   if (scene == 0) {
     const int corals = 7 + r.below(5);
@@ -122,14 +130,16 @@ void DrawUnderwater(const Art& a, float t, Canvas& c) {
         const Col col = coralCols[cr.below(4)];
         c.Paint(
             x - rr, y - rr, x + rr, y + rr * 0.2f,
-            [=](float px, float py) { return std::max(SdEllipse(px, py, x, y, rr, rr * 0.8f), py - y - rr * 0.1f); },
+            [=](float px, float py) {
+              return std::max(SdEllipse(px, py, x, y, rr, rr * 0.8f), py - y - rr * 0.1f);
+            },
             [=](float px, float py) {
               const float groove = std::sin(Len(px - x, py - y) * 260 + std::atan2(py - y, px - x) * 3);
               return col * (0.8f + 0.2f * groove);
             });
       } else {
-        DrawCoral(c, cr, x, y, cr.range(0.06f, 0.12f), -kPi / 2 + cr.range(-0.3f, 0.3f), 3 + cr.below(2), coralCols[cr.below(4)],
-                  0.05f * std::sin(kTau * (t + cr.uni())));
+        DrawCoral(c, cr, x, y, cr.range(0.06f, 0.12f), -kPi / 2 + cr.range(-0.3f, 0.3f), 3 + cr.below(2),
+                  coralCols[cr.below(4)], 0.05f * std::sin(kTau * (t + cr.uni())));
       }
     }
   }
@@ -144,14 +154,16 @@ void DrawUnderwater(const Art& a, float t, Canvas& c) {
       const float u = float(k) / 14;
       const float nx = x0 + 0.06f * u * std::sin(kTau * (t + ph) + u * 4), ny = y0 - hgt * u;
       const float th = 0.012f * (1 - 0.6f * u);
-      c.Fill(std::min(px, nx) - th, ny - th, std::max(px, nx) + th, py + th,
-             [=](float qx, float qy) { return SdSegment(qx, qy, px, py, nx, ny, th); }, col);
+      c.Fill(
+          std::min(px, nx) - th, ny - th, std::max(px, nx) + th, py + th,
+          [=](float qx, float qy) { return SdSegment(qx, qy, px, py, nx, ny, th); }, col);
       if (k % 3 == 0)
-        c.Fill(nx - 0.05f, ny - 0.05f, nx + 0.05f, ny + 0.05f,
-               [=](float qx, float qy) {
-                 return SdEllipse(qx, qy, nx + (k % 2 ? 0.02f : -0.02f), ny, 0.025f, 0.007f);
-               },
-               Shade(col, 0.1f));
+        c.Fill(
+            nx - 0.05f, ny - 0.05f, nx + 0.05f, ny + 0.05f,
+            [=](float qx, float qy) {
+              return SdEllipse(qx, qy, nx + (k % 2 ? 0.02f : -0.02f), ny, 0.025f, 0.007f);
+            },
+            Shade(col, 0.1f));
       px = nx;
       py = ny;
     }
@@ -166,8 +178,8 @@ void DrawUnderwater(const Art& a, float t, Canvas& c) {
     const float ang = kTau * (t + ph);
     const float x = sx + srad * std::cos(ang) + r.range(-0.04f, 0.04f);
     const float y = sy + srad * 0.35f * std::sin(ang) + r.range(-0.04f, 0.04f);
-    DrawFish(c, x, y, r.range(0.015f, 0.025f), std::sin(ang) > 0 ? -1.0f : 1.0f, kTau * 6 * t + ph * 10, schoolCol,
-             schoolCol * 0.9f, false);
+    DrawFish(c, x, y, r.range(0.015f, 0.025f), std::sin(ang) > 0 ? -1.0f : 1.0f, kTau * 6 * t + ph * 10,
+             schoolCol, schoolCol * 0.9f, false);
   }
   const int bright = scene == 2 ? 1 : 2 + r.below(3);
   for (int i = 0; i < bright; ++i) {
@@ -175,7 +187,8 @@ void DrawUnderwater(const Art& a, float t, Canvas& c) {
     const float y = r.range(0.3f, floorY - 0.05f), s = r.range(0.05f, 0.09f), ph = r.uni();
     const float dir = r.chance(0.5f) ? 1.0f : -1.0f;
     const float x = dir > 0 ? Fract(t + ph) * 1.3f - 0.15f : 1.15f - Fract(t + ph) * 1.3f;
-    DrawFish(c, x, y + 0.01f * std::sin(kTau * 2 * t + ph * 6), s, dir, kTau * 4 * t, body, body * 0.8f, r.chance(0.5f));
+    DrawFish(c, x, y + 0.01f * std::sin(kTau * 2 * t + ph * 6), s, dir, kTau * 4 * t, body, body * 0.8f,
+             r.chance(0.5f));
   }
   if (scene == 2 || r.chance(0.3f)) {
     const int jellies = 2 + r.below(4);
@@ -186,12 +199,14 @@ void DrawUnderwater(const Art& a, float t, Canvas& c) {
       const Col glow = Hsv(r.range(0.75f, 0.95f), 0.45f, 1);
       for (int k = 0; k < 5; ++k) {
         const float tx = jx + js * (float(k) - 2) * 0.3f;
-        c.Fill(tx - js, jy, tx + js, jy + js * 3,
-               [=](float qx, float qy) {
-                 const float u = (qy - jy) / (js * 2.5f);
-                 return std::fabs(qx - tx - js * 0.15f * std::sin(u * 6 + kTau * t + float(k))) - js * 0.03f + (u > 1 ? 1.0f : 0.0f);
-               },
-               glow, 0.6f);
+        c.Fill(
+            tx - js, jy, tx + js, jy + js * 3,
+            [=](float qx, float qy) {
+              const float u = (qy - jy) / (js * 2.5f);
+              return std::fabs(qx - tx - js * 0.15f * std::sin(u * 6 + kTau * t + float(k))) - js * 0.03f +
+                     (u > 1 ? 1.0f : 0.0f);
+            },
+            glow, 0.6f);
       }
       const float bw = js * (1 + 0.1f * pulse), bh = js * (0.75f - 0.1f * pulse);
       c.Glow(jx, jy, js * 3, glow * 0.3f, 1);
@@ -207,9 +222,12 @@ void DrawUnderwater(const Art& a, float t, Canvas& c) {
     const float ph = r.uni(), br = r.range(0.004f, 0.012f);
     const float y = floorY - Fract(ph + t) * (floorY + 0.05f);
     const float x = bx + 0.02f * std::sin(kTau * (2 * t + ph)) + r.range(-0.02f, 0.02f);
-    c.Fill(x - br * 1.5f, y - br * 1.5f, x + br * 1.5f, y + br * 1.5f,
-           [=](float px, float py) { return std::fabs(SdCircle(px, py, x, y, br)) - std::max(c.pix * 0.5f, br * 0.15f); },
-           Col{1, 1, 1}, 0.7f);
+    c.Fill(
+        x - br * 1.5f, y - br * 1.5f, x + br * 1.5f, y + br * 1.5f,
+        [=](float px, float py) {
+          return std::fabs(SdCircle(px, py, x, y, br)) - std::max(c.pix * 0.5f, br * 0.15f);
+        },
+        Col{1, 1, 1}, 0.7f);
     c.Disc(x - br * 0.35f, y - br * 0.35f, br * 0.25f, Col{1, 1, 1}, 0.8f);
   }
 }

@@ -132,7 +132,8 @@ float SdTriangle(float x, float y, float ax, float ay, float bx, float by, float
   };
   const float s = e0x * e2y - e0y * e2x > 0 ? 1.0f : -1.0f;
   const float d = std::min({edge(v0x, v0y, e0x, e0y), edge(v1x, v1y, e1x, e1y), edge(v2x, v2y, e2x, e2y)});
-  const float c0 = s * (v0x * e0y - v0y * e0x), c1 = s * (v1x * e1y - v1y * e1x), c2 = s * (v2x * e2y - v2y * e2x);
+  const float c0 = s * (v0x * e0y - v0y * e0x), c1 = s * (v1x * e1y - v1y * e1x),
+              c2 = s * (v2x * e2y - v2y * e2x);
   const bool inside = c0 >= 0 && c1 >= 0 && c2 >= 0;
   return inside ? -std::sqrt(d) : std::sqrt(d);
 }

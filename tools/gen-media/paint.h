@@ -167,11 +167,13 @@ struct Canvas {
   }
   template <class S>
   void Fill(float x0, float y0, float x1, float y1, S&& sdf, Col col, float alpha = 1, float soft = 0) {
-    Paint(x0, y0, x1, y1, sdf, [col](float, float) { return col; }, alpha, soft);
+    Paint(
+        x0, y0, x1, y1, sdf, [col](float, float) { return col; }, alpha, soft);
   }
   void Disc(float cx, float cy, float r, Col col, float alpha = 1, float soft = 0) {
-    Fill(cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return SdCircle(x, y, cx, cy, r); }, col, alpha,
-         soft);
+    Fill(
+        cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return SdCircle(x, y, cx, cy, r); }, col,
+        alpha, soft);
   }
   /// A round glow: `col` added with weight alpha * (1 - d / r)^2 out to r.
   void Glow(float cx, float cy, float r, Col col, float alpha);

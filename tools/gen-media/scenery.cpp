@@ -118,8 +118,8 @@ float RidgeHeight(const Noise& n, float x, float base, float amp, float freq, fl
   return base - amp * (v + (ridged - v) * sharp);
 }
 
-void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, float sharp, float offset, Col col,
-               Col foot, float snow, Col snowCol, float faces, float lightDir, float faceDepth) {
+void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, float sharp, float offset,
+               Col col, Col foot, float snow, Col snowCol, float faces, float lightDir, float faceDepth) {
   const float snowLine = base - amp * (1 - snow);
   // How the light falls on the slopes, worked out once along x: the faces lean away from each
   // peak as they run down, so a pixel reads the slope some way to the side.
@@ -150,7 +150,8 @@ void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, flo
       Col land = Mix(col, foot, Clamp01(depth / (amp * 1.6f + 0.05f)));
       float lit = 0.5f;
       if (shaded) {
-        const int si = std::clamp(xi + int(depth * lean * lightDir * c.w) + margin, 0, int(lightAt.size()) - 1);
+        const int si =
+            std::clamp(xi + int(depth * lean * lightDir * c.w) + margin, 0, int(lightAt.size()) - 1);
         lit = lightAt[size_t(si)];
         const float k = faces * (1 - Clamp01(depth / (amp * faceDepth + 0.02f)));
         if (k > 0) land = Mix(land, Mix(land * 0.72f, Shade(land, 0.12f), lit), k);
@@ -167,25 +168,29 @@ void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, flo
 
 void DrawPine(Canvas& c, float x, float y, float hgt, Col col, float sway) {
   const float w = hgt * 0.36f;
-  c.Fill(x - hgt * 0.03f, y - hgt * 0.2f, x + hgt * 0.03f, y,
-         [=](float px, float py) { return SdBox(px, py, x, y - hgt * 0.1f, hgt * 0.025f, hgt * 0.1f); }, col * 0.7f);
+  c.Fill(
+      x - hgt * 0.03f, y - hgt * 0.2f, x + hgt * 0.03f, y,
+      [=](float px, float py) { return SdBox(px, py, x, y - hgt * 0.1f, hgt * 0.025f, hgt * 0.1f); },
+      col * 0.7f);
   for (int tier = 0; tier < 4; ++tier) {
     const float f = float(tier) / 4;
     const float by = y - hgt * (0.12f + 0.2f * f), ty = y - hgt * (0.45f + 0.18f * f);
     const float hw = w * (1 - 0.22f * tier) * 0.5f;
     const float top = ty - hgt * 0.12f * (tier == 3 ? 1.6f : 0.0f);
     const float sx = sway * hgt * (0.2f + 0.25f * f);
-    c.Fill(x - hw + std::min(0.0f, sx), top, x + hw + std::max(0.0f, sx), by,
-           [=](float px, float py) { return SdTriangle(px, py, x - hw, by, x + hw, by, x + sx, top); },
-           Mix(col, col * 1.25f, f * 0.5f));
+    c.Fill(
+        x - hw + std::min(0.0f, sx), top, x + hw + std::max(0.0f, sx), by,
+        [=](float px, float py) { return SdTriangle(px, py, x - hw, by, x + hw, by, x + sx, top); },
+        Mix(col, col * 1.25f, f * 0.5f));
   }
 }
 
 void DrawRoundTree(Canvas& c, float x, float y, float hgt, Col crown, Col trunk, float sway) {
   const float r = hgt * 0.3f;
   const float cx = x + sway * hgt * 0.15f, cy = y - hgt + r;
-  c.Fill(x - hgt * 0.05f, cy, x + hgt * 0.05f + std::fabs(sway) * hgt, y,
-         [=](float px, float py) { return SdSegment(px, py, x, y, cx, cy, hgt * 0.035f); }, trunk);
+  c.Fill(
+      x - hgt * 0.05f, cy, x + hgt * 0.05f + std::fabs(sway) * hgt, y,
+      [=](float px, float py) { return SdSegment(px, py, x, y, cx, cy, hgt * 0.035f); }, trunk);
   c.Paint(
       cx - r * 1.5f, cy - r * 1.3f, cx + r * 1.5f, cy + r * 1.2f,
       [=](float px, float py) {
@@ -216,12 +221,14 @@ void DrawBird(Canvas& c, float x, float y, float s, float flap, Col col) {
       col);
 }
 
-void DrawReflection(Canvas& c, float waterY, float bottom, float t, Col tint, float tintAmount, float ripple) {
+void DrawReflection(Canvas& c, float waterY, float bottom, float t, Col tint, float tintAmount,
+                    float ripple) {
   const int y0 = std::max(0, int(waterY * c.w)), y1 = std::min(c.h - 1, int(bottom * c.w));
   for (int yi = y0 + 1; yi <= y1; ++yi) {
     const float y = (yi + 0.5f) * c.pix;
     const float d = y - waterY;
-    const float wave = std::sin(1.2f / (d + 0.012f) + kTau * 2 * t) + 0.5f * std::sin(3.1f / (d + 0.02f) - kTau * t);
+    const float wave =
+        std::sin(1.2f / (d + 0.012f) + kTau * 2 * t) + 0.5f * std::sin(3.1f / (d + 0.02f) - kTau * t);
     const float sy = waterY - d + ripple * 0.3f * wave * (0.2f + d);
     const int syi = std::clamp(int(sy * c.w), 0, std::max(0, y0 - 1));
     for (int xi = 0; xi < c.w; ++xi) {

@@ -37,8 +37,8 @@ float RidgeHeight(const Noise& n, float x, float base, float amp, float freq, fl
 /// Land below a ridge, `col` at its top turning to `foot` lower down; `faces` shades the slopes lit
 /// from the right (lightDir 1) or the left (-1), fading out `faceDepth` times the ridge's height
 /// down; `snow` caps the top part of the height.
-void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, float sharp, float offset, Col col,
-               Col foot, float snow = 0, Col snowCol = {}, float faces = 0, float lightDir = 1,
+void DrawRidge(Canvas& c, const Noise& n, float base, float amp, float freq, float sharp, float offset,
+               Col col, Col foot, float snow = 0, Col snowCol = {}, float faces = 0, float lightDir = 1,
                float faceDepth = 1.4f);
 
 /// A fir of height `hgt` standing at (x, y).
