@@ -53,11 +53,11 @@ struct Profile {
 
 struct Settings {
   // The large picture is drawn at the full width of the screen, so it is sharp there; the clip
-  // behind a level at half of it, a 6 s loop.
-  Profile server{270, 405, 1080, 1620, 540, 810, 20, 6, 82, 85};
+  // behind a level at two thirds of it, a 6 s loop.
+  Profile server{270, 405, 1080, 1620, 720, 1080, 20, 6, 82, 85};
   // Shipped files live in the repository and the install, but they are the first pictures a
   // player sees and the first home background: drawn as large, stored a little smaller.
-  Profile shipped{270, 405, 1080, 1620, 540, 810, 20, 6, 80, 80};
+  Profile shipped{270, 405, 1080, 1620, 720, 1080, 20, 6, 80, 80};
   std::string Key() const { return std::string(kArtVersion) + " " + server.Key() + " | " + shipped.Key(); }
 };
 
