@@ -32,10 +32,9 @@ void DrawBalloon(Canvas& c, float x, float y, float r, const Col* cols, int ncol
     const float ang = std::asin(u);
     const int gore = int(std::floor((ang / kPi + 0.5f) * float(gores)));
     Col k = cols[(gore % ncol + ncol) % ncol];
-    // Round shading lit from the sun's side, a band at the crown.
+    // Round shading lit from the sun's side.
     const float lit = Clamp01(0.55f + 0.5f * u * lightX + 0.3f * std::sqrt(1 - u * u) - 0.15f * dy);
     k = k * (0.45f + 0.7f * lit);
-    if (std::fabs(dy - 0.5f) < 0.04f) k = Shade(k, 0.3f);
     return Lit(k, sky, haze);
   });
   // Ropes and basket.
