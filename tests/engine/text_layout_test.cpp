@@ -74,7 +74,7 @@ TEST_F(TextLayoutTest, WrapsEachScriptByItsOwnRule) {
       {"chinese breaks anywhere", "中文中文中文", U"中文中", {U"中文中", U"文中文"}},
       {"closing mark never starts a line", "中文中。文", U"中文中", {U"中文", U"中。文"}},
       {"full-width comma stays behind", "中文中，文", U"中文中", {U"中文", U"中，文"}},
-      {"opening mark never ends a line", "中文「中文」", U"中文「", {U"中文", U"「中文」"}},
+      {"opening mark never ends a line", "中文「中文」", U"中文「", {U"中文", U"「中", U"文」"}},
       {"closing quote after the word", "点击「开始」。", U"点击「开始", {U"点击「开", U"始」。"}},
       {"latin word inside chinese", "点击Play开始", U"点击Pla", {U"点击", U"Play开", U"始"}},
       {"japanese kana", "ゲームを始める。", U"ゲームを始める", {U"ゲームを始め", U"る。"}},
