@@ -205,6 +205,11 @@ int main(int argc, char** argv) {
     workers.emplace_back([&] {
       for (size_t i = next++; i < plan.size(); i = next++) {
         made[i] = lvl::gen::Make(plan[i].recipe, lvl::gen::MapSeed(seed, plan[i].id), attempts);
+        // A set has no gaps: a board too full to be won is tried again with fewer blocks.
+        for (lvl::gen::Recipe r = plan[i].recipe; set && !made[i] && r.blocks > 3;) {
+          r.blocks -= 2;
+          made[i] = lvl::gen::Make(r, lvl::gen::MapSeed(seed, plan[i].id), attempts);
+        }
         done[i] = true;
         done[i].notify_all();
       }
