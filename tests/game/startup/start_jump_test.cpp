@@ -203,7 +203,7 @@ TEST_F(StartJumpTest, AFormJumpOpensTheFormInHomesPlace) {
 }
 
 TEST_F(StartJumpTest, UnknownMapStopsWithTheMapsThereAre) {
-  StartJump* jump = Start(99);
+  StartJump* jump = Start(999);
   ASSERT_TRUE(FramesUntil([&] { return Settled(); })) << FirstError();
   EXPECT_TRUE(jump->failed());
   EXPECT_EQ(VYQGameLoadForm::Current(), nullptr);
@@ -212,7 +212,7 @@ TEST_F(StartJumpTest, UnknownMapStopsWithTheMapsThereAre) {
   std::ifstream table(eng::Paths::AssetsRoot() + "/GameMain/VYQResources/DataTables/Txt/MapLevelInfo.txt");
   for (std::string line; std::getline(table, line);)
     if (!line.empty() && line[0] != '#') maps += (maps.empty() ? "" : " ") + line.substr(1, line.find('\t', 1) - 1);
-  EXPECT_TRUE(HasError("--level 99: no such map level (the maps are: " + maps + ")")) << maps;
+  EXPECT_TRUE(HasError("--level 999: no such map level (the maps are: " + maps + ")")) << maps;
 }
 
 TEST_F(StartJumpTest, BrokenTableStopsTheStartBeforeTheJump) {
