@@ -112,7 +112,9 @@ TEST_F(LevelForms, TimeRunningOutLosesWithTheBombsTickedOnThatFrame) {
   fw::DataTableBase* sounds =
       VYQGameEntryBase::DataTable()->GetDataTable(VYQLogic::DataTableExtension::RowClassPrefix() + "SoundInfo", "");
   ASSERT_NE(sounds, nullptr);
-  ASSERT_TRUE(sounds->AddDataRow(std::string_view("\t14\tTime out\tui_click\t1\t2\t0\tFalse"), {}));
+  // The shipped table has the time-out sound; an older one gets it here.
+  if (!sounds->HasDataRow(14))
+    ASSERT_TRUE(sounds->AddDataRow(std::string_view("\t14\tTime out\tui_click\t1\t2\t0\tFalse"), {}));
   SoundExtension::Reset();  // the row cache is built again from the table
   fw::SoundComponent* sound = VYQGameEntryBase::Sound();
   auto started = [&] { return sound->loadingCount() + sound->GetSoundGroup("Sound")->playingCount(); };
