@@ -108,12 +108,8 @@ TEST_F(LevelForms, ClockRunsWithTheBombsExceptInAFreezeAndOnTheVipClock) {
 
 TEST_F(LevelForms, TimeRunningOutLosesWithTheBombsTickedOnThatFrame) {
   ASSERT_TRUE(PlayThroughLoadForm(2));
-  // Sound 14 plays a clip the game ships, so its start can be seen.
-  fw::DataTableBase* sounds =
-      VYQGameEntryBase::DataTable()->GetDataTable(VYQLogic::DataTableExtension::RowClassPrefix() + "SoundInfo", "");
-  ASSERT_NE(sounds, nullptr);
-  ASSERT_TRUE(sounds->AddDataRow(std::string_view("\t14\tTime out\tui_click\t1\t2\t0\tFalse"), {}));
-  SoundExtension::Reset();  // the row cache is built again from the table
+  // Sound 14 is a shipped row and clip, so its start can be seen.
+  SoundExtension::Reset();  // the row cache is built again from the shipped table
   fw::SoundComponent* sound = VYQGameEntryBase::Sound();
   auto started = [&] { return sound->loadingCount() + sound->GetSoundGroup("Sound")->playingCount(); };
   auto* game = VYQJGameService::Instance();
