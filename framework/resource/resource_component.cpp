@@ -11,6 +11,7 @@
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/resource/resource_files.h"
+#include "framework/webrequest/wall_clock.h"
 
 namespace fw {
 
@@ -381,7 +382,7 @@ void ResourceComponent::UpdateResources(const std::string& groupName, UpdateReso
     // From idle the places open one at a time, each after a first pause or at the first file that
     // arrives: a healthy server fills them within its first answer, a failing one is not met with
     // every place's first and second try inside one second.
-    const double now = eng::Time::realtimeSinceStartupAsDouble();
+    const double now = net::WallSeconds();
     for (int k = 1; k < maxConcurrentUpdates_; ++k) cooling_.push_back(now + k * RetryDelay(1));
   }
   for (auto& p : toStart) waiting_.push_back(p);
@@ -411,7 +412,7 @@ int ResourceComponent::runningUpdateCount() const {
 
 void ResourceComponent::PumpTasks() {
   if (isShutdown()) return;
-  const double now = eng::Time::realtimeSinceStartupAsDouble();
+  const double now = net::WallSeconds();
   std::erase_if(cooling_, [now](double until) { return until <= now; });
   std::vector<std::string> due;
   int used = int(cooling_.size());
@@ -557,7 +558,7 @@ void ResourceComponent::StartTask(Task& t) {
     if (!t) return;
     self->FireUpdate('f', *t, 0, error);
     if (!(t = task())) return;
-    const double now = eng::Time::realtimeSinceStartupAsDouble();
+    const double now = net::WallSeconds();
     if (t->retryCount < self->updateRetryCount_) {
       // The next try waits, keeping its place: a failing server sees a few tries a second at most.
       ++t->retryCount;

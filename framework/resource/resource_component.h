@@ -14,6 +14,8 @@
 // A file waiting for its next try keeps its place among those updating, and a file that failed
 // for good keeps it for one more first pause. From idle the places open one at a time, each after
 // a first pause or as soon as a file arrives. A healthy server is only met three files at a time.
+// The pauses are wall-clock seconds (net::WallSeconds): a headless run's fast frames do not
+// shorten them.
 //
 // Every callback and event runs on the main thread in a later frame than the call that caused it.
 // Downloads go through the DownloadComponent, which must be present for updatable mode.
@@ -234,7 +236,7 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
     int downloadSerial = 0;
     std::string uri, stagingPath;
     bool running = false;  // holds a place: downloading, or pausing before its next try
-    double retryAt = -1;   // pausing until this time (real seconds) when 0 or more
+    double retryAt = -1;   // pausing until this time (net::WallSeconds) when 0 or more
   };
   struct GroupRequest {
     std::string name;

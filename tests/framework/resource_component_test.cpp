@@ -17,6 +17,7 @@
 #include "framework/download/download_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/resource/resource_component.h"
+#include "framework/webrequest/wall_clock.h"
 #include "tests/framework/webrequest_test_support.h"
 
 using namespace fwtest;
@@ -58,6 +59,8 @@ struct ResourceTest : NetFixture {
     fs::remove_all(rw);
     res->set_readWritePath(rw);
     res->set_mode(fw::ResourceMode::Updatable);
+    // Retries wait wall-clock seconds; tests of other things keep them short.
+    res->set_updateRetryDelays(0.01f, 0.08f);
     fw::ResourceUpdateCallbacks cb;
     auto note = [this](char k) {
       return [this, k](const fw::ResourceUpdateInfo& i) {
@@ -442,22 +445,29 @@ TEST_F(ResourceTest, APackageThatInflatesPastItsLengthStopsThereAndFails) {
   EXPECT_FALSE(fs::exists(rw + "/GameMain/Base/config.txt.unzip"));
 }
 
-// A server that fails every package: each file's next try waits 0.5, 1 and 2 s (drawn up to half as
-// long again), at most three files update at once, pauses included, the places open one at a time,
-// and every file still gets its four tries. Once the server answers, the same update runs at full
-// speed.
+// A server that fails every package: each file's next try waits its pause, doubling (drawn up to half
+// as long again), at most three files update at once, pauses included, the places open one at a
+// time, and every file still gets its four tries. Once the server answers, the same update runs at
+// full speed. The pauses are wall-clock seconds; here a fifth of the game's (0.1, 0.2, 0.4 s).
 TEST_F(ResourceTest, TriesAgainstAFailingServerArePacedAndAtMostThreeFilesRunAtOnce) {
+  res->set_updateRetryDelays(0.5f, 8.0f);
+  // Later tries (with more retries allowed) wait up to 8 s, never longer.
+  for (int failures : {1, 4, 5, 9}) {
+    const double pause = res->RetryDelay(failures);
+    EXPECT_GE(pause, std::min(8.0, 0.5 * double(1 << (failures - 1)))) << failures;
+    EXPECT_LT(pause, 1.5 * std::min(8.0, 0.5 * double(1 << (failures - 1)))) << failures;
+  }
+  const double first = 0.1;
+  res->set_updateRetryDelays(float(first), 1.6f);
   Files files;
   for (int i = 0; i < 7; ++i) files["GameMain/Base/f" + std::to_string(i) + ".txt"] = Noise(300 + i, 40 + i);
   auto v1 = Publish(1, files);
   ASSERT_TRUE(UseVersion(1, v1));
   EXPECT_EQ(CheckResources().count, 7);
   for (auto& f : v1.list.files) server->SetFault("/" + VersionDir(1) + "/" + f.RemoteName(), {500, 0, "", -1});
-  std::map<std::string, std::vector<double>> starts;  // game seconds of each try's start
+  std::map<std::string, std::vector<double>> starts;  // wall-clock seconds of each try's start
   fw::ResourceUpdateCallbacks cb;
-  cb.start = [&](const fw::ResourceUpdateInfo& i) {
-    starts[i.name].push_back(eng::Time::realtimeSinceStartupAsDouble());
-  };
+  cb.start = [&](const fw::ResourceUpdateInfo& i) { starts[i.name].push_back(fw::net::WallSeconds()); };
   res->AddUpdateListener(cb);
   int calls = 0, mostRunning = 0, mostDownloads = 0;
   bool ok = true;
@@ -471,8 +481,7 @@ TEST_F(ResourceTest, TriesAgainstAFailingServerArePacedAndAtMostThreeFilesRunAtO
     mostRunning = std::max(mostRunning, res->runningUpdateCount());
     mostDownloads = std::max(mostDownloads, downloads->pendingCount());
     engine->Tick();
-    // Frames of 1/60 s of the engine's clock: a few real milliseconds each keep a slow answer short.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_EQ(calls, 1);
   EXPECT_FALSE(ok);
@@ -483,10 +492,10 @@ TEST_F(ResourceTest, TriesAgainstAFailingServerArePacedAndAtMostThreeFilesRunAtO
     SCOPED_TRACE(name);
     ASSERT_EQ(at.size(), 4u);
     for (size_t i = 1; i < at.size(); ++i) {
-      const double pause = 0.5 * double(1 << (i - 1));
+      const double pause = first * double(1 << (i - 1));
       EXPECT_GE(at[i] - at[i - 1], pause) << "try " << i;
-      // The jitter adds at most half; a loaded machine's round trips add a few frames.
-      EXPECT_LE(at[i] - at[i - 1], pause * 1.5 + 0.6) << "try " << i;
+      // The jitter adds at most half; a loaded machine's round trips add a little.
+      EXPECT_LE(at[i] - at[i - 1], pause * 1.5 + 0.3) << "try " << i;
     }
   }
   EXPECT_EQ(int(server->Requests().size()), 7 * 4);
@@ -494,14 +503,8 @@ TEST_F(ResourceTest, TriesAgainstAFailingServerArePacedAndAtMostThreeFilesRunAtO
   std::vector<double> firsts;
   for (auto& [name, at] : starts) firsts.push_back(at.front());
   std::sort(firsts.begin(), firsts.end());
-  EXPECT_GE(firsts[1] - firsts[0], 0.5);
-  EXPECT_GE(firsts[2] - firsts[0], 1.0);
-  // Later tries (with more retries allowed) wait up to 8 s, never longer.
-  for (int failures : {4, 5, 9}) {
-    const double pause = res->RetryDelay(failures);
-    EXPECT_GE(pause, std::min(8.0, 0.5 * double(1 << (failures - 1)))) << failures;
-    EXPECT_LT(pause, 12.0) << failures;
-  }
+  EXPECT_GE(firsts[1] - firsts[0], first);
+  EXPECT_GE(firsts[2] - firsts[0], 2 * first);
 
   server->ClearFaults();
   const int before = eng::Time::frameCount();

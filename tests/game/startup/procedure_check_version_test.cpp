@@ -22,7 +22,6 @@
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
-#include "engine/runtime/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/event/event_component.h"
@@ -30,6 +29,7 @@
 #include "framework/procedure/procedure.h"
 #include "framework/resource/resource_component.h"
 #include "framework/setting/setting_component.h"
+#include "framework/webrequest/wall_clock.h"
 #include "startup/entry/game_entry.h"
 #include "startup/entry/start_scene.h"
 #include "startup/procedure/procedure_change.h"
@@ -358,7 +358,9 @@ TEST_F(VersionChainTest, TheFourthFailedUpdateAsksAndEitherAnswerRestarts) {
   const fw::ResourceFileInfo& f = published.package.list.files.back();
   server->SetFault("/" + published.updateFolder + "/" + f.RemoteName(), {404, 0, "", -1});
   Start(base);
-  ASSERT_TRUE(Until([&] { return At("ProcedureUpdateResource") && Update()->confirmForm(); })) << Current();
+  Res()->set_updateRetryDelays(0.02f, 0.16f);
+  ASSERT_TRUE(Until([&] { return At("ProcedureUpdateResource") && Update()->confirmForm(); }, 400000))
+      << Current();
   EXPECT_EQ(CountOf(log, "Update resource group 'Base' complete with errors."), 4);
   EXPECT_EQ(Update()->retryCount(), 0);
   VYQPConfirmForm* dialog = Update()->confirmForm();
@@ -373,34 +375,36 @@ TEST_F(VersionChainTest, TheFourthFailedUpdateAsksAndEitherAnswerRestarts) {
   EXPECT_EQ(Update()->retryCount(), 0);
 }
 
-// Failed rounds start again after 1, 2 and 4 s, not at once; after the fourth the dialog asks, and a
-// tap on its retry button starts one round at once, whose tries are paced again.
+// Failed rounds start again after 1, 2 and 4 s of the wall clock, not at once; after the fourth the
+// dialog asks, and a tap on its retry button starts one round at once, whose tries are paced again.
 TEST_F(VersionChainTest, FailedRoundsStartAgainAfterGrowingPausesAndARetryTapStartsOneRound) {
   Publish(14);
   const fw::ResourceFileInfo& f = published.package.list.files.back();
   const std::string remote = "/" + published.updateFolder + "/" + f.RemoteName();
   server->SetFault(remote, {500, 0, "", -1});
-  std::vector<std::pair<char, int>> marks;  // 's' a round starts, 'e' it ends with errors; frame
+  std::vector<std::pair<char, double>> marks;  // 's' a round starts, 'e' it ends with errors; when
   const int listener = eng::Log::AddListener([&](const std::string& text, const std::string&, eng::LogType) {
     if (text.find("Start update resource group 'Base' ...") != std::string::npos)
-      marks.push_back({'s', eng::Time::frameCount()});
+      marks.push_back({'s', fw::net::WallSeconds()});
     if (text.find("Update resource group 'Base' complete with errors.") != std::string::npos)
-      marks.push_back({'e', eng::Time::frameCount()});
+      marks.push_back({'e', fw::net::WallSeconds()});
   });
   Start(base);
-  ASSERT_TRUE(Until([&] { return At("ProcedureUpdateResource") && Update()->confirmForm(); })) << Current();
+  Res()->set_updateRetryDelays(0.02f, 0.16f);  // the file's own pauses short: the rounds' are looked at
+  ASSERT_TRUE(Until([&] { return At("ProcedureUpdateResource") && Update()->confirmForm(); }, 400000))
+      << Current();
   ASSERT_EQ(marks.size(), 8u);
   for (size_t i = 0; i + 1 < marks.size(); i += 2) {
     EXPECT_EQ(marks[i].first, 's');
     EXPECT_EQ(marks[i + 1].first, 'e');
-    // Within the round the file's three retries waited 0.5, 1 and 2 s at least (60 frames a second).
-    EXPECT_GE(marks[i + 1].second - marks[i].second, 210) << "round " << i / 2;
+    // Within the round the file's three retries waited their pauses.
+    EXPECT_GE(marks[i + 1].second - marks[i].second, 0.02 + 0.04 + 0.08) << "round " << i / 2;
   }
-  const int pauses[] = {60, 120, 240};
+  const double pauses[] = {1, 2, 4};
   for (int k = 0; k < 3; ++k) {
-    const int waited = marks[size_t(2 * k + 2)].second - marks[size_t(2 * k + 1)].second;
-    EXPECT_GE(waited, pauses[k] - 1) << k;
-    EXPECT_LE(waited, pauses[k] + 5) << k;
+    const double waited = marks[size_t(2 * k + 2)].second - marks[size_t(2 * k + 1)].second;
+    EXPECT_GE(waited, pauses[k]) << k;
+    EXPECT_LE(waited, pauses[k] + 0.5) << k;
   }
   EXPECT_EQ(server->RequestCount(remote), 16);
 
@@ -409,10 +413,10 @@ TEST_F(VersionChainTest, FailedRoundsStartAgainAfterGrowingPausesAndARetryTapSta
   EXPECT_EQ(Update()->confirmForm(), nullptr);
   ASSERT_EQ(marks.size(), 1u) << "one round, at once";
   EXPECT_EQ(marks[0].first, 's');
-  ASSERT_TRUE(Until([&] { return marks.size() == 2; })) << Current();
+  ASSERT_TRUE(Until([&] { return marks.size() == 2; }, 400000)) << Current();
   EXPECT_EQ(marks[1].first, 'e');
   EXPECT_EQ(server->RequestCount(remote), 20) << "the round's four tries";
-  EXPECT_GE(marks[1].second - marks[0].second, 210);
+  EXPECT_GE(marks[1].second - marks[0].second, 0.02 + 0.04 + 0.08);
   EXPECT_GT(Update()->roundWait(), 0) << "and the next round waits again";
   eng::Log::RemoveListener(listener);
 }
