@@ -456,19 +456,22 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
           << "record '" << k << "' was changed: " << (it == run.after.values.end() ? "gone" : it->second.dump());
     }
     // Numbers out of range: the record may come back rewritten, but only with numbers that were
-    // read whole: those of the references, clock readings, or the damage itself where it fits.
+    // read whole: those of the references, zero (every field's first default), clock readings, or
+    // the damage itself where it fits. Compared as floats, as a decimal field holds them.
     if (OutOfRange(c.damage)) {
       auto it = run.after.values.find(c.key);
-      if (it != run.after.values.end() && it->second != c.value) {
-        std::set<double> known;
+      const json stored = c.raw ? json::parse(c.raw->text, nullptr, false) : c.value;
+      if (it != run.after.values.end() && it->second != stored) {
+        auto asFloat = [](double n) { return double(float(n)); };
+        std::set<double> known{0.0};
         for (const Store* ref : std::initializer_list<const Store*>{&intact, &a.after, &none.after})
           if (auto r = ref->values.find(c.key); r != ref->values.end())
-            for (double n : NumbersIn(r->second)) known.insert(n);
+            for (double n : NumbersIn(r->second)) known.insert(asFloat(n));
         const char* literal = Literal(c.damage);
         const double damage = literal ? std::strtod(literal, nullptr)
                                       : c.damage == Damage::Negative ? -999999.0 : 2147483647.0;
         for (double n : NumbersIn(it->second))
-          EXPECT_TRUE(known.count(n) || n > 1e12 || (n == damage && n >= 0))
+          EXPECT_TRUE(known.count(asFloat(n)) || n > 1e12 || (asFloat(n) == asFloat(damage) && n >= 0))
               << "the record was written back with " << n << " that was not read whole: " << it->second.dump().substr(0, 200);
       }
     }
