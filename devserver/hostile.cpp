@@ -70,6 +70,11 @@ struct Hostile::Impl {
     // version list heal within the version check's own repeats, so every run reaches the packages.
     const int packageTimes[] = {1, 2, 3, 8, 20};
     for (const auto& p : paths) {
+      const bool armed = !IsPackage(p) || options.sharePercent >= 100 || int(rng() % 100) < options.sharePercent;
+      if (!armed) {
+        badLeft[p] = 0;
+        continue;
+      }
       switch (options.mode) {
         case Mode::Heal: badLeft[p] = IsPackage(p) ? packageTimes[rng() % 5] : 1 + int(rng() % 3); break;
         case Mode::Huge: badLeft[p] = 1 + int(rng() % 3); break;

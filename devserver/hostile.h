@@ -31,6 +31,9 @@ class Hostile {
     unsigned seed = 1;
     int stallMs = 30000;
     Mode mode = Mode::Heal;
+    /// Heal and huge: the share of packages (drawn with the seed) that get bad answers; a short
+    /// soak arms fewer so its paced retries end sooner. Version files are always armed.
+    int sharePercent = 100;
   };
   /// "heal", "fail", "huge" or "bomb"; false for anything else.
   static bool ParseMode(const std::string& name, Mode& mode);

@@ -1,11 +1,12 @@
 // devserver --root DIR [--port N] [--command-base /path/] [--content DIR [--version N] [--game-version V]]
-//           [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb]]
+//           [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb] [--hostile-share PERCENT]]
 //   Serves DIR on 127.0.0.1 until interrupted. With --content it first publishes that assets folder
 //   as resource version N: the update folder, the version file and "version.txt". With --hostile
 //   it answers badly on purpose (devserver/hostile.h); bomb mode publishes a package that
 //   inflates to 1 GiB.
 // devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]
 //   Builds the update folder of one resource version and prints its version-file members.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: devserver --root DIR [--port N] [--command-base /path/]\n"
                "                 [--content DIR [--version N] [--game-version V]]\n"
-               "                 [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb]]\n"
+               "                 [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb] [--hostile-share PERCENT]]\n"
                "       devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]\n");
   return 2;
 }
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   dev::PublishOptions publish;
   int hostileSeed = -1;  // --hostile SEED: answer every request badly (devserver/hostile.h)
   int stallMs = 30000;   // --stall MS: how long a hostile stall lasts
+  int sharePercent = 100;  // --hostile-share PERCENT: the share of packages that answer badly
   dev::Hostile::Mode mode = dev::Hostile::Mode::Heal;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
       hostileSeed = std::atoi(v.c_str());
     else if (a == "--stall")
       stallMs = std::atoi(v.c_str());
+    else if (a == "--hostile-share")
+      sharePercent = std::clamp(std::atoi(v.c_str()), 0, 100);
     else if (a == "--hostile-mode") {
       if (!dev::Hostile::ParseMode(v, mode)) return Usage();
     }
@@ -122,7 +126,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<dev::Hostile> hostile;
   if (hostileSeed >= 0)
-    hostile = std::make_unique<dev::Hostile>(server, dev::Hostile::Options{unsigned(hostileSeed), stallMs, mode});
+    hostile = std::make_unique<dev::Hostile>(server, dev::Hostile::Options{unsigned(hostileSeed), stallMs, mode, sharePercent});
   std::printf("devserver: serving %s at %s\n", o.root.c_str(), server.BaseUrl().c_str());
   std::fflush(stdout);
   int sig = 0;

@@ -236,16 +236,23 @@ bool Soak::MakeScripts() {
       std::fprintf(stderr, "save-soak: playtest did not win level %d (see %s)\n", level, log.c_str());
       return false;
     }
-    std::string script = ReadAll(shots + "/level_" + std::to_string(level) + ".input");
-    // The script ends with the last drag; let the win settle and its saves happen, then quit.
+    // playtest plays as a returning player; the soak's profile is new, so each of its first starts
+    // opens a prop's first-use popup over the board. A tap on its button closes it, then the drags
+    // follow; where no popup opened the tap falls on the board and moves nothing.
+    const int shift = 100;
+    std::string script = "45 down 540 1328\n47 up 540 1328\n";
     int last = 0;
-    std::istringstream in(script);
+    std::istringstream in(ReadAll(shots + "/level_" + std::to_string(level) + ".input"));
     std::string line;
     while (std::getline(in, line)) {
-      int f = 0;
-      if (std::sscanf(line.c_str(), "%d", &f) == 1) last = std::max(last, f);
+      int f = 0, used = 0;
+      if (std::sscanf(line.c_str(), "%d%n", &f, &used) != 1) continue;
+      last = std::max(last, f + shift);
+      script += std::to_string(f + shift) + line.substr(size_t(used)) + "\n";
     }
-    script += std::to_string(last + 150) + " quit\n";
+    // The script ends with the last drag; let the win's effect end and its result be kept (about
+    // five seconds), then quit.
+    script += std::to_string(last + 600) + " quit\n";
     std::error_code ec;
     fs::remove_all(shots, ec);
     const std::string path = root_ + "/level_" + std::to_string(level) + ".input";
