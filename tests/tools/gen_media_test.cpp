@@ -3,11 +3,15 @@
 // table changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bitset>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/render/texture.h"
 #include "startup/media/media_address.h"
@@ -90,7 +94,7 @@ TEST_F(GenMediaTest, EveryRowGetsItsOwnPicturesAndClip) {
   EXPECT_EQ(large->width() * 3, large->height() * 2) << "portrait 2:3";
   auto shippedLarge = eng::Texture::Decode(ReadAll(local + MediaAddress::ShippedPicture("LVGP", false, "pic_c")));
   ASSERT_TRUE(shippedLarge);
-  EXPECT_LT(shippedLarge->width(), large->width()) << "shipped files sit in the repository: drawn smaller";
+  EXPECT_EQ(shippedLarge->width(), large->width()) << "the first levels show their pictures full screen too";
   EXPECT_EQ(shippedLarge->width() * 3, shippedLarge->height() * 2);
   EXPECT_NE(ReadAll(out + "/" + Small("LVGP", "pic_a")), ReadAll(out + "/" + Small("VIDEO", "pic_b")));
   for (const std::string& clip : {ReadAll(out + "/" + Clip("LVGP", "pic_a")), ReadAll(local + MediaAddress::ShippedClip("LVGP", "pic_c"))}) {
@@ -122,6 +126,82 @@ TEST_F(GenMediaTest, NothingIsMadeAgainUntilTheTableChanges) {
   WriteTable("\t5\tnew\tpic_d\t1\tSTEP\t5\t0\n");
   ASSERT_EQ(Run("", &log), 0);
   EXPECT_TRUE(fs::exists(out + "/" + Clip("STEP", "pic_d")));
+}
+
+/// Perceptual hash of a picture: the signs of the lowest 8x8 cosine frequencies of its 32x32
+/// brightness against their median. Pictures that look alike differ in few of the 64 bits.
+uint64_t PerceptualHash(const eng::Texture& tex) {
+  constexpr int N = 32;
+  const auto px = tex.GetPixels32();
+  const int w = tex.width(), h = tex.height();
+  double small[N][N] = {};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const auto& p = px[size_t(y) * w + x];
+      small[y * N / h][x * N / w] += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+    }
+  double freq[8][8];
+  for (int v = 0; v < 8; ++v)
+    for (int u = 0; u < 8; ++u) {
+      double sum = 0;
+      for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x)
+          sum += small[y][x] * std::cos((2 * x + 1) * u * M_PI / (2 * N)) *
+                 std::cos((2 * y + 1) * v * M_PI / (2 * N));
+      freq[v][u] = sum;
+    }
+  std::vector<double> ac;
+  for (int v = 0; v < 8; ++v)
+    for (int u = 0; u < 8; ++u)
+      if (u || v) ac.push_back(freq[v][u]);
+  std::nth_element(ac.begin(), ac.begin() + ac.size() / 2, ac.end());
+  const double median = ac[ac.size() / 2];
+  uint64_t bits = 0;
+  for (int v = 0; v < 8; ++v)
+    for (int u = 0; u < 8; ++u) bits = (bits << 1) | (freq[v][u] > median ? 1u : 0u);
+  return bits;
+}
+
+// Every picture row of the game's table, as the build drew it (the server's content) and as the
+// game ships it: no two look alike. Pictures of one motif share a look, so the hash compares
+// what the eye compares first, the layout of light and dark.
+TEST(GenMediaContent, NoTwoRowsPicturesAreNearDuplicates) {
+  const std::string table =
+      std::string(SORVANE_ASSETS_DIR) + "/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt";
+  std::ifstream in(table);
+  ASSERT_TRUE(in) << table;
+  struct Pic {
+    std::string name;
+    uint64_t hash;
+  };
+  std::vector<Pic> pics;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> cells{""};
+    for (char ch : line) ch == '\t' ? cells.emplace_back() : cells.back().push_back(ch);
+    if (cells.size() < 8) continue;
+    const std::string& name = cells[3];
+    const std::string& category = cells[5];
+    const bool shipped = cells[7] == "1";
+    const std::string path =
+        shipped ? std::string(SORVANE_ASSETS_DIR) + "/" + MediaAddress::ShippedPicture(category, true, name)
+                : std::string(SORVANE_CONTENT_DIR) + "/" + Small(category.c_str(), name.c_str());
+    auto tex = eng::Texture::Decode(ReadAll(path));
+    ASSERT_TRUE(tex) << name << ": no picture at " << path << " (the content_media target draws it)";
+    pics.push_back({category + "/" + name, PerceptualHash(*tex)});
+  }
+  ASSERT_GT(pics.size(), 100u) << "the table's rows";
+  // Redrawn copies of one picture stay within a few bits; unrelated pictures differ in about half.
+  constexpr int kNearDuplicate = 12;
+  int closest = 64;
+  for (size_t i = 0; i < pics.size(); ++i)
+    for (size_t j = i + 1; j < pics.size(); ++j) {
+      const int d = int(std::bitset<64>(pics[i].hash ^ pics[j].hash).count());
+      closest = std::min(closest, d);
+      EXPECT_GE(d, kNearDuplicate) << pics[i].name << " and " << pics[j].name << " look alike";
+    }
+  std::printf("closest pair of %zu pictures: %d bits apart\n", pics.size(), closest);
 }
 
 }  // namespace

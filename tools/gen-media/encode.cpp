@@ -95,6 +95,9 @@ struct Encoder {
       const int rc = avcodec_receive_packet(codec, packet);
       if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
       if (rc < 0) return false;
+      // Every frame lasts one tick; without it the muxer leaves the last frame out of the
+      // track's length and the loop skips a frame where it closes.
+      if (packet->duration <= 0) packet->duration = 1;
       av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
       if (av_interleaved_write_frame(fmt, packet) < 0) return false;

@@ -5,7 +5,7 @@
 // Every downloaded row gets its small and large picture and its clip (a short H.264 loop) in DIR
 // under the names the game asks the content server for (startup/media/media_address.h);
 // DIR/ResoucesConfig.json sits beside them. Rows shipped with the game (IsLocal 1) get the same
-// three files under their shipped names in LOCAL instead, smaller (they sit in the repository and
+// three files under their shipped names in LOCAL instead, more compressed (they sit in the repo and
 // the install), when --local-out names the folder that "Assets/" maps to (the repo's assets/);
 // --video and --seconds set the server's clips only. Drawing is seeded by the row, so the files are the same
 // on every run. A stamp in DIR skips the work when the table and the settings did not change and
@@ -36,7 +36,7 @@ using namespace genmedia;
 
 namespace {
 // Raise when the drawing or the encoding changes, so old outputs are made again.
-constexpr const char* kArtVersion = "art-3";
+constexpr const char* kArtVersion = "art-4";
 
 /// Sizes and qualities of one set of outputs.
 struct Profile {
@@ -53,9 +53,12 @@ struct Profile {
 };
 
 struct Settings {
-  Profile server{270, 405, 1080, 1620, 360, 540, 20, 3, 82, 85};
-  // Shipped files live in the repository and the install: a fraction of the server's size.
-  Profile shipped{160, 240, 480, 720, 160, 240, 10, 2, 80, 78};
+  // The large picture is drawn at the full width of the screen, so it is sharp there; the clip
+  // behind a level at two thirds of it, a 6 s loop.
+  Profile server{270, 405, 1080, 1620, 720, 1080, 20, 6, 82, 85};
+  // Shipped files live in the repository and the install, but they are the first pictures a
+  // player sees and the first home background: drawn as large, stored a little smaller.
+  Profile shipped{270, 405, 1080, 1620, 720, 1080, 20, 6, 80, 80};
   std::string Key() const { return std::string(kArtVersion) + " " + server.Key() + " | " + shipped.Key(); }
 };
 
@@ -137,14 +140,15 @@ bool Make(const Row& r, const Settings& settings, const std::vector<std::string>
   for (auto& f : files) fs::create_directories(fs::path(f).parent_path());
   const Profile& s = r.local ? settings.shipped : settings.server;
   const uint32_t seed = uint32_t(r.id) * 977u + uint32_t(Fnv(r.name));
+  const Art art = ArtOf(r.id, seed);
   Frame small(s.smallW, s.smallH), large(s.largeW, s.largeH);
-  Draw(seed, 0, small);
-  Draw(seed, 0, large);
+  Draw(art, 0, small);
+  Draw(art, 0, large);
   if (!WriteJpeg(small, s.smallQuality, files[0], error) || !WriteJpeg(large, s.largeQuality, files[1], error))
     return false;
   const int frames = std::max(1, int(s.fps * s.seconds));
   return WriteMp4(
-      s.videoW, s.videoH, s.fps, frames, [&](int i, Frame& f) { Draw(seed, float(i) / frames, f); }, files[2],
+      s.videoW, s.videoH, s.fps, frames, [&](int i, Frame& f) { Draw(art, float(i) / frames, f); }, files[2],
       error);
 }
 
