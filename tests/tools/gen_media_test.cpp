@@ -179,7 +179,12 @@ TEST(GenMediaContent, NoTwoRowsPicturesAreNearDuplicates) {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> cells{""};
-    for (char ch : line) ch == '\t' ? cells.emplace_back() : cells.back().push_back(ch);
+    for (char ch : line) {
+      if (ch == '\t')
+        cells.emplace_back();
+      else
+        cells.back().push_back(ch);
+    }
     if (cells.size() < 8) continue;
     const std::string& name = cells[3];
     const std::string& category = cells[5];

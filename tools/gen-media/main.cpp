@@ -7,9 +7,9 @@
 // DIR/ResoucesConfig.json sits beside them. Rows shipped with the game (IsLocal 1) get the same
 // three files under their shipped names in LOCAL instead, more compressed (they sit in the repo and
 // the install), when --local-out names the folder that "Assets/" maps to (the repo's assets/);
-// --video and --seconds set the server's clips only. Drawing is seeded by the row, so the files are the same
-// on every run. A stamp in DIR skips the work when the table and the settings did not change and
-// every file is there.
+// --video and --seconds set the size and length of every clip. Drawing is seeded by the row, so
+// the files are the same on every run. A stamp in DIR skips the work when the table and the
+// settings did not change and every file is there.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -193,9 +193,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // H.264 in 4:2:0 needs even sides.
+  // H.264 in 4:2:0 needs even sides. Shipped clips are drawn as the server's.
   settings.server.videoW &= ~1;
   settings.server.videoH &= ~1;
+  settings.shipped.videoW = settings.server.videoW;
+  settings.shipped.videoH = settings.server.videoH;
+  settings.shipped.seconds = settings.server.seconds;
   if (table.empty() || out.empty() || settings.server.videoW < 16 || settings.server.videoH < 16 ||
       settings.server.seconds <= 0) {
     Usage();

@@ -62,7 +62,7 @@ void DrawMosaic(const Art& a, float t, Canvas& c) {
   const uint32_t* pal = kPalettes[(a.variant * 3 + r.below(8)) % 8];
   Col cols[5];
   for (int i = 0; i < 5; ++i) cols[i] = Hex(pal[i]);
-  Design design{r.below(4),     r.range(0.3f, 0.7f), r.range(0.5f, 1.0f), float(5 + r.below(8)),
+  Design design{a.variant % 4,     r.range(0.3f, 0.7f), r.range(0.5f, 1.0f), float(5 + r.below(8)),
                 r.range(6, 14), r.range(0.5f, 1.0f), r.range(2, 6)};
   if (design.kind == 2) design.cx = r.range(0.2f, 0.8f), design.horizon = c.H + r.range(-0.1f, 0.2f);
   const Col grout = tiles == 0 ? Hex(0x15121a) : Mix(Hex(0xe8e0d0), cols[0], 0.3f);

@@ -185,8 +185,8 @@ TEST_F(VideoDownloads, LevelsOneToThreeShowTheirPicturesAndClipsWithTheServerDow
       ASSERT_TRUE(Until([&] { return !node->Loading() || node->LoadFailed(); }, 120));
       EXPECT_FALSE(node->LoadFailed());
       ASSERT_NE(image->sprite(), nullptr);
-      // The shipped sizes, not the server's.
-      EXPECT_EQ(image->sprite()->texture->width(), small ? 160 : 480);
+      // The shipped file itself, drawn at the picture's full size.
+      EXPECT_EQ(image->sprite()->texture->width(), small ? 270 : 1080);
       EXPECT_TRUE(image->enabled());
     }
     auto* go = eng::GameObject::Create("Clip");

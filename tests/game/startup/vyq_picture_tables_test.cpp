@@ -221,8 +221,9 @@ TEST_F(LaunchTest, ShippedRowsHaveTheirPicturesAndClipInTheGame) {
     EXPECT_EQ(text->bytes.substr(4, 4), "ftyp") << clip;
     bytes += text->bytes.size();
   }
-  // They live in the repository and the install: drawn in gen-media's small shipped sizes.
-  EXPECT_LT(bytes, local.size() * 150'000) << bytes << " bytes for " << local.size() << " rows";
+  // They live in the repository and the install: drawn full size for the first screens, but a
+  // budget per row keeps them from growing unnoticed.
+  EXPECT_LT(bytes, local.size() * 600'000) << bytes << " bytes for " << local.size() << " rows";
   // The first session needs no server: levels 1 to 3, and level 1's picture as the home background.
   for (int id : {1, 2, 3}) EXPECT_TRUE(local.count(id)) << id;
 }
