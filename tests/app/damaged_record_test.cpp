@@ -317,10 +317,14 @@ std::optional<Case> Damaged(const std::string& key, const json& v, Damage d) {
 std::vector<double> NumbersIn(const json& v) {
   std::vector<double> out;
   std::function<void(const json&)> walk = [&](const json& j) {
-    if (j.is_object() || j.is_array())
+    if (j.is_object()) {
+      for (auto& [k, e] : j.items())
+        if (k != "LifeTime") walk(e);  // the seconds played, counted up from its default as the run plays
+    } else if (j.is_array()) {
       for (auto& e : j) walk(e);
-    else if (j.is_number())
+    } else if (j.is_number()) {
       out.push_back(j.get<double>());
+    }
   };
   if (v.is_string()) {
     const json j = json::parse(v.get<std::string>(), nullptr, false);
@@ -446,9 +450,12 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
       EXPECT_EQ(lines.size(), 1u) << "one line must name the record";
     else
       EXPECT_LE(lines.size(), 1u) << "more than one line names the record";
+    // A current level whose numbers cannot be read is planned anew, on the next picture: what
+    // the level's win writes then follows from the damage.
+    const bool replanned = c.key == "VYQLevelPlayData_" && OutOfRange(c.damage);
     // Every other record as the intact store keeps it, unless it follows from the damaged one.
     for (auto& [k, v] : a.after.values) {
-      if (k == c.key || noisy.count(k)) continue;
+      if (k == c.key || noisy.count(k) || (replanned && k == "VYQImageLevelData")) continue;
       const bool derived = !none.after.values.count(k) || none.after.values.at(k) != v;
       if (derived) continue;
       auto it = run.after.values.find(k);
@@ -465,8 +472,9 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
         auto asFloat = [](double n) { return double(float(n)); };
         std::set<double> known{0.0};
         for (const Store* ref : std::initializer_list<const Store*>{&intact, &a.after, &none.after})
-          if (auto r = ref->values.find(c.key); r != ref->values.end())
-            for (double n : NumbersIn(r->second)) known.insert(asFloat(n));
+          for (auto& [k, v] : ref->values)
+            if (k == c.key || replanned)  // a new plan takes its picture from the other records
+              for (double n : NumbersIn(v)) known.insert(asFloat(n));
         const char* literal = Literal(c.damage);
         const double damage = literal ? std::strtod(literal, nullptr)
                                       : c.damage == Damage::Negative ? -999999.0 : 2147483647.0;

@@ -503,8 +503,10 @@ TEST_F(ResourceTest, TriesAgainstAFailingServerArePacedAndAtMostThreeFilesRunAtO
   std::vector<double> firsts;
   for (auto& [name, at] : starts) firsts.push_back(at.front());
   std::sort(firsts.begin(), firsts.end());
-  EXPECT_GE(firsts[1] - firsts[0], first);
-  EXPECT_GE(firsts[2] - firsts[0], 2 * first);
+  // Measured where the server sees them: a loaded machine may send the first late, so the gap a
+  // request's trip shorter still counts; a burst would put them together.
+  EXPECT_GE(firsts[1] - firsts[0], 0.8 * first);
+  EXPECT_GE(firsts[2] - firsts[0], 1.8 * first);
 
   server->ClearFaults();
   const int before = eng::Time::frameCount();

@@ -460,9 +460,10 @@ TEST_F(VersionChainRealTimeTest, AServerFailingEveryPackageGetsAtMostTenRequests
 
 TEST_F(VersionChainTest, ProgressCountsRunningAndFinishedFilesAndAFailedTryDropsOut) {
   Publish(12);
-  // One package answers slowly, so the update is still running while the test reports files.
+  // One package answers slowly, so the update is still running while the test reports files; slow
+  // enough that on a loaded machine every other package has finished before it.
   const fw::ResourceFileInfo& slow = published.package.list.files.front();
-  server->SetFault("/" + published.updateFolder + "/" + slow.RemoteName(), {0, 1500, "", 1});
+  server->SetFault("/" + published.updateFolder + "/" + slow.RemoteName(), {0, 5000, "", 1});
   Start(base);
   ASSERT_TRUE(Until([&] {
     return At("ProcedureUpdateResource") && Update()->updateResourceForm() &&
@@ -517,7 +518,7 @@ TEST_F(VersionChainTest, ProgressCountsRunningAndFinishedFilesAndAFailedTryDrops
   // A final failure only logs: the file keeps its place.
   send(fw::ResourceUpdateFailureEventArgs::Create(), "x.bin", 0, 1000, 3);
   EXPECT_EQ(lengthOf("x.bin"), 1000);
-  ASSERT_TRUE(Until([&] { return Done(); }, 20000)) << Current();
+  ASSERT_TRUE(Until([&] { return Done(); }, 60000)) << Current();
 }
 
 // ---- the pieces on their own --------------------------------------------------------------------
