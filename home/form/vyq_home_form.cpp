@@ -56,7 +56,7 @@ void VYQHomeForm::OnOpen(const fw::UserData& userData) {
   s_current = this;
   if (fw::UIComponent* ui = VYQGameEntryBase::UI(); ui && UIExtension::HasUIForm(ui, kGameLoadFormId))
     UIExtension::CloseUIForm(ui, kGameLoadFormId);
-  SoundExtension::SwitchMusic(VYQGameEntryBase::Sound(), kHomeMusic);
+  if (fw::SoundComponent* sound = VYQGameEntryBase::Sound()) SoundExtension::SwitchMusic(sound, kHomeMusic);
   RefreshUI();
   VYQGameService::Instance()->SetPlayState(GameStatus::None);
   // The background is a plain picture of the form, in place at once: the loading layer can go.

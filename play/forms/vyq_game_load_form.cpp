@@ -249,8 +249,8 @@ void VYQGameLoadForm::OnClose(bool isShutdown, const fw::UserData& userData) {
   if (s_current.get() == this) s_current = nullptr;
   ++mOpening;
   // The level it loaded is on: its music. Closed on the way home instead, home plays its own.
-  if (!isShutdown && VYQGameForm::Current())
-    SoundExtension::SwitchMusic(VYQGameEntryBase::Sound(), PlaySounds::kLevelMusic);
+  fw::SoundComponent* sound = VYQGameEntryBase::Sound();
+  if (sound && !isShutdown && VYQGameForm::Current()) SoundExtension::SwitchMusic(sound, PlaySounds::kLevelMusic);
 }
 
 const std::string& VYQGameLoadForm::ProgressText() const { return mProgressTxt ? mProgressTxt->text() : kEmpty; }

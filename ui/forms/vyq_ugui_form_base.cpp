@@ -100,7 +100,8 @@ void VYQUGuiFormBase::OnOpen(const fw::UserData& userData) {
   m_CoolTime = 0.5f;
   Subscribe();
   Localization();
-  if (PopsUp()) SoundExtension::PlayUISound(VYQGameEntryBase::Sound(), kPopupOpenSound, false, "Sound");
+  if (fw::SoundComponent* sound = VYQGameEntryBase::Sound(); sound && PopsUp())
+    SoundExtension::PlayUISound(sound, kPopupOpenSound, false, "Sound");
 }
 
 bool VYQUGuiFormBase::PopsUp() const {
@@ -110,8 +111,8 @@ bool VYQUGuiFormBase::PopsUp() const {
 }
 
 void VYQUGuiFormBase::OnClose(bool isShutdown, const fw::UserData& userData) {
-  if (!isShutdown && PopsUp())
-    SoundExtension::PlayUISound(VYQGameEntryBase::Sound(), kPopupCloseSound, false, "Sound");
+  if (fw::SoundComponent* sound = VYQGameEntryBase::Sound(); sound && !isShutdown && PopsUp())
+    SoundExtension::PlayUISound(sound, kPopupCloseSound, false, "Sound");
   Unsubscribe();
   UIFormLogic::OnClose(isShutdown, userData);
   UIUtils::UnloadDependencyObjFromAsset(this);
