@@ -82,15 +82,15 @@ std::vector<float> Piece(const std::string& asset, double from, double length) {
 }
 
 /// What one playtest run under the disk audio driver played: its output and the recording.
-struct Run {
+struct Recording {
   std::string log;
   std::vector<int16_t> pcm;  // 16-bit stereo at the clips' rate
   std::vector<float> reduced;
   int moves = -1;
 };
 
-Run Record(const std::string& name, const std::string& args) {
-  Run run;
+Recording Record(const std::string& name, const std::string& args) {
+  Recording run;
   const std::string dir = std::string(std::getenv("SORVANE_TEST_TMP")) + "/level-sound-" + name;
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -116,12 +116,12 @@ Run Record(const std::string& name, const std::string& args) {
 }
 
 /// The best match of a piece of a shipped sound in the run's recording.
-double Heard(const Run& run, const std::string& asset, double from = 0.0, double length = 0.3) {
+double Heard(const Recording& run, const std::string& asset, double from = 0.0, double length = 0.3) {
   return Best(Match(run.reduced, Piece(asset, from, length)));
 }
 
 /// Times the start of a shipped effect is heard.
-int TimesHeard(const Run& run, const std::string& asset, double length = 0.3) {
+int TimesHeard(const Recording& run, const std::string& asset, double length = 0.3) {
   const std::vector<float> piece = Piece(asset, 0.0, length);
   return Count(Match(run.reduced, piece), piece.size(), 0.8);
 }
@@ -129,7 +129,7 @@ int TimesHeard(const Run& run, const std::string& asset, double length = 0.3) {
 }  // namespace
 
 TEST(LevelSound, ALevelPlayedToItsWinIsHeardInTheRecording) {
-  const Run run = Record("level", "--level 1");
+  const Recording run = Record("level", "--level 1");
   ASSERT_NE(run.log.find("level 1: win"), std::string::npos) << run.log;
   ASSERT_GT(run.moves, 0) << run.log;
   const size_t frames = run.pcm.size() / 2;
@@ -156,13 +156,13 @@ TEST(LevelSound, ALevelPlayedToItsWinIsHeardInTheRecording) {
 TEST(LevelSound, AGroupSwitchedOffIsNotHeardAndTheOtherIs) {
   // A player who switched the effects off hears the music and no block; one who switched the
   // music off hears the blocks and no music.
-  const Run quiet = Record("no-effects", "--level 1 --mute Sound");
+  const Recording quiet = Record("no-effects", "--level 1 --mute Sound");
   ASSERT_NE(quiet.log.find("level 1: win"), std::string::npos) << quiet.log;
   EXPECT_GT(Heard(quiet, "bgm_level", 3.0, 0.5), 0.8) << "the music went with the effects";
   EXPECT_EQ(TimesHeard(quiet, "sfx_door_exit"), 0) << "an effect was heard with the effects off";
   EXPECT_EQ(TimesHeard(quiet, "sfx_pickup", 0.15), 0) << "an effect was heard with the effects off";
 
-  const Run noMusic = Record("no-music", "--level 1 --mute Music");
+  const Recording noMusic = Record("no-music", "--level 1 --mute Music");
   ASSERT_NE(noMusic.log.find("level 1: win"), std::string::npos) << noMusic.log;
   EXPECT_LT(Heard(noMusic, "bgm_level", 3.0, 0.5), 0.5) << "the music was heard with the music off";
   EXPECT_EQ(TimesHeard(noMusic, "sfx_door_exit"), noMusic.moves) << "the effects went with the music";
@@ -171,7 +171,7 @@ TEST(LevelSound, AGroupSwitchedOffIsNotHeardAndTheOtherIs) {
 TEST(LevelSound, FromHomeThroughALevelsWinEachScreenHasItsMusicAndTheWinIsHeard) {
   // A new player's way: the home form's music, then the level's, the win and the result form's
   // stars, and the home music again on the way back.
-  const Run run = Record("from-home", "--from-home --levels 1 --no-server");
+  const Recording run = Record("from-home", "--from-home --levels 1 --no-server");
   ASSERT_NE(run.log.find("level 1: win"), std::string::npos) << run.log;
   EXPECT_GT(Heard(run, "bgm_home", 3.0, 0.5), 0.8) << "the home music is not in the recording";
   EXPECT_GT(Heard(run, "bgm_level", 3.0, 0.5), 0.8) << "the level music is not in the recording";
