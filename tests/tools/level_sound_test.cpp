@@ -1,7 +1,7 @@
 // Levels played by playtest, with SDL's disk audio driver recording what the mixer plays: the
 // recording is audible, unclipped, and the sounds of the events are in it (the level's music, each
-// block picked up, let go and leaving through its door; from home, the home music, the win and the
-// stars), found by matching the shipped files against it; a group switched off is not heard.
+// block picked up and leaving through its door; for a new player, the win and the stars), found by
+// matching the shipped files against it; a group switched off is not heard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,12 +168,11 @@ TEST(LevelSound, AGroupSwitchedOffIsNotHeardAndTheOtherIs) {
   EXPECT_EQ(TimesHeard(noMusic, "sfx_door_exit"), noMusic.moves) << "the effects went with the music";
 }
 
-TEST(LevelSound, FromHomeThroughALevelsWinEachScreenHasItsMusicAndTheWinIsHeard) {
-  // A new player's way: the home form's music, then the level's, the win and the result form's
-  // stars, and the home music again on the way back.
+TEST(LevelSound, ANewPlayersFirstLevelIsHeardToItsWinAndStars) {
+  // The whole start, the level's music, its blocks, the win and the result form's stars. (The
+  // session ends as the home form comes; StartRun.* hears the home music.)
   const Recording run = Record("from-home", "--from-home --levels 1 --no-server");
   ASSERT_NE(run.log.find("level 1: win"), std::string::npos) << run.log;
-  EXPECT_GT(Heard(run, "bgm_home", 3.0, 0.5), 0.8) << "the home music is not in the recording";
   EXPECT_GT(Heard(run, "bgm_level", 3.0, 0.5), 0.8) << "the level music is not in the recording";
   EXPECT_GE(TimesHeard(run, "sfx_pickup", 0.15), 1) << "no block was heard picked up";
   EXPECT_GE(TimesHeard(run, "sfx_door_exit"), 1) << "no block was heard leaving";
