@@ -12,11 +12,36 @@ namespace fw {
 void SoundGroup::set_mute(bool m) {
   mute_ = m;
   for (Agent& a : agents_) ApplyVolume(a);
+  ApplyHeld();
 }
 
 void SoundGroup::set_volume(float v) {
   volume_ = v < 0 ? 0 : (v > 1 ? 1 : v);
   for (Agent& a : agents_) ApplyVolume(a);
+  ApplyHeld();
+}
+
+void SoundGroup::Attach(eng::AudioSource* source, float volume) {
+  if (!source) return;
+  volume = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+  auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.source.get() == source; });
+  if (it == held_.end()) held_.push_back({eng::Ref<eng::AudioSource>(source), volume});
+  else it->volume = volume;
+  ApplyHeld();
+}
+
+int SoundGroup::attachedCount() const {
+  int n = 0;
+  for (const Held& h : held_) n += h.source ? 1 : 0;
+  return n;
+}
+
+void SoundGroup::ApplyHeld() {
+  std::erase_if(held_, [](const Held& h) { return !h.source; });
+  for (Held& h : held_) {
+    h.source->mute = mute_;
+    h.source->volume = volume_ * h.volume;
+  }
 }
 
 int SoundGroup::playingCount() const {
@@ -229,6 +254,8 @@ void SoundComponent::OnFrameworkUpdate(float, float) {
   for (auto& g : groups_)
     for (auto& a : g->agents_)
       if (a.serialId && (!sys || !sys->IsActive(a.voice))) ReleaseAgent(a);
+  // Sources gone with their objects leave their groups.
+  for (auto& g : groups_) std::erase_if(g->held_, [](const SoundGroup::Held& h) { return !h.source; });
 }
 
 void SoundComponent::OnFrameworkShutdown() {

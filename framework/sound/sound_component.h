@@ -5,7 +5,8 @@
 // later frame, raising PlaySoundSuccessEventArgs or PlaySoundFailureEventArgs. A sound stopped
 // while its clip loads never starts (and raises nothing). When every agent of a group is busy, the
 // new sound replaces the lowest-priority one of lower (or, unless the group avoids it, equal)
-// priority; otherwise it fails. Group volume and mute apply to playing sounds at once.
+// priority; otherwise it fails. Group volume and mute apply to playing sounds at once, and to the
+// audio sources attached to the group.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "framework/base/framework_component.h"
 #include "framework/base/user_data.h"
@@ -43,9 +45,19 @@ class SoundGroup {
   void set_volume(float v);
   /// Sounds of this group playing now.
   int playingCount() const;
+  /// Puts an audio source of the scene (a clip loaded from elsewhere) under the group: the group's
+  /// mute and its volume times `volume` apply to it at once and on every change, while it lives.
+  void Attach(eng::AudioSource* source, float volume = 1.0f);
+  /// Attached sources still alive.
+  int attachedCount() const;
 
  private:
   friend class SoundComponent;
+  struct Held {
+    eng::Ref<eng::AudioSource> source;
+    float volume = 1.0f;
+  };
+  void ApplyHeld();
   struct Agent {
     int serialId = 0;
     eng::VoiceId voice = 0;
@@ -56,6 +68,7 @@ class SoundGroup {
   void ApplyVolume(Agent& a) const;
   std::string name_;
   std::vector<Agent> agents_;
+  std::vector<Held> held_;
   bool avoidSame_ = false;
   bool mute_ = false;
   float volume_ = 1.0f;

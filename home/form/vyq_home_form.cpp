@@ -13,12 +13,14 @@
 #include "play/forms/play_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "progression/props/vyq_prop_items.h"
+#include "ui/forms/sound_extension.h"
 #include "ui/forms/ui_extension.h"
 
 namespace {
 const std::string kEmpty;
 constexpr int kGoldPropId = 101;
 constexpr int kStarPropId = 102;
+constexpr int kHomeMusic = 1;
 }  // namespace
 
 void VYQHomeForm::RegisterTypes() {
@@ -54,6 +56,7 @@ void VYQHomeForm::OnOpen(const fw::UserData& userData) {
   s_current = this;
   if (fw::UIComponent* ui = VYQGameEntryBase::UI(); ui && UIExtension::HasUIForm(ui, kGameLoadFormId))
     UIExtension::CloseUIForm(ui, kGameLoadFormId);
+  if (fw::SoundComponent* sound = VYQGameEntryBase::Sound()) SoundExtension::SwitchMusic(sound, kHomeMusic);
   RefreshUI();
   VYQGameService::Instance()->SetPlayState(GameStatus::None);
   // The background is a plain picture of the form, in place at once: the loading layer can go.

@@ -532,6 +532,7 @@ void VYQBlock::OnTouchDown() {
   posTarget = GetPointInput();
   offsetTarget = transform()->position() - posTarget;
   offsetTarget.z = 0;
+  sounds_.PickedUp(transform()->position());
   if (TestOutline* o = outline.get()) o->set_enabled(true);
   if (InGuide())
     if (VYQGameForm* form = VYQGameForm::Current()) form->HideGuideFinger();
@@ -561,6 +562,7 @@ void VYQBlock::FixedUpdate() {
   const float t = eng::Mathf::Clamp(speed * eng::Time::fixedDeltaTime(), 0.0f, 1.0f);
   const Vector3 p = transform()->position();
   const Vector3 goal = posTarget + offsetTarget;
+  sounds_.Step(p, {(goal.x - p.x) * t, (goal.y - p.y) * t});
   rb->MovePosition({p.x + (goal.x - p.x) * t, p.y + (goal.y - p.y) * t});
 }
 
@@ -573,7 +575,9 @@ void VYQBlock::OnTouchUp() {
   if (isIceBlock) return;
   VYQDragHandler::OnTouchUp();
   if (auto* rb = rigidBody.get()) rb->set_bodyType(eng::RigidbodyType2D::Kinematic);
-  eng::DoMove(transform(), GetSnappedPosition(), 0.2f);
+  eng::DoMove(transform(), GetSnappedPosition(), 0.2f).OnComplete([life = eng::Ref<VYQBlock>(this)] {
+    if (VYQBlock* b = life.get()) b->sounds_.Settled(b->transform()->position());
+  });
   doorTriggerTimeAfterOutDrag = 0.2f;
   if (TestOutline* o = outline.get()) o->set_enabled(false);
   if (InGuide())

@@ -24,6 +24,7 @@
 #include "engine/routine/routine.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/events/ui_event.h"
+#include "play/board/piece_sounds.h"
 #include "play/board/vyq_cell_colliders.h"
 #include "play/board/vyq_drag_handler.h"
 #include "play/level/vyq_game_types.h"
@@ -244,4 +245,5 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
   eng::Ref<VYQBlock> lastCopy_;
   eng::Ref<eng::GameObject> iceCover_;
   bool removed_ = false;
+  PieceSounds sounds_;
 };

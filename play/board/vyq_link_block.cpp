@@ -107,6 +107,7 @@ void VYQLinkBlock::OnTouchDown() {
   touchPoint_ = BoardPointOfTouch();
   offset_ = transform()->position() - touchPoint_;
   offset_.z = 0;
+  sounds_.PickedUp(transform()->position());
   if (TestOutline* o = outline.get()) o->set_enabled(true);
   if (InGuide())
     if (VYQGameForm* form = VYQGameForm::Current()) form->HideGuideFinger();
@@ -122,12 +123,15 @@ void VYQLinkBlock::FixedUpdate() {
   const float t = eng::Mathf::Clamp(speed * eng::Time::fixedDeltaTime(), 0.0f, 1.0f);
   const eng::Vector3 p = transform()->position();
   const eng::Vector3 goal = touchPoint_ + offset_;
+  sounds_.Step(p, {(goal.x - p.x) * t, (goal.y - p.y) * t});
   rb->MovePosition({p.x + (goal.x - p.x) * t, p.y + (goal.y - p.y) * t});
 }
 
 void VYQLinkBlock::OnTouchUp() {
   if (auto* rb = rigidBody.get()) rb->set_bodyType(eng::RigidbodyType2D::Kinematic);
-  eng::DoMove(transform(), GetSnappedPosition(), 0.2f);
+  eng::DoMove(transform(), GetSnappedPosition(), 0.2f).OnComplete([life = eng::Ref<VYQLinkBlock>(this)] {
+    if (VYQLinkBlock* l = life.get()) l->sounds_.Settled(l->transform()->position());
+  });
   if (TestOutline* o = outline.get()) o->set_enabled(false);
   if (InGuide())
     if (VYQGameForm* form = VYQGameForm::Current()) form->ShowGuideFinger();

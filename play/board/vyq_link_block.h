@@ -18,6 +18,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/prefab/map_fields.h"
 #include "engine/render/renderer.h"
+#include "play/board/piece_sounds.h"
 #include "play/board/vyq_drag_handler.h"
 #include "play/level/vyq_game_types.h"
 
@@ -72,6 +73,7 @@ class VYQLinkBlock : public VYQDragHandler {
   eng::Vector3 offset_;
   bool propTouch_ = false;
   bool apart_ = false;
+  PieceSounds sounds_;
 };
 
 class VYQChain : public eng::Component {

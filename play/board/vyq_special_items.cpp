@@ -12,6 +12,7 @@
 #include "play/board/vyq_door.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/level/play_fx.h"
+#include "play/level/play_sounds.h"
 
 namespace {
 
@@ -380,10 +381,15 @@ void VYQBomb::Tick(float delta) {
   VYQBlock* b = block.get();
   const bool counts = !b || (!b->isIceBlock && !b->IsChainLock());
   if (timerExplosion <= 0 || !counts) return;
+  const int shownBefore = ShownSeconds(timerExplosion);
   timerExplosion -= delta;
   if (timerExplosion <= 0) {
     timerExplosion = 0;
     Explode();
+  } else if (const int shown = ShownSeconds(timerExplosion);
+             shown != shownBefore && shown > 0 && shown <= PlaySounds::kBombTickFromSeconds) {
+    // One tick a whole second of the last few; the explosion follows the step to 0.
+    PlayFx::PlaySound(PlaySounds::kBombTickSound);
   }
   ShowTime();
 }
@@ -392,7 +398,7 @@ void VYQBomb::Explode() {
   if (VYQBlock* b = block.get()) b->SetBrokenBomb();
   SetActive(node_.get(), false);
   PlayEffect(0, 0.5f, [this] { HideEffect(); });
-  PlayFx::PlaySound(21);
+  PlayFx::PlaySound(PlaySounds::kBombExplodeSound);
   VYQJGameService::Instance()->LoseByBombDelayed();
 }
 

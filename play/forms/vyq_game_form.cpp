@@ -35,6 +35,7 @@
 #include "play/board/vyq_map_entity.h"
 #include "play/board/vyq_win_effect_entity.h"
 #include "play/level/play_fx.h"
+#include "play/level/play_sounds.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/props/vyq_props_service.h"
@@ -273,6 +274,9 @@ void VYQGameForm::UpdateTimeBar(float timeLeft, float levelTime) {
       UpdateStarMarks(slider->value());
     }
   if (float(s) == mLastShownSecond) return;
+  // Once as the clock goes under the warning mark (again after a revive gives time back).
+  if (s <= PlaySounds::kTimeWarningSeconds && mLastShownSecond > PlaySounds::kTimeWarningSeconds)
+    PlayFx::PlaySound(PlaySounds::kTimeWarningSound);
   mLastShownSecond = float(s);
   if (s <= 59) PulseTimeText();
 }

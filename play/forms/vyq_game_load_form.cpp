@@ -15,6 +15,7 @@
 #include "home/video/vyq_video_service.h"
 #include "play/forms/play_forms.h"
 #include "play/forms/vyq_game_form.h"
+#include "play/level/play_sounds.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "ui/forms/sound_extension.h"
@@ -247,7 +248,9 @@ void VYQGameLoadForm::OnClose(bool isShutdown, const fw::UserData& userData) {
   UGuiForm::OnClose(isShutdown, userData);
   if (s_current.get() == this) s_current = nullptr;
   ++mOpening;
-  if (!isShutdown) SoundExtension::PlayMusic(VYQGameEntryBase::Sound(), 1);
+  // The level it loaded is on: its music. Closed on the way home instead, home plays its own.
+  fw::SoundComponent* sound = VYQGameEntryBase::Sound();
+  if (sound && !isShutdown && VYQGameForm::Current()) SoundExtension::SwitchMusic(sound, PlaySounds::kLevelMusic);
 }
 
 const std::string& VYQGameLoadForm::ProgressText() const { return mProgressTxt ? mProgressTxt->text() : kEmpty; }

@@ -40,6 +40,8 @@ class VYQGameLoadForm : public UGuiForm {
   void OnInit(const fw::UserData& userData) override;
   void OnOpen(const fw::UserData& userData) override;
   void OnClose(bool isShutdown, const fw::UserData& userData) override;
+  /// Covers the whole screen while a level loads: no popup sound.
+  bool PopsUp() const override { return false; }
   void OnUpdate(float elapse, float realElapse) override;
 
   /// Runs at most once per opening.

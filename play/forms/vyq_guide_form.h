@@ -56,6 +56,8 @@ class VYQGuideForm : public UGuiForm {
   void OnInit(const fw::UserData& userData) override;
   void OnOpen(const fw::UserData& userData) override;
   void OnClose(bool isShutdown, const fw::UserData& userData) override;
+  /// Points at the board step by step: no popup sound at each step.
+  bool PopsUp() const override { return false; }
   /// The step's completion (the touch image's click action).
   void CompleteStep();
   const VYQGuideFormData& Data() const { return mData; }

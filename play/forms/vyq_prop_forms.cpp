@@ -51,8 +51,7 @@ void VYQGamePropForm::OnInit(const fw::UserData& userData) {
 }
 
 void VYQGamePropForm::OnOpen(const fw::UserData& userData) {
-  UGuiForm::OnOpen(userData);
-  PlayFx::PlaySound(25);
+  UGuiForm::OnOpen(userData);  // pops, with the popup's sound
   auto* game = VYQJGameService::Instance();
   if (game->IsPlaying()) game->RequestGameStatus(GameEnumStatus::GamePause);
   game->SetPopupOpen(true);
@@ -98,8 +97,7 @@ void VYQGamePropPopForm::OnInit(const fw::UserData& userData) {
 }
 
 void VYQGamePropPopForm::OnOpen(const fw::UserData& userData) {
-  UGuiForm::OnOpen(userData);
-  PlayFx::PlaySound(25);
+  UGuiForm::OnOpen(userData);  // pops, with the popup's sound
   VYQJGameService::Instance()->SetPopupOpen(true);
   const int* prop = userData.Get<int>();
   mProp = prop ? *prop : 0;

@@ -13,6 +13,8 @@
 #include "platform/analytics/vyq_analys_service.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/guide/vyq_guide_service.h"
+#include "play/level/play_fx.h"
+#include "play/level/play_sounds.h"
 #include "play/level/vyq_jgame_service.h"
 #include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -41,6 +43,7 @@ void VYQGameService::SelectProp(int propId) {
   switch (propId) {
     case LevelProps::Freeze:
       mFreezeTimeLeft = mFreezeLength;
+      PlayFx::PlaySound(PlaySounds::kFreezeSound);
       UseProp(PropUseData(LevelProps::Freeze, mCleanerStart, BlockColor::Red));
       VYQNotification::Push(this, kGameChannel, "Game_ActiveProp", PropActive(LevelProps::Freeze, true));
       break;

@@ -22,6 +22,8 @@
 #include "play/board/vyq_board_pieces.h"
 #include "play/board/vyq_drag_handler.h"
 #include "play/forms/vyq_game_form.h"
+#include "play/level/play_fx.h"
+#include "play/level/play_sounds.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/level_layout.h"
 #include "play/board/vyq_map_entity.h"
@@ -229,6 +231,7 @@ void VYQJGameService::ShowGameSuccess() {
   mGameData.SetIsGuide(false);
   SaveGameData();
   mStatus = GameEnumStatus::GameWin;
+  PlayFx::PlaySound(PlaySounds::kWinSound);
   VYQNotification::Push(this, kGameChannel, "Game_End", true);
   if (mWinCount < INT_MAX) ++mWinCount;
   if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) settings->SetInt(GameStartCountKey, mWinCount);
@@ -238,6 +241,7 @@ void VYQJGameService::ShowGameOver(const fw::UserData& userData) {
   mStatus = GameEnumStatus::GameLose;
   const auto* type = userData.Get<GameRestartType>();
   mLastLoseType = type ? *type : GameRestartType::None;
+  PlayFx::PlaySound(PlaySounds::kLoseSound);
   if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, 12013, userData);
   VYQNotification::Push(this, kGameChannel, "Game_End", false);
 }

@@ -17,6 +17,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/video/video_player.h"
+#include "framework/sound/sound_component.h"
 #include "ui/images/ui_utils.h"
 #include "ui/widgets/vyq_ui_services.h"
 
@@ -317,6 +318,10 @@ void VYQResourceLoaderComponent::SetAudioSource(eng::Object* target,
   if (!source) return;
   source->clip = clip;
   source->loop = true;
+  // A looping clip from the content server is background music: the "Music" group's switch and
+  // volume hold for it as for the game's own, from its first sample on.
+  if (fw::SoundComponent* sound = VYQGameEntryBase::Sound())
+    if (fw::SoundGroup* music = sound->GetSoundGroup("Music")) music->Attach(source);
   source->Play();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/scene/scene.h"
 #include "framework/base/asset_loader.h"
@@ -145,6 +146,40 @@ TEST_F(SoundFixture, FadeInAndFadeOut) {
   EXPECT_FALSE(sound->IsPlayingSound(id)) << "stopping counts as stopped at once";
   Frames(45);
   EXPECT_EQ(sound->GetSoundVoice(id), 0u) << "the agent is free once the fade has ended";
+}
+
+TEST_F(SoundFixture, AnAttachedAudioSourceFollowsItsGroupsSwitchAndVolume) {
+  // A clip from elsewhere plays on an audio source of the scene; the group holds it as its own.
+  SoundGroup* musicGroup = sound->GetSoundGroup("Music");
+  musicGroup->set_volume(0.5f);
+  eng::GameObject* go = eng::GameObject::Create("Remote");
+  auto* source = go->AddComponent<eng::AudioSource>();
+  const std::string wav = Wav(2.0f);
+  source->clip = eng::AudioClip::Decode(wav.data(), wav.size(), "remote");
+  ASSERT_NE(source->clip, nullptr);
+  source->loop = true;
+  musicGroup->Attach(source, 0.8f);
+  source->Play();
+  Frames(2);
+  EXPECT_NEAR(source->effectiveVolume(), 0.4f, 1e-3);
+
+  musicGroup->set_mute(true);
+  Frames(1);
+  EXPECT_EQ(source->effectiveVolume(), 0.0f) << "the group's switch silences it at once";
+  sound->GetSoundGroup("Sound")->set_mute(false);
+  Frames(1);
+  EXPECT_EQ(source->effectiveVolume(), 0.0f) << "another group does not reach it";
+  musicGroup->set_mute(false);
+  musicGroup->set_volume(1.0f);
+  Frames(1);
+  EXPECT_NEAR(source->effectiveVolume(), 0.8f, 1e-3);
+  musicGroup->Attach(source, 0.8f);  // again: still one
+  EXPECT_EQ(musicGroup->attachedCount(), 1);
+
+  eng::DestroyImmediate(go);
+  Frames(1);
+  EXPECT_EQ(musicGroup->attachedCount(), 0);
+  musicGroup->set_mute(true);  // nothing left to reach
 }
 
 namespace {

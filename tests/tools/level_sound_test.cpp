@@ -1,6 +1,7 @@
-// A level played to its win by playtest, with SDL's disk audio driver recording what the mixer
-// plays: the recording is audible, unclipped, and the level's own sounds are in it (the music, the
-// door each block leaves through), found by matching the shipped files against it.
+// Levels played by playtest, with SDL's disk audio driver recording what the mixer plays: the
+// recording is audible, unclipped, and the sounds of the events are in it (the level's music, each
+// block picked up and leaving through its door; for a new player, the win and the stars), found by
+// matching the shipped files against it; a group switched off is not heard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,51 +81,102 @@ std::vector<float> Piece(const std::string& asset, double from, double length) {
   return Reduce(clip->data() + a * size_t(clip->channels()), n, clip->channels());
 }
 
-}  // namespace
+/// What one playtest run under the disk audio driver played: its output and the recording.
+struct Recording {
+  std::string log;
+  std::vector<int16_t> pcm;  // 16-bit stereo at the clips' rate
+  std::vector<float> reduced;
+  int moves = -1;
+};
 
-TEST(LevelSound, ALevelPlayedToItsWinIsHeardInTheRecording) {
-  const std::string dir = std::string(std::getenv("SORVANE_TEST_TMP")) + "/level-sound";
+Recording Record(const std::string& name, const std::string& args) {
+  Recording run;
+  const std::string dir = std::string(std::getenv("SORVANE_TEST_TMP")) + "/level-sound-" + name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string raw = dir + "/out.raw";
   // Not --headless: the play keeps its real pace (60 frames a second), which the recording needs,
   // as the disk driver takes the mixer's output in real time; the window is offscreen.
   const std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw +
-                          "' SDL_VIDEODRIVER=offscreen SORVANE_LOG=warning " + PLAYTEST_BIN + " --level 1 2>&1";
+                          "' SDL_VIDEODRIVER=offscreen SORVANE_LOG=warning " + PLAYTEST_BIN + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string log;
+  if (!p) return run;
   char buf[512];
-  while (fgets(buf, sizeof buf, p)) log += buf;
-  ASSERT_EQ(pclose(p), 0) << log;
-  ASSERT_NE(log.find("level 1: win"), std::string::npos) << log;
-
-  // What the mixer played: 16-bit stereo at the clips' rate.
+  while (fgets(buf, sizeof buf, p)) run.log += buf;
+  EXPECT_EQ(pclose(p), 0) << run.log;
   std::ifstream in(raw, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  std::vector<int16_t> pcm(bytes.size() / 2);
-  std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
-  const size_t frames = pcm.size() / 2;
+  run.pcm.resize(bytes.size() / 2);
+  std::memcpy(run.pcm.data(), bytes.data(), run.pcm.size() * 2);
+  run.reduced = Reduce(run.pcm.data(), run.pcm.size() / 2, 2);
+  if (const size_t moves = run.log.find("moves "); moves != std::string::npos)
+    run.moves = std::atoi(run.log.c_str() + moves + 6);
+  fs::remove_all(dir);
+  return run;
+}
+
+/// The best match of a piece of a shipped sound in the run's recording.
+double Heard(const Recording& run, const std::string& asset, double from = 0.0, double length = 0.3) {
+  return Best(Match(run.reduced, Piece(asset, from, length)));
+}
+
+/// Times the start of a shipped effect is heard.
+int TimesHeard(const Recording& run, const std::string& asset, double length = 0.3) {
+  const std::vector<float> piece = Piece(asset, 0.0, length);
+  return Count(Match(run.reduced, piece), piece.size(), 0.8);
+}
+
+}  // namespace
+
+TEST(LevelSound, ALevelPlayedToItsWinIsHeardInTheRecording) {
+  const Recording run = Record("level", "--level 1");
+  ASSERT_NE(run.log.find("level 1: win"), std::string::npos) << run.log;
+  ASSERT_GT(run.moves, 0) << run.log;
+  const size_t frames = run.pcm.size() / 2;
   ASSERT_GT(frames, size_t(eng::AudioClip::kFrequency) * 3) << "under three seconds recorded";
 
-  std::vector<float> interleaved(pcm.size());
-  for (size_t i = 0; i < pcm.size(); ++i) interleaved[i] = pcm[i] / 32768.0f;
+  std::vector<float> interleaved(run.pcm.size());
+  for (size_t i = 0; i < run.pcm.size(); ++i) interleaved[i] = run.pcm[i] / 32768.0f;
   genmedia::sound::Loudness l;
   std::string error;
   ASSERT_TRUE(genmedia::sound::MeasureSamples(interleaved, 2, l, error)) << error;
   EXPECT_GT(l.integrated, -40.0) << "the recording is all but silent";
   EXPECT_LT(l.truePeak, 0.0) << "the mix clips";
 
-  const std::vector<float> recording = Reduce(pcm.data(), frames, 2);
-  // The level's music, well after its fade-in, and each block leaving through its door, once a
-  // move; a sound nothing in the level plays is not found.
-  EXPECT_GT(Best(Match(recording, Piece("bgm_home", 3.0, 0.5))), 0.8) << "the music is not in the recording";
-  const std::vector<float> door = Piece("sfx_door_exit", 0.0, 0.3);
-  const size_t moves = log.find("moves ");
-  ASSERT_NE(moves, std::string::npos) << log;
-  EXPECT_EQ(Count(Match(recording, door), door.size(), 0.8), std::atoi(log.c_str() + moves + 6))
-      << "not every block was heard leaving";
-  EXPECT_LT(Best(Match(recording, Piece("sfx_snap", 0.0, 0.3))), 0.5) << "the matching finds what is not there";
-  fs::remove_all(dir);
+  // The level's own music, well after its fade-in, not the home's; each block picked up and
+  // leaving through its door, once a move; let go at least once (a block let go at a door leaves
+  // at once, its drop under the door's sound); a sound nothing in the level plays is not found.
+  EXPECT_GT(Heard(run, "bgm_level", 3.0, 0.5), 0.8) << "the level music is not in the recording";
+  EXPECT_LT(Heard(run, "bgm_home", 3.0, 0.5), 0.5) << "the home music plays in the level";
+  EXPECT_EQ(TimesHeard(run, "sfx_pickup", 0.15), run.moves) << "not every block was heard picked up";
+  EXPECT_EQ(TimesHeard(run, "sfx_door_exit"), run.moves) << "not every block was heard leaving";
+  EXPECT_LT(Heard(run, "sfx_lose"), 0.5) << "the matching finds what is not there";
+}
+
+TEST(LevelSound, AGroupSwitchedOffIsNotHeardAndTheOtherIs) {
+  // A player who switched the effects off hears the music and no block; one who switched the
+  // music off hears the blocks and no music.
+  const Recording quiet = Record("no-effects", "--level 1 --mute Sound");
+  ASSERT_NE(quiet.log.find("level 1: win"), std::string::npos) << quiet.log;
+  EXPECT_GT(Heard(quiet, "bgm_level", 3.0, 0.5), 0.8) << "the music went with the effects";
+  EXPECT_EQ(TimesHeard(quiet, "sfx_door_exit"), 0) << "an effect was heard with the effects off";
+  EXPECT_EQ(TimesHeard(quiet, "sfx_pickup", 0.15), 0) << "an effect was heard with the effects off";
+
+  const Recording noMusic = Record("no-music", "--level 1 --mute Music");
+  ASSERT_NE(noMusic.log.find("level 1: win"), std::string::npos) << noMusic.log;
+  EXPECT_LT(Heard(noMusic, "bgm_level", 3.0, 0.5), 0.5) << "the music was heard with the music off";
+  EXPECT_EQ(TimesHeard(noMusic, "sfx_door_exit"), noMusic.moves) << "the effects went with the music";
+}
+
+TEST(LevelSound, ANewPlayersFirstLevelIsHeardToItsWinAndStars) {
+  // The whole start, the level's music, its blocks, the win and the result form's stars. (The
+  // session ends as the home form comes; StartRun.* hears the home music.)
+  const Recording run = Record("from-home", "--from-home --levels 1 --no-server");
+  ASSERT_NE(run.log.find("level 1: win"), std::string::npos) << run.log;
+  EXPECT_GT(Heard(run, "bgm_level", 3.0, 0.5), 0.8) << "the level music is not in the recording";
+  EXPECT_GE(TimesHeard(run, "sfx_pickup", 0.15), 1) << "no block was heard picked up";
+  EXPECT_GE(TimesHeard(run, "sfx_door_exit"), 1) << "no block was heard leaving";
+  EXPECT_GT(Heard(run, "sfx_win"), 0.8) << "the win is not in the recording";
+  EXPECT_GT(Heard(run, "sfx_star", 0.0, 0.2), 0.8) << "no star is in the recording";
 }
 #endif

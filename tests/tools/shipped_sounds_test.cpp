@@ -84,6 +84,7 @@ std::vector<PlayedId> PlayedIds(std::vector<std::string>& unresolved) {
       {"PlayFx::PlaySound", false, 0},
       {"PlayFx::PlayUISound", false, 0},
       {"SoundExtension::PlayMusic", true, 1},
+      {"SoundExtension::SwitchMusic", true, 1},
       {"SoundExtension::PlayUISound", false, 1},
       {"SoundExtension::PlaySoundById", false, 1}};
   std::vector<PlayedId> ids;
@@ -172,6 +173,58 @@ TEST(ShippedSounds, EverySoundIdPlayedInCodeHasItsRowAndAFileOfTheKindItIsPlayed
       EXPECT_TRUE(row.loop) << "music " << id << " loops";
     }
   }
+}
+
+TEST(ShippedSounds, EveryRowIsPlayedByTheCodeOfItsEvent) {
+  // Each row of the table and the event that plays it, with the file the call is in: a row that
+  // nothing plays, or that moved away from its event, is found here.
+  struct Event {
+    int id;
+    const char* what;
+    const char* file;
+  };
+  const std::vector<Event> events = {
+      {1, "the home form opens", "home/form/vyq_home_form.cpp"},
+      {2, "the level's load form closes on the level", "play/forms/vyq_game_load_form.cpp"},
+      {3, "a block is let go", "play/board/vyq_block.cpp"},
+      {3, "a plain button is pressed", "ui/widgets/vyq_buttons.cpp"},
+      {4, "a piece is picked up", "play/board/piece_sounds.cpp"},
+      {5, "a level form's button", "play/forms/vyq_game_form.cpp"},
+      {6, "a popup closes", "ui/forms/vyq_ugui_form_base.cpp"},
+      {7, "a piece settles into another cell", "play/board/piece_sounds.cpp"},
+      {8, "a dragged piece is stopped", "play/board/piece_sounds.cpp"},
+      {9, "a star on the result form", "play/forms/vyq_win_forms.cpp"},
+      {10, "the level is won", "play/level/vyq_jgame_service.cpp"},
+      {11, "coins land", "ui/widgets/vyq_fly_coin_node.cpp"},
+      {12, "the level is lost", "play/level/vyq_jgame_service.cpp"},
+      {13, "the clock goes under its warning mark", "play/forms/vyq_game_form.cpp"},
+      {14, "the clock runs out", "play/forms/vyq_game_form.cpp"},
+      {15, "a linked group is let go", "play/board/vyq_link_block.cpp"},
+      {16, "a block leaves through a door", "play/board/vyq_block.cpp"},
+      {18, "the hammer strikes", "play/board/vyq_block.cpp"},
+      {19, "the hammer's debris", "play/board/vyq_block.cpp"},
+      {20, "the colour cleaner", "play/board/vyq_map_entity.cpp"},
+      {21, "ice cracks", "play/board/vyq_special_items.cpp"},
+      {22, "ice breaks", "play/board/vyq_special_items.cpp"},
+      {23, "a key reaches a chain lock", "play/board/vyq_special_items.cpp"},
+      {24, "a chain lock opens", "play/board/vyq_special_items.cpp"},
+      {25, "a popup opens", "ui/forms/vyq_ugui_form_base.cpp"},
+      {26, "a bomb's countdown steps", "play/board/vyq_special_items.cpp"},
+      {27, "a bomb explodes", "play/board/vyq_special_items.cpp"},
+      {28, "the freeze prop", "play/level/vyq_game_service.cpp"},
+  };
+  std::vector<std::string> unresolved;
+  const auto played = PlayedIds(unresolved);
+  std::set<int> listed;
+  for (const Event& e : events) {
+    listed.insert(e.id);
+    const bool found = std::any_of(played.begin(), played.end(), [&](const PlayedId& p) {
+      return p.id == e.id && p.where.rfind(std::string(e.file) + ":", 0) == 0;
+    });
+    EXPECT_TRUE(found) << "sound " << e.id << " (" << e.what << ") is not played in " << e.file;
+  }
+  for (auto& [id, row] : ShippedTable())
+    EXPECT_TRUE(listed.count(id)) << "sound " << id << " (" << row.asset << ") has no event that plays it";
 }
 
 TEST(ShippedSounds, EachFileSitsOnItsLoudnessTargetWithoutClippingOrAClick) {

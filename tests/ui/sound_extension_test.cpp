@@ -93,6 +93,24 @@ TEST_F(SoundTest, OneMusicAtATimeWithAFadeIn) {
   EXPECT_FALSE(SoundExtension::PlayingMusicSerialId());
 }
 
+TEST_F(SoundTest, SwitchingToTheMusicThatPlaysKeepsItGoing) {
+  // A screen that comes back keeps its music where it is; another screen's music replaces it.
+  std::optional<int> home = SoundExtension::SwitchMusic(sound, 1);
+  ASSERT_TRUE(home);
+  EXPECT_EQ(SoundExtension::SwitchMusic(sound, 1), home) << "while it loads";
+  Frames(3);
+  ASSERT_TRUE(Playing(home));
+  EXPECT_EQ(SoundExtension::SwitchMusic(sound, 1), home) << "while it plays";
+  std::optional<int> level = SoundExtension::SwitchMusic(sound, 5);
+  ASSERT_TRUE(level);
+  EXPECT_NE(level, home);
+  EXPECT_FALSE(Playing(home));
+  Frames(3);
+  std::optional<int> back = SoundExtension::SwitchMusic(sound, 1);
+  EXPECT_NE(back, home) << "the home music starts again after the other";
+  EXPECT_FALSE(Playing(level));
+}
+
 TEST_F(SoundTest, MutedMusicNeitherStopsNorStartsAndTheSettingSurvivesARestart) {
   std::optional<int> music = SoundExtension::PlayMusic(sound, 1);
   Frames(3);

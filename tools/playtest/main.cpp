@@ -3,6 +3,7 @@
 // level whether the game agreed that it was won:
 //
 //   playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--rss] [--shots DIR] [--content DIR]
+//            [--mute GROUP ...]
 //   level N: win|lose, moves M, frames F, median frame X ms
 //   level N: peak RSS X MB          (--rss, with more than one level)
 //
@@ -48,6 +49,7 @@
 #include "tools/playtest/from_home.h"
 #include "tools/playtest/player.h"
 #include "tools/playtest/temp_home.h"
+#include "ui/forms/sound_extension.h"
 #include "ui/forms/ui_extension.h"
 
 extern char** environ;
@@ -68,6 +70,8 @@ struct Options {
   std::string shots;
   std::vector<std::string> roots;  // content folders first, the assets root last
   std::vector<std::string> contents;
+  // --mute GROUP: the sound group ("Music", "Sound") switched off, as a player switches it off.
+  std::vector<std::string> muted;
   // --from-home: one player's session through the whole game (tools/playtest/from_home.h).
   bool fromHome = false;
   playtest::FromHomeOptions home;
@@ -75,7 +79,7 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--rss] [--shots DIR] [--content DIR]\n"
+               "usage: playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--rss] [--shots DIR] [--content DIR] [--mute GROUP ...]\n"
                "       playtest --from-home --levels A-B [--no-server] [--content-root DIR] [--headless] [--shots DIR] [--content DIR]\n");
 }
 
@@ -112,6 +116,7 @@ int RunLevel(const Options& opt, int mapId) {
   engine.Tick();  // the entry object binds the settings
   // A returning player has seen the props' first-use popups, which would hold the first touch.
   for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
+  for (const std::string& group : opt.muted) SoundExtension::SetGroupMuted(VYQGameEntryBase::Sound(), group, true);
   // The chain runs to the main procedure, which opens the level load form; the first touch waits
   // until the board is ready and the load form has gone. Server answers take real time.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -191,6 +196,9 @@ int main(int argc, char** argv) {
     } else if (args.Is("--content")) {
       opt.contents.push_back(args.Value());
       passOn.insert(passOn.end(), {"--content", opt.contents.back()});
+    } else if (args.Is("--mute")) {
+      opt.muted.push_back(args.Value("a sound group"));
+      passOn.insert(passOn.end(), {"--mute", opt.muted.back()});
     } else if (args.Is("--from-home")) {
       opt.fromHome = true;
     } else if (args.Is("--levels")) {

@@ -89,6 +89,13 @@ std::optional<int> SoundExtension::PlayMusic(fw::SoundComponent* sound, int musi
   return s_musicSerial;
 }
 
+std::optional<int> SoundExtension::SwitchMusic(fw::SoundComponent* sound, int musicId) {
+  if (sound && s_musicId == musicId && s_musicSerial &&
+      (sound->IsPlayingSound(*s_musicSerial) || sound->IsLoadingSound(*s_musicSerial)))
+    return s_musicSerial;
+  return PlayMusic(sound, musicId);
+}
+
 void SoundExtension::StopMusic(fw::SoundComponent* sound) {
   if (!s_musicSerial) return;
   if (sound) sound->StopSound(*s_musicSerial, 0);

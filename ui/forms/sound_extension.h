@@ -56,6 +56,9 @@ class SoundExtension {
   /// Unless "Setting.MusicMuted" is set: stops the tracked music and starts this one (looping,
   /// 1 s fade-in, group "Music"). None when muted or the row is missing (logged).
   static std::optional<int> PlayMusic(fw::SoundComponent* sound, int musicId, const fw::UserData& userData = {});
+  /// As PlayMusic, unless this music is the tracked one and still loading or playing: a screen
+  /// that comes back keeps its music going instead of starting it again.
+  static std::optional<int> SwitchMusic(fw::SoundComponent* sound, int musicId);
   /// Stops the tracked music at once and forgets it; nothing when none is tracked.
   static void StopMusic(fw::SoundComponent* sound);
   /// Unless the group's mute setting is set: plays the row in that group. Not tracked.

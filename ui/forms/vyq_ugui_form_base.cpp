@@ -21,6 +21,8 @@
 #include "framework/localization/localization_component.h"
 #include "framework/ui/ui_component.h"
 #include "framework/ui/ui_form.h"
+#include "framework/ui/ui_group.h"
+#include "ui/forms/sound_extension.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
@@ -98,9 +100,19 @@ void VYQUGuiFormBase::OnOpen(const fw::UserData& userData) {
   m_CoolTime = 0.5f;
   Subscribe();
   Localization();
+  if (fw::SoundComponent* sound = VYQGameEntryBase::Sound(); sound && PopsUp())
+    SoundExtension::PlayUISound(sound, kPopupOpenSound, false, "Sound");
+}
+
+bool VYQUGuiFormBase::PopsUp() const {
+  const fw::UIForm* form = uiForm();
+  const fw::UIGroup* group = form ? form->uiGroup() : nullptr;
+  return group && (group->name() == "Dialog" || group->name() == "Third");
 }
 
 void VYQUGuiFormBase::OnClose(bool isShutdown, const fw::UserData& userData) {
+  if (fw::SoundComponent* sound = VYQGameEntryBase::Sound(); sound && !isShutdown && PopsUp())
+    SoundExtension::PlayUISound(sound, kPopupCloseSound, false, "Sound");
   Unsubscribe();
   UIFormLogic::OnClose(isShutdown, userData);
   UIUtils::UnloadDependencyObjFromAsset(this);

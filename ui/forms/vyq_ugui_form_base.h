@@ -46,6 +46,13 @@ class VYQUGuiFormBase : public fw::UIFormLogic {
   VYQUGuiFormBase();
   ~VYQUGuiFormBase() override;
 
+  /// Sounds of a form that pops over the screen, played as it opens and closes.
+  static constexpr int kPopupOpenSound = 25;
+  static constexpr int kPopupCloseSound = 6;
+  /// Whether the form pops over the screen: by default the forms of the groups "Dialog" and
+  /// "Third"; a form of those groups that covers the screen or only points at it says no.
+  virtual bool PopsUp() const;
+
   // ---- framework hooks ----
   void OnInit(const fw::UserData& userData) override;
   void OnRecycle() override;

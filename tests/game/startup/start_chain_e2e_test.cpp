@@ -1,6 +1,6 @@
 // Whole starts from the entry object, headless: the game's chain to its first level with the
 // development server and with none, a returning player's way from the home form through the level
-// choice into a level by taps, and the map editor's own chain.
+// choice into a level by taps (each screen with its music), and the map editor's own chain.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,6 +37,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "tests/game/support/play_fixture.h"
+#include "tests/game/support/sound_log.h"
 #include "tests/game/support/tap.h"
 #include "play/level/vyq_game_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -49,6 +50,8 @@
 #include "startup/procedure/procedure_map_editor.h"
 #include "startup/procedure/procedure_preload.h"
 #include "startup/procedure/vyq_loading_layer.h"
+#include "framework/sound/sound_component.h"
+#include "ui/forms/sound_extension.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/images/vyq_image_records.h"
 
@@ -255,11 +258,16 @@ TEST_F(StartRun, AReturningPlayerWithoutAChosenLevelGoesFromHomePlayThroughTheLe
   ASSERT_TRUE(FramesUntil([&] { return Current<ProcedureMain>(); }, 3000));
   ui = VYQGameEntryBase::UI();
   EXPECT_FALSE(VYQPlayerService::Instance()->StartInFirstLevel);
+  playtest::SoundLog sounds;
   ASSERT_TRUE(FramesUntil([&] { return shown(10001); }, 600)) << "the home form is the first screen";
   // Every main picture's clip is on the device: whichever is picked loads without a server.
   for (const VYQImageInfo* row : VYQImageService::Instance()->CategoryRows("LVGP"))
     if (row->IsLocal != 1) playtest::PlaceClip(*row);
   engine->RunFrames(30);
+  // Home has its music, in the music group.
+  EXPECT_EQ(SoundExtension::CurrentMusicId(), 1);
+  EXPECT_TRUE(FramesUntil([&] { return sounds.Count("bgm_home") == 1; }, 120)) << "the home music did not start";
+  EXPECT_EQ(sounds.started.empty() ? "" : sounds.started.back().group, "Music");
 
   Tap(*engine, form(10001)->Find("Content/Center/BtnNodes/ButtonLevel"));
   ASSERT_TRUE(FramesUntil([&] { return shown(VYQLevelSelectForm::FormId); }, 120)) << "Play opens the level choice";
@@ -280,6 +288,11 @@ TEST_F(StartRun, AReturningPlayerWithoutAChosenLevelGoesFromHomePlayThroughTheLe
   EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevelData.InfoId, offered[0].InfoId);
   EXPECT_FALSE(shown(VYQLevelSelectForm::FormId));
   EXPECT_FALSE(shown(10001));
+  // The level has its own music once its load form goes, in place of the home's: one at a time.
+  ASSERT_TRUE(FramesUntil([&] { return sounds.Count("bgm_level") == 1; }, 600)) << "the level music did not start";
+  EXPECT_EQ(SoundExtension::CurrentMusicId(), 2);
+  EXPECT_EQ(VYQGameEntryBase::Sound()->GetSoundGroup("Music")->playingCount(), 1);
+  EXPECT_EQ(sounds.Count("bgm_home"), 1) << "the home music came back in the level";
 }
 
 TEST_F(StartRun, TheMapEditorRunsInEnglishAndEndsItsBarWithoutLoadingDone) {

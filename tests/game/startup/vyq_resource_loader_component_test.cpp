@@ -10,7 +10,12 @@
 #include "engine/core/paths.h"
 #include "engine/video/video_player.h"
 #include "framework/webrequest/web_request_component.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "framework/sound/sound_component.h"
+#include "startup/media/vyq_resource_loader_component.h"
 #include "tests/game/support/media_fixture.h"
+#include "tests/game/support/play_fixture.h"
 
 namespace gametest {
 namespace {
@@ -233,3 +238,40 @@ TEST_F(RemoteMediaTest, VideoFilesAreNamedFromTheWholeUrl) {
 
 }  // namespace
 }  // namespace gametest
+
+// A clip from the content server plays on an audio source of the scene; the "Music" group's
+// switch and volume hold for it as for the game's own music.
+namespace playtest {
+namespace {
+
+using RemoteClipTest = PlayFixture;
+
+TEST_F(RemoteClipTest, AClipFromTheServerFollowsTheMusicGroupsSwitchAndVolume) {
+  fw::SoundGroup* music = VYQGameEntryBase::Sound()->GetSoundGroup("Music");
+  ASSERT_NE(music, nullptr);
+  music->set_volume(0.6f);
+  music->set_mute(true);
+  eng::GameObject* go = eng::GameObject::Create("RemoteClip");
+  auto* source = go->AddComponent<eng::AudioSource>();
+  auto clip = eng::AudioClip::DecodeFile(
+      std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/Sounds/bgm_level.ogg", "remote");
+  ASSERT_NE(clip, nullptr);
+  VYQResourceLoaderComponent::SetAudioSource(source, clip);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(source->mute) << "switched off before it came: silent from its first sample";
+  EXPECT_FLOAT_EQ(source->volume, 0.6f);
+  music->set_mute(false);
+  music->set_volume(0.3f);
+  EXPECT_FALSE(source->mute);
+  EXPECT_FLOAT_EQ(source->volume, 0.3f);
+  VYQGameEntryBase::Sound()->GetSoundGroup("Sound")->set_mute(true);
+  EXPECT_FALSE(source->mute) << "the effects' switch is not the music's";
+  VYQGameEntryBase::Sound()->GetSoundGroup("Sound")->set_mute(false);
+  eng::DestroyImmediate(go);
+  Frames();
+  EXPECT_EQ(music->attachedCount(), 0);
+  music->set_volume(1.0f);
+}
+
+}  // namespace
+}  // namespace playtest

@@ -8,7 +8,9 @@
 #include "engine/tween/tween.h"
 #include "play/level/vyq_game_service.h"
 #include "play/board/vyq_special_items.h"
+#include "tests/game/support/sound_log.h"
 #include "tests/game/support/specials_fixture.h"
+#include "ui/forms/sound_extension.h"
 #include "framework/ui/ui_form.h"
 #include "framework/ui/ui_component.h"
 #include "core/entry/vyq_game_entry_base.h"
@@ -163,6 +165,24 @@ TEST_F(Specials, BombCountsOnlyOnAFreeBlock) {
     eng::DestroyImmediate(root);
     VYQJGameService::Instance()->SetGameStatus(GameEnumStatus::None);
   }
+}
+
+TEST_F(Specials, ABombTicksAtEachOfItsLastWholeSecondsAndThenGoesOff) {
+  SoundExtension::Reset();  // the row cache is built from the shipped table
+  BoardJson b(3, 4);
+  b.Block("Red", {{1, 1}}, {{"isBombed", true}}, BombItem(8)).Door("Red", "Bottom", 1);
+  b.Block("Blue", {{0, 3}}).Door("Blue", "Top", 0);
+  Show(b);
+  Play();
+  SoundLog sounds;
+  // Eight seconds in tenths: the shown count steps 8 .. 0; the last five steps above 0 tick.
+  for (int i = 0; i < 85; ++i) VYQJGameService::BombTick.Invoke(0.1f);
+  ASSERT_TRUE(ItemOf<VYQBomb>(BlockNamed("Block_1"))->IsExploded());
+  ASSERT_TRUE(FramesOrSecondsUntil([&] { return sounds.Count("sfx_bomb_explode") == 1; }, 60));
+  FramesOrSecondsUntil([&] { return sounds.Count("sfx_bomb_tick") >= 5; }, 0, 2);
+  EXPECT_EQ(sounds.Count("sfx_bomb_tick"), 5);
+  EXPECT_EQ(sounds.Count("sfx_ice_crack"), 0) << "a bomb is no ice";
+  SoundExtension::Reset();  // later tests read their own sound table
 }
 
 TEST_F(Specials, BombLosesHalfASecondAfterZeroAndARevivePutsOnlyItBack) {

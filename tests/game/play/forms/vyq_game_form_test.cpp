@@ -108,20 +108,28 @@ TEST_F(LevelForms, ClockRunsWithTheBombsExceptInAFreezeAndOnTheVipClock) {
 
 TEST_F(LevelForms, TimeRunningOutLosesWithTheBombsTickedOnThatFrame) {
   ASSERT_TRUE(PlayThroughLoadForm(2));
-  // Sound 14 is a shipped row and clip, so its start can be seen.
+  // Sounds 13 and 14 are shipped rows and clips, so their starts can be seen.
   SoundExtension::Reset();  // the row cache is built again from the shipped table
   fw::SoundComponent* sound = VYQGameEntryBase::Sound();
   auto started = [&] { return sound->loadingCount() + sound->GetSoundGroup("Sound")->playingCount(); };
   auto* game = VYQJGameService::Instance();
+  game->RequestGameStatus(GameEnumStatus::GamePlaying);
+  Frames(2);
+  game->SetTimeLeft(10.5f);
+  const int before = started();
+  Frames(1);
+  EXPECT_EQ(started(), before + 1) << "the warning as the clock goes under ten seconds";
+  game->SetTimeLeft(9.5f);
+  Frames(2);
+  EXPECT_EQ(started(), before + 1) << "the warning sounds once, not every second";
   int ticks = 0;
   const int id = VYQJGameService::BombTick.AddListener([&](float) { ++ticks; });
-  game->RequestGameStatus(GameEnumStatus::GamePlaying);
   game->SetTimeLeft(0.04f);
-  const int before = started();
+  const int warned = started();
   Frames(2);
-  EXPECT_EQ(started(), before) << "no sound while time is left";
+  EXPECT_EQ(started(), warned) << "no sound while time is left";
   Frames(1);
-  EXPECT_EQ(started(), before + 1) << "sound 14 on the frame the time runs out";
+  EXPECT_GE(started(), warned + 2) << "sound 14 and the lose on the frame the time runs out";
   Frames(3);
   EXPECT_EQ(game->Status(), GameEnumStatus::GameLose);
   EXPECT_EQ(ticks, 3) << "the frames before and the frame that ran out tick the bombs, none after";

@@ -1,5 +1,6 @@
-// The pause form over a level: the state before the pause comes back on continue with the clock
-// still, replay gives a fresh board, and exit reports the quit and leaves the level.
+// The pause form over a level: heard popping up and away, the state before the pause comes back on
+// continue with the clock still, replay gives a fresh board, and exit reports the quit and leaves
+// the level.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "tests/game/support/level_forms_fixture.h"
+#include "tests/game/support/sound_log.h"
+#include "ui/forms/sound_extension.h"
 
 namespace playtest {
 namespace {
@@ -42,6 +45,27 @@ TEST_F(LevelForms, PauseKeepsThePreviousStateAndContinueRestoresIt) {
     Frames(1);
     EXPECT_EQ(game->TimeLeft() < 50, c.before == GameEnumStatus::GamePlaying);
   }
+}
+
+TEST_F(LevelForms, ThePauseIsHeardPoppingUpAndAwayTheLoadFormIsNot) {
+  SoundExtension::Reset();  // the row cache is built from the shipped table
+  SoundLog sounds;
+  ASSERT_TRUE(PlayThroughLoadForm(2));
+  // The load form closes on the level: the level's music, and no popup sound for a form that
+  // covers the screen.
+  ASSERT_TRUE(FramesOrSecondsUntil([&] { return sounds.Count("bgm_level") == 1; }, 120));
+  EXPECT_EQ(sounds.Count("ui_popup_open"), 0);
+  EXPECT_EQ(sounds.Count("ui_popup_close"), 0);
+  ClickButton(VYQGameForm::Current()->gameObject(), "Content/Bottom/NodeBtns/ButtonPause");
+  ASSERT_TRUE(FramesUntil([&] { return Open(VYQPauseForm::FormId); }, 30));
+  ASSERT_TRUE(FramesOrSecondsUntil([&] { return sounds.Count("ui_popup_open") == 1; }, 60));
+  dynamic_cast<VYQPauseForm*>(UIExtension::GetUIForm(UI(), VYQPauseForm::FormId))->OnContinueClick();
+  ASSERT_TRUE(FramesOrSecondsUntil([&] { return sounds.Count("ui_popup_close") == 1; }, 60));
+  Frames(10);
+  EXPECT_EQ(sounds.Count("ui_popup_open"), 1);
+  EXPECT_EQ(sounds.Count("ui_popup_close"), 1);
+  EXPECT_EQ(sounds.Count("bgm_level"), 1) << "the level music goes on under the pause";
+  SoundExtension::Reset();  // later tests read their own sound table
 }
 
 TEST_F(LevelForms, ReplayFromThePauseGivesAFreshBoardAndExitReportsTheQuit) {
