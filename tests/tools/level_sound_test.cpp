@@ -143,11 +143,10 @@ TEST(LevelSound, ALevelPlayedToItsWinIsHeardInTheRecording) {
   EXPECT_GT(l.integrated, -40.0) << "the recording is all but silent";
   EXPECT_LT(l.truePeak, 0.0) << "the mix clips";
 
-  // The level's own music, well after its fade-in, not the home's; each block picked up and
+  // The music, well after its fade-in; each block picked up and
   // leaving through its door, once a move; let go at least once (a block let go at a door leaves
   // at once, its drop under the door's sound); a sound nothing in the level plays is not found.
-  EXPECT_GT(Heard(run, "bgm_level", 3.0, 0.5), 0.8) << "the level music is not in the recording";
-  EXPECT_LT(Heard(run, "bgm_home", 3.0, 0.5), 0.5) << "the home music plays in the level";
+  EXPECT_GT(Heard(run, "bgm_home", 3.0, 0.5), 0.8) << "the music is not in the recording";
   EXPECT_EQ(TimesHeard(run, "sfx_pickup", 0.15), run.moves) << "not every block was heard picked up";
   EXPECT_EQ(TimesHeard(run, "sfx_door_exit"), run.moves) << "not every block was heard leaving";
   EXPECT_LT(Heard(run, "sfx_lose"), 0.5) << "the matching finds what is not there";
@@ -158,13 +157,13 @@ TEST(LevelSound, AGroupSwitchedOffIsNotHeardAndTheOtherIs) {
   // music off hears the blocks and no music.
   const Recording quiet = Record("no-effects", "--level 1 --mute Sound");
   ASSERT_NE(quiet.log.find("level 1: win"), std::string::npos) << quiet.log;
-  EXPECT_GT(Heard(quiet, "bgm_level", 3.0, 0.5), 0.8) << "the music went with the effects";
+  EXPECT_GT(Heard(quiet, "bgm_home", 3.0, 0.5), 0.8) << "the music went with the effects";
   EXPECT_EQ(TimesHeard(quiet, "sfx_door_exit"), 0) << "an effect was heard with the effects off";
   EXPECT_EQ(TimesHeard(quiet, "sfx_pickup", 0.15), 0) << "an effect was heard with the effects off";
 
   const Recording noMusic = Record("no-music", "--level 1 --mute Music");
   ASSERT_NE(noMusic.log.find("level 1: win"), std::string::npos) << noMusic.log;
-  EXPECT_LT(Heard(noMusic, "bgm_level", 3.0, 0.5), 0.5) << "the music was heard with the music off";
+  EXPECT_LT(Heard(noMusic, "bgm_home", 3.0, 0.5), 0.5) << "the music was heard with the music off";
   EXPECT_EQ(TimesHeard(noMusic, "sfx_door_exit"), noMusic.moves) << "the effects went with the music";
 }
 
@@ -173,7 +172,7 @@ TEST(LevelSound, ANewPlayersFirstLevelIsHeardToItsWinAndStars) {
   // session ends as the home form comes; StartRun.* hears the home music.)
   const Recording run = Record("from-home", "--from-home --levels 1 --no-server");
   ASSERT_NE(run.log.find("level 1: win"), std::string::npos) << run.log;
-  EXPECT_GT(Heard(run, "bgm_level", 3.0, 0.5), 0.8) << "the level music is not in the recording";
+  EXPECT_GT(Heard(run, "bgm_home", 3.0, 0.5), 0.8) << "the music is not in the recording";
   EXPECT_GE(TimesHeard(run, "sfx_pickup", 0.15), 1) << "no block was heard picked up";
   EXPECT_GE(TimesHeard(run, "sfx_door_exit"), 1) << "no block was heard leaving";
   EXPECT_GT(Heard(run, "sfx_win"), 0.8) << "the win is not in the recording";

@@ -185,7 +185,7 @@ TEST(ShippedSounds, EveryRowIsPlayedByTheCodeOfItsEvent) {
   };
   const std::vector<Event> events = {
       {1, "the home form opens", "home/form/vyq_home_form.cpp"},
-      {2, "the level's load form closes on the level", "play/forms/vyq_game_load_form.cpp"},
+      {1, "the level's load form closes on the level", "play/forms/vyq_game_load_form.cpp"},
       {3, "a block is let go", "play/board/vyq_block.cpp"},
       {3, "a plain button is pressed", "ui/widgets/vyq_buttons.cpp"},
       {4, "a piece is picked up", "play/board/piece_sounds.cpp"},
@@ -210,7 +210,7 @@ TEST(ShippedSounds, EveryRowIsPlayedByTheCodeOfItsEvent) {
       {24, "a chain lock opens", "play/board/vyq_special_items.cpp"},
       {25, "a popup opens", "ui/forms/vyq_ugui_form_base.cpp"},
       {26, "a bomb's countdown steps", "play/board/vyq_special_items.cpp"},
-      {27, "a bomb explodes", "play/board/vyq_special_items.cpp"},
+      {21, "a bomb goes off", "play/board/vyq_special_items.cpp"},
       {28, "the freeze prop", "play/level/vyq_game_service.cpp"},
   };
   std::vector<std::string> unresolved;

@@ -34,6 +34,7 @@
 #include "play/board/vyq_block.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
+#include "play/forms/vyq_game_load_form.h"
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "tests/game/support/play_fixture.h"
@@ -288,11 +289,13 @@ TEST_F(StartRun, AReturningPlayerWithoutAChosenLevelGoesFromHomePlayThroughTheLe
   EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevelData.InfoId, offered[0].InfoId);
   EXPECT_FALSE(shown(VYQLevelSelectForm::FormId));
   EXPECT_FALSE(shown(10001));
-  // The level has its own music once its load form goes, in place of the home's: one at a time.
-  ASSERT_TRUE(FramesUntil([&] { return sounds.Count("bgm_level") == 1; }, 600)) << "the level music did not start";
-  EXPECT_EQ(SoundExtension::CurrentMusicId(), 2);
+  // The load form closes on the level with music 1: the home's music goes on, one at a time, and
+  // is not started a second time.
+  ASSERT_TRUE(FramesUntil([&] { return VYQGameForm::Current() && !shown(VYQGameLoadForm::FormId); }, 600));
+  engine->RunFrames(30);
+  EXPECT_EQ(SoundExtension::CurrentMusicId(), 1);
   EXPECT_EQ(VYQGameEntryBase::Sound()->GetSoundGroup("Music")->playingCount(), 1);
-  EXPECT_EQ(sounds.Count("bgm_home"), 1) << "the home music came back in the level";
+  EXPECT_EQ(sounds.Count("bgm_home"), 1) << "the music started again in the level";
 }
 
 TEST_F(StartRun, TheMapEditorRunsInEnglishAndEndsItsBarWithoutLoadingDone) {

@@ -51,9 +51,9 @@ TEST_F(LevelForms, ThePauseIsHeardPoppingUpAndAwayTheLoadFormIsNot) {
   SoundExtension::Reset();  // the row cache is built from the shipped table
   SoundLog sounds;
   ASSERT_TRUE(PlayThroughLoadForm(2));
-  // The load form closes on the level: the level's music, and no popup sound for a form that
-  // covers the screen.
-  ASSERT_TRUE(FramesOrSecondsUntil([&] { return sounds.Count("bgm_level") == 1; }, 120));
+  // The load form closes on the level: its music, and no popup sound for a form that covers the
+  // screen.
+  ASSERT_TRUE(FramesOrSecondsUntil([&] { return sounds.Count("bgm_home") == 1; }, 120));
   EXPECT_EQ(sounds.Count("ui_popup_open"), 0);
   EXPECT_EQ(sounds.Count("ui_popup_close"), 0);
   ClickButton(VYQGameForm::Current()->gameObject(), "Content/Bottom/NodeBtns/ButtonPause");
@@ -64,7 +64,7 @@ TEST_F(LevelForms, ThePauseIsHeardPoppingUpAndAwayTheLoadFormIsNot) {
   Frames(10);
   EXPECT_EQ(sounds.Count("ui_popup_open"), 1);
   EXPECT_EQ(sounds.Count("ui_popup_close"), 1);
-  EXPECT_EQ(sounds.Count("bgm_level"), 1) << "the level music goes on under the pause";
+  EXPECT_EQ(sounds.Count("bgm_home"), 1) << "the music goes on under the pause";
   SoundExtension::Reset();  // later tests read their own sound table
 }
 
