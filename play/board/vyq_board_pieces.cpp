@@ -166,8 +166,19 @@ void VYQGD::SetRaised(DirectionRotation s) {
 
 // ---- wall --------------------------------------------------------------------------------------
 
+namespace {
+eng::Vector2 WallColliderSize(eng::Vector2 size) {
+  // A thin wall stands on the line between two cells, 0.1 from each. At its full thickness that
+  // gap is inside the physics' contact skin, so a block coming along the lane beside the wall,
+  // a hair off the lane, catches on the wall's end and stops. A thin core on the line still stops
+  // every block that tries to cross it.
+  constexpr float kThin = 0.2f, kCore = 0.04f;
+  return {size.x <= kThin ? std::min(size.x, kCore) : size.x, size.y <= kThin ? std::min(size.y, kCore) : size.y};
+}
+}  // namespace
+
 void VYQWall::Awake() {
-  if (!GetComponent<eng::BoxCollider2D>()) gameObject()->AddComponent<eng::BoxCollider2D>()->set_size(size);
+  if (!GetComponent<eng::BoxCollider2D>()) gameObject()->AddComponent<eng::BoxCollider2D>()->set_size(WallColliderSize(size));
   BuildLook();
   UpdateDisplay();
 }

@@ -251,8 +251,9 @@ TEST(LevelSet, AMapIsPlannedTheSameWhateverPartOfTheSetIsMade) {
     const lvl::gen::Planned& p = whole.maps[k];
     const lvl::gen::Planned& same = k < first.maps.size() ? first.maps[k] : later.maps[k - first.maps.size()];
     EXPECT_EQ(RecipeText(p), RecipeText(same));
-    if (p.id > lvl::gen::kFirstStageLast && p.id <= 200)
+    if (p.id > lvl::gen::kFirstStageLast && p.id <= 200) {
       EXPECT_EQ(RecipeText(p), RecipeText(shorter.maps[size_t(p.id - lvl::gen::kFirstStageLast - 1)]));
+    }
   }
   EXPECT_EQ(whole.loopBegin, first.loopBegin);
   EXPECT_EQ(whole.loopEnd, lvl::gen::kSetLast);
@@ -343,13 +344,16 @@ TEST(LevelSet, ShippedMapsAreWonAndTheirRowsMatchTheirLayouts) {
   for (size_t k = 0; k < 6; ++k) {
     for (size_t i = k * sixth; i < (k + 1) * sixth; ++i) mean[k] += scores[i];
     mean[k] /= double(sixth);
-    if (k > 0) EXPECT_LT(mean[k - 1], mean[k]) << "sixth " << k + 1 << " of the generated maps";
+    if (k > 0) {
+      EXPECT_LT(mean[k - 1], mean[k]) << "sixth " << k + 1 << " of the generated maps";
+    }
   }
   // And it rests: the map after each hard one of the later stage is easier than it.
   for (size_t k = 0; k + 1 < maps.size(); ++k)
-    if (maps[k].row.id > lvl::gen::kFirstStageLast && maps[k].row.difficulty == 3)
+    if (maps[k].row.id > lvl::gen::kFirstStageLast && maps[k].row.difficulty == 3) {
       EXPECT_LT(scores[k + 1 - lvl::gen::kHandMadeLast], scores[k - lvl::gen::kHandMadeLast])
           << "map " << maps[k + 1].row.id << " after the hard map " << maps[k].row.id;
+    }
 }
 
 }  // namespace
