@@ -51,7 +51,7 @@ struct GenMediaSoundTest : ::testing::Test {
 }  // namespace
 
 TEST_F(GenMediaSoundTest, EachRowGetsTheShippedFileOfItsNameAndARunWithNoChangeDoesNothing) {
-  WriteTable("\t2\tLevel music\tbgm_level\t1\t1\t0\tTrue\n"
+  WriteTable("\t1\tHome music\tbgm_home\t1\t1\t0\tTrue\n"
              "\t3\tDrop\tsfx_drop\t1\t2\t0\tFalse\n"
              "\t16\tDoor\tsfx_door_exit\t1\t2\t0\tFalse\n"
              "\t40\tThe drop again\tsfx_drop\t0.5\t2\t0\tFalse\n"
@@ -59,7 +59,7 @@ TEST_F(GenMediaSoundTest, EachRowGetsTheShippedFileOfItsNameAndARunWithNoChangeD
   std::string log;
   ASSERT_EQ(Run(&log), 0) << log;
   const std::string shipped = std::string(SORVANE_ASSETS_DIR) + "/GameMain/VYQResources/Sounds/";
-  for (const char* name : {"bgm_level", "sfx_drop", "sfx_door_exit"}) {
+  for (const char* name : {"bgm_home", "sfx_drop", "sfx_door_exit"}) {
     const std::string made = ReadAll(out + "/" + name + ".ogg");
     ASSERT_FALSE(made.empty()) << name;
     // The name alone chooses the recipe and the seed: the file is the shipped one, byte for byte.

@@ -120,6 +120,13 @@ double Heard(const Recording& run, const std::string& asset, double from = 0.0, 
   return Best(Match(run.reduced, Piece(asset, from, length)));
 }
 
+/// The best match of a few half-second stretches of a music: effects over it hide some of them.
+double HeardMusic(const Recording& run, const std::string& asset) {
+  double best = 0;
+  for (double from : {1.5, 3.0, 5.0, 8.0}) best = std::max(best, Heard(run, asset, from, 0.5));
+  return best;
+}
+
 /// Times the start of a shipped effect is heard.
 int TimesHeard(const Recording& run, const std::string& asset, double length = 0.3) {
   const std::vector<float> piece = Piece(asset, 0.0, length);
@@ -129,8 +136,8 @@ int TimesHeard(const Recording& run, const std::string& asset, double length = 0
 }  // namespace
 
 TEST(LevelSound, ALevelPlayedToItsWinIsHeardInTheRecording) {
-  const Recording run = Record("level", "--level 1");
-  ASSERT_NE(run.log.find("level 1: win"), std::string::npos) << run.log;
+  const Recording run = Record("level", "--level 9");
+  ASSERT_NE(run.log.find("level 9: win"), std::string::npos) << run.log;
   ASSERT_GT(run.moves, 0) << run.log;
   const size_t frames = run.pcm.size() / 2;
   ASSERT_GT(frames, size_t(eng::AudioClip::kFrequency) * 3) << "under three seconds recorded";
@@ -146,7 +153,7 @@ TEST(LevelSound, ALevelPlayedToItsWinIsHeardInTheRecording) {
   // The music, well after its fade-in; each block picked up and
   // leaving through its door, once a move; let go at least once (a block let go at a door leaves
   // at once, its drop under the door's sound); a sound nothing in the level plays is not found.
-  EXPECT_GT(Heard(run, "bgm_home", 3.0, 0.5), 0.8) << "the music is not in the recording";
+  EXPECT_GT(HeardMusic(run, "bgm_home"), 0.8) << "the music is not in the recording";
   EXPECT_EQ(TimesHeard(run, "sfx_pickup", 0.15), run.moves) << "not every block was heard picked up";
   EXPECT_EQ(TimesHeard(run, "sfx_door_exit"), run.moves) << "not every block was heard leaving";
   EXPECT_LT(Heard(run, "sfx_lose"), 0.5) << "the matching finds what is not there";
@@ -157,13 +164,13 @@ TEST(LevelSound, AGroupSwitchedOffIsNotHeardAndTheOtherIs) {
   // music off hears the blocks and no music.
   const Recording quiet = Record("no-effects", "--level 1 --mute Sound");
   ASSERT_NE(quiet.log.find("level 1: win"), std::string::npos) << quiet.log;
-  EXPECT_GT(Heard(quiet, "bgm_home", 3.0, 0.5), 0.8) << "the music went with the effects";
+  EXPECT_GT(HeardMusic(quiet, "bgm_home"), 0.8) << "the music went with the effects";
   EXPECT_EQ(TimesHeard(quiet, "sfx_door_exit"), 0) << "an effect was heard with the effects off";
   EXPECT_EQ(TimesHeard(quiet, "sfx_pickup", 0.15), 0) << "an effect was heard with the effects off";
 
   const Recording noMusic = Record("no-music", "--level 1 --mute Music");
   ASSERT_NE(noMusic.log.find("level 1: win"), std::string::npos) << noMusic.log;
-  EXPECT_LT(Heard(noMusic, "bgm_home", 3.0, 0.5), 0.5) << "the music was heard with the music off";
+  EXPECT_LT(HeardMusic(noMusic, "bgm_home"), 0.5) << "the music was heard with the music off";
   EXPECT_EQ(TimesHeard(noMusic, "sfx_door_exit"), noMusic.moves) << "the effects went with the music";
 }
 
@@ -172,10 +179,10 @@ TEST(LevelSound, ANewPlayersFirstLevelIsHeardToItsWinAndStars) {
   // session ends as the home form comes; StartRun.* hears the home music.)
   const Recording run = Record("from-home", "--from-home --levels 1 --no-server");
   ASSERT_NE(run.log.find("level 1: win"), std::string::npos) << run.log;
-  EXPECT_GT(Heard(run, "bgm_home", 3.0, 0.5), 0.8) << "the music is not in the recording";
+  EXPECT_GT(HeardMusic(run, "bgm_home"), 0.8) << "the music is not in the recording";
   EXPECT_GE(TimesHeard(run, "sfx_pickup", 0.15), 1) << "no block was heard picked up";
   EXPECT_GE(TimesHeard(run, "sfx_door_exit"), 1) << "no block was heard leaving";
-  EXPECT_GT(Heard(run, "sfx_win"), 0.8) << "the win is not in the recording";
+  EXPECT_GT(Heard(run, "sfx_win", 0.0, 0.5), 0.8) << "the win is not in the recording";
   EXPECT_GT(Heard(run, "sfx_star", 0.0, 0.2), 0.8) << "no star is in the recording";
 }
 #endif
