@@ -416,9 +416,11 @@ TEST_F(VersionChainTest, TheFourthFailedUpdateAsksAndEitherAnswerRestarts) {
   EXPECT_EQ(CountOf(log, "Update resource group 'Base' complete with errors."), 4);
   EXPECT_EQ(Update()->retryCount(), 0);
   VYQPConfirmForm* dialog = Update()->confirmForm();
-  EXPECT_EQ(dialog->MessageText()->text(), "网络状态不佳");
-  EXPECT_EQ(dialog->ConfirmText()->text(), "重试");
-  EXPECT_EQ(dialog->CancelText()->text(), "取消");
+  // Its words are the player's language's (here English).
+  const nlohmann::json english = EnglishDictionary();
+  EXPECT_EQ(dialog->MessageText()->text(), english.value("UpdateRetryMessage", "-"));
+  EXPECT_EQ(dialog->ConfirmText()->text(), english.value("UpdateRetryConfirm", "-"));
+  EXPECT_EQ(dialog->CancelText()->text(), english.value("UpdateRetryCancel", "-"));
   EXPECT_TRUE(dialog->CancelText()->transform()->parent()->gameObject()->activeSelf()) << "cancel is shown";
   server->ClearFaults();
   dialog->OnAnswer(false);  // the cancel button restarts too
