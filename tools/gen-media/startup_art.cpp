@@ -75,9 +75,10 @@ std::string StarPath(double cx, double cy, double outer, double inner) {
   return s.str();
 }
 
-std::string Header(int w, int h) {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
-         std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + ' ' + std::to_string(h) + "\">\n";
+/// An SVG of w x h user units, drawn at `scale` of that size in pixels.
+std::string Header(int w, int h, double scale = 1) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(w * scale) + "\" height=\"" + Num(h * scale) +
+         "\" viewBox=\"0 0 " + std::to_string(w) + ' ' + std::to_string(h) + "\">\n";
 }
 
 }  // namespace
@@ -132,7 +133,8 @@ std::string SplashBackgroundSvg(uint32_t seed) {
   std::mt19937 rng(seed ^ 0x5eedu);
   constexpr int kW = 540, kH = 960;
   std::ostringstream s;
-  s << Header(kW, kH)
+  // Soft art: drawn at half size and stretched, it costs the first frame a quarter of the pixels.
+  s << Header(kW, kH, 0.5)
     << "<defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"960\" gradientUnits=\"userSpaceOnUse\">"
        "<stop offset=\"0\" stop-color=\"#FFF7EC\"/><stop offset=\"0.55\" stop-color=\"#FFEAD5\"/>"
        "<stop offset=\"1\" stop-color=\"#F9D3C6\"/></linearGradient>"
