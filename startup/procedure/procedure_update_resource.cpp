@@ -1,7 +1,7 @@
 #include "startup/procedure/procedure_update_resource.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
@@ -132,19 +132,42 @@ float ProcedureUpdateResource::ProgressOf(int64_t sum, int64_t total) {
   return float(double(sum) / double(total));
 }
 
+namespace {
+constexpr int64_t kKB = 1024, kMB = 1024 * 1024;
+
+// Below a megabyte (less the kilobyte that would round up to it) sizes read in kilobytes.
+bool InKilobytes(int64_t bytes) { return bytes <= kMB - kKB; }
+
+std::string Kilobytes(int64_t kb) { return std::to_string(kb) + " KB"; }
+
+std::string TenthsOfMegabytes(int64_t tenths) {
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+}  // namespace
+
 std::string ProcedureUpdateResource::SizeText(int64_t bytes) {
-  constexpr int64_t kKB = 1024, kMB = 1024 * 1024;
-  if (bytes < 0) bytes = 0;
-  char buf[32];
-  if (bytes <= kMB - kKB)
-    std::snprintf(buf, sizeof buf, "%lld KB", (long long)((bytes + kKB - 1) / kKB));  // a started KB counts
-  else
-    std::snprintf(buf, sizeof buf, "%.1f MB", double(bytes) / double(kMB));
-  return buf;
+  bytes = std::max<int64_t>(bytes, 0);
+  if (InKilobytes(bytes)) return Kilobytes((bytes + kKB - 1) / kKB);  // a started kilobyte counts
+  return TenthsOfMegabytes(std::llround(double(bytes) * 10 / double(kMB)));
+}
+
+std::pair<std::string, std::string> ProcedureUpdateResource::SizeTexts(int64_t done, int64_t total) {
+  total = std::max<int64_t>(total, 0);
+  done = std::clamp<int64_t>(done, 0, total);
+  const std::string all = SizeText(total);
+  if (done >= total) return {all, all};
+  // The part done counts down to the total's unit and stays a step short of it while bytes are
+  // missing, so "1.4 MB of 1.4 MB" is only read at the end.
+  if (InKilobytes(total)) {
+    const int64_t step = (total + kKB - 1) / kKB;
+    return {Kilobytes(std::max<int64_t>(0, std::min(done / kKB, step - 1))), all};
+  }
+  const int64_t steps = std::llround(double(total) * 10 / double(kMB));
+  return {TenthsOfMegabytes(std::max<int64_t>(0, std::min(done * 10 / kMB, steps - 1))), all};
 }
 
 std::string ProcedureUpdateResource::DownloadText(int64_t sum, int64_t total) {
-  const std::string done = SizeText(std::min(sum, total)), all = SizeText(total);
+  const auto [done, all] = SizeTexts(sum, total);
   return Localized(kDownloadingKey, done + " / " + all, done, all);
 }
 

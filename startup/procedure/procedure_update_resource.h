@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -121,6 +122,9 @@ class ProcedureUpdateResource : public ProcedureBase {
   int64_t shownBytes() const { return m_ShownBytes; }
   /// A byte count as a player reads it: "0 KB", "640 KB", "3.4 MB".
   static std::string SizeText(int64_t bytes);
+  /// `done` of `total` in the total's unit: the part done rounded down and short of the total
+  /// until every byte is in ("1.3 MB", "1.4 MB").
+  static std::pair<std::string, std::string> SizeTexts(int64_t done, int64_t total);
   /// The status line for `sum` bytes of `total` in the current language.
   static std::string DownloadText(int64_t sum, int64_t total);
 

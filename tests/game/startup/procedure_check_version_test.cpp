@@ -209,7 +209,7 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
     else if (sum >= total)
       expected = english.value("UpdateUnpacking", "");
     else
-      expected = format("UpdateDownloading", ProcedureUpdateResource::SizeText(sum),
+      expected = format("UpdateDownloading", ProcedureUpdateResource::SizeTexts(sum, total).first,
                         ProcedureUpdateResource::SizeText(total));
     samples.push_back({form->progressSlider()->fillAmount(), ProcedureUpdateResource::ProgressOf(sum, total),
                        u->updateResourcesComplete(), form->descriptionText()->text(), expected});
@@ -603,6 +603,21 @@ TEST(VersionCheckHelpers, FoldersPrefixesAndAddresses) {
                                                    {640 * 1024, "640 KB"}, {1048575, "1.0 MB"}, {3565158, "3.4 MB"},
                                                    {-5, "0 KB"}};
   for (auto& [bytes, text] : sizes) EXPECT_EQ(ProcedureUpdateResource::SizeText(bytes), text) << bytes;
+  // The part done reads in the total's unit, rounded down, and equals the total only at the end.
+  struct Part {
+    int64_t done, total;
+    const char *doneText, *totalText;
+  };
+  const Part parts[] = {{0, 1468006, "0.0 MB", "1.4 MB"},        {1426063, 1468006, "1.3 MB", "1.4 MB"},
+                        {1467000, 1468006, "1.3 MB", "1.4 MB"},  {1468006, 1468006, "1.4 MB", "1.4 MB"},
+                        {524288, 921600, "512 KB", "900 KB"},    {921000, 921600, "899 KB", "900 KB"},
+                        {100, 1000, "0 KB", "1 KB"},             {1000, 1000, "1 KB", "1 KB"},
+                        {5000, 1000, "1 KB", "1 KB"},            {0, 0, "0 KB", "0 KB"}};
+  for (const Part& p : parts) {
+    const auto [done, total] = ProcedureUpdateResource::SizeTexts(p.done, p.total);
+    EXPECT_EQ(done, p.doneText) << p.done << " of " << p.total;
+    EXPECT_EQ(total, p.totalText) << p.done << " of " << p.total;
+  }
   // The saved form reads back as the same record.
   info.GameUpdateUrl = "http://127.0.0.1:1/update/";
   info.VersionListHashCode = -12345;
