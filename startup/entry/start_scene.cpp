@@ -5,6 +5,9 @@
 #include "core/config/vyq_config_component.h"
 #include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_game_entry_base.h"
+#include "core/log/vyq_debug.h"
+#include "engine/assets/asset.h"
+#include "engine/prefab/prefab.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -29,8 +32,11 @@
 #include "startup/procedure/procedure_check_version.h"
 #include "startup/procedure/procedure_update_resource.h"
 #include "startup/procedure/vyq_loading_layer.h"
+#include "ui/widgets/register_ui_widgets.h"
 
 namespace {
+constexpr const char* kLoadingLayerPrefab = "Assets/GameMain/VYQResources/UI/Startup/VYQLoadingLayer.prefab";
+
 eng::GameObject* Child(const char* name, eng::GameObject* parent) {
   eng::GameObject* go = eng::GameObject::Create(name, parent ? parent->transform() : nullptr);
   go->AddComponent<eng::RectTransform>();
@@ -38,36 +44,18 @@ eng::GameObject* Child(const char* name, eng::GameObject* parent) {
 }
 
 VYQLoadingLayer* BuildLoadingLayer(eng::GameObject* parent) {
-  eng::GameObject* layer = Child("VYQLoadingLayer", parent);
-  layer->AddComponent<eng::Canvas>();
-  auto* scaler = layer->AddComponent<eng::CanvasScaler>();
-  scaler->uiScaleMode = eng::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = {1080, 1920};
-  eng::GameObject* bar = Child("LoadSlider", layer);
-  auto* barRect = bar->GetComponent<eng::RectTransform>();
-  barRect->set_anchorMin({0.1f, 0.08f});
-  barRect->set_anchorMax({0.9f, 0.08f});
-  barRect->set_sizeDelta({0, 36});
-  eng::GameObject* back = Child("Back", bar);
-  back->GetComponent<eng::RectTransform>()->set_anchorMin({0, 0});
-  back->GetComponent<eng::RectTransform>()->set_anchorMax({1, 1});
-  back->AddComponent<eng::Image>()->set_color({0.1f, 0.12f, 0.2f, 0.8f});
-  eng::GameObject* slider = Child("Slider", bar);
-  slider->GetComponent<eng::RectTransform>()->set_anchorMin({0, 0});
-  slider->GetComponent<eng::RectTransform>()->set_anchorMax({1, 1});
-  auto* image = slider->AddComponent<eng::Image>();
-  image->set_type(eng::Image::Type::Filled);
-  image->set_fillMethod(eng::Image::FillMethod::Horizontal);
-  image->set_color({1.0f, 0.8f, 0.2f, 1});
-  eng::GameObject* text = Child("ProgressTxt", bar);
-  auto* textRect = text->GetComponent<eng::RectTransform>();
-  textRect->set_anchorMin({0, 1});
-  textRect->set_anchorMax({1, 1});
-  textRect->set_sizeDelta({0, 60});
-  textRect->set_anchoredPosition({0, 50});
-  auto* label = text->AddComponent<eng::Text>();
-  label->set_fontSize(40);
-  label->set_alignment(eng::TextAnchor::MiddleCenter);
+  // The splash art and the bar are template data; the layer's code only needs its children's names.
+  RegisterUIWidgetTypes();
+  eng::GameObject* layer = nullptr;
+  if (auto prefab = eng::Assets::Load<eng::Prefab>(kLoadingLayerPrefab))
+    layer = eng::Instantiate(prefab, parent->transform());
+  if (!layer) {
+    VYQDebug::Error(std::string("The loading layer template '") + kLoadingLayerPrefab +
+                    "' is missing; the start shows no splash");
+    layer = Child("VYQLoadingLayer", parent);
+    layer->AddComponent<eng::Canvas>();
+  }
+  layer->set_name("VYQLoadingLayer");
   return layer->AddComponent<VYQLoadingLayer>();
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "startup/procedure/procedure_update_resource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
@@ -16,6 +17,7 @@
 #include "framework/base/framework_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
+#include "framework/localization/localization_component.h"
 #include "framework/resource/resource_component.h"
 #include "framework/ui/ui_component.h"
 #include "framework/webrequest/wall_clock.h"
@@ -37,6 +39,15 @@ eng::GameObject* FormRoot() {
 const fw::ResourceUpdateEventArgs& Args(const fw::GameEventArgs& e) {
   return static_cast<const fw::ResourceUpdateEventArgs&>(e);
 }
+
+/// The current dictionary's text of `key` formatted with `args`, or `fallback` without the key
+/// (the start-up texts come from the built-in dictionary, which a broken install may lack).
+template <class... A>
+std::string Localized(const std::string& key, const std::string& fallback, const A&... args) {
+  const fw::LocalizationComponent* localization = VYQGameEntryBase::Localization();
+  if (!localization || !localization->GetRawString(key)) return fallback;
+  return localization->GetString(key, args...);
+}
 }  // namespace
 
 // ---- the progress form ------------------------------------------------------------------------------
@@ -44,6 +55,8 @@ const fw::ResourceUpdateEventArgs& Args(const fw::GameEventArgs& e) {
 void VYQUpdateResourceForm::Awake() {
   m_DescriptionText = ComponentAt<eng::Text>(gameObject(), "Description");
   m_ProgressSlider = ComponentAt<eng::Image>(gameObject(), "Bar/Progress");
+  m_Card = gameObject()->Find("Card");
+  m_CardShadow = gameObject()->Find("CardShadow");
 }
 
 void VYQUpdateResourceForm::SetProgress(float progress, const std::string& description) {
@@ -53,6 +66,8 @@ void VYQUpdateResourceForm::SetProgress(float progress, const std::string& descr
     text->gameObject()->SetActive(true);
     if (bar) bar->gameObject()->SetActive(true);
     if (bar && bar->transform()->parent()) bar->transform()->parent()->gameObject()->SetActive(true);
+    for (eng::GameObject* card : {m_CardShadow.get(), m_Card.get()})
+      if (card) card->SetActive(true);
   }
   if (bar) bar->set_fillAmount(std::clamp(progress, 0.0f, 1.0f));
   if (text) text->set_text(description);
@@ -117,6 +132,45 @@ float ProcedureUpdateResource::ProgressOf(int64_t sum, int64_t total) {
   return float(double(sum) / double(total));
 }
 
+namespace {
+constexpr int64_t kKB = 1024, kMB = 1024 * 1024;
+
+// Below a megabyte (less the kilobyte that would round up to it) sizes read in kilobytes.
+bool InKilobytes(int64_t bytes) { return bytes <= kMB - kKB; }
+
+std::string Kilobytes(int64_t kb) { return std::to_string(kb) + " KB"; }
+
+std::string TenthsOfMegabytes(int64_t tenths) {
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+}  // namespace
+
+std::string ProcedureUpdateResource::SizeText(int64_t bytes) {
+  bytes = std::max<int64_t>(bytes, 0);
+  if (InKilobytes(bytes)) return Kilobytes((bytes + kKB - 1) / kKB);  // a started kilobyte counts
+  return TenthsOfMegabytes(std::llround(double(bytes) * 10 / double(kMB)));
+}
+
+std::pair<std::string, std::string> ProcedureUpdateResource::SizeTexts(int64_t done, int64_t total) {
+  total = std::max<int64_t>(total, 0);
+  done = std::clamp<int64_t>(done, 0, total);
+  const std::string all = SizeText(total);
+  if (done >= total) return {all, all};
+  // The part done counts down to the total's unit and stays a step short of it while bytes are
+  // missing, so "1.4 MB of 1.4 MB" is only read at the end.
+  if (InKilobytes(total)) {
+    const int64_t step = (total + kKB - 1) / kKB;
+    return {Kilobytes(std::max<int64_t>(0, std::min(done / kKB, step - 1))), all};
+  }
+  const int64_t steps = std::llround(double(total) * 10 / double(kMB));
+  return {TenthsOfMegabytes(std::max<int64_t>(0, std::min(done * 10 / kMB, steps - 1))), all};
+}
+
+std::string ProcedureUpdateResource::DownloadText(int64_t sum, int64_t total) {
+  const auto [done, all] = SizeTexts(sum, total);
+  return Localized(kDownloadingKey, done + " / " + all, done, all);
+}
+
 eng::GameObject* ProcedureUpdateResource::FromTemplate(const std::string& prefab, eng::GameObject* parent) {
   if (prefab.empty()) return nullptr;
   auto asset = eng::Assets::Load<eng::Prefab>(prefab);
@@ -137,6 +191,8 @@ void ProcedureUpdateResource::OnEnter(fw::ProcedureOwner& owner) {
   m_UpdateSuccessCount = 0;
   m_UpdateLengthData.clear();
   m_UpdateResourceForm.reset();
+  m_ShownProgress = 0;
+  m_ShownBytes = 0;
   m_RoundAt = -1;
   m_Active = true;
   ++m_Entry;
@@ -214,6 +270,9 @@ void ProcedureUpdateResource::OnCheckResourcesComplete(int, int, int updateCount
 void ProcedureUpdateResource::Complete() {
   m_UpdateResourcesComplete = true;
   m_CompleteFrame = fw::Framework::FrameCount();
+  m_ShownProgress = 1;
+  if (VYQUpdateResourceForm* form = m_UpdateResourceForm.get())
+    form->SetProgress(1, Localized(kDoneKey, "100%"));
 }
 
 void ProcedureUpdateResource::StartUpdateResources() {
@@ -223,6 +282,7 @@ void ProcedureUpdateResource::StartUpdateResources() {
         FromTemplate(templates ? templates->m_VYQUpdateResourceFormTemplate : "", FormRoot());
     if (go) m_UpdateResourceForm = go->AddComponent<VYQUpdateResourceForm>();
   }
+  RefreshProgress();  // the card says what is coming before the first bytes
   VYQDebug::Info0("Start update resource group 'Base' ...");
   fw::ResourceComponent* res = VYQGameEntryBase::Resource();
   if (!res) return;
@@ -245,6 +305,7 @@ void ProcedureUpdateResource::OnUpdateResourcesComplete(const std::string& group
     const float pause = kFirstRoundPause * float(1 << (m_RetryCount - 1));
     m_RoundAt = fw::net::WallSeconds() + pause;
     VYQDebug::Log("Update resource group 'Base' starts again in " + std::to_string(int(pause)) + " s.");
+    RefreshProgress();
     return;
   }
   m_RetryCount = 0;
@@ -257,7 +318,8 @@ void ProcedureUpdateResource::OnUpdateResourcesComplete(const std::string& group
   }
   auto* dialog = go->AddComponent<VYQPConfirmForm>();
   m_ConfirmForm = dialog;
-  dialog->SetTexts(kRetryMessage, kRetryConfirm, kRetryCancel);
+  dialog->SetTexts(Localized(kRetryMessageKey, kRetryMessage), Localized(kRetryConfirmKey, kRetryConfirm),
+                   Localized(kRetryCancelKey, kRetryCancel));
   const int entry = m_Entry;
   dialog->Show(true, [this, entry](bool answer) {
     if (entry == m_Entry && m_Active) OnRetryAnswer(answer);
@@ -276,11 +338,21 @@ ProcedureUpdateResource::UpdateLengthData* ProcedureUpdateResource::Entry(const 
 }
 
 void ProcedureUpdateResource::RefreshProgress() {
+  if (m_UpdateResourcesComplete) return;
   int64_t sum = 0;
   for (const UpdateLengthData& d : m_UpdateLengthData) sum += d.Length;
-  const std::string text = std::to_string(m_UpdateSuccessCount) + "/" + std::to_string(m_UpdateCount);
-  if (VYQUpdateResourceForm* form = m_UpdateResourceForm.get())
-    form->SetProgress(ProgressOf(sum, m_UpdateTotalCompressedLength), text);
+  // A try that fails drops its bytes until it starts again; bar and text do not run backwards for
+  // it, they wait until the bytes are back past where they were.
+  m_ShownBytes = std::max(m_ShownBytes, sum);
+  m_ShownProgress = std::min(ProgressOf(m_ShownBytes, m_UpdateTotalCompressedLength), kBeforeEnd);
+  std::string text;
+  if (m_RoundAt >= 0)
+    text = Localized(kRetryingKey, "...");
+  else if (m_UpdateTotalCompressedLength > 0 && m_ShownBytes >= m_UpdateTotalCompressedLength)
+    text = Localized(kUnpackingKey, "...");
+  else
+    text = DownloadText(m_ShownBytes, m_UpdateTotalCompressedLength);
+  if (VYQUpdateResourceForm* form = m_UpdateResourceForm.get()) form->SetProgress(m_ShownProgress, text);
 }
 
 void ProcedureUpdateResource::OnResourceUpdateStart(const void*, const fw::GameEventArgs& e) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -26,7 +27,8 @@ class GameObject;
 class VYQUpdateResourceForm : public eng::Component {
   ENG_COMPONENT(VYQUpdateResourceForm)
  public:
-  /// Progress 0..1 and the description ("3/12"); shows text and bar the first time.
+  /// Progress 0..1 and the status line ("Downloading 1.2 MB of 3.4 MB"); shows the card, the text
+  /// and the bar the first time.
   void SetProgress(float progress, const std::string& description);
   eng::Text* descriptionText() const { return m_DescriptionText.get(); }
   eng::Image* progressSlider() const { return m_ProgressSlider.get(); }
@@ -42,6 +44,7 @@ class VYQUpdateResourceForm : public eng::Component {
  private:
   eng::Ref<eng::Text> m_DescriptionText;
   eng::Ref<eng::Image> m_ProgressSlider;
+  eng::Ref<eng::GameObject> m_Card, m_CardShadow;
 };
 
 class VYQPConfirmForm : public eng::Component {
@@ -84,9 +87,21 @@ class ProcedureUpdateResource : public ProcedureBase {
   static constexpr int kMaxRetries = 3;
   /// Pause before the first automatic restart; it doubles for each one after it.
   static constexpr float kFirstRoundPause = 1.0f;
+  // The retry dialog's texts: dictionary keys, and the words shown when a key is missing.
+  static constexpr const char* kRetryMessageKey = "UpdateRetryMessage";
+  static constexpr const char* kRetryConfirmKey = "UpdateRetryConfirm";
+  static constexpr const char* kRetryCancelKey = "UpdateRetryCancel";
   static constexpr const char* kRetryMessage = "网络状态不佳";
   static constexpr const char* kRetryConfirm = "重试";
   static constexpr const char* kRetryCancel = "取消";
+  // The status line's keys: bytes so far of the total, every byte in, a round waiting to start
+  // again, done.
+  static constexpr const char* kDownloadingKey = "UpdateDownloading";
+  static constexpr const char* kUnpackingKey = "UpdateUnpacking";
+  static constexpr const char* kRetryingKey = "UpdateRetrying";
+  static constexpr const char* kDoneKey = "UpdateDone";
+  /// The bar stops short of full until the group has been updated: all bytes in is not the end.
+  static constexpr float kBeforeEnd = 0.99f;
 
   bool updateResourcesComplete() const { return m_UpdateResourcesComplete; }
   int updateCount() const { return m_UpdateCount; }
@@ -100,6 +115,18 @@ class ProcedureUpdateResource : public ProcedureBase {
   float roundWait() const;
   /// The share shown for `sum` bytes of `total` (0 for a total of 0).
   static float ProgressOf(int64_t sum, int64_t total);
+  /// The bar's fill now: the share of the most bytes counted at once in this update (a failed try
+  /// drops its bytes until it is back), below 1 until the update is complete; the text shows the
+  /// same bytes.
+  float shownProgress() const { return m_ShownProgress; }
+  int64_t shownBytes() const { return m_ShownBytes; }
+  /// A byte count as a player reads it: "0 KB", "640 KB", "3.4 MB".
+  static std::string SizeText(int64_t bytes);
+  /// `done` of `total` in the total's unit: the part done rounded down and short of the total
+  /// until every byte is in ("1.3 MB", "1.4 MB").
+  static std::pair<std::string, std::string> SizeTexts(int64_t done, int64_t total);
+  /// The status line for `sum` bytes of `total` in the current language.
+  static std::string DownloadText(int64_t sum, int64_t total);
 
   /// Makes an object from a template prefab under `parent` (null when the template is missing).
   static eng::GameObject* FromTemplate(const std::string& prefab, eng::GameObject* parent);
@@ -132,6 +159,8 @@ class ProcedureUpdateResource : public ProcedureBase {
   eng::Ref<VYQUpdateResourceForm> m_UpdateResourceForm;
   eng::Ref<VYQPConfirmForm> m_ConfirmForm;
   int m_RetryCount = 0;
+  float m_ShownProgress = 0;
+  int64_t m_ShownBytes = 0;  // the most bytes counted at once in this update
   double m_RoundAt = -1;  // wall-clock time of a waiting automatic restart (fw::net::WallSeconds)
   bool m_Active = false;
   int m_Entry = 0;

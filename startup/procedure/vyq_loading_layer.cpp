@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/event/event_component.h"
@@ -38,12 +39,18 @@ void VYQLoadingLayer::Start() {
     if (eng::GameObject* image = bar->Find("Slider")) m_SliderImage = image->GetComponent<eng::Image>();
     if (eng::GameObject* text = bar->Find("ProgressTxt")) m_ProgressText = text->GetComponent<eng::Text>();
   }
+  m_Splash = gameObject()->Find("Splash");
+  if (eng::GameObject* status = gameObject()->Find("Splash/StatusTxt")) m_StatusText = status->GetComponent<eng::Text>();
+  m_Group = GetComponent<eng::CanvasGroup>();
+  m_Card = gameObject()->Find("Splash/Card");
+  m_CardShadow = gameObject()->Find("Splash/CardShadow");
   if (eng::Text* text = m_ProgressText.get()) text->gameObject()->SetActive(false);
   SetFill(0);
   if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(false);
   if (VYQConfigComponent* config = VYQGameEntryBase::VYQConfig())
     if (fw::SettingComponent* settings = VYQGameEntryBase::Setting())
       settings->SetInt("CodeVersion", config->CodeVersion);
+  SyncStatus();
   if (!error_.empty()) ShowError(std::exchange(error_, std::string()));  // shown before the layer started
 }
 
@@ -87,6 +94,8 @@ void VYQLoadingLayer::OnUpdateResourceEvent(const void*, const fw::GameEventArgs
       // progress display at a time, so the bar and its text go now, the layer a moment later.
       if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(false);
       loading_ = false;
+      done_ = true;
+      SyncStatus();
       eng::Tweens::DelayedCall(
           0.5f,
           [life = eng::Ref<VYQLoadingLayer>(this)] {
@@ -111,6 +120,7 @@ void VYQLoadingLayer::SetProgressText(const std::string& text) {
   if (!t || !error_.empty()) return;
   if (!t->gameObject()->activeSelf()) t->gameObject()->SetActive(true);
   t->set_text(text);
+  SyncStatus();
 }
 
 void VYQLoadingLayer::StartLoad() {
@@ -125,6 +135,12 @@ void VYQLoadingLayer::EndLoad(std::function<void()> finish) {
 
 void VYQLoadingLayer::LateUpdate() {
   const float t = FrameDelta ? FrameDelta() : eng::Time::deltaTime();
+  if (done_) {
+    // The first screen is up under the layer: it shows through as the splash fades (real time).
+    const float real = FrameDelta ? FrameDelta() : eng::Time::unscaledDeltaTime();
+    if (eng::CanvasGroup* group = m_Group.get()) group->set_alpha(group->alpha() - real / kFadeSeconds);
+  }
+  SyncStatus();
   if (loading_) {
     if (fill_ < 0.5f)
       SetFill(fill_ + t * 0.5f);
@@ -142,8 +158,43 @@ void VYQLoadingLayer::LateUpdate() {
     ending_ = false;
     if (eng::GameObject* bar = m_LoadSlider.get()) bar->SetActive(false);
     if (eng::Text* text = m_ProgressText.get()) text->gameObject()->SetActive(false);
+    // Loading is over and no first screen will say so (the map editor): the splash goes too.
+    if (eng::GameObject* splash = m_Splash.get()) splash->SetActive(false);
     if (auto finish = std::move(finish_)) finish();
   }
+}
+
+void VYQLoadingLayer::SyncStatus() {
+  const eng::Text* text = m_ProgressText.get();
+  const eng::GameObject* bar = m_LoadSlider.get();
+  const bool barShown = bar && bar->activeSelf();
+  const bool show = !done_ && text && text->gameObject()->activeSelf() && !barShown;
+  if (eng::Text* status = m_StatusText.get()) {
+    if (show && status->text() != text->text()) status->set_text(text->text());
+    if (status->gameObject()->activeSelf() != show) status->gameObject()->SetActive(show);
+  }
+  // An empty card says nothing: it comes with the first line and goes with the last.
+  const bool card = show || (barShown && !done_);
+  for (eng::GameObject* go : {m_CardShadow.get(), m_Card.get()})
+    if (go && go->activeSelf() != card) go->SetActive(card);
+}
+
+std::string VYQLoadingLayer::shownText() const {
+  const eng::GameObject* bar = m_LoadSlider.get();
+  const eng::Text* text = m_ProgressText.get();
+  if (bar && bar->activeInHierarchy() && text && text->gameObject()->activeSelf()) return text->text();
+  const eng::Text* status = m_StatusText.get();
+  return status && status->gameObject()->activeInHierarchy() ? status->text() : std::string();
+}
+
+bool VYQLoadingLayer::splashShown() const {
+  const eng::GameObject* splash = m_Splash.get();
+  return splash && splash->activeInHierarchy();
+}
+
+float VYQLoadingLayer::alpha() const {
+  const eng::CanvasGroup* group = m_Group.get();
+  return group ? group->alpha() : 1.0f;
 }
 
 void VYQLoadingLayer::ShowError(const std::string& text) {

@@ -1,6 +1,9 @@
-// VYQLoadingLayer: the loading screen of the start scene, above everything else: a line of text and
-// a bar that follows the start-up progress events. The bar runs on a timed curve towards 0.9 while
-// loading and to the end when loading is over; the first screen's "loading done" hides the layer.
+// VYQLoadingLayer: the loading screen of the start scene, above everything else: the splash (the
+// background, the logo and a card) from the first frame, a line of text and a bar that follow the
+// start-up progress events. The bar runs on a timed curve towards 0.9 while loading and to the end
+// when loading is over; the first screen's "loading done" fades the layer out and hides it.
+// Before the bar shows, the step texts show on the card's own line ("Splash/StatusTxt"), so a
+// player sees what the start is doing from the first step.
 // VYQLoadWaitForm: a small wait dialog that closes itself after a time-out.
 #pragma once
 
@@ -11,6 +14,7 @@
 #include "engine/scene/component.h"
 
 namespace eng {
+class CanvasGroup;
 class Image;
 class Text;
 }  // namespace eng
@@ -22,6 +26,8 @@ class VYQLoadingLayer : public eng::Component {
   ENG_COMPONENT(VYQLoadingLayer)
  public:
   static constexpr int kSortingOrder = 31000;
+  /// Seconds the layer takes to fade out after "loading done" (it hides at 0.5 s).
+  static constexpr float kFadeSeconds = 0.4f;
 
   void OnUpdateResourceEvent(const void* sender, const fw::GameEventArgs& e);
   void SetProgressText(const std::string& text);
@@ -43,6 +49,11 @@ class VYQLoadingLayer : public eng::Component {
   float fill() const;
   bool loading() const { return loading_; }
   bool ending() const { return ending_; }
+  /// The line the player reads: the bar's text while the bar shows, else the card's status line.
+  std::string shownText() const;
+  /// The splash (background, logo, card) is up.
+  bool splashShown() const;
+  float alpha() const;
 
   template <class B>
   static void Reflect(B& b) {
@@ -57,11 +68,17 @@ class VYQLoadingLayer : public eng::Component {
  private:
   void Subscribe(bool on);
   void SetFill(float v);
+  void SyncStatus();
 
   eng::Ref<eng::GameObject> m_LoadSlider;
   eng::Ref<eng::Image> m_SliderImage;
   eng::Ref<eng::Text> m_ProgressText;
+  eng::Ref<eng::GameObject> m_Splash;
+  eng::Ref<eng::Text> m_StatusText;
+  eng::Ref<eng::GameObject> m_Card, m_CardShadow;  // shown while they hold a line or the bar
+  eng::Ref<eng::CanvasGroup> m_Group;
   bool loading_ = false;
+  bool done_ = false;  // the first screen is up: the layer only fades out
   bool ending_ = false;
   float fill_ = 0;
   std::function<void()> finish_;

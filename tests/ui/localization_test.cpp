@@ -152,7 +152,12 @@ std::map<std::string, std::string> ShippedEntries(const std::string& language) {
 TEST(ShippedDictionaryTest, EveryKeyInEveryLanguage) {
   const std::vector<std::string> languages = {"English", "ChineseSimplified", "ChineseTraditional", "Korean"};
   // Keys the UI layer and its callers use; later screens add their own.
-  const std::set<std::string> used = {"ConfirmTitle", "LOAD101", "LOAD102", "LOAD103", "SaveImage", "20022"};
+  const std::set<std::string> used = {"ConfirmTitle", "LOAD101", "LOAD102", "LOAD103", "SaveImage", "20022",
+                                      // the start-up screens: the loading layer's steps, the update's status
+                                      // line and its retry dialog
+                                      "LoadingConfig", "LoadingAssetsList", "LoadingCheckAssets", "LoadingWait",
+                                      "LoadingResource", "UpdateDownloading", "UpdateUnpacking", "UpdateRetrying",
+                                      "UpdateDone", "UpdateRetryMessage", "UpdateRetryConfirm", "UpdateRetryCancel"};
   const std::map<std::string, std::string> english = ShippedEntries("English");
   for (const std::string& key : used) EXPECT_TRUE(english.count(key)) << key;
   for (const std::string& lang : languages) {
@@ -169,6 +174,11 @@ TEST(ShippedDictionaryTest, EveryKeyInEveryLanguage) {
     }
     for (auto& [k, v] : english) englishKeys.insert(k);
     EXPECT_EQ(keys, englishKeys);
+    // A translation keeps the placeholders its text is formatted with.
+    for (const char* placeholder : {"{0}", "{1}"})
+      EXPECT_NE(entries.count("UpdateDownloading") ? entries.at("UpdateDownloading").find(placeholder) : std::string::npos,
+                std::string::npos)
+          << placeholder;
   }
 }
 

@@ -26,6 +26,7 @@
 #include "tools/gen-media/art.h"
 #include "tools/gen-media/encode.h"
 #include "tools/gen-media/sound/sound_main.h"
+#include "tools/gen-media/startup_art.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -161,6 +162,7 @@ void Usage() {
 
 int main(int argc, char** argv) {
   if (genmedia::sound::WantsSounds(argc, argv)) return genmedia::sound::SoundsMain(argc, argv);
+  if (genmedia::WantsStartupArt(argc, argv)) return genmedia::StartupArtMain(argc, argv);
   av_log_set_level(AV_LOG_ERROR);
   std::string table, out, localOut;
   std::set<int> ids;

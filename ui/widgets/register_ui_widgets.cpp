@@ -12,6 +12,7 @@
 #include "ui/lists/vyq_scroll_list.h"
 #include "ui/text/vyq_link_image_text.h"
 #include "ui/widgets/vyq_buttons.h"
+#include "ui/widgets/vyq_fill_bar.h"
 #include "ui/widgets/vyq_fly_coin_node.h"
 #include "ui/widgets/vyq_reddot.h"
 #include "ui/widgets/vyq_small_effects.h"
@@ -38,6 +39,7 @@ void RegisterUIWidgetTypes() {
   r.RegisterComponent<VYQLinkImageText>("VYQLinkImageText");
   // widgets
   r.RegisterComponent<VYQReddot>("VYQReddot");
+  r.RegisterComponent<VYQFillBar>("VYQFillBar");
   r.RegisterComponent<VYQFlyCoinNode>("VYQFlyCoinNode");
   r.RegisterComponent<VYQButtonComponent>("VYQButtonComponent");
   r.RegisterComponent<VYQButtonAd>("VYQButtonAd");

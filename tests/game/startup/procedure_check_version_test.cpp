@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "core/config/vyq_config_component.h"
@@ -35,6 +36,7 @@
 #include "startup/procedure/procedure_change.h"
 #include "startup/procedure/procedure_check_version.h"
 #include "startup/procedure/procedure_update_resource.h"
+#include "startup/procedure/vyq_loading_layer.h"
 #include "tests/game/support/tables_fixture.h"
 #include "tests/game/support/tap.h"
 #include "startup/entry/game_services.h"
@@ -58,6 +60,12 @@ std::string FreshDir(const std::string& name) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
+}
+
+nlohmann::json EnglishDictionary() {
+  std::ifstream in(std::string(SORVANE_SOURCE_DIR) +
+                   "/assets/GameMain/VYQResources/Localization/English/Dictionaries/Default.json");
+  return nlohmann::json::parse(in, nullptr, false)[0];
 }
 
 int CountOf(const LogCapture& log, const std::string& part) {
@@ -158,7 +166,7 @@ struct VersionChainTest : ::testing::Test {
 TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress) {
   Publish(5);
   // The debug switch takes the test address: the regular one leads nowhere.
-  BuildStartScene(Options(base, "http://127.0.0.1:9/"));
+  const StartScene scene = BuildStartScene(Options(base, "http://127.0.0.1:9/"));
   fw::Framework::Get<fw::ResourceComponent>()->set_readWritePath(FreshDir("rw"));
   engine->RunFrames(1);
   Config()->IsDebugTestUrl = true;
@@ -170,18 +178,43 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
   for (int i = 0; i < 10 && !At("ProcedureSplash") && !At("ProcedureCheckVersion"); ++i) engine->RunFrames(1);
   if (At("ProcedureSplash")) ChangeProcedure(*VYQGameEntryBase::Procedure()->fsm(), "ProcedureCheckVersion");
 
-  // The form's text and fill after each report, read by a handler that runs after the procedure's.
-  std::vector<std::string> texts;
-  float lastFill = -1;
-  bool formSeen = false;
-  auto sample = fw::EventHandler::Lambda(&texts, [&](const void*, const fw::GameEventArgs&) {
-    if (VYQUpdateResourceForm* form = Update()->updateResourceForm()) {
-      formSeen = true;
-      if (form->descriptionText() && (texts.empty() || texts.back() != form->descriptionText()->text()))
-        texts.push_back(form->descriptionText()->text());
-      if (form->progressSlider()) lastFill = form->progressSlider()->fillAmount();
-    }
-  });
+  // The bar, the bytes and the status line after each report (a handler that runs after the
+  // procedure's) and on every frame, while the update runs.
+  struct Sample {
+    float fill, bytes;
+    bool complete;
+    std::string text, expected;
+  };
+  const nlohmann::json english = EnglishDictionary();
+  auto format = [&](const char* key, const std::string& a, const std::string& b) {
+    std::string t = english.value(key, std::string("<missing ") + key + ">");
+    if (auto at = t.find("{0}"); at != std::string::npos) t.replace(at, 3, a);
+    if (auto at = t.find("{1}"); at != std::string::npos) t.replace(at, 3, b);
+    return t;
+  };
+  std::vector<Sample> samples;
+  std::set<std::string> layerTexts;
+  auto take = [&] {
+    ProcedureUpdateResource* u = Update();
+    VYQUpdateResourceForm* form = u->updateResourceForm();
+    if (!form || !At("ProcedureUpdateResource")) return;
+    int64_t sum = 0;
+    for (auto& d : u->updateLengthData()) sum += d.Length;
+    const int64_t total = u->updateTotalCompressedLength();
+    std::string expected;
+    if (u->updateResourcesComplete())
+      expected = english.value("UpdateDone", "");
+    else if (u->roundWait() >= 0)
+      expected = english.value("UpdateRetrying", "");
+    else if (sum >= total)
+      expected = english.value("UpdateUnpacking", "");
+    else
+      expected = format("UpdateDownloading", ProcedureUpdateResource::SizeTexts(sum, total).first,
+                        ProcedureUpdateResource::SizeText(total));
+    samples.push_back({form->progressSlider()->fillAmount(), ProcedureUpdateResource::ProgressOf(sum, total),
+                       u->updateResourcesComplete(), form->descriptionText()->text(), expected});
+  };
+  auto sample = fw::EventHandler::Lambda(&samples, [&](const void*, const fw::GameEventArgs&) { take(); });
   fw::EventComponent* events = VYQGameEntryBase::Event();
   bool listening = false;
   ASSERT_TRUE(Until([&] {
@@ -190,10 +223,44 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
       events->Subscribe(fw::ResourceUpdateSuccessEventArgs::EventId, sample);
       listening = true;
     }
+    take();
+    // What the splash's card says while the version is checked.
+    if (!At("ProcedureUpdateResource") && !Done() && scene.loadingLayer->splashShown())
+      layerTexts.insert(scene.loadingLayer->shownText());
     return Done();
   })) << Current();
   events->Unsubscribe(fw::ResourceUpdateChangedEventArgs::EventId, sample);
   events->Unsubscribe(fw::ResourceUpdateSuccessEventArgs::EventId, sample);
+
+  // The bar follows the bytes: the share counted, rising, short of full until the update is done,
+  // then full; the status line is the dictionary's at every step.
+  ASSERT_FALSE(samples.empty());
+  int midway = 0;
+  float previous = 0;
+  for (const Sample& s : samples) {
+    SCOPED_TRACE(s.text);
+    EXPECT_GE(s.fill, previous) << "the bar never runs backwards";
+    previous = s.fill;
+    EXPECT_EQ(s.text, s.expected);
+    if (s.complete) {
+      EXPECT_EQ(s.fill, 1.0f);
+      continue;
+    }
+    EXPECT_LT(s.fill, 1.0f);
+    EXPECT_NEAR(s.fill, std::min(s.bytes, ProcedureUpdateResource::kBeforeEnd), 1e-6);
+    midway += s.fill > 0.05f && s.fill < 0.95f;
+  }
+  EXPECT_GT(midway, 0) << "the download was seen on its way";
+  EXPECT_TRUE(samples.back().complete) << "the full bar is shown before the preload";
+  // The version check's steps read on the splash, each the dictionary's.
+  EXPECT_TRUE(layerTexts.count(english.value("LoadingConfig", "")));
+  EXPECT_TRUE(layerTexts.count(english.value("LoadingAssetsList", "")));
+  for (const std::string& t : layerTexts) {
+    bool known = t.empty();  // the first frames, before the first step
+    for (const char* key : {"LoadingConfig", "LoadingAssetsList", "LoadingCheckAssets", "LoadingWait"})
+      known = known || t == english.value(key, "");
+    EXPECT_TRUE(known) << t;
+  }
 
   EXPECT_EQ(server->RequestCount("/version.txt"), 1);
   EXPECT_EQ(server->RequestCount("/version/versioninfo.json"), 1);
@@ -208,25 +275,10 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
   EXPECT_EQ(saved->InternalResourceVersion, 5);
   EXPECT_EQ(saved->VersionListHashCode, published.package.stamp.hashCode);
 
-  // Every package of "Base" came in and was counted: "n/n" at a full bar.
+  // Every package of "Base" came in and was counted.
   const int n = int(published.package.list.files.size());
-  EXPECT_TRUE(formSeen);
   EXPECT_EQ(Update()->updateCount(), n);
   EXPECT_EQ(Update()->updateSuccessCount(), n);
-  // "k/n" with k rising to n.
-  ASSERT_FALSE(texts.empty());
-  int previous = -1;
-  for (const std::string& t : texts) {
-    if (t.empty()) continue;  // the form before its first report
-    const std::string suffix = "/" + std::to_string(n);
-    ASSERT_TRUE(t.size() > suffix.size() && t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0)
-        << t;
-    const int k = std::stoi(t.substr(0, t.size() - suffix.size()));
-    EXPECT_GE(k, previous) << t;
-    previous = k;
-  }
-  EXPECT_EQ(previous, n);
-  EXPECT_FLOAT_EQ(lastFill, 1.0f);
   int64_t zip = 0;
   for (auto& f : published.package.list.files) zip += f.zipLength;
   EXPECT_EQ(Update()->updateTotalCompressedLength(), zip);
@@ -364,9 +416,11 @@ TEST_F(VersionChainTest, TheFourthFailedUpdateAsksAndEitherAnswerRestarts) {
   EXPECT_EQ(CountOf(log, "Update resource group 'Base' complete with errors."), 4);
   EXPECT_EQ(Update()->retryCount(), 0);
   VYQPConfirmForm* dialog = Update()->confirmForm();
-  EXPECT_EQ(dialog->MessageText()->text(), "网络状态不佳");
-  EXPECT_EQ(dialog->ConfirmText()->text(), "重试");
-  EXPECT_EQ(dialog->CancelText()->text(), "取消");
+  // Its words are the player's language's (here English).
+  const nlohmann::json english = EnglishDictionary();
+  EXPECT_EQ(dialog->MessageText()->text(), english.value("UpdateRetryMessage", "-"));
+  EXPECT_EQ(dialog->ConfirmText()->text(), english.value("UpdateRetryConfirm", "-"));
+  EXPECT_EQ(dialog->CancelText()->text(), english.value("UpdateRetryCancel", "-"));
   EXPECT_TRUE(dialog->CancelText()->transform()->parent()->gameObject()->activeSelf()) << "cancel is shown";
   server->ClearFaults();
   dialog->OnAnswer(false);  // the cancel button restarts too
@@ -508,13 +562,11 @@ TEST_F(VersionChainTest, ProgressCountsRunningAndFinishedFilesAndAFailedTryDrops
   send(fw::ResourceUpdateSuccessEventArgs::Create(), "x.bin", 1000, 1000, 1);
   EXPECT_EQ(lengthOf("x.bin"), 1000) << "a finished file counts its compressed length";
   EXPECT_EQ(u->updateSuccessCount(), done + 1);
-  // The form shows the share of the total and "done/count".
+  // The form shows the share of the total, short of full while the update runs.
   VYQUpdateResourceForm* form = u->updateResourceForm();
-  EXPECT_FLOAT_EQ(
-      form->progressSlider()->fillAmount(),
-      std::min(1.0f, ProcedureUpdateResource::ProgressOf(sum(), u->updateTotalCompressedLength())));
-  EXPECT_EQ(form->descriptionText()->text(),
-            std::to_string(u->updateSuccessCount()) + "/" + std::to_string(u->updateCount()));
+  EXPECT_FLOAT_EQ(form->progressSlider()->fillAmount(),
+                  std::min(ProcedureUpdateResource::kBeforeEnd,
+                           ProcedureUpdateResource::ProgressOf(sum(), u->updateTotalCompressedLength())));
   // A final failure only logs: the file keeps its place.
   send(fw::ResourceUpdateFailureEventArgs::Create(), "x.bin", 0, 1000, 3);
   EXPECT_EQ(lengthOf("x.bin"), 1000);
@@ -547,6 +599,26 @@ TEST(VersionCheckHelpers, FoldersPrefixesAndAddresses) {
     EXPECT_FALSE(ProcedureCheckVersion::IsUsableUpdateUrl(bad)) << bad;
   EXPECT_EQ(ProcedureUpdateResource::ProgressOf(0, 0), 0.0f);
   EXPECT_EQ(ProcedureUpdateResource::ProgressOf(50, 200), 0.25f);
+  // Sizes as a player reads them: a started kilobyte counts, megabytes with one decimal.
+  const std::pair<int64_t, const char*> sizes[] = {{0, "0 KB"},          {1, "1 KB"},           {1025, "2 KB"},
+                                                   {640 * 1024, "640 KB"}, {1048575, "1.0 MB"}, {3565158, "3.4 MB"},
+                                                   {-5, "0 KB"}};
+  for (auto& [bytes, text] : sizes) EXPECT_EQ(ProcedureUpdateResource::SizeText(bytes), text) << bytes;
+  // The part done reads in the total's unit, rounded down, and equals the total only at the end.
+  struct Part {
+    int64_t done, total;
+    const char *doneText, *totalText;
+  };
+  const Part parts[] = {{0, 1468006, "0.0 MB", "1.4 MB"},        {1426063, 1468006, "1.3 MB", "1.4 MB"},
+                        {1467000, 1468006, "1.3 MB", "1.4 MB"},  {1468006, 1468006, "1.4 MB", "1.4 MB"},
+                        {524288, 921600, "512 KB", "900 KB"},    {921000, 921600, "899 KB", "900 KB"},
+                        {100, 1000, "0 KB", "1 KB"},             {1000, 1000, "1 KB", "1 KB"},
+                        {5000, 1000, "1 KB", "1 KB"},            {0, 0, "0 KB", "0 KB"}};
+  for (const Part& p : parts) {
+    const auto [done, total] = ProcedureUpdateResource::SizeTexts(p.done, p.total);
+    EXPECT_EQ(done, p.doneText) << p.done << " of " << p.total;
+    EXPECT_EQ(total, p.totalText) << p.done << " of " << p.total;
+  }
   // The saved form reads back as the same record.
   info.GameUpdateUrl = "http://127.0.0.1:1/update/";
   info.VersionListHashCode = -12345;

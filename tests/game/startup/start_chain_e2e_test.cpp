@@ -229,14 +229,22 @@ TEST_F(StartRun, StartUpTextsAreInThePlayersLanguageAndOneBarShowsAtATime) {
     auto fired = [&](UpdateResourceEventType type) {
       return std::count(resourceEvents.begin(), resourceEvents.end(), int(type)) > 0;
     };
+    // The splash (its art and card) is up from the first frame, before any step.
+    EXPECT_TRUE(scene.loadingLayer->splashShown()) << language;
     ASSERT_TRUE(FramesUntil([&] { return fired(UpdateResourceEventType::PreloadStart); }, 600)) << language;
     EXPECT_EQ(text->text(), dictionary["LoadingResource"].get<std::string>()) << language;
+    EXPECT_EQ(scene.loadingLayer->shownText(), dictionary["LoadingResource"].get<std::string>()) << language;
     EXPECT_TRUE(bar->activeSelf()) << language;
     // The first screen is there with its own progress (level 1's load form): the layer's bar goes
     // at once, the layer itself a moment later.
     ASSERT_TRUE(FramesUntil([&] { return fired(UpdateResourceEventType::LoadingDone); }, 3000)) << language;
     EXPECT_FALSE(bar->activeSelf()) << language;
     EXPECT_TRUE(scene.loadingLayer->gameObject()->activeSelf()) << language;
+    // The splash fades to show the first screen, then the layer goes.
+    engine->RunFrames(12);
+    EXPECT_LT(scene.loadingLayer->alpha(), 0.8f) << language;
+    EXPECT_EQ(scene.loadingLayer->shownText(), "") << "the card says nothing more once loading is done";
+    ASSERT_TRUE(FramesUntil([&] { return !scene.loadingLayer->gameObject()->activeSelf(); }, 120)) << language;
     TearDown();
     resourceEvents.clear();
     SetUp();
@@ -322,7 +330,9 @@ TEST_F(StartRun, TheMapEditorRunsInEnglishAndEndsItsBarWithoutLoadingDone) {
       std::count(resourceEvents.begin(), resourceEvents.end(), int(UpdateResourceEventType::LoadingDone)), 0);
   EXPECT_FALSE(VYQPlayerService::Instance()->HasRecord()) << "the editor starts no service";
   EXPECT_EQ(VYQJGameService::Instance()->Material(), nullptr) << "nor the board's colours";
-  // Its bar ran to the end and went; the layer itself stays.
+  // Its bar ran to the end and went, and the splash with it (no first screen will say loading is
+  // done); the layer itself stays.
+  EXPECT_FALSE(scene.loadingLayer->splashShown());
   EXPECT_FALSE(scene.loadingLayer->loading());
   EXPECT_FALSE(scene.loadingLayer->ending());
   EXPECT_TRUE(scene.loadingLayer->gameObject()->activeSelf());
