@@ -421,6 +421,57 @@ ClipCorner LerpCorner(const ClipCorner& a, const ClipCorner& b, float t) {
 
 // A triangle grows by at most one corner per plane.
 constexpr int kMaxClipCorners = 3 + MeshRenderer::kMaxClipPlanes;
+
+// How one triangle of a mesh draws: its material's tint, the light on its face, and the options
+// that change its corners' colours and uvs.
+struct FaceLook {
+  Color tint, lit;
+  bool grey, hasColors, hasUV;
+};
+
+// Emits the part of the triangle `ids` of `mesh` inside the clip planes (given in the mesh's space,
+// ln . p + ld >= 0) as a fan of pieces that keep the whole triangle's sort depth; false when nothing
+// is left. Kept out of line, so the loop over the triangles that need no cut stays as it was.
+[[gnu::noinline]] bool EmitCutTriangle(RenderContext& ctx, const Projector& pj, const Mesh& mesh, const int (&ids)[3],
+                                       const FaceLook& look, const Vector3* ln, const float* ld, int planes,
+                                       const RenderContext::SortKey& key, float depth, Texture* tex, BlendMode blend) {
+  ClipCorner poly[kMaxClipCorners], spare[kMaxClipCorners];
+  for (int k = 0; k < 3; ++k) {
+    const size_t id = size_t(ids[k]);
+    const Color vc = look.hasColors ? Color(mesh.colors[id]) : Color::white();
+    Color out{vc.r * look.tint.r * look.lit.r, vc.g * look.tint.g * look.lit.g, vc.b * look.tint.b * look.lit.b,
+              vc.a * look.tint.a};
+    if (look.grey) {
+      const float l = out.grayscale();
+      out = {l, l, l, out.a};
+    }
+    const Vector2 uv = look.hasUV ? Vector2{mesh.uv[0][id].x, 1.0f - mesh.uv[0][id].y} : Vector2{};
+    poly[k] = {mesh.vertices[id], out, uv};
+  }
+  int n = 3;
+  for (int k = 0; k < planes && n >= 3; ++k) {
+    n = ClipConvex(poly, n, spare, [&](const ClipCorner& q) { return Vector3::Dot(ln[k], q.p) + ld[k]; }, LerpCorner);
+    std::copy(spare, spare + n, poly);
+  }
+  if (n < 3) return false;
+  int base;
+  DrawVertex* v = ctx.AllocVertices(n, base);
+  bool solid = true;
+  for (int j = 0; j < n; ++j) {
+    const Vector3 s = pj.Apply(poly[j].p);
+    v[j] = {{s.x, s.y}, Color32(poly[j].c), poly[j].uv};
+    solid = solid && v[j].color.a == 255;
+  }
+  int idx[3 * (kMaxClipCorners - 2)];
+  int count = 0;
+  for (int j = 1; j + 1 < n; ++j) {
+    idx[count++] = base;
+    idx[count++] = base + j;
+    idx[count++] = base + j + 1;
+  }
+  ctx.AddItem(key, depth, tex, blend == BlendMode::Alpha && !tex && solid ? BlendMode::Opaque : blend, idx, count);
+  return true;
+}
 }  // namespace
 
 void MeshRenderer::Collect(RenderContext& ctx) {
@@ -534,62 +585,31 @@ void MeshRenderer::Collect(RenderContext& ctx) {
         shade = std::max(0.0f, Vector3::Dot(n, toLight)) * light.intensity;
         lit = light.ambient + light.color * shade;
       }
-      auto shadeCorner = [&](int id) {
-        Color vc = hasColors ? Color(mesh.colors[size_t(id)]) : Color::white();
+      const float depth = (a.z + b.z + c.z) * (1.0f / 3.0f);
+      if (cut) {
+        if (EmitCutTriangle(ctx, pj, mesh, ids, {tint, lit, grey, hasColors, hasUV}, ln, ld, planes, key, depth, tex, blend))
+          any = true;
+        continue;
+      }
+      int base;
+      DrawVertex* v = ctx.AllocVertices(3, base);
+      const Vector3* ps[3] = {&a, &b, &c};
+      for (int k = 0; k < 3; ++k) {
+        Color vc = hasColors ? Color(mesh.colors[size_t(ids[k])]) : Color::white();
         Color out{vc.r * tint.r * lit.r, vc.g * tint.g * lit.g, vc.b * tint.b * lit.b, vc.a * tint.a};
         if (grey) {
           float l = out.grayscale();
           out = {l, l, l, out.a};
         }
-        return out;
-      };
-      auto cornerUV = [&](int id) {
-        return hasUV ? Vector2{mesh.uv[0][size_t(id)].x, 1.0f - mesh.uv[0][size_t(id)].y} : Vector2{};
-      };
-      const float depth = (a.z + b.z + c.z) * (1.0f / 3.0f);
+        Vector2 uv = hasUV ? Vector2{mesh.uv[0][size_t(ids[k])].x, 1.0f - mesh.uv[0][size_t(ids[k])].y} : Vector2{};
+        v[k] = {{ps[k]->x, ps[k]->y}, Color32(out), uv};
+      }
+      const int idx[3] = {base, base + 1, base + 2};
       // Fully opaque, untextured faces skip blending (the rasteriser then never reads the target).
-      auto blendFor = [&](const DrawVertex* v, int n) {
-        if (blend != BlendMode::Alpha || tex) return blend;
-        for (int j = 0; j < n; ++j)
-          if (v[j].color.a != 255) return blend;
-        return BlendMode::Opaque;
-      };
-
-      if (!cut) {
-        int base;
-        DrawVertex* v = ctx.AllocVertices(3, base);
-        const Vector3* ps[3] = {&a, &b, &c};
-        for (int k = 0; k < 3; ++k) v[k] = {{ps[k]->x, ps[k]->y}, Color32(shadeCorner(ids[k])), cornerUV(ids[k])};
-        const int idx[3] = {base, base + 1, base + 2};
-        ctx.AddItem(key, depth, tex, blendFor(v, 3), idx, 3);
-        any = true;
-        continue;
-      }
-
-      // Cut in the mesh's space, then project the corners the cut made. The pieces keep the whole
-      // triangle's depth, so they sort where it would have.
-      ClipCorner poly[kMaxClipCorners], spare[kMaxClipCorners];
-      for (int j = 0; j < 3; ++j) poly[j] = {mesh.vertices[size_t(ids[j])], shadeCorner(ids[j]), cornerUV(ids[j])};
-      int n = 3;
-      for (int k = 0; k < planes && n >= 3; ++k) {
-        n = ClipConvex(poly, n, spare, [&](const ClipCorner& q) { return Vector3::Dot(ln[k], q.p) + ld[k]; }, LerpCorner);
-        std::copy(spare, spare + n, poly);
-      }
-      if (n < 3) continue;
-      int base;
-      DrawVertex* v = ctx.AllocVertices(n, base);
-      for (int j = 0; j < n; ++j) {
-        const Vector3 s = pj.Apply(poly[j].p);
-        v[j] = {{s.x, s.y}, Color32(poly[j].c), poly[j].uv};
-      }
-      int idx[3 * (kMaxClipCorners - 2)];
-      int count = 0;
-      for (int j = 1; j + 1 < n; ++j) {
-        idx[count++] = base;
-        idx[count++] = base + j;
-        idx[count++] = base + j + 1;
-      }
-      ctx.AddItem(key, depth, tex, blendFor(v, n), idx, count);
+      BlendMode bm = blend;
+      if (bm == BlendMode::Alpha && !tex && v[0].color.a == 255 && v[1].color.a == 255 && v[2].color.a == 255)
+        bm = BlendMode::Opaque;
+      ctx.AddItem(key, depth, tex, bm, idx, 3);
       any = true;
     }
   }
