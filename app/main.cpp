@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
   opt.video = args.headless ? eng::VideoMode::Offscreen : eng::VideoMode::Window;
   opt.deterministic = args.deterministic || args.headless;
   opt.softwareRenderer = args.software;
+  opt.renderEvery = args.headless ? 0 : 1;  // a headless run draws only what it reads back
   opt.width = eng::Device::width();
   opt.height = eng::Device::height();
   eng::Engine engine(opt);

@@ -42,6 +42,7 @@ struct DevServer::Impl {
   std::map<std::string, Fault> faults;
   FaultPicker faultPicker;
   std::vector<RequestRecord> log;
+  std::atomic<int64_t> fillSent{0};
 
   explicit Impl(Options o) : options(std::move(o)) {}
 
@@ -89,6 +90,35 @@ struct DevServer::Impl {
     }
     if (f.status == 0) return httplib::Server::HandlerResponse::Unhandled;
     res.status = f.status;
+    if (f.fillBytes >= 0) {
+      const_cast<httplib::Request&>(req).ranges.clear();
+      auto provider = [this, total = uint64_t(f.fillBytes)](size_t offset, httplib::DataSink& sink) {
+        static const std::string chunk = [] {
+          std::string c(64 * 1024, ' ');
+          for (size_t i = 0; i < c.size(); ++i) c[i] = "0123456789abcdef"[i % 16];
+          return c;
+        }();
+        if (offset >= total) {
+          sink.done();
+          return true;
+        }
+        const size_t n = size_t(std::min<uint64_t>(chunk.size(), total - offset));
+        if (!sink.write(chunk.data(), n)) return false;
+        fillSent += int64_t(n);
+        return true;
+      };
+      if (f.fillChunked)
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [provider](size_t offset, httplib::DataSink& sink) {
+                                           return provider(offset, sink);
+                                         });
+      else
+        res.set_content_provider(size_t(f.fillBytes), "application/octet-stream",
+                                 [provider](size_t offset, size_t, httplib::DataSink& sink) {
+                                   return provider(offset, sink);
+                                 });
+      return httplib::Server::HandlerResponse::Handled;
+    }
     if (f.dropAfter >= 0 && !f.body.empty()) {
       // The whole length is declared, part is sent, then the provider fails and the library drops
       // the connection. Ranges would make the library cut the body itself.
@@ -239,7 +269,7 @@ struct DevServer::Impl {
     // request in the log (the logger runs only after the bytes are sent).
     server.set_post_routing_handler([this](const httplib::Request& q, httplib::Response& s) {
       std::lock_guard lock(mutex);
-      RequestRecord r{q.method, q.path, q.get_header_value("Range"), s.status, {}};
+      RequestRecord r{q.method, q.path, q.get_header_value("Range"), s.status, {}, std::chrono::steady_clock::now()};
       for (auto& [k, v] : q.headers) r.headers.emplace(k, v);
       log.push_back(std::move(r));
     });
@@ -336,6 +366,29 @@ int DevServer::RequestCount(const std::string& path) const {
 void DevServer::ClearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->log.clear();
+}
+
+int64_t DevServer::FillBytesSent() const { return impl_->fillSent; }
+
+int MostInOneSecond(const std::vector<RequestRecord>& records) {
+  std::vector<std::chrono::steady_clock::time_point> times;
+  for (auto& r : records) times.push_back(r.time);
+  std::sort(times.begin(), times.end());
+  int most = 0;
+  for (size_t first = 0, last = 0; last < times.size(); ++last) {
+    while (times[last] - times[first] >= std::chrono::seconds(1)) ++first;
+    most = std::max(most, int(last - first + 1));
+  }
+  return most;
+}
+
+int CountInFirst(const std::vector<RequestRecord>& records, double seconds) {
+  if (records.empty()) return 0;
+  auto start = records.front().time;
+  for (auto& r : records) start = std::min(start, r.time);
+  const auto end = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(seconds));
+  return int(std::count_if(records.begin(), records.end(), [&](auto& r) { return r.time < end; }));
 }
 
 }  // namespace dev

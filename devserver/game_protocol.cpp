@@ -117,7 +117,8 @@ std::optional<std::string> DecodeRequestBody(std::string_view formBody, std::str
   if (!gz) return fail("requestMsg is not Base64");
   if (gz->size() < 18 || uint8_t((*gz)[0]) != 0x1f || uint8_t((*gz)[1]) != 0x8b) return fail("requestMsg is not gzip");
   std::string json;
-  if (!fw::res::Gunzip(*gz, json)) return fail("requestMsg is damaged gzip");
+  // A command is a few kilobytes of JSON; a body that inflates far past that is refused.
+  if (!fw::res::Gunzip(*gz, json, nullptr, int64_t(4) << 20)) return fail("requestMsg is damaged gzip or too large");
   return json;
 }
 

@@ -20,8 +20,8 @@ namespace dev {
 namespace fs = std::filesystem;
 
 namespace {
-enum class Kind { Garbage, Error500, Truncated, WrongHash, Stall, Closed };
-constexpr unsigned kKinds = 6;
+enum class Kind { Garbage, Error500, Truncated, WrongHash, Stall, Closed, Huge };
+constexpr unsigned kKinds = 6;  // the kinds heal mode draws from (all but Huge)
 const char* Name(Kind k) {
   switch (k) {
     case Kind::Garbage: return "garbage";
@@ -29,6 +29,7 @@ const char* Name(Kind k) {
     case Kind::Truncated: return "truncated";
     case Kind::WrongHash: return "wrong hash";
     case Kind::Closed: return "closed";
+    case Kind::Huge: return "1 GiB";
     default: return "stall";
   }
 }
@@ -51,10 +52,8 @@ struct Hostile::Impl {
   std::map<std::string, int> handedOut;  // misbehaviour -> times answered
   std::map<std::string, int> badLeft;    // file path -> bad answers still to give
   std::map<std::string, int> goodAnswers;  // file path -> real answers given
-  std::atomic<int> maxPerSecond{0};
   std::atomic<bool> stop{false};
   std::condition_variable wake;
-  std::thread sampler;
 
   Impl(DevServer& s, Options o) : server(s), options(o), rng(o.seed) {}
 
@@ -71,7 +70,16 @@ struct Hostile::Impl {
     // version list heal within the version check's own repeats, so every run reaches the packages.
     const int packageTimes[] = {1, 2, 3, 8, 20};
     for (const auto& p : paths) {
-      badLeft[p] = IsPackage(p) ? packageTimes[rng() % 5] : 1 + int(rng() % 3);
+      const bool armed = !IsPackage(p) || options.sharePercent >= 100 || int(rng() % 100) < options.sharePercent;
+      if (!armed) {
+        badLeft[p] = 0;
+        continue;
+      }
+      switch (options.mode) {
+        case Mode::Heal: badLeft[p] = IsPackage(p) ? packageTimes[rng() % 5] : 1 + int(rng() % 3); break;
+        case Mode::Huge: badLeft[p] = 1 + int(rng() % 3); break;
+        default: badLeft[p] = 0; break;  // fail answers packages in Pick(); bomb serves what it published
+      }
     }
   }
 
@@ -91,12 +99,25 @@ struct Hostile::Impl {
     {
       std::lock_guard<std::mutex> lock(mutex);
       auto it = badLeft.find(path);
+      if (it == badLeft.end() && options.mode == Mode::Huge) {
+        f.status = 200;
+        f.fillBytes = kHugeBytes;
+        f.fillChunked = rng() & 1;
+        ++handedOut["command 1 GiB"];
+        return true;
+      }
       if (it == badLeft.end()) {
         if (rng() % kKinds != unsigned(Kind::Closed)) return false;
         f.status = 200;
         f.body = RandomBytes(rng, 16 + rng() % 256);
         f.dropAfter = int(rng() % f.body.size());
         ++handedOut["command closed"];
+        return true;
+      }
+      if (options.mode == Mode::Fail && IsPackage(path)) {
+        ++handedOut["500 for good"];
+        f.status = 500;
+        f.body = "internal error";
         return true;
       }
       if (it->second == 0) {
@@ -106,7 +127,7 @@ struct Hostile::Impl {
         return false;
       }
       --it->second;
-      k = Kind(rng() % kKinds);
+      k = options.mode == Mode::Huge ? Kind::Huge : Kind(rng() % kKinds);
       ++handedOut[Name(k)];
       cut = rng();
       noise = RandomBytes(rng, 1 + rng() % 512);
@@ -127,6 +148,10 @@ struct Hostile::Impl {
         f.body = ReadFile(path);
         if (f.body.empty()) f.body = std::move(noise);
         f.dropAfter = int(cut % f.body.size());
+        break;
+      case Kind::Huge:
+        f.fillBytes = kHugeBytes;
+        f.fillChunked = cut & 1;
         break;
     }
     return true;
@@ -156,35 +181,31 @@ struct Hostile::Impl {
     return r;
   }
 
-  void Sample() {
-    size_t last = server.Requests().size();
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!stop) {
-      wake.wait_for(lock, std::chrono::seconds(1), [&] { return stop.load(); });
-      lock.unlock();
-      const size_t now = server.Requests().size();
-      maxPerSecond = std::max(maxPerSecond.load(), int(now - last));
-      last = now;
-      lock.lock();
-    }
-  }
 };
+
+bool Hostile::ParseMode(const std::string& name, Mode& mode) {
+  static const std::pair<const char*, Mode> kModes[] = {
+      {"heal", Mode::Heal}, {"fail", Mode::Fail}, {"huge", Mode::Huge}, {"bomb", Mode::Bomb}};
+  for (auto& [n, m] : kModes)
+    if (name == n) return mode = m, true;
+  return false;
+}
 
 Hostile::Hostile(DevServer& server, Options options) : impl_(std::make_unique<Impl>(server, options)) {
   impl_->ArmFiles();
   server.SetFaultPicker([this](const std::string& p, Fault& f) { return impl_->Pick(p, f); });
   server.SetDefaultCommandHandler([this](const std::string& c, const Request& r) { return impl_->Command(c, r); });
-  impl_->sampler = std::thread([this] { impl_->Sample(); });
 }
 
 Hostile::~Hostile() {
   impl_->server.SetFaultPicker(nullptr);
   impl_->stop = true;
   impl_->wake.notify_all();
-  if (impl_->sampler.joinable()) impl_->sampler.join();
 }
 
-int Hostile::MaxPerSecond() const { return impl_->maxPerSecond; }
+int Hostile::MaxPerSecond() const { return MostInOneSecond(impl_->server.Requests()); }
+
+int Hostile::FirstMinute() const { return CountInFirst(impl_->server.Requests(), 60.0); }
 
 std::string Hostile::Report() const {
   std::map<std::string, int> perPath;
@@ -199,7 +220,8 @@ std::string Hostile::Report() const {
   for (auto& [p, n] : perPath)
     if (n > mostCount) most = p, mostCount = n;
   std::ostringstream out;
-  out << "hostile: " << requests.size() << " requests, at most " << MaxPerSecond() << " in one second";
+  out << "hostile: " << requests.size() << " requests, at most " << MostInOneSecond(requests)
+      << " in one second, " << CountInFirst(requests, 60.0) << " in the first minute";
   if (mostCount) out << ", most asked " << most << " (" << mostCount << " times)";
   std::lock_guard<std::mutex> lock(impl_->mutex);
   // A package served for real more than once was fetched again, unless the earlier real answer was
@@ -218,6 +240,8 @@ std::string Hostile::Report() const {
   int resumes = 0;
   for (auto& [p, n] : unsatisfiable) resumes += n;
   out << "; resumes past the end: " << resumes;
+  if (impl_->options.mode == Mode::Huge)
+    out << "; long answers: " << (impl_->server.FillBytesSent() >> 20) << " MiB sent";
   out << "; handed out:";
   for (auto& [k, n] : impl_->handedOut) out << " " << k << " " << n << ",";
   std::string s = out.str();

@@ -1,8 +1,12 @@
 // devserver --root DIR [--port N] [--command-base /path/] [--content DIR [--version N] [--game-version V]]
+//           [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb] [--hostile-share PERCENT]]
 //   Serves DIR on 127.0.0.1 until interrupted. With --content it first publishes that assets folder
-//   as resource version N: the update folder, the version file and "version.txt".
+//   as resource version N: the update folder, the version file and "version.txt". With --hostile
+//   it answers badly on purpose (devserver/hostile.h); bomb mode publishes a package that
+//   inflates to 1 GiB.
 // devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]
 //   Builds the update folder of one resource version and prints its version-file members.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +23,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: devserver --root DIR [--port N] [--command-base /path/]\n"
-               "                 [--content DIR [--version N] [--game-version V]] [--hostile SEED [--stall MS]]\n"
+               "                 [--content DIR [--version N] [--game-version V]]\n"
+               "                 [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb] [--hostile-share PERCENT]]\n"
                "       devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]\n");
   return 2;
 }
@@ -63,6 +68,8 @@ int main(int argc, char** argv) {
   dev::PublishOptions publish;
   int hostileSeed = -1;  // --hostile SEED: answer every request badly (devserver/hostile.h)
   int stallMs = 30000;   // --stall MS: how long a hostile stall lasts
+  int sharePercent = 100;  // --hostile-share PERCENT: the share of packages that answer badly
+  dev::Hostile::Mode mode = dev::Hostile::Mode::Heal;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -83,6 +90,11 @@ int main(int argc, char** argv) {
       hostileSeed = std::atoi(v.c_str());
     else if (a == "--stall")
       stallMs = std::atoi(v.c_str());
+    else if (a == "--hostile-share")
+      sharePercent = std::clamp(std::atoi(v.c_str()), 0, 100);
+    else if (a == "--hostile-mode") {
+      if (!dev::Hostile::ParseMode(v, mode)) return Usage();
+    }
     else
       return Usage();
   }
@@ -102,6 +114,7 @@ int main(int argc, char** argv) {
     // The addresses in the published files carry the port, known only now.
     publish.root = o.root;
     publish.baseUrl = server.BaseUrl();
+    if (hostileSeed >= 0 && mode == dev::Hostile::Mode::Bomb) publish.inflateBombs = 1;
     dev::PublishResult r = dev::PublishVersion(publish);
     if (!r.ok) {
       std::fprintf(stderr, "devserver: cannot publish %s: %s\n", publish.contentDir.c_str(), r.error.c_str());
@@ -113,7 +126,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<dev::Hostile> hostile;
   if (hostileSeed >= 0)
-    hostile = std::make_unique<dev::Hostile>(server, dev::Hostile::Options{unsigned(hostileSeed), stallMs});
+    hostile = std::make_unique<dev::Hostile>(server, dev::Hostile::Options{unsigned(hostileSeed), stallMs, mode, sharePercent});
   std::printf("devserver: serving %s at %s\n", o.root.c_str(), server.BaseUrl().c_str());
   std::fflush(stdout);
   int sig = 0;

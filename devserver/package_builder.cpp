@@ -1,8 +1,12 @@
 #include "devserver/package_builder.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "framework/resource/resource_files.h"
 
@@ -13,6 +17,32 @@ using nlohmann::json;
 
 namespace {
 constexpr const char* kGroupsFile = "resourcegroups.json";
+
+// Gzip of `bytes` followed by zeros up to `total` bytes, made a block at a time: about a
+// thousandth of `total` long.
+std::string GzipWithZeros(std::string_view bytes, int64_t total) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return "";
+  std::string out;
+  std::vector<char> buf(1 << 16);
+  const std::string zeros(1 << 20, '\0');
+  auto feed = [&](const char* data, size_t n, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z.avail_in = uInt(n);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buf.data());
+      z.avail_out = uInt(buf.size());
+      deflate(&z, flush);
+      out.append(buf.data(), buf.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  feed(bytes.data(), bytes.size(), Z_NO_FLUSH);
+  for (int64_t left = total - int64_t(bytes.size()); left > 0; left -= int64_t(zeros.size()))
+    feed(zeros.data(), size_t(std::min<int64_t>(left, int64_t(zeros.size()))), Z_NO_FLUSH);
+  feed(nullptr, 0, Z_FINISH);
+  deflateEnd(&z);
+  return out;
+}
 
 bool Matches(const std::string& pattern, const std::string& path) {
   if (pattern == "*") return true;
@@ -61,10 +91,12 @@ PackageResult BuildPackage(const PackageOptions& o) {
 
   r.list.internalResourceVersion = o.internalResourceVersion;
   r.list.applicableGameVersion = o.gameVersion;
+  int bombs = o.inflateBombs;
   for (auto& rel : paths) {
     std::string bytes;
     if (!fw::res::ReadFile(o.contentDir + "/" + rel, bytes)) return fail("cannot read " + rel);
-    std::string gz = fw::res::Gzip(bytes);
+    std::string gz = bombs-- > 0 ? GzipWithZeros(bytes, std::max<int64_t>(o.bombLength, int64_t(bytes.size()) + 1))
+                                 : fw::res::Gzip(bytes);
     fw::ResourceFileInfo f;
     f.path = rel;
     f.length = int64_t(bytes.size());
@@ -144,6 +176,8 @@ PublishResult PublishVersion(const PublishOptions& o) {
       o.internalResourceVersion > 0 ? o.internalResourceVersion : ContentVersion(o.contentDir, p.include);
   p.gameVersion = o.gameVersion;
   p.groups = o.groups;
+  p.inflateBombs = o.inflateBombs;
+  p.bombLength = o.bombLength;
   if (p.groups.empty()) p.groups = {{"Base", {"GameMain/"}}, {"Music", {"GameMain/VYQResources/Sounds/"}}};
   const std::string folder = VersionFolderName(o.gameVersion, p.internalResourceVersion);
   r.updateFolder = "update/" + (folder.empty() ? "" : folder + "/") + "Android";

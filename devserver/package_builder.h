@@ -21,6 +21,11 @@ struct PackageOptions {
   std::map<std::string, std::vector<std::string>> groups;
   /// Folder prefixes ("GameMain/") of the files to publish; empty publishes every file.
   std::vector<std::string> include;
+  /// The first this many files (by path) are published broken on purpose: their gzip form holds
+  /// the file followed by zeros up to `bombLength` bytes, while the list gives the file's own
+  /// length and hash (and the hash and length of that gzip form, so it passes its download checks).
+  int inflateBombs = 0;
+  int64_t bombLength = int64_t(1) << 30;
 };
 
 struct PackageResult {
@@ -48,6 +53,8 @@ struct PublishOptions {
   /// sounds also in "Music".
   std::map<std::string, std::vector<std::string>> groups;
   std::vector<std::string> include;
+  int inflateBombs = 0;  ///< as PackageOptions
+  int64_t bombLength = int64_t(1) << 30;
 };
 
 struct PublishResult {

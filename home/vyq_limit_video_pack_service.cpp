@@ -5,6 +5,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "engine/device/device.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
 #include "home/video/vyq_video_service.h"
@@ -25,9 +26,13 @@ void VYQLimitVideoPackService::Init() {
     VYQDebug::LogWarning(std::string("VYQLimitVideoPackService: '") + kBoughtKey +
                          "' is not a list; nothing counts as bought");
   if (saved.is_array()) {
+    // A bought id out of range is left out (noted): that pack counts as not bought.
+    fw::SavedRecordCheck check(kBoughtKey);
     std::vector<int> bought;
-    for (const auto& v : saved)
-      if (v.is_number_integer()) bought.push_back(v.get<int>());
+    for (const auto& v : saved) {
+      int id = 0;
+      if (fw::ReadWhole(v, "a bought pack", id, 1) == fw::SavedNumber::Taken) bought.push_back(id);
+    }
     RefreshCurPack(bought);
   } else {
     CurPackId = PackIds[0];

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -56,8 +57,136 @@ std::string Serialize(const Store& st) {
   return head + body;
 }
 
-// Parses a whole file; false (with the reason) when it is damaged in any way.
-bool Parse(const std::string& data, Store& out, std::string& why) {
+// A value of the wrong kind costs only its own key, never the rest of the store.
+void Take(Store& st, char section, const std::string& k, const nlohmann::json& v) {
+  auto skip = [&] { Log::Error("PlayerPrefs: key '" + k + "' has a value of the wrong kind; dropped"); };
+  if (section == 's') {
+    if (v.is_string()) st.s[k] = v.get<std::string>();
+    else skip();
+  } else if (section == 'i') {
+    const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(INT_MAX)
+                      : v.is_number_integer() ? v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX
+                                              : false;
+    if (fits) st.i[k] = int(v.get<int64_t>());
+    else skip();
+  } else {
+    const double d = v.is_number() ? v.get<double>() : NAN;
+    if (std::isfinite(d) && std::fabs(d) <= double(FLT_MAX)) st.f[k] = float(d);
+    else skip();
+  }
+}
+
+// The body's outline walked by hand, each key and value parsed on its own: a body that does not
+// parse as a whole (one value with bytes that are not UTF-8, a NaN) keeps every other key.
+class Salvage {
+ public:
+  explicit Salvage(std::string_view body) : t_(body) {}
+
+  /// False when the outline itself is broken (then nothing of the body can be trusted).
+  bool Read(Store& out) {
+    if (!Eat('{')) return false;
+    if (Eat('}')) return End();
+    for (;;) {
+      std::string_view name;
+      if (!String(name) || !Eat(':')) return false;
+      const nlohmann::json section = nlohmann::json::parse(name, nullptr, false);
+      const std::string id = section.is_string() ? section.get<std::string>() : std::string();
+      if (id == "s" || id == "i" || id == "f") {
+        if (!Section(id[0], out)) return false;
+      } else {
+        std::string_view skipped;
+        if (!Value(skipped)) return false;
+      }
+      if (Eat(',')) continue;
+      return Eat('}') && End();
+    }
+  }
+
+ private:
+  bool Section(char id, Store& out) {
+    if (!Eat('{')) return false;
+    if (Eat('}')) return true;
+    for (;;) {
+      std::string_view rawKey, rawValue;
+      if (!String(rawKey) || !Eat(':') || !Value(rawValue)) return false;
+      const nlohmann::json key = nlohmann::json::parse(rawKey, nullptr, false);
+      const nlohmann::json value = nlohmann::json::parse(rawValue, nullptr, false);
+      if (!key.is_string()) {
+        Log::Error("PlayerPrefs: key " + Shown(rawKey.substr(1, rawKey.size() - 2)) + " is not valid text; dropped");
+      } else if (value.is_discarded()) {
+        Log::Error("PlayerPrefs: key '" + key.get<std::string>() + "' holds a value that does not parse; dropped");
+      } else {
+        Take(out, id, key.get<std::string>(), value);
+      }
+      if (Eat(',')) continue;
+      return Eat('}');
+    }
+  }
+  /// Raw bytes as a quoted text with every broken sequence replaced, for a log line.
+  static std::string Shown(std::string_view raw) {
+    return nlohmann::json(std::string(raw.substr(0, 60))).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  void Space() {
+    while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == '\n' || t_[p_] == '\r')) ++p_;
+  }
+  bool Eat(char c) {
+    Space();
+    if (p_ >= t_.size() || t_[p_] != c) return false;
+    ++p_;
+    return true;
+  }
+  bool End() {
+    Space();
+    return p_ == t_.size();
+  }
+  /// A string token, quotes included, whatever bytes it holds.
+  bool String(std::string_view& out) {
+    Space();
+    if (p_ >= t_.size() || t_[p_] != '"') return false;
+    const size_t from = p_++;
+    while (p_ < t_.size()) {
+      const char c = t_[p_++];
+      if (c == '\\') {
+        ++p_;
+      } else if (c == '"') {
+        out = t_.substr(from, p_ - from);
+        return true;
+      }
+    }
+    return false;
+  }
+  /// A value: a string token, or everything up to the ',' or '}' that ends it (nesting skipped).
+  bool Value(std::string_view& out) {
+    Space();
+    if (p_ < t_.size() && t_[p_] == '"') return String(out);
+    const size_t from = p_;
+    int depth = 0;
+    while (p_ < t_.size()) {
+      const char c = t_[p_];
+      if (c == '"') {
+        std::string_view inner;
+        if (!String(inner)) return false;
+        continue;
+      }
+      if (c == '{' || c == '[') ++depth;
+      else if ((c == '}' || c == ']') && depth == 0) break;
+      else if (c == '}' || c == ']') --depth;
+      else if (c == ',' && depth == 0) break;
+      ++p_;
+    }
+    size_t to = p_;
+    while (to > from && (t_[to - 1] == ' ' || t_[to - 1] == '\t' || t_[to - 1] == '\n' || t_[to - 1] == '\r')) --to;
+    out = t_.substr(from, to - from);
+    return p_ < t_.size() && depth == 0 && !out.empty();
+  }
+
+  std::string_view t_;
+  size_t p_ = 0;
+};
+
+// Parses a whole file; false (with the reason) when it is damaged in any way. `salvaged` tells a
+// body read key by key.
+bool Parse(const std::string& data, Store& out, std::string& why, bool* salvaged = nullptr) {
   size_t nl = data.find('\n');
   if (nl == std::string::npos) {
     why = "no header";
@@ -86,39 +215,31 @@ bool Parse(const std::string& data, Store& out, std::string& why) {
     why = "checksum mismatch";
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    why = "not JSON";
-    return false;
-  }
   Store st;
-  for (const char* section : {"s", "i", "f"}) {
-    if (j.contains(section) && !j[section].is_object()) {
-      why = std::string("section '") + section + "' is not an object";
+  nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+  if (j.is_discarded()) {
+    // The file is whole (its checksum holds), so what does not parse was written that way: read
+    // key by key instead of losing every record to one value.
+    if (!Salvage(body).Read(st)) {
+      why = "not JSON";
       return false;
     }
+    if (salvaged) *salvaged = true;
+  } else {
+    if (!j.is_object()) {
+      why = "not JSON";
+      return false;
+    }
+    for (const char* section : {"s", "i", "f"}) {
+      if (j.contains(section) && !j[section].is_object()) {
+        why = std::string("section '") + section + "' is not an object";
+        return false;
+      }
+    }
+    for (const char* section : {"s", "i", "f"})
+      if (j.contains(section))
+        for (auto& [k, v] : j[section].items()) Take(st, section[0], k, v);
   }
-  // A value of the wrong kind costs only its own key, never the rest of the store.
-  auto skip = [](const std::string& k) { Log::Error("PlayerPrefs: key '" + k + "' has a value of the wrong kind; dropped"); };
-  if (j.contains("s"))
-    for (auto& [k, v] : j["s"].items()) {
-      if (v.is_string()) st.s[k] = v.get<std::string>();
-      else skip(k);
-    }
-  if (j.contains("i"))
-    for (auto& [k, v] : j["i"].items()) {
-      const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(INT_MAX)
-                        : v.is_number_integer() ? v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX
-                                                : false;
-      if (fits) st.i[k] = int(v.get<int64_t>());
-      else skip(k);
-    }
-  if (j.contains("f"))
-    for (auto& [k, v] : j["f"].items()) {
-      const double d = v.is_number() ? v.get<double>() : NAN;
-      if (std::isfinite(d) && std::fabs(d) <= double(FLT_MAX)) st.f[k] = float(d);
-      else skip(k);
-    }
   out.s = std::move(st.s);
   out.i = std::move(st.i);
   out.f = std::move(st.f);
@@ -280,7 +401,11 @@ void PlayerPrefs::Load() {
     }
     return;  // first start: nothing saved yet
   }
-  if (Parse(data, st, why)) return;
+  bool salvaged = false;
+  if (Parse(data, st, why, &salvaged)) {
+    st.dirty = salvaged;  // the next save writes the keys that were read, in a clean file
+    return;
+  }
   Log::Error("PlayerPrefs: " + path + " is damaged (" + why + "); trying the backup");
   std::string bak;
   if (ReadFile(path + ".bak", bak) && Parse(bak, st, why)) {

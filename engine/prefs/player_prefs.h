@@ -2,7 +2,9 @@
 //
 // Save() is atomic: it writes "prefs.dat.tmp", flushes it to disk and renames it over "prefs.dat",
 // after keeping the previous file as "prefs.dat.bak". A damaged or truncated file falls back to the
-// backup, then to an empty store, with a log line. The engine saves on pause and on quit.
+// backup, then to an empty store, with a log line. A whole file (its checksum holds) with one value
+// that does not parse (bytes that are not UTF-8, a NaN) or of the wrong kind loses that key alone,
+// named in a log line. The engine saves on pause and on quit.
 #pragma once
 
 #include <map>

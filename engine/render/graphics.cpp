@@ -149,6 +149,7 @@ void Graphics::SetLogicalSize(int w, int h) {
 
 void Graphics::RenderFrame() {
   if (!renderer_) return;
+  stale_ = false;
   stats_ = FrameStats();
   SDL_SetRenderTarget(renderer_, frame_);
   cameraOrder_.clear();
@@ -188,6 +189,7 @@ bool Graphics::BindTarget(Texture* target) {
 
 bool Graphics::ReadTarget(SDL_Texture* target, int w, int h, Bitmap& out) {
   if (!renderer_ || !target || w <= 0 || h <= 0) return false;
+  if (stale_) RenderFrame();
   SDL_Texture* prev = SDL_GetRenderTarget(renderer_);
   if (SDL_SetRenderTarget(renderer_, target) != 0) {
     Log::Error(std::string("cannot bind a render texture for reading: ") + SDL_GetError());

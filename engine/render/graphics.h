@@ -73,6 +73,8 @@ class Graphics {
   /// registered passes in order.
   void RenderFrame();
   void Present();
+  /// The frame loop drew nothing this frame: the next read-back draws the frame first.
+  void SkipFrame() { stale_ = true; }
 
   /// Reads back the frame last rendered (call after RenderFrame, before Present).
   bool ReadFrame(Bitmap& out);
@@ -123,6 +125,7 @@ class Graphics {
   std::vector<Pass> passes_;
   int nextPass_ = 1;
   bool offscreen_ = true;
+  bool stale_ = false;
   // The GL driver's glFlush and glFinish when the renderer draws through GL: offscreen frames are
   // submitted with the one and throttled with the other.
   void (*glFlush_)() = nullptr;

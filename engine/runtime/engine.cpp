@@ -249,15 +249,18 @@ bool Engine::Tick() {
   auto renderStart = SteadyClock::now();
   lastUpdateMs_ = std::chrono::duration<double, std::milli>(renderStart - frameStart).count();
 
+  const int every = options_.renderEvery;
+  const bool draw = every == 1 || (every > 1 && Time::frameCount() % every == 0);
   if (graphics_) {
     ForSystems([](EngineSystem* s) { s->PreRender(); });
-    graphics_->RenderFrame();
+    if (draw) graphics_->RenderFrame();
+    else graphics_->SkipFrame();
   }
   lastRenderMs_ = std::chrono::duration<double, std::milli>(SteadyClock::now() - renderStart).count();
   scheduler_->RunEndOfFramePhase();
   ForSystems([](EngineSystem* s) { s->EndOfFrame(); });
   world_->ProcessDestroyQueue(Time::time());
-  if (graphics_) graphics_->Present();
+  if (graphics_ && draw) graphics_->Present();
 
   if (!options_.deterministic && targetFrameRate_ > 0) {
     auto next = frameStart + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate_));

@@ -42,6 +42,9 @@ struct EngineOptions {
   bool softwareRenderer = false;
   /// Load the player-preferences file from the user data folder at start-up.
   bool loadPrefs = true;
+  /// Draw one frame in this many; 0 draws only when a frame or a render target is read back.
+  /// Headless runs nobody watches spend most of their time drawing frames at phone size.
+  int renderEvery = 1;
 };
 
 class Engine {

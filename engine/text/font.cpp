@@ -42,20 +42,6 @@ char32_t DecodeUtf8(const std::string& s, size_t& i) {
   return cp;
 }
 
-bool IsCjk(char32_t c) {
-  return (c >= 0x1100 && c <= 0x11FF) ||   // Hangul Jamo
-         (c >= 0x2E80 && c <= 0x2FDF) ||   // radicals
-         (c >= 0x3000 && c <= 0x303F) ||   // CJK punctuation
-         (c >= 0x3040 && c <= 0x30FF) ||   // kana
-         (c >= 0x3130 && c <= 0x318F) ||   // Hangul compatibility Jamo
-         (c >= 0x3400 && c <= 0x4DBF) ||   // extension A
-         (c >= 0x4E00 && c <= 0x9FFF) ||   // unified ideographs
-         (c >= 0xAC00 && c <= 0xD7AF) ||   // Hangul syllables
-         (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-         (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width forms
-         (c >= 0x20000 && c <= 0x3FFFF);   // supplementary ideographs
-}
-
 // ---- FontFace -----------------------------------------------------------------------------------
 
 // One FreeType face per font file and index, shared by every size and style: opening a face per

@@ -119,8 +119,6 @@ class Font : public Asset {
 
 /// Decodes one code point of UTF-8 at i (advancing i); malformed bytes give U+FFFD.
 char32_t DecodeUtf8(const std::string& s, size_t& i);
-/// Characters that may break a line on either side (CJK ideographs, kana, Hangul, full-width forms).
-bool IsCjk(char32_t cp);
 
 void RegisterFontLoader();
 

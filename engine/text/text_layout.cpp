@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
+#include "engine/text/line_break.h"
 
 namespace eng {
 
@@ -14,29 +15,6 @@ Vector2 AnchorPivot(TextAnchor a) {
 }
 
 namespace {
-
-// Characters that must not start a line (closing punctuation) or end one (opening punctuation).
-bool NoLineStart(char32_t c) {
-  switch (c) {
-    case ',': case '.': case '!': case '?': case ':': case ';': case ')': case ']': case '}':
-    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF1A: case 0xFF1B:
-    case 0xFF09: case 0x300D: case 0x300F: case 0x3011: case 0x300B: case 0x3009: case 0x201D: case 0x2019:
-    case 0x30FC: case 0x2026: case 0x3015: case 0xFF3D:
-      return true;
-    default:
-      return false;
-  }
-}
-bool NoLineEnd(char32_t c) {
-  switch (c) {
-    case '(': case '[': case '{': case 0xFF08: case 0x300C: case 0x300E: case 0x3010: case 0x300A: case 0x3008:
-    case 0x201C: case 0x2018: case 0x3014: case 0xFF3B:
-      return true;
-    default:
-      return false;
-  }
-}
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
 
 // Value of key=VALUE inside a tag body ("quad name=x size=40 width=1 /"), "" when absent.
 std::string TagValue(const std::string& body, const char* key) {
@@ -153,8 +131,9 @@ float TextLayout::RunAdvance(const Run& r, Font* font) const {
   return f ? f->Advance(r.cp) : 0;
 }
 
-void TextLayout::BreakLines(Font* font, float wrapWidth, std::vector<Line>& out) {
+bool TextLayout::BreakLines(Font* font, float wrapWidth, std::vector<Line>& out) {
   out.clear();
+  bool cut = false;
   const int n = int(runs_.size());
   auto& adv = adv_;
   adv.resize(size_t(n));
@@ -162,7 +141,7 @@ void TextLayout::BreakLines(Font* font, float wrapWidth, std::vector<Line>& out)
 
   auto lineWidth = [&](int a, int b) {  // trailing blanks and the newline hang outside
     int e = b;
-    while (e > a && (runs_[size_t(e - 1)].tag || runs_[size_t(e - 1)].newline || IsSpace(runs_[size_t(e - 1)].cp))) --e;
+    while (e > a && (runs_[size_t(e - 1)].tag || runs_[size_t(e - 1)].newline || IsBreakSpace(runs_[size_t(e - 1)].cp))) --e;
     float w = 0;
     for (int k = a; k < e; ++k) w += adv[size_t(k)];
     return w;
@@ -181,10 +160,8 @@ void TextLayout::BreakLines(Font* font, float wrapWidth, std::vector<Line>& out)
       continue;
     }
     if (!r.tag && prevInk >= 0) {
-      char32_t p = runs_[size_t(prevInk)].cp, c = r.cp;
-      bool can = (IsSpace(p) && !IsSpace(c)) ||
-                 ((IsCjk(c) || IsCjk(p) || r.quad || runs_[size_t(prevInk)].quad) && !IsSpace(c) && !NoLineStart(c) && !NoLineEnd(p));
-      if (can) {
+      const Run& p = runs_[size_t(prevInk)];
+      if (CanBreakBetween(p.cp, r.cp, p.quad || r.quad)) {
         // Break before the tags that precede this character, so they stay with it.
         int b = i;
         while (b > start && runs_[size_t(b - 1)].tag && b - 1 > prevInk) --b;
@@ -192,8 +169,11 @@ void TextLayout::BreakLines(Font* font, float wrapWidth, std::vector<Line>& out)
       }
     }
     float a = adv[size_t(i)];
-    if (wrapWidth > 0 && !r.tag && !IsSpace(r.cp) && x + a > wrapWidth + 0.01f && prevInk >= 0) {
-      int b = lastBreak > start ? lastBreak : i;
+    if (wrapWidth > 0 && !r.tag && !IsBreakSpace(r.cp) && x + a > wrapWidth + 0.01f && prevInk >= 0) {
+      // No break point on the line: the word is wider than the line and is cut where it overflows.
+      const bool inside = lastBreak <= start;
+      cut = cut || inside;
+      int b = inside ? i : lastBreak;
       out.push_back({start, b, lineWidth(start, b), 0, 0, 0});
       start = b;
       x = 0;
@@ -207,6 +187,7 @@ void TextLayout::BreakLines(Font* font, float wrapWidth, std::vector<Line>& out)
     if (!r.tag) prevInk = i;
   }
   out.push_back({start, n, lineWidth(start, n), 0, 0, 0});
+  return cut;
 }
 
 void TextLayout::LineMetrics(Font* font, Line& l, float spacing, int baseSize) const {
@@ -261,7 +242,7 @@ void TextLayout::Build(const std::string& text, const TextSettings& s) {
 
   auto measure = [&](int sz, float& maxW, float& totalH) {
     Parse(text, s, sz);
-    BreakLines(font, wrap ? W : 0, work_);
+    const bool cut = BreakLines(font, wrap ? W : 0, work_);
     maxW = 0;
     totalH = 0;
     for (Line& l : work_) {
@@ -269,6 +250,7 @@ void TextLayout::Build(const std::string& text, const TextSettings& s) {
       maxW = std::max(maxW, l.width);
       totalH += l.height;
     }
+    return cut;
   };
   if (s.resizeTextForBestFit) {
     int lo = std::max(1, std::min(s.resizeTextMinSize, s.resizeTextMaxSize)), hi = std::max(lo, s.resizeTextMaxSize);
@@ -276,8 +258,9 @@ void TextLayout::Build(const std::string& text, const TextSettings& s) {
     while (lo <= hi) {
       int mid = (lo + hi) / 2;
       float mw, th;
-      measure(mid, mw, th);
-      bool fits = th <= H + 0.01f && (wrap || mw <= W + 0.01f);
+      const bool cut = measure(mid, mw, th);
+      // A size that cuts a word in two does not fit: the text shrinks until every word has a line.
+      bool fits = th <= H + 0.01f && (wrap ? !cut : mw <= W + 0.01f);
       if (fits) {
         best = mid;
         lo = mid + 1;

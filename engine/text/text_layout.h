@@ -102,8 +102,9 @@ class TextLayout {
   };
   void Parse(const std::string& text, const TextSettings& s, int baseSize);
   float RunAdvance(const Run& r, Font* font) const;
-  /// Breaks runs_ into lines_ at `wrapWidth` pixels (<= 0: no wrapping).
-  void BreakLines(Font* font, float wrapWidth, std::vector<Line>& out);
+  /// Breaks runs_ into lines_ at `wrapWidth` pixels (<= 0: no wrapping). True when a word wider
+  /// than the line had to be cut inside.
+  bool BreakLines(Font* font, float wrapWidth, std::vector<Line>& out);
   void LineMetrics(Font* font, Line& l, float spacing, int baseSize) const;
 
   std::vector<Run> runs_;

@@ -47,6 +47,12 @@ class FileTransfer : public net::Transfer {
     }
   }
   bool Write(const char* data, size_t size) override {
+    // A body longer than the file should be is refused as it passes the length, not written out.
+    if (expectedLength >= 0 && progress->bytes.load(std::memory_order_relaxed) + int64_t(size) > expectedLength) {
+      abortReason = "longer than the expected " + std::to_string(expectedLength) + " bytes";
+      tooLong_ = true;
+      return false;
+    }
     if (!file_ || std::fwrite(data, 1, size, file_) != size) return false;
     progress->bytes.fetch_add(int64_t(size), std::memory_order_relaxed);
     return true;
@@ -89,7 +95,15 @@ class FileTransfer : public net::Transfer {
     finalLength = len;
     return true;
   }
-  void End() override { Close(); }
+  void End() override {
+    Close();
+    // Not a part of the file: nothing to resume from.
+    if (tooLong_) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      tooLong_ = false;
+    }
+  }
 
  private:
   bool Close() {
@@ -100,6 +114,7 @@ class FileTransfer : public net::Transfer {
     return ok;
   }
   std::FILE* file_ = nullptr;
+  bool tooLong_ = false;
 };
 
 // Downloads may only write inside the game's own folders.

@@ -49,6 +49,7 @@ struct DownloadInfo {
   UserData userData;
   int priority = 0;  ///< higher starts first when downloads wait for a free slot
   /// Checked before the rename when set; a mismatch fails the download and deletes the temp file.
+  /// A body that runs past it fails at once, without being read on.
   int64_t expectedLength = -1;
   std::string expectedSha256;  ///< lower-case hex
   /// Replaces the final rename: runs on the worker thread with the finished temp file and the

@@ -1,6 +1,7 @@
 #include "framework/resource/resource_component.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -10,6 +11,7 @@
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/resource/resource_files.h"
+#include "framework/webrequest/wall_clock.h"
 
 namespace fw {
 
@@ -181,13 +183,14 @@ void ResourceComponent::UpdateVersionList(int32_t length, int32_t hashCode, int3
   DownloadInfo info;
   info.path = readWritePath() + "/" + kStagingFolder + "/" + remote;
   info.uri = uri;
+  info.expectedLength = zipLength;  // an answer longer than the list is cut off, not stored
   // Runs on the download thread: everything is checked before the list in use is replaced.
   info.finish = [length, hashCode, zipLength, zipHashCode, target](const std::string& temp, const std::string&) {
     std::string gz, text, why;
     if (!res::ReadFile(temp, gz)) return std::string("cannot read the downloaded version list");
     if (int64_t(gz.size()) != zipLength) return Mismatch("zip length", zipLength, int64_t(gz.size()));
     if (res::HashCode(gz) != zipHashCode) return std::string("zip hash mismatch");
-    if (!res::Gunzip(gz, text, &why)) return "cannot decompress the version list: " + why;
+    if (!res::Gunzip(gz, text, &why, length)) return "cannot decompress the version list: " + why;
     if (int64_t(text.size()) != length) return Mismatch("length", length, int64_t(text.size()));
     if (res::HashCode(text) != hashCode) return std::string("hash mismatch");
     VersionList check;
@@ -224,7 +227,8 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
     });
   };
   if (!hasVersionList_ && !LoadVersionListFile()) {
-    eng::Log::Error("CheckResources without a version list");
+    // Offline (no version check answered) the shipped and already downloaded files are used.
+    eng::Log::Warning("CheckResources: no version list (offline); the files on the device are used");
     return report(0, 0, 0, 0, 0);
   }
   if (localListDirty_) SaveLocalList();  // the reload below must not lose recent downloads
@@ -374,7 +378,64 @@ void ResourceComponent::UpdateResources(const std::string& groupName, UpdateReso
     toStart.push_back(path);
   }
   groups_.push_back(std::move(req));
-  for (auto& p : toStart) StartTask(tasks_[p]);
+  if (!toStart.empty() && runningUpdateCount() == 0 && cooling_.empty()) {
+    // From idle the places open one at a time, each after a first pause or at the first file that
+    // arrives: a healthy server fills them within its first answer, a failing one is not met with
+    // every place's first and second try inside one second.
+    const double now = net::WallSeconds();
+    for (int k = 1; k < maxConcurrentUpdates_; ++k) cooling_.push_back(now + k * RetryDelay(1));
+  }
+  for (auto& p : toStart) waiting_.push_back(p);
+  PumpTasks();
+}
+
+void ResourceComponent::set_updateRetryDelays(float first, float longest) {
+  if (!(first >= 0) || !(longest >= first) || !std::isfinite(longest)) {
+    eng::Log::Warning("Resource retry delays must be seconds, the longest no shorter than the first");
+    return;
+  }
+  updateRetryDelay_ = first;
+  updateLongestRetryDelay_ = longest;
+}
+
+double ResourceComponent::RetryDelay(int failures) {
+  double pause = updateRetryDelay_;
+  for (int i = 1; i < failures && pause < updateLongestRetryDelay_; ++i) pause *= 2;
+  pause = std::min<double>(pause, std::max(updateRetryDelay_, updateLongestRetryDelay_));
+  // Up to half as long again, drawn per pause: clients that failed together do not retry together.
+  return pause * (1.0 + 0.5 * std::uniform_real_distribution<double>(0.0, 1.0)(jitter_));
+}
+
+int ResourceComponent::runningUpdateCount() const {
+  return int(std::count_if(tasks_.begin(), tasks_.end(), [](auto& kv) { return kv.second.running; }));
+}
+
+void ResourceComponent::PumpTasks() {
+  if (isShutdown()) return;
+  const double now = net::WallSeconds();
+  std::erase_if(cooling_, [now](double until) { return until <= now; });
+  std::vector<std::string> due;
+  int used = int(cooling_.size());
+  for (auto& [path, t] : tasks_) {
+    if (!t.running) continue;
+    ++used;
+    if (t.retryAt >= 0 && t.retryAt <= now) due.push_back(path);
+  }
+  for (const std::string& path : due) {
+    auto it = tasks_.find(path);
+    if (it == tasks_.end()) continue;
+    it->second.retryAt = -1;
+    StartTask(it->second);
+  }
+  while (used < maxConcurrentUpdates_ && !waiting_.empty()) {
+    std::string path = std::move(waiting_.front());
+    waiting_.pop_front();
+    auto it = tasks_.find(path);
+    if (it == tasks_.end() || it->second.running) continue;
+    it->second.running = true;
+    ++used;
+    StartTask(it->second);
+  }
 }
 
 void ResourceComponent::FireUpdate(char kind, const Task& t, int64_t current, const std::string& error) {
@@ -442,8 +503,9 @@ void ResourceComponent::StartTask(Task& t) {
   DownloadInfo info;
   info.path = t.stagingPath;
   info.uri = t.uri;
-  // Download thread: check the compressed file, unpack it beside its final name, check that, and
-  // only then rename it over the old file.
+  info.expectedLength = t.file.zipLength;
+  // Download thread: check the compressed file, unpack it beside its final name (never past the
+  // listed length), check that, and only then rename it over the old file.
   info.finish = [file = t.file, final = LocalPath(t.file.path)](const std::string& temp, const std::string&) {
     int64_t zlen = 0;
     std::string sha, why;
@@ -454,7 +516,7 @@ void ResourceComponent::StartTask(Task& t) {
     std::error_code ec;
     fs::create_directories(fs::path(final).parent_path(), ec);
     int64_t len = 0;
-    if (!res::GunzipFile(temp, unpacked, sha, len, &why)) return "cannot decompress: " + why;
+    if (!res::GunzipFile(temp, unpacked, sha, len, &why, file.length)) return "cannot decompress: " + why;
     if (len != file.length) {
       fs::remove(unpacked, ec);
       return Mismatch("length", file.length, len);
@@ -486,6 +548,8 @@ void ResourceComponent::StartTask(Task& t) {
     if (!t) return;
     self->localList_[path] = t->file;
     self->MarkLocalListDirty();
+    // The server answers: a place held back opens at once.
+    if (!self->cooling_.empty()) self->cooling_.erase(std::min_element(self->cooling_.begin(), self->cooling_.end()));
     self->FireUpdate('k', *t, t->file.zipLength, "");
     self->OnTaskFinished(path, true);
   };
@@ -493,11 +557,15 @@ void ResourceComponent::StartTask(Task& t) {
     Task* t = task();
     if (!t) return;
     self->FireUpdate('f', *t, 0, error);
+    if (!(t = task())) return;
+    const double now = net::WallSeconds();
     if (t->retryCount < self->updateRetryCount_) {
+      // The next try waits, keeping its place: a failing server sees a few tries a second at most.
       ++t->retryCount;
-      self->StartTask(*t);
+      t->retryAt = now + self->RetryDelay(t->retryCount);
     } else {
       eng::Log::Error("Update of resource '" + path + "' failed for good: " + error);
+      self->cooling_.push_back(now + self->RetryDelay(1));
       self->OnTaskFinished(path, false);
     }
   };
@@ -532,6 +600,7 @@ void ResourceComponent::OnTaskFinished(const std::string& path, bool ok) {
     res::RemoveEmptyFolders(readWritePath() + "/" + kStagingFolder);
     FireEvent(this, ResourceUpdateAllCompleteEventArgs::Create());
   }
+  PumpTasks();  // the place it held goes to the next waiting file
 }
 
 // ---- assets ---------------------------------------------------------------------------------------
@@ -682,6 +751,7 @@ void ResourceComponent::OnFrameworkUpdate(float, float) {
     }
     readyNow_.clear();
   }
+  if (!tasks_.empty() || !cooling_.empty()) PumpTasks();
   double now = eng::Time::realtimeSinceStartupAsDouble();
   if (localListDirty_ && now >= nextLocalListSave_) SaveLocalList();
   if (nextReleaseTime_ < 0) nextReleaseTime_ = now + autoReleaseInterval_;
@@ -700,6 +770,8 @@ void ResourceComponent::OnFrameworkShutdown() {
   if (DownloadComponent* dl = Framework::Get<DownloadComponent>())
     for (auto& [p, t] : tasks_) dl->RemoveDownload(t.downloadSerial);
   tasks_.clear();
+  waiting_.clear();
+  cooling_.clear();
   groups_.clear();
   if (localListDirty_) SaveLocalList();
   pool_.Clear();

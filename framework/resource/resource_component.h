@@ -8,14 +8,25 @@
 // version list's lengths and SHA-256 hashes (compressed and uncompressed), and only then renamed
 // over the old file: nothing unchecked is ever used, and a failed check never replaces a good file.
 //
+// Group updates are paced so a failing server is not hammered: at most maxConcurrentUpdates()
+// files update at once, and a file that failed waits before its next try, 0.5 s at first and
+// doubling up to 8 s, each pause drawn up to half as long again so many clients do not line up.
+// A file waiting for its next try keeps its place among those updating, and a file that failed
+// for good keeps it for one more first pause. From idle the places open one at a time, each after
+// a first pause or as soon as a file arrives. A healthy server is only met three files at a time.
+// The pauses are wall-clock seconds (net::WallSeconds): a headless run's fast frames do not
+// shorten them.
+//
 // Every callback and event runs on the main thread in a later frame than the call that caused it.
 // Downloads go through the DownloadComponent, which must be present for updatable mode.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <typeindex>
@@ -101,6 +112,16 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   /// Retries of one file within a group update after its first failure (default 3).
   int updateRetryCount() const { return updateRetryCount_; }
   void set_updateRetryCount(int n) { updateRetryCount_ = n < 0 ? 0 : n; }
+  /// Files of group updates downloading or waiting for their next try at once (default 3).
+  int maxConcurrentUpdates() const { return maxConcurrentUpdates_; }
+  void set_maxConcurrentUpdates(int n) { maxConcurrentUpdates_ = n < 1 ? 1 : n; }
+  /// Seconds a failed file waits before its first retry (default 0.5); each retry after it waits
+  /// twice as long as the one before, up to updateLongestRetryDelay() (default 8).
+  float updateRetryDelay() const { return updateRetryDelay_; }
+  float updateLongestRetryDelay() const { return updateLongestRetryDelay_; }
+  void set_updateRetryDelays(float first, float longest);
+  /// The pause before a file's try after `failures` failed ones (1 or more), jitter included.
+  double RetryDelay(int failures);
   /// Internal resource version of the version list in use (0 before one is loaded).
   int internalResourceVersion() const { return versionList_.internalResourceVersion; }
   bool hasVersionList() const { return hasVersionList_; }
@@ -127,6 +148,8 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   std::vector<std::string> resourceGroupNames() const;
   /// Files waiting or downloading in group updates.
   int updatingCount() const { return int(tasks_.size()); }
+  /// Of those, the files holding a place among the updating ones (downloading or pausing).
+  int runningUpdateCount() const;
   int AddUpdateListener(ResourceUpdateCallbacks callbacks);
   void RemoveUpdateListener(int id);
 
@@ -180,6 +203,9 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
     b.Field("mode", &ResourceComponent::mode_);
     b.Field("updatePrefixUri", &ResourceComponent::updatePrefixUri_);
     b.Field("updateRetryCount", &ResourceComponent::updateRetryCount_);
+    b.Field("maxConcurrentUpdates", &ResourceComponent::maxConcurrentUpdates_);
+    b.Field("updateRetryDelay", &ResourceComponent::updateRetryDelay_);
+    b.Field("updateLongestRetryDelay", &ResourceComponent::updateLongestRetryDelay_);
     b.Field("assetAutoReleaseInterval", &ResourceComponent::autoReleaseInterval_);
   }
 
@@ -209,6 +235,8 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
     int retryCount = 0;
     int downloadSerial = 0;
     std::string uri, stagingPath;
+    bool running = false;  // holds a place: downloading, or pausing before its next try
+    double retryAt = -1;   // pausing until this time (net::WallSeconds) when 0 or more
   };
   struct GroupRequest {
     std::string name;
@@ -227,6 +255,8 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   void LoadReadOnlyList();
   bool IsAvailable(const ResourceFileInfo& f) const;
   void StartTask(Task& t);
+  /// Starts the tries that are due and the waiting files that have a free place.
+  void PumpTasks();
   void OnTaskFinished(const std::string& path, bool ok);
   void FireUpdate(char kind, const Task& t, int64_t current, const std::string& error);
   void OnLoaded(const std::string& key, std::shared_ptr<eng::Asset> asset, const std::string& error);
@@ -237,6 +267,10 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   std::string updatePrefixUri_;
   std::string currentVariant_;
   int updateRetryCount_ = 3;
+  int maxConcurrentUpdates_ = 3;
+  float updateRetryDelay_ = 0.5f;
+  float updateLongestRetryDelay_ = 8.0f;
+  std::minstd_rand jitter_{std::random_device{}()};
 
   VersionList versionList_;  // what the current resource version has
   bool hasVersionList_ = false;
@@ -248,6 +282,9 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   double nextLocalListSave_ = 0;
 
   std::map<std::string, Task> tasks_;  // by path
+  std::deque<std::string> waiting_;     // paths of tasks without a place yet, first asked first
+  std::vector<double> cooling_;         // places held back (not yet opened, or after a file failed
+                                        // for good) until these times; a file that arrives opens one
   std::vector<std::unique_ptr<GroupRequest>> groups_;
   std::vector<std::pair<int, ResourceUpdateCallbacks>> updateListeners_;
   int nextListener_ = 1;

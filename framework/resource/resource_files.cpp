@@ -143,7 +143,11 @@ std::string ZError(int rc, const z_stream& z) {
 }
 }  // namespace
 
-bool Gunzip(std::string_view gz, std::string& out, std::string* error) {
+std::string InflatesPast(int64_t maxLength) {
+  return "inflates past its length of " + std::to_string(maxLength) + " bytes";
+}
+
+bool Gunzip(std::string_view gz, std::string& out, std::string* error, int64_t maxLength) {
   z_stream z{};
   if (inflateInit2(&z, 15 + 16) != Z_OK) {
     if (error) *error = "inflate init failed";
@@ -151,15 +155,18 @@ bool Gunzip(std::string_view gz, std::string& out, std::string* error) {
   }
   std::string result;
   std::vector<char> buf(kChunk);
+  bool tooLong = false;
   int rc = InflateChunk(
       z, gz.data(), gz.size(),
       [&](const char* d, size_t n) {
+        if (maxLength >= 0 && int64_t(result.size() + n) > maxLength) return !(tooLong = true);
         result.append(d, n);
         return true;
       },
       buf);
   bool trailing = z.avail_in != 0;
   std::string why = rc == Z_STREAM_END ? "" : (rc == Z_OK ? "truncated gzip stream" : ZError(rc, z));
+  if (tooLong) why = InflatesPast(maxLength);
   inflateEnd(&z);
   if (rc == Z_STREAM_END && trailing) why = "data after the gzip stream";
   if (!why.empty()) {
@@ -171,7 +178,7 @@ bool Gunzip(std::string_view gz, std::string& out, std::string* error) {
 }
 
 bool GunzipFile(const std::string& src, const std::string& dst, std::string& sha256Out, int64_t& lengthOut,
-                std::string* error) {
+                std::string* error, int64_t maxLength) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -193,8 +200,9 @@ bool GunzipFile(const std::string& src, const std::string& dst, std::string& sha
   std::vector<char> inBuf(kChunk), outBuf(kChunk);
   int64_t total = 0;
   int rc = Z_OK;
-  bool trailing = false;
+  bool trailing = false, tooLong = false;
   auto sink = [&](const char* d, size_t n) {
+    if (maxLength >= 0 && total + int64_t(n) > maxLength) return !(tooLong = true);
     EVP_DigestUpdate(md.get(), d, n);
     total += int64_t(n);
     return std::fwrite(d, 1, n, out) == n;
@@ -205,7 +213,9 @@ bool GunzipFile(const std::string& src, const std::string& dst, std::string& sha
     if (rc == Z_STREAM_END && (z.avail_in != 0 || std::fread(inBuf.data(), 1, 1, in) == 1)) trailing = true;
   }
   std::string why;
-  if (rc == Z_OK)
+  if (tooLong)
+    why = InflatesPast(maxLength);
+  else if (rc == Z_OK)
     why = "truncated gzip stream";
   else if (rc != Z_STREAM_END)
     why = ZError(rc, z);

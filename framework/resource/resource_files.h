@@ -23,11 +23,16 @@ std::string HashCodeText(int32_t code);
 /// Gzip (RFC 1952) of the bytes, best compression, with a zero time stamp so equal input gives
 /// equal output.
 std::string Gzip(std::string_view bytes);
-/// Inflates a gzip stream; false with a reason on a damaged or truncated stream.
-bool Gunzip(std::string_view gz, std::string& out, std::string* error = nullptr);
-/// Streams a gzip file into `dst`; also gives the SHA-256 and length of what it wrote.
+/// Inflates a gzip stream; false with a reason on a damaged or truncated stream. With `maxLength`
+/// (0 or more) it stops and fails as soon as the output passes that many bytes.
+bool Gunzip(std::string_view gz, std::string& out, std::string* error = nullptr, int64_t maxLength = -1);
+/// Streams a gzip file into `dst`; also gives the SHA-256 and length of what it wrote. With
+/// `maxLength` (0 or more) it stops as soon as the output passes that many bytes, and fails
+/// (`dst` removed): a package that inflates past its declared length is never written out whole.
 bool GunzipFile(const std::string& src, const std::string& dst, std::string& sha256Out, int64_t& lengthOut,
-                std::string* error = nullptr);
+                std::string* error = nullptr, int64_t maxLength = -1);
+/// The reason Gunzip and GunzipFile give for output past `maxLength`.
+std::string InflatesPast(int64_t maxLength);
 
 bool ReadFile(const std::string& path, std::string& out);
 /// Writes "path.tmp", flushes it and renames it over `path`, so a crash leaves the old or the new

@@ -46,7 +46,11 @@ bool SettingComponent::GetBool(const std::string& key, bool def) const {
   // Also accept a value written as text or as a float by another writer.
   const int sentinel = std::numeric_limits<int>::min();
   int i = PlayerPrefs::GetInt(key, sentinel);
-  if (i != sentinel) return i != 0;
+  if (i == 0 || i == 1) return i == 1;
+  if (i != sentinel) {
+    WarnWrongKind(key, "a yes/no value");  // a saved flag is 0 or 1; anything else is damage
+    return def;
+  }
   std::string s = PlayerPrefs::GetString(key, "");
   if (s == "true" || s == "True" || s == "1") return true;
   if (s == "false" || s == "False" || s == "0") return false;
@@ -63,6 +67,13 @@ int SettingComponent::GetInt(const std::string& key, int def) const {
     return def;
   }
   return PlayerPrefs::GetInt(key, def);
+}
+
+int SettingComponent::GetInt(const std::string& key, int def, int min, int max) const {
+  const int v = GetInt(key, def);
+  if (v >= min && v <= max) return v;
+  WarnWrongKind(key, ("a whole number from " + std::to_string(min) + " to " + std::to_string(max)).c_str());
+  return def;
 }
 
 void SettingComponent::SetInt(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }

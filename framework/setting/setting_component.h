@@ -35,6 +35,8 @@ class SettingComponent : public FrameworkComponent {
   bool GetBool(const std::string& key, bool def = false) const;
   void SetBool(const std::string& key, bool value);
   int GetInt(const std::string& key, int def = 0) const;
+  /// As GetInt; a stored number outside [min, max] reads as `def` (logged once per key).
+  int GetInt(const std::string& key, int def, int min, int max) const;
   void SetInt(const std::string& key, int value);
   float GetFloat(const std::string& key, float def = 0) const;
   void SetFloat(const std::string& key, float value);

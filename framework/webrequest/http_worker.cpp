@@ -11,6 +11,8 @@ namespace fw::net {
 
 namespace {
 std::once_flag gCurlInit;
+
+std::string TooLarge(int64_t limit) { return "reply larger than " + std::to_string(limit) + " bytes"; }
 }  // namespace
 
 size_t HttpWorker::OnWrite(char* data, size_t size, size_t n, void* user) {
@@ -22,6 +24,11 @@ size_t HttpWorker::OnWrite(char* data, size_t size, size_t n, void* user) {
     long status = 0;
     curl_easy_getinfo(static_cast<CURL*>(t->easy_), CURLINFO_RESPONSE_CODE, &status);
     t->OnResponse(status);
+  }
+  t->received_ += int64_t(bytes);
+  if (t->maxBodyBytes > 0 && t->received_ > t->maxBodyBytes) {
+    t->abortReason = TooLarge(t->maxBodyBytes);
+    return 0;
   }
   return t->Write(data, bytes) ? bytes : 0;
 }
@@ -45,6 +52,8 @@ HttpWorker::~HttpWorker() {
 void HttpWorker::Submit(std::unique_ptr<Transfer> t) {
   // A transfer may be submitted again after it came back (a download restarting from zero).
   t->responded_ = false;
+  t->received_ = 0;
+  t->abortReason.clear();
   t->errbuf_[0] = 0;
   t->ok = t->cancelled = false;
   t->httpStatus = 0;
@@ -123,6 +132,7 @@ void HttpWorker::StartWaiting() {
       curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, raw->stallTimeoutMs / 1000));
     }
     if (raw->resumeFrom > 0) curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, curl_off_t(raw->resumeFrom));
+    if (raw->maxBodyBytes > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(raw->maxBodyBytes));
     if (raw->postBody) {
       curl_easy_setopt(e, CURLOPT_POST, 1L);
       curl_easy_setopt(e, CURLOPT_POSTFIELDS, raw->postBody->data());
@@ -157,7 +167,11 @@ void HttpWorker::Finish(Transfer* t, int curlCode) {
       if (!t->ok) t->error = why.empty() ? "cannot complete" : why;
     } else {
       t->ok = false;
-      if (curlCode == CURLE_HTTP_RETURNED_ERROR && status > 0)
+      if (!t->abortReason.empty())
+        t->error = t->abortReason;
+      else if (curlCode == CURLE_FILESIZE_EXCEEDED)
+        t->error = TooLarge(t->maxBodyBytes);
+      else if (curlCode == CURLE_HTTP_RETURNED_ERROR && status > 0)
         t->error = "HTTP " + std::to_string(status);
       else if (curlCode == CURLE_OPERATION_TIMEDOUT)
         t->error = "timed out";

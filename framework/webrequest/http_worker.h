@@ -36,6 +36,9 @@ class Transfer {
   long timeoutMs = 30000;               ///< whole transfer (0: none)
   long stallTimeoutMs = 0;              ///< fail when no byte arrives for this long (0: none)
   int64_t resumeFrom = 0;               ///< ask for the body from this offset
+  /// Fail as soon as the body passes this many bytes, without reading the rest (0: no limit). A
+  /// declared length above it fails before any body byte is read.
+  int64_t maxBodyBytes = 0;
   std::shared_ptr<TransferProgress> progress = std::make_shared<TransferProgress>();
 
   // Result, valid once returned by TakeFinished.
@@ -44,6 +47,8 @@ class Transfer {
   long httpStatus = 0;  ///< 0 for file:// and transport errors
   int curlCode = 0;     ///< libcurl's result code
   std::string error;
+  /// Why Write refused bytes; it becomes `error` (set by Write before it returns false).
+  std::string abortReason;
 
   // Worker-thread hooks.
   /// Before the request is sent; false fails the transfer with `error` (End still runs).
@@ -60,6 +65,7 @@ class Transfer {
  private:
   friend class HttpWorker;
   uint64_t seq_ = 0;
+  int64_t received_ = 0;
   bool responded_ = false;
   void* easy_ = nullptr;
   void* headerList_ = nullptr;

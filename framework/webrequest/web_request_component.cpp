@@ -96,6 +96,7 @@ int WebRequestComponent::AddWebRequest(WebRequestInfo info) {
   float seconds = info.timeout >= 0 ? info.timeout : timeout_;
   t->timeoutMs = long(std::lround(double(seconds) * 1000.0));
   if (seconds > 0 && t->timeoutMs < 1) t->timeoutMs = 1;
+  t->maxBodyBytes = info.maxReplyBytes > 0 ? info.maxReplyBytes : std::max<int64_t>(1, maxReplyBytes_);
   for (auto& [k, v] : info.headers) t->headers.push_back(k + ": " + v);
   if (info.postData) {
     if (info.formEncode) {
@@ -136,6 +137,14 @@ void WebRequestComponent::set_timeout(float seconds) {
     return;
   }
   timeout_ = seconds;
+}
+
+void WebRequestComponent::set_maxReplyBytes(int64_t bytes) {
+  if (bytes <= 0) {
+    eng::Log::Warning("The web reply limit must be a positive number of bytes");
+    return;
+  }
+  maxReplyBytes_ = bytes;
 }
 
 void WebRequestComponent::set_maxConcurrent(int n) {

@@ -7,7 +7,9 @@
 // (WebRequestSuccessEventArgs / WebRequestFailureEventArgs).
 //
 // Transfers run on a libcurl worker thread. HTTP statuses of 400 and above are failures ("HTTP
-// 500"); a time-out is a failure "timed out". Redirects are not followed: only the configured
+// 500"); a time-out is a failure "timed out". A reply body is held in memory, so it has a size
+// limit (the module's, or the request's own): a longer one fails the request ("reply larger than N
+// bytes") as soon as it passes the limit, and the rest is not read. Redirects are not followed: only the configured
 // address is contacted. A POST body is sent percent-encoded as a form unless the request says
 // otherwise, and a user data that is JSON text with a member "lib-encoding" adds that header.
 #pragma once
@@ -47,6 +49,9 @@ struct WebRequestInfo {
   UserData userData;
   int priority = 0;       ///< higher starts first when requests wait for a free slot
   float timeout = -1.0f;  ///< seconds; negative uses the module's time-out
+  /// Longest reply body kept; 0 or less uses the module's limit. For replies that are more than a
+  /// configuration or a command's answer (pictures, clips).
+  int64_t maxReplyBytes = 0;
   WebRequestSuccessCallback onSuccess;
   WebRequestFailureCallback onFailure;
 };
@@ -73,6 +78,10 @@ class WebRequestComponent : public FrameworkComponent {
   /// Seconds a request may take in all (default 30). Applies to requests added afterwards.
   float timeout() const { return timeout_; }
   void set_timeout(float seconds);
+  /// Longest reply body a request keeps unless it asks for its own limit (default 4 MiB):
+  /// configurations and command replies are far smaller.
+  int64_t maxReplyBytes() const { return maxReplyBytes_; }
+  void set_maxReplyBytes(int64_t bytes);
   /// Requests transferred at once (default 8).
   int maxConcurrent() const { return maxConcurrent_; }
   void set_maxConcurrent(int n);
@@ -90,6 +99,7 @@ class WebRequestComponent : public FrameworkComponent {
     Component::Reflect(b);
     b.Field("timeout", &WebRequestComponent::timeout_);
     b.Field("maxConcurrent", &WebRequestComponent::maxConcurrent_);
+    b.Field("maxReplyBytes", &WebRequestComponent::maxReplyBytes_);
   }
 
  private:
@@ -115,6 +125,7 @@ class WebRequestComponent : public FrameworkComponent {
   int nextListener_ = 1;
   float timeout_ = 30.0f;
   int maxConcurrent_ = 8;
+  int64_t maxReplyBytes_ = int64_t(4) << 20;
 };
 
 }  // namespace fw

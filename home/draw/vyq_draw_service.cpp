@@ -2,7 +2,12 @@
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
+
+#include <climits>
+#include <cstdint>
+#include <stdexcept>
 
 void to_json(nlohmann::ordered_json& j, const VYQDrawData& d) {
   j = nlohmann::ordered_json{{"Id", d.Id},
@@ -13,12 +18,18 @@ void to_json(nlohmann::ordered_json& j, const VYQDrawData& d) {
 }
 
 void from_json(const nlohmann::ordered_json& j, VYQDrawData& d) {
+  // A member of the wrong kind damages the list; a number out of range keeps its default (noted).
+  auto whole = [&](const char* k, auto& out, auto min, auto max) {
+    using T = std::decay_t<decltype(out)>;
+    if (fw::TakeWhole(j, k, out, T(min), T(max)) == fw::SavedNumber::WrongKind)
+      throw std::runtime_error(std::string(k) + " is not a whole number");
+  };
   d = VYQDrawData{};
   d.Id = j.value("Id", std::string());
-  d.InfoId = j.value("InfoId", 0);
+  whole("InfoId", d.InfoId, 0, INT_MAX);
   d.ImageName = j.value("ImageName", std::string());
-  d.Progress = j.value("Progress", 0);
-  d.PassTime = j.value("PassTime", int64_t{0});
+  whole("Progress", d.Progress, 0, 100);
+  whole("PassTime", d.PassTime, 0, INT64_MAX);
 }
 
 void VYQDrawService::LoadData() {
@@ -33,9 +44,11 @@ void VYQDrawService::LoadData() {
     return;
   }
   VYQDrawDataList read;
+  fw::SavedRecordCheck check(kDataKey);
   try {
     for (const auto& item : *list) read.List.push_back(item.get<VYQDrawData>());
   } catch (const std::exception& e) {
+    check.Dismiss();
     VYQDebug::Error(std::string("VYQDrawService: '") + kDataKey + "' is damaged (" + e.what() +
                     "); no drawings are read");
     return;

@@ -15,6 +15,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "framework/datatable/data_table_component.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analys_service.h"
@@ -63,6 +64,7 @@ void VYQImageService::LoadData() {
   const std::string home = setting->GetString(HomeImageKey, "");
   if (!home.empty()) {
     auto j = nlohmann::ordered_json::parse(home, nullptr, false);
+    fw::SavedRecordCheck check(HomeImageKey);
     if (j.is_object()) {
       auto rec = std::make_shared<VYQImageData>();
       from_json(j, *rec);
@@ -81,12 +83,15 @@ void VYQImageService::LoadData() {
     return;
   }
   imageLists_.clear();
+  fw::SavedRecordCheck check(ImageDataKey);
   for (size_t i = 0; i < keys->size() && i < values->size(); ++i) {
-    if (!(*keys)[i].is_number_integer()) {
+    int type = 0;
+    const fw::SavedNumber read = fw::ReadWhole((*keys)[i], "a picture type", type);
+    if (read == fw::SavedNumber::Refused) continue;  // noted: its list is skipped
+    if (read != fw::SavedNumber::Taken) {
       VYQDebug::Error(std::string("VYQImageService: a picture type of '") + ImageDataKey + "' is damaged; its list is skipped");
       continue;
     }
-    const int type = (*keys)[i].get<int>();
     auto& list = imageLists_[type];
     const auto& v = (*values)[i];
     auto items = v.is_object() ? v.find("List") : v.end();
@@ -476,6 +481,9 @@ void VYQImageService::LoadImageMapIds() {
     VYQDebug::Error("VYQImageService: '" + std::string(ImageMapKey) + "' is damaged; pictures get new maps");
     return;
   }
+  // A pair that is not a picture id and a map id is left out (the picture gets a new map); the
+  // pairs are named in one line.
+  fw::SavedRecordCheck check(ImageMapKey);
   for (auto& [key, value] : j.items()) {
     size_t used = 0;
     int id = 0;
@@ -484,11 +492,13 @@ void VYQImageService::LoadImageMapIds() {
     } catch (const std::exception&) {
       used = 0;
     }
-    if (used != key.size() || !value.is_number_integer()) {
-      VYQDebug::Error("VYQImageService: skipped the damaged pair '" + key + "' of '" + ImageMapKey + "'");
-      continue;
-    }
-    imageMapIds_[id] = value.get<int>();
+    int map = 0;
+    const fw::SavedNumber read =
+        used == key.size() && used > 0 ? fw::ReadWhole(value, "'" + key + "'", map, 1, VYQLevelData::kMaxLevel)
+                                       : fw::SavedNumber::WrongKind;
+    if (read == fw::SavedNumber::Taken) imageMapIds_[id] = map;
+    else if (read != fw::SavedNumber::Refused)
+      fw::SavedRecordCheck::Note("'" + key + "'", fw::SavedValueText(value), "is not a picture and its map");
   }
 }
 

@@ -1,11 +1,13 @@
 #include "home/level/vyq_level_service.h"
 
+#include <algorithm>
 #include <random>
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
 #include "framework/datatable/data_table_component.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
 #include "platform/analytics/vyq_analys_service.h"
@@ -20,6 +22,11 @@ template <class T>
 void Get(const nlohmann::ordered_json& j, const char* name, T& out) {
   auto it = j.find(name);
   if (it != j.end() && !it->is_null()) it->get_to(out);
+}
+// A number out of range keeps the default (noted); one of the wrong kind damages the record.
+void GetWhole(const nlohmann::ordered_json& j, const char* name, int& out, int min, int max) {
+  if (fw::TakeWhole(j, name, out, min, max) == fw::SavedNumber::WrongKind)
+    throw std::runtime_error(std::string(name) + " is not a whole number");
 }
 
 bool SamePicture(const VYQLevelData& a, const VYQLevelData& b) { return a.InfoId == b.InfoId && a.ImageName == b.ImageName; }
@@ -52,10 +59,11 @@ void to_json(nlohmann::ordered_json& j, const VYQLevelPlayData& d) {
                              {"SkipADLevelDatas", d.SkipADLevelDatas}};
 }
 void from_json(const nlohmann::ordered_json& j, VYQLevelPlayData& d) {
-  Get(j, "CurLevel", d.CurLevel);
-  Get(j, "MapInfo", d.MapInfo);
-  Get(j, "IsSin", d.IsSin);
-  Get(j, "IsRefreshed", d.IsRefreshed);
+  if (!j.is_object()) throw std::runtime_error("not a JSON object");
+  GetWhole(j, "CurLevel", d.CurLevel, 1, VYQLevelData::kMaxLevel);
+  GetWhole(j, "MapInfo", d.MapInfo, 1, VYQLevelData::kMaxLevel);
+  GetWhole(j, "IsSin", d.IsSin, 0, 1);
+  GetWhole(j, "IsRefreshed", d.IsRefreshed, 0, 1);
   Get(j, "CurLevelData", d.CurLevelData);
   Get(j, "SkipLevelDatas", d.SkipLevelDatas);
   Get(j, "SkipADLevelDatas", d.SkipADLevelDatas);
@@ -73,6 +81,7 @@ bool VYQLevelService::ReadKey(const char* key, T& out) {
   const std::string text = setting ? setting->GetString(key, "") : std::string();
   if (text.empty()) return false;
   nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
+  fw::SavedRecordCheck check(key);
   try {
     if (!j.is_object()) throw std::runtime_error("not a JSON object");
     T data;
@@ -80,6 +89,7 @@ bool VYQLevelService::ReadKey(const char* key, T& out) {
     out = std::move(data);
     return true;
   } catch (const std::exception& e) {
+    check.Dismiss();
     VYQDebug::Error("VYQLevelService: '" + std::string(key) + "' is damaged (" + e.what() + "); it starts again");
     return false;
   }
@@ -276,13 +286,61 @@ void VYQLevelService::PlayCurrent() {
   if (ui) UIExtension::OpenUIForm(ui, kLevelSelectFormId);
 }
 
-void VYQLevelService::OpenGameLoad(const VYQLevelData& level, std::function<void()> done) {
+bool VYQLevelService::OpenGameLoad(const VYQLevelData& level, std::function<void()> done) {
   pendingLoadLevel_ = level;
   pendingLoadAction_ = std::move(done);
   VYQGameLoadData data;
   data.CallBack = pendingLoadAction_;
   data.LevelData = level;
-  VYQGameLoadForm::OpenGameLoad(data);
+  return VYQGameLoadForm::OpenGameLoad(data);
+}
+
+VYQLevelData VYQLevelService::ReachLevel(int level, int mapId) {
+  if (!hasPlayData_) Init();
+  if (!hasPlayData_) CreatePlayData();
+  VYQImageService* images = VYQImageService::Instance();
+  auto bindMap = [images, mapId](int pictureId) {
+    const auto& maps = images->ImageMapIds();
+    if (auto it = maps.find(pictureId); it == maps.end() || it->second != mapId) images->SetImageMapId(pictureId, mapId);
+  };
+  if (playData_.CurLevel > level) {
+    // Passed already: the last record of that level, replayed as the career map replays it.
+    const auto& list = passList_.List;
+    auto it = std::find_if(list.rbegin(), list.rend(), [level](const VYQLevelData& d) { return d.Level == level; });
+    if (it == list.rend()) return VYQLevelData();
+    VYQLevelData replay = *it;
+    replay.StarNum = 0;
+    replay.IsPass = 1;
+    bindMap(replay.InfoId);
+    return replay;
+  }
+  VYQLevelData& cur = playData_.CurLevelData;
+  if (playData_.CurLevel < level) {
+    playData_.CurLevel = level;
+    playData_.IsRefreshed = 0;
+    // The map counter stands where a player who got here in order has it.
+    playData_.MapInfo = mapId;
+    if (!selectList_.List.empty()) {
+      for (auto& d : selectList_.List) d.Level = level;
+      SaveSelectList();
+    }
+    VYQAnalysService::Instance()->AddUserProperty("Level_id", level, 0);
+  }
+  if (cur.Level > 0) {
+    cur.Level = level;
+  } else {
+    EnsureSelectList();
+    const auto& choices = selectList_.List;
+    auto free = std::find_if(choices.begin(), choices.end(), [](const VYQLevelData& d) { return !IsAdLevel(&d); });
+    const VYQLevelData chosen = free != choices.end() ? *free : choices.empty() ? CreateNextLevelData(false) : choices.front();
+    if (choices.empty()) cur = chosen;
+    else CommitLevelSelection(chosen);
+  }
+  // The picture takes the map, and the counter moves past it, as at the picture's first start.
+  bindMap(cur.InfoId);
+  if (playData_.MapInfo == mapId) AdvanceMapInfo();
+  SavePlayData();
+  return cur;
 }
 
 void VYQLevelService::OnLevelPassed(const VYQLevelData& record, int stars) {

@@ -98,8 +98,16 @@ class VYQLevelService : public VYQInstance<VYQLevelService> {
   /// one, else the level select form.
   void PlayCurrent();
   /// Keeps the level record and the completion action and opens the level load form (12006) with
-  /// them; the action runs when the form has finished loading.
-  void OpenGameLoad(const VYQLevelData& level, std::function<void()> done);
+  /// them; the action runs when the form has finished loading. False when the form did not open.
+  bool OpenGameLoad(const VYQLevelData& level, std::function<void()> done);
+  /// The developer's way into a level (`--level N`): the record that plays `level` as the player's
+  /// own, with its picture bound to map `mapId`; saved.
+  /// - Below it: `level` becomes the current level (the levels between are not passed), the
+  ///   current record, if any, moves up with its picture, and the choices take the new number.
+  /// - At it: the current record, else the first free choice, committed as a tap on it would.
+  /// - Past it: a replay (`IsPass` 1) of the passed record of that level, or Level 0 when the
+  ///   passed levels hold none.
+  VYQLevelData ReachLevel(int level, int mapId);
   /// The level record handed to the last OpenGameLoad (Level 0: none) and its action.
   const VYQLevelData& PendingLoadLevel() const { return pendingLoadLevel_; }
   const std::function<void()>& PendingLoadAction() const { return pendingLoadAction_; }

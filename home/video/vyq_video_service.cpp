@@ -1,6 +1,7 @@
 #include "home/video/vyq_video_service.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "core/entry/vyq_game_entry_base.h"
@@ -8,6 +9,7 @@
 #include "core/time/vyq_time_utils.h"
 #include "engine/assets/asset.h"
 #include "engine/tween/tween.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
@@ -20,10 +22,9 @@
 using VYQLogic::VYQVideoInfo;
 
 namespace {
-/// A member of the wrong kind keeps the field's default.
-void TakeInt(const nlohmann::ordered_json& j, const char* key, int& out) {
-  auto it = j.find(key);
-  if (it != j.end() && it->is_number_integer()) out = it->get<int>();
+/// A member of the wrong kind or out of range keeps the field's default.
+bool TakeInt(const nlohmann::ordered_json& j, const char* key, int& out, int min, int max = INT_MAX) {
+  return fw::TakeWhole(j, key, out, min, max) == fw::SavedNumber::Taken;
 }
 }  // namespace
 
@@ -40,9 +41,9 @@ void to_json(nlohmann::ordered_json& j, const VYQVideoData& d) {
 
 void from_json(const nlohmann::ordered_json& j, VYQVideoData& d) {
   if (!j.is_object()) return;
-  TakeInt(j, "Id", d.Id);
-  TakeInt(j, "CurPlayIdx", d.CurPlayIdx);
-  TakeInt(j, "UnLock", d.UnLock);
+  TakeInt(j, "Id", d.Id, 0);
+  TakeInt(j, "CurPlayIdx", d.CurPlayIdx, -1);
+  TakeInt(j, "UnLock", d.UnLock, 0, 1);
 }
 
 VYQVideoData* VYQVideoDataList::Find(int videoId) {
@@ -75,19 +76,25 @@ void VYQVideoService::LoadData() {
     } else {
       VYQVideoDataList read;
       bool whole = true;
+      fw::SavedRecordCheck check(VideoDataKey);
       for (const auto& item : *list) {
-        auto isInt = [&](const char* k) { return item.contains(k) && item[k].is_number_integer(); };
-        if (!item.is_object() || !isInt("Id") || !isInt("CurPlayIdx") || !isInt("UnLock")) {
+        auto isNumber = [&](const char* k) { return item.contains(k) && item[k].is_number(); };
+        if (!item.is_object() || !isNumber("Id") || !isNumber("CurPlayIdx") || !isNumber("UnLock")) {
           whole = false;
           break;
         }
+        // An entry with a number out of range goes: its video's row gets a new record from the
+        // table below, as a video without a record does.
         VYQVideoData d;
-        from_json(item, d);
-        read.List.push_back(d);
+        const bool id = TakeInt(item, "Id", d.Id, 1);
+        const bool idx = TakeInt(item, "CurPlayIdx", d.CurPlayIdx, -1);
+        const bool unlock = TakeInt(item, "UnLock", d.UnLock, 0, 1);
+        if (id && idx && unlock) read.List.push_back(d);
       }
       if (whole) {
         mVideos = std::move(read);
       } else {
+        check.Dismiss();
         // An entry without its numbers would stand for a video that does not exist.
         VYQDebug::Error(std::string("VYQVideoService: '") + VideoDataKey + "' holds a damaged entry; the video album starts over");
         mVideos.List.clear();

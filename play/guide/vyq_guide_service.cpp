@@ -6,6 +6,7 @@
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_component.h"
 #include "framework/ui/ui_form.h"
@@ -23,18 +24,13 @@ namespace {
 bool ParseGuideData(const std::string& text, VYQGuideData& out) {
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) return false;
+  // A number out of range keeps its default (a guide id in the list is left out); noted.
+  fw::SavedRecordCheck check(VYQGuideService::SaveKey);
   VYQGuideData d;
-  if (j.contains("CurIdx")) {
-    if (!j["CurIdx"].is_number_integer()) return false;
-    d.CurIdx = j["CurIdx"].get<int>();
-  }
-  if (j.contains("ModuleIdxList")) {
-    const auto& list = j["ModuleIdxList"];
-    if (!list.is_array()) return false;
-    for (const auto& v : list) {
-      if (!v.is_number_integer()) return false;
-      d.ModuleIdxList.push_back(v.get<int>());
-    }
+  if (fw::TakeWhole(j, "CurIdx", d.CurIdx) == fw::SavedNumber::WrongKind ||
+      (j.contains("ModuleIdxList") && !fw::ReadWholeList(j["ModuleIdxList"], "a guide id", d.ModuleIdxList))) {
+    check.Dismiss();
+    return false;
   }
   out = std::move(d);
   return true;

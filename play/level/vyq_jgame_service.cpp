@@ -1,6 +1,7 @@
 #include "play/level/vyq_jgame_service.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/config/vyq_asset_utility.h"
 #include "core/config/vyq_common_service.h"
@@ -12,6 +13,7 @@
 #include "engine/runtime/engine.h"
 #include "framework/base/asset_loader.h"
 #include "framework/entity/entity_component.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_component.h"
 #include "home/image/vyq_image_service.h"
@@ -48,9 +50,14 @@ void to_json(nlohmann::ordered_json& j, const VYQJGameData& d) {
 void from_json(const nlohmann::ordered_json& j, VYQJGameData& d) {
   if (!j.is_object()) throw std::runtime_error("not an object");
   d.mIsGuide = j.at("mIsGuide").get<bool>();
-  d.mLoopLevelsList = j.at("mLoopLevelsList").get<std::vector<int>>();
-  d.mLastLoopLevel = j.at("mLastLoopLevel").get<int>();
-  d.mElementGuides = j.at("mElementGuides").get<std::vector<int>>();
+  // Numbers out of range keep their defaults (list entries are left out), noted by the check.
+  if (!fw::ReadWholeList(j.at("mLoopLevelsList"), "a loop level", d.mLoopLevelsList, 1, VYQLevelData::kMaxLevel))
+    throw std::runtime_error("mLoopLevelsList is not a list of levels");
+  if (fw::ReadWhole(j.at("mLastLoopLevel"), "mLastLoopLevel", d.mLastLoopLevel, 0, VYQLevelData::kMaxLevel) ==
+      fw::SavedNumber::WrongKind)
+    throw std::runtime_error("mLastLoopLevel is not a whole number");
+  if (!fw::ReadWholeList(j.at("mElementGuides"), "an element guide", d.mElementGuides))
+    throw std::runtime_error("mElementGuides is not a list of element types");
 }
 
 namespace {
@@ -78,7 +85,7 @@ void VYQJGameService::InitData() {
   VYQInstance::InitData();
   if (eng::Engine* e = eng::Engine::Current()) e->set_targetFrameRate(60);
   fw::SettingComponent* settings = VYQGameEntryBase::Setting();
-  mWinCount = settings ? settings->GetInt(GameStartCountKey, 0) : 0;
+  mWinCount = settings ? settings->GetInt(GameStartCountKey, 0, 0, INT_MAX) : 0;
   mPreloaded.clear();
   ReloadCatalogues();
   LoadGameData();
@@ -116,10 +123,12 @@ void VYQJGameService::LoadGameData() {
   // A damaged record starts afresh instead of failing at every start.
   const std::string text = settings->GetString(GameDataKey);
   nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
+  fw::SavedRecordCheck check(GameDataKey);
   try {
     if (j.is_discarded()) throw std::runtime_error("not JSON");
     from_json(j, mGameData);
   } catch (const std::exception& e) {
+    check.Dismiss();
     VYQDebug::Error(std::string("Saved level record \"") + GameDataKey + "\" is damaged (" + e.what() +
                     "); starting a new one");
     mGameData = VYQJGameData();
@@ -221,7 +230,7 @@ void VYQJGameService::ShowGameSuccess() {
   SaveGameData();
   mStatus = GameEnumStatus::GameWin;
   VYQNotification::Push(this, kGameChannel, "Game_End", true);
-  ++mWinCount;
+  if (mWinCount < INT_MAX) ++mWinCount;
   if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) settings->SetInt(GameStartCountKey, mWinCount);
 }
 

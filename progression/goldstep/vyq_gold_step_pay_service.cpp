@@ -1,10 +1,12 @@
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -23,10 +25,17 @@ void to_json(nlohmann::ordered_json& j, const VYQGoldStepPayData& d) {
 }
 
 void from_json(const nlohmann::ordered_json& j, VYQGoldStepPayData& d) {
+  // A member of the wrong kind damages the record; a claimed step id out of range is left out and
+  // a tier number out of range reads as -1, a tier that does not exist (both noted).
   d = VYQGoldStepPayData{};
-  d.VipType = j.value("VipType", 0);
+  switch (fw::TakeWhole(j, "VipType", d.VipType)) {
+    case fw::SavedNumber::Refused: d.VipType = -1; break;
+    case fw::SavedNumber::WrongKind: throw std::runtime_error("VipType is not a whole number");
+    default: break;
+  }
   d.IsUnlock = j.value("IsUnlock", false);
-  d.List = j.value("List", std::vector<int>{});
+  if (auto it = j.find("List"); it != j.end() && !it->is_null() && !fw::ReadWholeList(*it, "a claimed step", d.List, 1))
+    throw std::runtime_error("List is not a list of step ids");
 }
 
 void VYQGoldStepPayService::Init() {
@@ -41,10 +50,19 @@ void VYQGoldStepPayService::LoadData() {
   if (!text.empty()) {
     auto j = nlohmann::ordered_json::parse(text, nullptr, false);
     auto list = j.is_object() ? j.find("mList") : j.end();
+    fw::SavedRecordCheck check(kDataKey);
     try {
       if (list == j.end() || !list->is_array()) throw std::runtime_error("no tier list");
-      for (const auto& item : *list) data_.mList.push_back(item.get<VYQGoldStepPayData>());
+      for (const auto& item : *list) {
+        VYQGoldStepPayData tier = item.get<VYQGoldStepPayData>();
+        if (tier.VipType >= 0) data_.mList.push_back(std::move(tier));
+      }
+      // A tier left out above starts again as a new player's.
+      if (!data_.mList.empty())
+        for (const VYQGoldStepPayData& fresh : DefaultTiers())
+          if (!Tier(fresh.VipType)) data_.mList.push_back(fresh);
     } catch (const std::exception& e) {
+      check.Dismiss();
       VYQDebug::Error(std::string("VYQGoldStepPayService: '") + kDataKey + "' is damaged (" + e.what() +
                       "); the ladder starts afresh");
       data_.mList.clear();
@@ -65,8 +83,10 @@ void VYQGoldStepPayService::SaveData() {
   setting->Save();
 }
 
+std::vector<VYQGoldStepPayData> VYQGoldStepPayService::DefaultTiers() { return {{0, true, {}}, {1, false, {}}, {2, false, {}}}; }
+
 void VYQGoldStepPayService::CreateDefaultData() {
-  data_.mList = {{0, true, {}}, {1, false, {}}, {2, false, {}}};
+  data_.mList = DefaultTiers();
   SaveData();
 }
 

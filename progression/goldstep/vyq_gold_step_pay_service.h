@@ -46,6 +46,8 @@ class VYQGoldStepPayService : public VYQInstance<VYQGoldStepPayService> {
   void SaveData();
   /// Tier 0 open, tiers 1 and 2 closed, nothing claimed; saved.
   void CreateDefaultData();
+  /// The tiers of a new player: the free one unlocked, the two passes locked.
+  static std::vector<VYQGoldStepPayData> DefaultTiers();
   /// The first step row of that id, or null.
   const VYQLogic::VYQGoldStepInfo* GetStepInfo(int stepId) const;
   bool IsTierBought(int tier) const;

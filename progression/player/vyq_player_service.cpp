@@ -4,13 +4,17 @@
 #include "core/log/vyq_debug.h"
 #include "core/text/vyq_string.h"
 #include "core/time/vyq_time_utils.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "progression/shop/vyq_shop_service.h"
 #include "core/config/vyq_config_component.h"
 
+#include <cfloat>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
 
 void to_json(nlohmann::ordered_json& j, const VYQPlayerData& d) {
@@ -20,23 +24,25 @@ void to_json(nlohmann::ordered_json& j, const VYQPlayerData& d) {
 }
 
 void from_json(const nlohmann::ordered_json& j, VYQPlayerData& d) {
-  auto take = [&](const char* k, auto& out) {
-    auto it = j.find(k);
-    if (it == j.end() || it->is_null()) return;
-    try {
-      out = it->template get<std::decay_t<decltype(out)>>();
-    } catch (const std::exception&) {
-      // The caller tells the record apart: one damaged member makes the whole record damaged.
-      throw std::runtime_error(std::string("member ") + k + " has the wrong kind");
-    }
+  // The caller tells the record apart: one member of the wrong kind makes the whole record
+  // damaged; a number out of range keeps that member's default (noted by the checked read).
+  auto wrong = [](const char* k) { throw std::runtime_error(std::string("member ") + k + " has the wrong kind"); };
+  auto whole = [&](const char* k, auto& out, auto min, auto max) {
+    using T = std::decay_t<decltype(out)>;
+    if (fw::TakeWhole(j, k, out, T(min), T(max)) == fw::SavedNumber::WrongKind) wrong(k);
   };
-  take("Id", d.Id);
-  take("CreateTime", d.CreateTime);
-  take("LoginTime", d.LoginTime);
-  take("Sin", d.Sin);
-  take("IsPayItem", d.IsPayItem);
-  take("LifeTime", d.LifeTime);
-  take("IsSetBg", d.IsSetBg);
+  whole("Id", d.Id, 0, INT_MAX);
+  whole("CreateTime", d.CreateTime, 0, INT64_MAX);
+  whole("LoginTime", d.LoginTime, 0, INT64_MAX);
+  whole("Sin", d.Sin, 0, INT_MAX);
+  if (auto it = j.find("IsPayItem"); it != j.end() && !it->is_null()) {
+    if (!it->is_boolean()) wrong("IsPayItem");
+    d.IsPayItem = it->get<bool>();
+  }
+  if (auto it = j.find("LifeTime"); it != j.end() &&
+                                    fw::ReadDecimal(*it, "LifeTime", d.LifeTime, 0.0f, FLT_MAX) == fw::SavedNumber::WrongKind)
+    wrong("LifeTime");
+  whole("IsSetBg", d.IsSetBg, 0, INT_MAX);
 }
 
 int VYQPlayerService::GetCurrentLevel() const {
@@ -64,6 +70,7 @@ void VYQPlayerService::LoadData() {
     auto j = nlohmann::ordered_json::parse(text, nullptr, false);
     std::string why = "not a JSON object";
     bool read = false;
+    fw::SavedRecordCheck check(kDataKey);
     if (j.is_object()) {
       try {
         VYQPlayerData r = d;
@@ -72,6 +79,7 @@ void VYQPlayerService::LoadData() {
         read = true;
       } catch (const std::exception& e) {
         why = e.what();
+        check.Dismiss();
       }
     }
     if (!read) VYQDebug::Error(std::string("VYQPlayerService: '") + kDataKey + "' is damaged (" + why + "); a new record starts");

@@ -1,5 +1,8 @@
 #include "progression/props/vyq_props_service.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +10,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -57,8 +61,10 @@ void VYQPropsService::LoadData() {
     if (!j.is_object()) {
       VYQDebug::Error("VYQPropsService: '" + std::string(PropDataKey) + "' is damaged; prop counts start from the defaults");
     } else {
+      // An entry that is not a whole count of a prop id is left out, so the prop takes its
+      // default below; the entries are named in one line.
+      fw::SavedRecordCheck check(PropDataKey);
       std::map<int, int> counts;
-      std::vector<std::string> skipped;
       for (auto& [key, value] : j.items()) {
         size_t used = 0;
         int id = 0;
@@ -67,16 +73,15 @@ void VYQPropsService::LoadData() {
         } catch (const std::exception&) {
           used = 0;
         }
-        if (used != key.size() || !value.is_number_integer()) {
-          skipped.push_back(key);
+        if (used != key.size() || used == 0) {
+          fw::SavedRecordCheck::Note("'" + key + "'", fw::SavedValueText(value), "is not under a prop id");
           continue;
         }
-        counts[id] = std::max(0, value.get<int>());
-      }
-      if (!skipped.empty()) {
-        std::string names;
-        for (const std::string& k : skipped) names += (names.empty() ? "'" : ", '") + k + "'";
-        VYQDebug::Error("VYQPropsService: skipped the damaged entries " + names + " of '" + PropDataKey + "'");
+        int count = 0;
+        const fw::SavedNumber read = fw::ReadWhole(value, "'" + key + "'", count);
+        if (read == fw::SavedNumber::Taken) counts[id] = count;
+        else if (read != fw::SavedNumber::Refused)
+          fw::SavedRecordCheck::Note("'" + key + "'", fw::SavedValueText(value), "is not a whole number");
       }
       counts_ = std::move(counts);
     }
@@ -112,11 +117,13 @@ bool VYQPropsService::HasEnoughProp(int propId, int amount) const {
 
 void VYQPropsService::AddProp(int propId, int delta, bool notify) {
   int& count = counts_[propId];
-  count += delta;
-  if (count < 0) {
+  // A count read at the top of its range stays there instead of wrapping.
+  int64_t sum = int64_t(count) + delta;
+  if (sum < 0) {
     VYQDebug::LogWarning0(">>>> prop num -1 : " + std::to_string(propId));
-    count = 0;
+    sum = 0;
   }
+  count = int(std::min<int64_t>(sum, INT_MAX));
   if (notify) VYQNotification::Push(this, RefreshChannel, RefreshEvent, static_cast<VYQPropEnum>(propId));
   SaveData();
 }

@@ -1,5 +1,7 @@
 #include "progression/shop/vyq_shop_service.h"
 
+#include <climits>
+
 #include <nlohmann/json.hpp>
 
 #include "core/entry/vyq_game_entry_base.h"
@@ -8,7 +10,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/localization/localization_component.h"
+#include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
+#include "framework/utility/text.h"
 #include "progression/props/vyq_props_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
@@ -27,8 +31,19 @@ void VYQShopService::Load() {
     VYQDebug::LogWarning0("VYQShopService: damaged buy counts, starting from none: " + text.substr(0, 80));
     return;
   }
-  for (const auto& [k, v] : j.items())
-    if (v.is_number_integer()) counts_[std::atoi(k.c_str())] = v.get<int>();
+  // A count that is not a whole number of buys, or not under a shop row id, is left out.
+  fw::SavedRecordCheck check(BuyCountKey);
+  for (const auto& [k, v] : j.items()) {
+    int id = 0, n = 0;
+    if (!fw::text::TryParseInt(k, id) || id < 0) {
+      fw::SavedRecordCheck::Note("'" + k + "'", fw::SavedValueText(v), "is not under a shop row id");
+      continue;
+    }
+    const fw::SavedNumber read = fw::ReadWhole(v, "'" + k + "'", n);
+    if (read == fw::SavedNumber::Taken) counts_[id] = n;
+    else if (read == fw::SavedNumber::WrongKind)
+      fw::SavedRecordCheck::Note("'" + k + "'", fw::SavedValueText(v), "is not a whole number");
+  }
 }
 
 int VYQShopService::GetBuyCount(const VYQShopInfo* row) {
@@ -41,7 +56,8 @@ int VYQShopService::GetBuyCount(const VYQShopInfo* row) {
 void VYQShopService::AddBuyCount(const VYQShopInfo* row) {
   if (!row || row->LimitNum() < 1) return;
   Load();
-  ++counts_[row->Id()];
+  int& n = counts_[row->Id()];
+  if (n < INT_MAX) ++n;
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [id, n] : counts_) j[std::to_string(id)] = n;
   if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) {

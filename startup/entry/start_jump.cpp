@@ -6,6 +6,7 @@
 #include "engine/runtime/time.h"
 #include "framework/event/event_component.h"
 #include "framework/localization/localization_component.h"
+#include "home/level/vyq_level_service.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
@@ -19,14 +20,24 @@
 
 namespace game {
 
-bool EnterMapLevel(int mapId) {
-  if (!VYQLogic::DataTables::Row<VYQLogic::VYQMapLevelInfo>(mapId)) return false;
-  // Only the first level is guided: a later map is played as by a player who has won before,
-  // with its clock and props, even on a new profile.
-  if (mapId != 1) VYQJGameService::Instance()->GameData().SetIsGuide(false);
-  VYQGameLoadData data;
-  data.LevelData = VYQGameLoadForm::LevelDataForMap(mapId);
-  return VYQGameLoadForm::OpenGameLoad(data);
+bool EnterLevel(int level) {
+  if (!VYQLogic::DataTables::Row<VYQLogic::VYQMapLevelInfo>(level)) return false;
+  // The map catalogue as the tables now have it gives the level service the range of the maps
+  // before the picture is bound to one.
+  VYQJGameService* game = VYQJGameService::Instance();
+  game->ReloadCatalogues();
+  // Only the first level is guided: a later one is played as by a player who has won before, with
+  // its clock and props, even on a new profile.
+  if (level != 1) game->GameData().SetIsGuide(false);
+  VYQLevelService* levels = VYQLevelService::Instance();
+  VYQLevelData record = levels->ReachLevel(level, level);
+  if (record.Level <= 0) {
+    eng::Log::Warning("--level " + std::to_string(level) + ": the player is at level " +
+                      std::to_string(levels->PlayData().CurLevel) + " and has no passed record of it; it plays "
+                      "without a picture and its win is not recorded");
+    record = VYQGameLoadForm::LevelDataForMap(level);
+  }
+  return levels->OpenGameLoad(record, nullptr);
 }
 
 bool MapLevelFailed() {
@@ -71,7 +82,7 @@ bool StartJump::Jump() {
       eng::Log::Error("--level " + std::to_string(level) + ": no such map level (the maps are: " + ids + ")");
       return false;
     }
-    if (!game::EnterMapLevel(level)) {
+    if (!game::EnterLevel(level)) {
       eng::Log::Error("--level " + std::to_string(level) + ": level play did not start");
       return false;
     }

@@ -1,6 +1,7 @@
 // The jumps of the start (--level N, --form ID): the start scene is the one a player's start builds
 // and the chain runs as always; only the main procedure's first screen is replaced, by the level
-// load form of a map level or by one form. Nothing is made for a jump that a player's start lacks.
+// load form of level N (played on map N with the player's own level record) or by one form.
+// Nothing is made for a jump that a player's start lacks.
 //
 //   StartSceneOptions start;
 //   start.level = 4;                       // or start.form = 10002
@@ -16,9 +17,10 @@
 
 namespace game {
 
-/// Enters level play at a map level (a MapLevelInfo id) through the level load form; false when
-/// there is no such map.
-bool EnterMapLevel(int mapId);
+/// Enters level play at level N as the player's own (VYQLevelService::ReachLevel: a level ahead
+/// becomes the current one, a passed one is replayed), on map N, through the level load form; its
+/// win is recorded as any other. False when there is no such map.
+bool EnterLevel(int level);
 /// Level play gave up on the map it was asked for (its layout was refused or missing).
 bool MapLevelFailed();
 /// Opens a form by id. The UI layer's two dialogs open with sample content, so they show what a
@@ -32,7 +34,7 @@ class StartJump : public eng::Component {
  public:
   enum class State { None, Waiting, Entered, Landed, Failed };
 
-  /// The MapLevelInfo id to play, or -1.
+  /// The level (and map, a MapLevelInfo id) to play, or -1.
   int level = -1;
   /// The form to open, or -1 (used when no level is asked).
   int form = -1;

@@ -159,6 +159,7 @@ void WebImageLoader::Load(const ImageLoadRequest& request, ImageLoadListener lis
   }
   fw::WebRequestInfo info;
   info.uri = url;
+  info.maxReplyBytes = kMaxMediaBytes;
   auto shared = std::make_shared<ImageLoadListener>(std::move(listener));
   const ResType kind = request.kind;
   const bool diskOnly = request.diskOnly;

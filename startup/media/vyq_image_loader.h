@@ -72,6 +72,9 @@ class IVYQImageLoader {
 /// digest record lists the files with their sizes.
 class WebImageLoader : public IVYQImageLoader {
  public:
+  /// Longest picture, sound or clip fetched (held in memory until it is decoded and cached).
+  static constexpr int64_t kMaxMediaBytes = int64_t(32) << 20;
+
   WebImageLoader() = default;
   ~WebImageLoader() override { *alive_ = false; }
   void FetchConfig(const std::string& url) override;

@@ -18,6 +18,7 @@
 #include "framework/event/framework_events.h"
 #include "framework/resource/resource_component.h"
 #include "framework/ui/ui_component.h"
+#include "framework/webrequest/wall_clock.h"
 #include "startup/entry/game_entry.h"
 #include "startup/procedure/procedure_change.h"
 
@@ -107,6 +108,10 @@ void VYQPConfirmForm::OnAnswer(bool answer) {
 
 // ---- the procedure ----------------------------------------------------------------------------------
 
+float ProcedureUpdateResource::roundWait() const {
+  return m_RoundAt < 0 ? -1.0f : std::max(0.0f, float(m_RoundAt - fw::net::WallSeconds()));
+}
+
 float ProcedureUpdateResource::ProgressOf(int64_t sum, int64_t total) {
   if (total <= 0) return 0.0f;
   return float(double(sum) / double(total));
@@ -132,6 +137,7 @@ void ProcedureUpdateResource::OnEnter(fw::ProcedureOwner& owner) {
   m_UpdateSuccessCount = 0;
   m_UpdateLengthData.clear();
   m_UpdateResourceForm.reset();
+  m_RoundAt = -1;
   m_Active = true;
   ++m_Entry;
   if (fw::EventComponent* events = VYQGameEntryBase::Event()) {
@@ -159,6 +165,10 @@ void ProcedureUpdateResource::OnEnter(fw::ProcedureOwner& owner) {
 
 void ProcedureUpdateResource::OnUpdate(fw::ProcedureOwner& owner, float elapsed, float realElapsed) {
   ProcedureBase::OnUpdate(owner, elapsed, realElapsed);
+  if (m_RoundAt >= 0 && fw::net::WallSeconds() >= m_RoundAt) {
+    m_RoundAt = -1;
+    StartUpdateResources();
+  }
   // A frame after the last report: its file events (delivered at the start of a frame) are counted.
   if (m_UpdateResourcesComplete && fw::Framework::FrameCount() > m_CompleteFrame)
     ChangeProcedure(owner, "ProcedurePreload");
@@ -182,6 +192,7 @@ void ProcedureUpdateResource::OnLeave(fw::ProcedureOwner& owner, bool isShutdown
                         fw::EventHandler::Of<&P::OnResourceUpdateFailure>(this));
   }
   m_Active = false;
+  m_RoundAt = -1;
   ++m_Entry;
   ProcedureBase::OnLeave(owner, isShutdown);
 }
@@ -231,7 +242,9 @@ void ProcedureUpdateResource::OnUpdateResourcesComplete(const std::string& group
   VYQDebug::Error("Update resource group 'Base' complete with errors.");
   if (m_RetryCount < kMaxRetries) {
     ++m_RetryCount;
-    StartUpdateResources();
+    const float pause = kFirstRoundPause * float(1 << (m_RetryCount - 1));
+    m_RoundAt = fw::net::WallSeconds() + pause;
+    VYQDebug::Log("Update resource group 'Base' starts again in " + std::to_string(int(pause)) + " s.");
     return;
   }
   m_RetryCount = 0;

@@ -1,7 +1,9 @@
 // ProcedureUpdateResource: brings the resource group "Base" up to date after the version check,
 // with a progress form (share of bytes fetched, count of finished resources), then hands over to
-// the preload. A failed update restarts at once up to three times; the fourth failure in a row
-// shows a confirm dialog whose either button restarts it.
+// the preload. A failed update restarts up to three times, after pauses of 1, 2 and 4 s of the wall
+// clock so a failing server is not asked again at once; the fourth failure in a row shows a confirm dialog
+// whose either button restarts it (one round, at once: the player asked). Within a round the
+// resource module paces the files' own retries.
 // VYQUpdateResourceForm and VYQPConfirmForm: the two start-up forms, plain components on objects
 // made from the start scene's templates (VYQBuiltinDataComponentGame), not forms of the UI module.
 #pragma once
@@ -80,6 +82,8 @@ class ProcedureUpdateResource : public ProcedureBase {
   };
   static constexpr const char* kGroup = "Base";
   static constexpr int kMaxRetries = 3;
+  /// Pause before the first automatic restart; it doubles for each one after it.
+  static constexpr float kFirstRoundPause = 1.0f;
   static constexpr const char* kRetryMessage = "网络状态不佳";
   static constexpr const char* kRetryConfirm = "重试";
   static constexpr const char* kRetryCancel = "取消";
@@ -92,6 +96,8 @@ class ProcedureUpdateResource : public ProcedureBase {
   VYQUpdateResourceForm* updateResourceForm() const { return m_UpdateResourceForm.get(); }
   VYQPConfirmForm* confirmForm() const { return m_ConfirmForm.get(); }
   int retryCount() const { return m_RetryCount; }
+  /// Seconds until a waiting automatic restart (negative when none waits).
+  float roundWait() const;
   /// The share shown for `sum` bytes of `total` (0 for a total of 0).
   static float ProgressOf(int64_t sum, int64_t total);
 
@@ -126,6 +132,7 @@ class ProcedureUpdateResource : public ProcedureBase {
   eng::Ref<VYQUpdateResourceForm> m_UpdateResourceForm;
   eng::Ref<VYQPConfirmForm> m_ConfirmForm;
   int m_RetryCount = 0;
+  double m_RoundAt = -1;  // wall-clock time of a waiting automatic restart (fw::net::WallSeconds)
   bool m_Active = false;
   int m_Entry = 0;
 };

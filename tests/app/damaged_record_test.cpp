@@ -1,12 +1,15 @@
 // Starting the real game binary on a saved store with one record damaged: cut short, not JSON,
-// every field of the wrong type, or numbers far out of range. The game must start and play the
-// level, say so in one log line naming the record, treat that record as if it were never saved
-// (its defaults), and keep every other record as an intact store keeps it.
+// bytes that are not UTF-8, every field of the wrong type, or every number far out of range
+// (-999999, -1, 2147483647, 2147483648, 1e300, NaN). The game must start and play the level, say
+// so in one log line naming the record, treat that record as if it were never saved (its
+// defaults), keep every other record as an intact store keeps it, and write back no number it did
+// not read whole.
 //
 // Each start is a separate `sorvane --headless --level N --frames F` on its own data folder; the
 // store it leaves on exit is compared with the same start on the intact store and on the store
 // without the damaged record.
 #include <fcntl.h>
+#include <zlib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,6 +66,31 @@ Store ReadStore(const std::string& path) {
   return st;
 }
 
+/// A member of the store written as it stands in the file, for values the game never writes
+/// (bytes that are not UTF-8, numbers beyond their kind, NaN).
+struct Raw {
+  std::string key;
+  char section = 's';
+  std::string text;
+};
+
+/// The store file with `raw` in place of that key's value: the game's layout, header and checksum.
+void WriteStoreWith(const std::string& path, const Store& st, const Raw& raw) {
+  std::map<char, std::string> parts;
+  auto add = [&](char section, const std::string& member) {
+    std::string& p = parts[section];
+    p += (p.empty() ? "" : ",") + member;
+  };
+  for (auto& [k, v] : st.values)
+    if (k != raw.key) add(v.is_string() ? 's' : v.is_number_integer() ? 'i' : 'f', json(k).dump() + ":" + v.dump());
+  add(raw.section, json(raw.key).dump() + ":" + raw.text);
+  const std::string body = "{\"f\":{" + parts['f'] + "},\"i\":{" + parts['i'] + "},\"s\":{" + parts['s'] + "}}";
+  const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+  char head[64];
+  std::snprintf(head, sizeof head, "SVPREFS 1 %08lx %zu\n", crc, body.size());
+  std::ofstream(path, std::ios::binary) << head << body;
+}
+
 /// Written through the game's own store so the file is exactly what the game saves.
 void WriteStore(const std::string& path, const Store& st) {
   static std::mutex oneStore;  // the game's store is one per process; the starts run side by side
@@ -82,13 +112,14 @@ struct Start {
   std::vector<std::string> log;
 };
 
-/// One start of the game on `before` in a fresh data folder `dir`.
-Start RunGame(const std::string& dir, const std::optional<Store>& before) {
+/// One start of the game on `before` (with `raw` written into it) in a fresh data folder `dir`.
+Start RunGame(const std::string& dir, const std::optional<Store>& before, const std::optional<Raw>& raw = std::nullopt) {
   fs::remove_all(dir);
   fs::create_directories(dir + "/data/sorvane");
   fs::create_directories(dir + "/cache");
   const std::string store = dir + "/data/sorvane/prefs.dat";
-  if (before) WriteStore(store, *before);
+  if (before && raw) WriteStoreWith(store, *before, *raw);
+  else if (before) WriteStore(store, *before);
   // No game server: the start uses the resources packed with the game.
   std::vector<std::string> env{"XDG_DATA_HOME=" + dir + "/data", "XDG_CACHE_HOME=" + dir + "/cache",
                                "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen", "SORVANE_LOG=warning",
@@ -155,14 +186,50 @@ json Numbers(const json& j, double n) {
   return j;
 }
 
-enum class Damage { Truncated, NotJson, WrongTypes, Negative, Huge };
+/// The record's text with every number written as `literal` (which need not be JSON).
+std::string NumbersAs(const json& j, const std::string& literal) {
+  const std::string mark = "\"#number#\"";
+  std::function<json(const json&)> put = [&](const json& v) -> json {
+    if (v.is_object() || v.is_array()) {
+      json out = v;
+      for (auto& e : out) e = put(e);
+      return out;
+    }
+    return v.is_number() ? json("#number#") : v;
+  };
+  std::string text = put(j).dump();
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + literal.size()))
+    text.replace(at, mark.size(), literal);
+  return text;
+}
+
+enum class Damage { Truncated, NotJson, NotUtf8, WrongTypes, Negative, MinusOne, Huge, PastInt, Vast, NaN };
 const char* Name(Damage d) {
   switch (d) {
     case Damage::Truncated: return "truncated";
     case Damage::NotJson: return "invalid JSON";
+    case Damage::NotUtf8: return "not UTF-8";
     case Damage::WrongTypes: return "wrong types";
     case Damage::Negative: return "negative numbers";
-    default: return "huge numbers";
+    case Damage::MinusOne: return "minus one";
+    case Damage::Huge: return "huge numbers";
+    case Damage::PastInt: return "past the int range";
+    case Damage::Vast: return "vast numbers";
+    default: return "NaN";
+  }
+}
+bool OutOfRange(Damage d) {
+  return d == Damage::Negative || d == Damage::MinusOne || d == Damage::Huge || d == Damage::PastInt ||
+         d == Damage::Vast || d == Damage::NaN;
+}
+/// The number every number of the record becomes, as written.
+const char* Literal(Damage d) {
+  switch (d) {
+    case Damage::MinusOne: return "-1";
+    case Damage::PastInt: return "2147483648";
+    case Damage::Vast: return "1e300";
+    case Damage::NaN: return "NaN";
+    default: return nullptr;
   }
 }
 
@@ -188,41 +255,81 @@ bool IsJsonRecord(const json& v) {
   return !s.empty() && (s.front() == '{' || s.front() == '[') && !json::parse(s, nullptr, false).is_discarded();
 }
 
-/// The damaged value, or null when the damage does not apply to this kind of record.
-json Damaged(const json& v, Damage d) {
-  if (IsJsonRecord(v)) {
-    const std::string text = v.get<std::string>();
-    const json j = json::parse(text);
-    switch (d) {
-      case Damage::Truncated: return text.substr(0, text.size() / 2);
-      case Damage::NotJson: return "{\"" + text.substr(1, text.size() / 3) + " ]]";
-      case Damage::WrongTypes: return WrongTypes(j).dump();
-      case Damage::Negative: {
-        json n = Numbers(j, -999999);
-        return n == j ? json() : json(n.dump());
-      }
-      case Damage::Huge: {
-        json n = Numbers(j, 2147483647.0);
-        return n == j ? json() : json(n.dump());
-      }
-    }
-  }
-  if (v.is_number()) {
-    switch (d) {
-      case Damage::WrongTypes: return "seven";
-      case Damage::Negative: return v.is_number_integer() ? json(-999999) : json(-1000.0);
-      case Damage::Huge: return v.is_number_integer() ? json(2147483647) : json(1e30);
-      default: return json();
-    }
-  }
-  return json();  // plain texts: any text is a text
-}
-
 struct Case {
   std::string key;
   Damage damage;
-  json value;
+  json value;               // the damaged value the game's store can hold, or
+  std::optional<Raw> raw;   // the damaged member as it stands in the file
 };
+
+/// The damaged value, or nothing when the damage does not apply to this kind of record.
+std::optional<Case> Damaged(const std::string& key, const json& v, Damage d) {
+  Case c{key, d, json(), std::nullopt};
+  // Text that is not UTF-8 never comes from the game's own store: written into the file.
+  auto notUtf8 = [&](const std::string& text) {
+    std::string quoted = json(text).dump();
+    quoted.insert(quoted.size() - 1, "\xff\xfe");  // inside the quotes, after any escape
+    c.raw = Raw{key, 's', quoted};
+    return c;
+  };
+  if (IsJsonRecord(v)) {
+    const std::string text = v.get<std::string>();
+    const json j = json::parse(text);
+    if (d == Damage::NotUtf8) return notUtf8(text);
+    if (const char* literal = Literal(d)) {
+      const std::string damaged = NumbersAs(j, literal);
+      if (damaged == j.dump()) return std::nullopt;
+      c.value = damaged;
+      return c;
+    }
+    switch (d) {
+      case Damage::Truncated: c.value = text.substr(0, text.size() / 2); return c;
+      case Damage::NotJson: c.value = "{\"" + text.substr(1, text.size() / 3) + " ]]"; return c;
+      case Damage::WrongTypes: c.value = WrongTypes(j).dump(); return c;
+      case Damage::Negative:
+      case Damage::Huge: {
+        json n = Numbers(j, d == Damage::Negative ? -999999 : 2147483647.0);
+        if (n == j) return std::nullopt;
+        c.value = n.dump();
+        return c;
+      }
+      default: return std::nullopt;
+    }
+  }
+  if (v.is_number()) {
+    const char section = v.is_number_integer() ? 'i' : 'f';
+    switch (d) {
+      case Damage::WrongTypes: c.value = "seven"; return c;
+      case Damage::Negative: c.value = v.is_number_integer() ? json(-999999) : json(-1000.0); return c;
+      case Damage::Huge: c.value = v.is_number_integer() ? json(2147483647) : json(1e30); return c;
+      case Damage::MinusOne:
+      case Damage::PastInt:
+      case Damage::Vast:
+      case Damage::NaN: c.raw = Raw{key, section, Literal(d)}; return c;
+      default: return std::nullopt;
+    }
+  }
+  if (v.is_string() && d == Damage::NotUtf8) return notUtf8(v.get<std::string>());
+  return std::nullopt;  // plain texts: any text is a text
+}
+
+/// Every number in a value, records' texts looked into.
+std::vector<double> NumbersIn(const json& v) {
+  std::vector<double> out;
+  std::function<void(const json&)> walk = [&](const json& j) {
+    if (j.is_object() || j.is_array())
+      for (auto& e : j) walk(e);
+    else if (j.is_number())
+      out.push_back(j.get<double>());
+  };
+  if (v.is_string()) {
+    const json j = json::parse(v.get<std::string>(), nullptr, false);
+    if (!j.is_discarded()) walk(j);
+  } else {
+    walk(v);
+  }
+  return out;
+}
 
 std::string Dir(const std::string& name) {
   const char* base = std::getenv("SORVANE_TEST_TMP");
@@ -276,16 +383,16 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
     }
   }
 
-  // A sanitizer build starts the game several times slower: there the two kinds that reach the
-  // record readers' deepest paths.
-  std::vector<Damage> kinds{Damage::Truncated, Damage::NotJson, Damage::WrongTypes, Damage::Negative, Damage::Huge};
-  if (std::getenv("SORVANE_SANITIZE")) kinds = {Damage::WrongTypes, Damage::Huge};
+  // A sanitizer build starts the game several times slower: there the kinds that reach the record
+  // readers' deepest paths and the conversions with undefined behaviour.
+  std::vector<Damage> kinds{Damage::Truncated, Damage::NotJson, Damage::NotUtf8, Damage::WrongTypes,
+                            Damage::Negative,  Damage::MinusOne, Damage::Huge,  Damage::PastInt,
+                            Damage::Vast,      Damage::NaN};
+  if (std::getenv("SORVANE_SANITIZE")) kinds = {Damage::WrongTypes, Damage::Huge, Damage::Vast};
   std::vector<Case> cases;
   for (auto& [key, value] : intact.values)
-    for (Damage d : kinds) {
-      json bad = Damaged(value, d);
-      if (!bad.is_null()) cases.push_back({key, d, bad});
-    }
+    for (Damage d : kinds)
+      if (auto c = Damaged(key, value, d)) cases.push_back(*c);
   std::set<std::string> keys;
   for (auto& c : cases) keys.insert(c.key);
 
@@ -303,8 +410,8 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
   for (auto& c : cases)
     jobs.push_back([&intact, c] {
       Store damaged = intact;
-      damaged.values[c.key] = c.value;
-      return RunGame(Dir(c.key + "-" + Name(c.damage)), damaged);
+      if (!c.raw) damaged.values[c.key] = c.value;
+      return RunGame(Dir(c.key + "-" + Name(c.damage)), damaged, c.raw);
     });
   const std::vector<Start> runs = Parallel(jobs);
   const Start& a = runs[0];
@@ -320,17 +427,25 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
   for (const Case& c : cases) {
     const Start& run = runs[next++];
     const Start& none = *without[c.key];
-    SCOPED_TRACE("record '" + c.key + "' with " + Name(c.damage) + ": " + c.value.dump().substr(0, 120));
+    SCOPED_TRACE("record '" + c.key + "' with " + Name(c.damage) + ": " +
+                 (c.raw ? c.raw->text : c.value.dump()).substr(0, 120));
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
         << "the game did not start and play (status " << run.status << ")\n"
         << (run.log.empty() ? "" : run.log.back());
     const auto lines = LinesNaming(run, c.key);
-    const bool outOfRange = c.damage == Damage::Negative || c.damage == Damage::Huge;
-    // Numbers out of range may be clamped quietly; broken or mistyped records must be reported,
-    // unless the start only writes them (the code version, written over at every start).
+    // What the store itself cannot hold it names as it loads; broken, mistyped and unreadable
+    // numbers the record's reader names, unless the start does not read the record or only writes
+    // it (the code version, written over at every start). Numbers that may be in range (-1, a
+    // 64-bit time of 2147483648) need not be named.
+    const bool storeDrops = c.raw && (c.damage == Damage::NotUtf8 || c.damage == Damage::NaN || c.damage == Damage::Vast ||
+                                      (c.damage == Damage::PastInt && c.raw->section == 'i'));
+    const bool unreadable = c.damage == Damage::Truncated || c.damage == Damage::NotJson ||
+                            c.damage == Damage::WrongTypes || c.damage == Damage::Vast || c.damage == Damage::NaN;
     const bool writeOnly = c.key == "CodeVersion";
-    if (outOfRange || readLater.count(c.key) || writeOnly) EXPECT_LE(lines.size(), 1u) << "more than one line names the record";
-    else EXPECT_EQ(lines.size(), 1u) << "one line must name the record";
+    if (storeDrops || (unreadable && !readLater.count(c.key) && !writeOnly))
+      EXPECT_EQ(lines.size(), 1u) << "one line must name the record";
+    else
+      EXPECT_LE(lines.size(), 1u) << "more than one line names the record";
     // Every other record as the intact store keeps it, unless it follows from the damaged one.
     for (auto& [k, v] : a.after.values) {
       if (k == c.key || noisy.count(k)) continue;
@@ -340,8 +455,28 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
       EXPECT_TRUE(it != run.after.values.end() && it->second == v)
           << "record '" << k << "' was changed: " << (it == run.after.values.end() ? "gone" : it->second.dump());
     }
+    // Numbers out of range: the record may come back rewritten, but only with numbers that were
+    // read whole: those of the references, zero (every field's first default), clock readings, or
+    // the damage itself where it fits. Compared as floats, as a decimal field holds them.
+    if (OutOfRange(c.damage)) {
+      auto it = run.after.values.find(c.key);
+      const json stored = c.raw ? json::parse(c.raw->text, nullptr, false) : c.value;
+      if (it != run.after.values.end() && it->second != stored) {
+        auto asFloat = [](double n) { return double(float(n)); };
+        std::set<double> known{0.0};
+        for (const Store* ref : std::initializer_list<const Store*>{&intact, &a.after, &none.after})
+          if (auto r = ref->values.find(c.key); r != ref->values.end())
+            for (double n : NumbersIn(r->second)) known.insert(asFloat(n));
+        const char* literal = Literal(c.damage);
+        const double damage = literal ? std::strtod(literal, nullptr)
+                                      : c.damage == Damage::Negative ? -999999.0 : 2147483647.0;
+        for (double n : NumbersIn(it->second))
+          EXPECT_TRUE(known.count(asFloat(n)) || n > 1e12 || (asFloat(n) == asFloat(damage) && n >= 0))
+              << "the record was written back with " << n << " that was not read whole: " << it->second.dump().substr(0, 200);
+      }
+    }
     // The damaged record itself: as after a start without it, or left as it was until it is saved.
-    if (!outOfRange && !noisy.count(c.key)) {
+    if (!OutOfRange(c.damage) && !noisy.count(c.key)) {
       auto it = run.after.values.find(c.key);
       auto want = none.after.values.find(c.key);
       const bool gone = it == run.after.values.end();

@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
@@ -38,6 +39,13 @@ struct PrefsFixture : ::testing::Test {
 
   static void WriteRaw(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+  }
+  /// A store file with a right header and checksum around `body`.
+  static void WriteBody(const std::string& path, const std::string& body) {
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    char head[64];
+    std::snprintf(head, sizeof head, "SVPREFS 1 %08lx %zu\n", crc, body.size());
+    WriteRaw(path, head + body);
   }
   static std::string ReadRaw(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -114,16 +122,66 @@ TEST_F(PrefsFixture, AValueOfTheWrongKindCostsOnlyItsKey) {
   const std::string body =
       R"({"i":{"half":1.5,"big":1e10,"wide":4294967296,"text":"3","ok":-7},)"
       R"("f":{"huge":1e39,"text":"t","half":0.5},"s":{"num":5,"ok":"v"}})";
-  const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
-  char head[64];
-  std::snprintf(head, sizeof head, "SVPREFS 1 %08lx %zu\n", crc, body.size());
-  WriteRaw(file, head + body);
+  WriteBody(file, body);
   PlayerPrefs::Load();
   EXPECT_EQ(PlayerPrefs::GetInt("ok", 0), -7);
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("half", 0), 0.5f);
   EXPECT_EQ(PlayerPrefs::GetString("ok"), "v");
   for (const char* dropped : {"big", "wide", "text", "huge", "num"}) EXPECT_FALSE(PlayerPrefs::HasKey(dropped)) << dropped;
   EXPECT_EQ(PlayerPrefs::Count(), 3u);
+}
+
+TEST_F(PrefsFixture, AValueThatDoesNotParseCostsOnlyItsKey) {
+  // Whole files (header and checksum right, no backup) whose body does not parse as JSON because
+  // of one value or key: that key goes, named in the log, and every other key loads.
+  struct Case {
+    const char* name;
+    char section;         // where the bad member sits
+    std::string member;   // as written in the file
+    const char* logged;   // what the log line names
+  };
+  const Case cases[] = {
+      {"bytes that are not UTF-8 in a record", 's', "\"Rec_\":\"{\\\"Name\\\":\\\"\xff\xfe\\\"}\"", "'Rec_'"},
+      {"a cut UTF-8 sequence", 's', "\"Rec_\":\"ab\xe4\xbd\"", "'Rec_'"},
+      {"a lone surrogate escape", 's', "\"Rec_\":\"\\ud800\"", "'Rec_'"},
+      {"a key that is not UTF-8", 's', "\"Re\xc3\x28_\":\"x\"", "key \"Re"},
+      {"NaN", 'f', "\"vol\":NaN", "'vol'"},
+      {"minus infinity", 'f', "\"vol\":-Infinity", "'vol'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string s = c.section == 's' ? c.member + "," : "", f = c.section == 'f' ? c.member + "," : "";
+    const std::string body = "{\"i\":{\"level\":12},\"s\":{" + s + "\"keep\":\"k\"},\"f\":{" + f + "\"half\":0.5}}";
+    WriteBody(file, body);
+    fs::remove(file + ".bak");
+    PlayerPrefs::ResetForTests();
+    PlayerPrefs::SetFilePath(file);
+    std::string log;
+    const int listener = Log::AddListener([&](const std::string& text, const std::string&, LogType) { log += text + "\n"; });
+    PlayerPrefs::Load();
+    Log::RemoveListener(listener);
+    EXPECT_EQ(PlayerPrefs::GetInt("level", 0), 12);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("half", 0), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("keep"), "k");
+    EXPECT_EQ(PlayerPrefs::Count(), 3u);
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find("empty preferences"), std::string::npos) << log;
+    // What is left saves and reads back whole.
+    ASSERT_TRUE(PlayerPrefs::Save(true));
+    const size_t count = PlayerPrefs::Count();
+    PlayerPrefs::ResetForTests();
+    PlayerPrefs::SetFilePath(file);
+    PlayerPrefs::Load();
+    EXPECT_EQ(PlayerPrefs::Count(), count);
+  }
+  // A body whose outline is broken has nothing to trust: without a backup the store starts empty.
+  const std::string body = "{\"i\":{\"level\":12},\"s\":{\"keep\":\"k\"";
+  WriteBody(file, body);
+  fs::remove(file + ".bak");
+  PlayerPrefs::ResetForTests();
+  PlayerPrefs::SetFilePath(file);
+  PlayerPrefs::Load();
+  EXPECT_EQ(PlayerPrefs::Count(), 0u);
 }
 
 TEST_F(PrefsFixture, ANonFiniteFloatIsRefusedSoTheFileStaysReadable) {

@@ -1,4 +1,4 @@
-// Text layout against measurements taken from the font itself: wrapping (words and CJK), alignment,
+// Text layout against measurements taken from the font itself: wrapping by script, alignment,
 // truncation, best fit, rich tags and the per-character records.
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ class TextLayoutTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(TextLayoutTest, WrapsAtSpacesAndBetweenCjkCharacters) {
+TEST_F(TextLayoutTest, WrapsEachScriptByItsOwnRule) {
   struct Case {
     const char* name;
     std::string text;
@@ -62,12 +62,28 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndBetweenCjkCharacters) {
     std::vector<std::u32string> lines;
   };
   const Case cases[] = {
+      // English and Korean: word by word.
       {"latin words", "aaa bbb ccc", U"aaa bbb", {U"aaa bbb ", U"ccc"}},
-      {"long word is cut", "abcdefgh", U"abcd", {U"abcd", U"efgh"}},
+      {"korean keeps the word whole", "한국어 텍스트", U"한국어 텍", {U"한국어 ", U"텍스트"}},
+      {"korean button label", "게임을 멈춰요", U"게임을 멈춰", {U"게임을 ", U"멈춰요"}},
+      {"korean word with digits", "보상 12개", U"보상 12", {U"보상 ", U"12개"}},
+      {"korean word with latin", "회원 VIP전용", U"회원 VIP전", {U"회원 ", U"VIP전용"}},
+      {"korean word with a mark", "좋아요! 다음", U"좋아요! 다", {U"좋아요! ", U"다음"}},
+      {"korean word inside tags", "<b>한국어</b> <color=#FF0000>텍스트</color>", U"한국어 텍", {U"한국어 ", U"텍스트"}},
+      // Chinese and Japanese: between characters, not before closing or after opening marks.
       {"chinese breaks anywhere", "中文中文中文", U"中文中", {U"中文中", U"文中文"}},
       {"closing mark never starts a line", "中文中。文", U"中文中", {U"中文", U"中。文"}},
-      {"korean breaks between syllables too", "한국어 텍스트", U"한국어 텍", {U"한국어 텍", U"스트"}},
-      {"space before a break point hangs", "한국어 텍스트", U"한국어", {U"한국어 ", U"텍스트"}},
+      {"full-width comma stays behind", "中文中，文", U"中文中", {U"中文", U"中，文"}},
+      {"opening mark never ends a line", "中文「中文」", U"中文「", {U"中文", U"「中", U"文」"}},
+      {"closing quote after the word", "点击「开始」。", U"点击「开始", {U"点击「开", U"始」。"}},
+      {"latin word inside chinese", "点击Play开始", U"点击Pla", {U"点击", U"Play开", U"始"}},
+      {"japanese kana", "ゲームを始める。", U"ゲームを始める", {U"ゲームを始め", U"る。"}},
+      {"long vowel mark stays behind", "ゲームをプレー", U"ゲームをプレ", {U"ゲームをプ", U"レー"}},
+      {"small kana stays behind", "アチャ", U"アチ", {U"ア", U"チャ"}},
+      // Words wider than the line are still cut, wherever they overflow.
+      {"long word is cut", "abcdefgh", U"abcd", {U"abcd", U"efgh"}},
+      {"long word after a short one", "ab abcdefgh", U"abcd", {U"ab ", U"abcd", U"efgh"}},
+      {"long korean word is cut", "멈춰요멈춰요", U"멈춰요멈", {U"멈춰요멈", U"춰요"}},
       {"explicit newline", "ab\ncd", U"abcdefgh", {U"ab\n", U"cd"}},
       {"mixed latin and cjk", "OK中文", U"OK中", {U"OK中", U"文"}},
   };
@@ -76,6 +92,38 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndBetweenCjkCharacters) {
     layout_.Build(c.text, s);
     EXPECT_EQ(Lines(layout_), c.lines) << c.name;
   }
+}
+
+TEST_F(TextLayoutTest, BestFitShrinksAWordRatherThanCuttingIt) {
+  // A two-line label at its largest size would cut the one word in two; it must shrink to one line.
+  struct Case {
+    const char* name;
+    std::string text;
+    std::u32string word;
+  };
+  const Case cases[] = {
+      {"korean", "멈춰요", U"멈춰요"},
+      {"english", "Continue", U"Continue"},
+  };
+  for (const Case& c : cases) {
+    TextSettings s = Settings(Adv(c.word) + 1, face_->lineHeight() * 4);
+    s.resizeTextForBestFit = true;
+    s.resizeTextMinSize = 8;
+    s.resizeTextMaxSize = 60;
+    layout_.Build(c.text, s);
+    EXPECT_EQ(layout_.lineCount(), 1) << c.name;
+    EXPECT_GE(layout_.fontSizeUsed(), kSize - 1) << c.name;
+    EXPECT_LE(layout_.fontSizeUsed(), kSize + 1) << c.name;
+    EXPECT_EQ(layout_.visibleCharacterCount(), int(c.word.size())) << c.name;
+  }
+  // With no size small enough the word is still cut at the smallest one, never hidden.
+  TextSettings s = Settings(Adv(U"멈") / 2, 1000);
+  s.resizeTextForBestFit = true;
+  s.resizeTextMinSize = kSize;
+  s.resizeTextMaxSize = 60;
+  layout_.Build("멈춰요", s);
+  EXPECT_EQ(layout_.fontSizeUsed(), kSize);
+  EXPECT_EQ(layout_.lineCount(), 3);
 }
 
 TEST_F(TextLayoutTest, OverflowKeepsOneLineAndPreferredSizesAreMeasured) {

@@ -132,7 +132,8 @@ TEST_F(DownloadTest, FailuresNeverReplaceTheExistingFile) {
   std::vector<Case> cases = {
       {Url("missing.bin"), -1, "", "HTTP 404"},
       {Url("err.bin"), -1, "", "HTTP 500"},
-      {Url("bad.bin"), 3, "", "length mismatch"},
+      {Url("bad.bin"), 3, "", "longer than the expected 3 bytes"},  // cut off as it passes the length
+      {Url("bad.bin"), 20, "", "length mismatch"},
       {Url("bad.bin"), -1, std::string(64, 'a'), "hash mismatch"},
   };
   for (auto& c : cases) {

@@ -3,15 +3,21 @@
 // through the pool with its bindings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "devserver/package_builder.h"
 #include "engine/core/paths.h"
+#include "engine/runtime/time.h"
 #include "framework/download/download_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/resource/resource_component.h"
+#include "framework/webrequest/wall_clock.h"
 #include "tests/framework/webrequest_test_support.h"
 
 using namespace fwtest;
@@ -53,6 +59,8 @@ struct ResourceTest : NetFixture {
     fs::remove_all(rw);
     res->set_readWritePath(rw);
     res->set_mode(fw::ResourceMode::Updatable);
+    // Retries wait wall-clock seconds; tests of other things keep them short.
+    res->set_updateRetryDelays(0.01f, 0.08f);
     fw::ResourceUpdateCallbacks cb;
     auto note = [this](char k) {
       return [this, k](const fw::ResourceUpdateInfo& i) {
@@ -68,7 +76,8 @@ struct ResourceTest : NetFixture {
 
   std::string VersionDir(int v) const { return "1_0_0_" + std::to_string(v) + "/Android"; }
 
-  dev::PackageResult Publish(int version, const Files& files) {
+  /// `bombs`: that many files (the first by path) inflate to `bombLength` (PackageOptions).
+  dev::PackageResult Publish(int version, const Files& files, int bombs = 0, int64_t bombLength = 0) {
     std::string content = TestDir("content-v" + std::to_string(version));
     for (auto& [p, b] : files) WriteText(content + "/" + p, b);
     WriteText(content + "/resourcegroups.json",
@@ -77,6 +86,8 @@ struct ResourceTest : NetFixture {
     o.contentDir = content;
     o.outDir = serverRoot + "/" + VersionDir(version);
     o.internalResourceVersion = version;
+    o.inflateBombs = bombs;
+    o.bombLength = bombLength;
     dev::PackageResult r = dev::BuildPackage(o);
     EXPECT_TRUE(r.ok) << r.error;
     return r;
@@ -161,7 +172,8 @@ TEST_F(ResourceTest, VersionListIsFetchedCheckedAndKept) {
   const auto& s = v6.stamp;
   std::vector<Case> cases = {
       {"length", s.length + 1, s.hashCode, s.zipLength, s.zipHashCode, "length mismatch"},
-      {"zip length", s.length, s.hashCode, s.zipLength - 1, s.zipHashCode, "zip length mismatch"},
+      {"zip length", s.length, s.hashCode, s.zipLength - 1, s.zipHashCode, "longer than the expected"},
+      {"zip length too long", s.length, s.hashCode, s.zipLength + 1, s.zipHashCode, "length mismatch"},
       {"zip hash", s.length, s.hashCode, s.zipLength, s.zipHashCode ^ 1, "zip hash mismatch"},
       {"hash (names another file)", s.length, s.hashCode ^ 1, s.zipLength, s.zipHashCode, "HTTP 404"},
   };
@@ -397,6 +409,109 @@ TEST_F(ResourceTest, ResumedPackageDownloadIsStillChecked) {
   EXPECT_EQ(reqs[0].range, "bytes=" + std::to_string(gz.size() / 2) + "-");
 }
 
+// Bytes this process has handed to write() so far, its files and logs included.
+int64_t BytesWritten() {
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (in >> key >> value)
+    if (key == "wchar:") return value;
+  return -1;
+}
+
+// A package whose gzip form matches its listed zip length and hash but inflates far past the
+// file's listed length: inflating stops as the output passes that length, so a small download never
+// turns into a large write, and each try of it fails; the other files of the group arrive.
+TEST_F(ResourceTest, APackageThatInflatesPastItsLengthStopsThereAndFails) {
+  const dev::PackageResult v3 = Publish(3, kV1, 1, int64_t(64) << 20);  // the first file by path
+  const fw::ResourceFileInfo& bomb = v3.list.files.front();
+  ASSERT_EQ(bomb.path, "GameMain/Base/config.txt");
+  EXPECT_LT(bomb.zipLength, 256 << 10) << "a small download";
+  ASSERT_TRUE(UseVersion(3, v3));
+  CheckResources();
+  std::vector<std::string> errors;
+  fw::ResourceUpdateCallbacks cb;
+  cb.failure = [&](const fw::ResourceUpdateInfo& i) { errors.push_back(i.name + ": " + i.errorMessage); };
+  res->AddUpdateListener(cb);
+  const int64_t before = BytesWritten();
+  ASSERT_GE(before, 0);
+  EXPECT_FALSE(UpdateGroup("Base"));
+  EXPECT_LT(BytesWritten() - before, int64_t(8) << 20) << "four tries, each stopped at the length";
+  ASSERT_EQ(errors.size(), 4u);
+  for (auto& e : errors)
+    EXPECT_EQ(e, "GameMain/Base/config.txt: cannot decompress: inflates past its length of 14 bytes");
+  EXPECT_EQ(ReadText(rw + "/GameMain/Base/table.txt"), kV1.at("GameMain/Base/table.txt"));
+  EXPECT_FALSE(fs::exists(rw + "/GameMain/Base/config.txt"));
+  EXPECT_FALSE(fs::exists(rw + "/GameMain/Base/config.txt.unzip"));
+}
+
+// A server that fails every package: each file's next try waits its pause, doubling (drawn up to half
+// as long again), at most three files update at once, pauses included, the places open one at a
+// time, and every file still gets its four tries. Once the server answers, the same update runs at
+// full speed. The pauses are wall-clock seconds; here a fifth of the game's (0.1, 0.2, 0.4 s).
+TEST_F(ResourceTest, TriesAgainstAFailingServerArePacedAndAtMostThreeFilesRunAtOnce) {
+  res->set_updateRetryDelays(0.5f, 8.0f);
+  // Later tries (with more retries allowed) wait up to 8 s, never longer.
+  for (int failures : {1, 4, 5, 9}) {
+    const double pause = res->RetryDelay(failures);
+    EXPECT_GE(pause, std::min(8.0, 0.5 * double(1 << (failures - 1)))) << failures;
+    EXPECT_LT(pause, 1.5 * std::min(8.0, 0.5 * double(1 << (failures - 1)))) << failures;
+  }
+  const double first = 0.1;
+  res->set_updateRetryDelays(float(first), 1.6f);
+  Files files;
+  for (int i = 0; i < 7; ++i) files["GameMain/Base/f" + std::to_string(i) + ".txt"] = Noise(300 + i, 40 + i);
+  auto v1 = Publish(1, files);
+  ASSERT_TRUE(UseVersion(1, v1));
+  EXPECT_EQ(CheckResources().count, 7);
+  for (auto& f : v1.list.files) server->SetFault("/" + VersionDir(1) + "/" + f.RemoteName(), {500, 0, "", -1});
+  std::map<std::string, std::vector<double>> starts;  // wall-clock seconds of each try's start
+  fw::ResourceUpdateCallbacks cb;
+  cb.start = [&](const fw::ResourceUpdateInfo& i) { starts[i.name].push_back(fw::net::WallSeconds()); };
+  res->AddUpdateListener(cb);
+  int calls = 0, mostRunning = 0, mostDownloads = 0;
+  bool ok = true;
+  server->ClearRequests();
+  res->UpdateResources("Base", [&](const std::string&, bool r) {
+    ++calls;
+    ok = r;
+  });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (calls == 0 && std::chrono::steady_clock::now() < end) {
+    mostRunning = std::max(mostRunning, res->runningUpdateCount());
+    mostDownloads = std::max(mostDownloads, downloads->pendingCount());
+    engine->Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(calls, 1);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(mostRunning, 3);
+  EXPECT_LE(mostDownloads, 3);
+  ASSERT_EQ(starts.size(), 7u);
+  for (auto& [name, at] : starts) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(at.size(), 4u);
+    for (size_t i = 1; i < at.size(); ++i) {
+      const double pause = first * double(1 << (i - 1));
+      EXPECT_GE(at[i] - at[i - 1], pause) << "try " << i;
+      // The jitter adds at most half; a loaded machine's round trips add a little.
+      EXPECT_LE(at[i] - at[i - 1], pause * 1.5 + 0.3) << "try " << i;
+    }
+  }
+  EXPECT_EQ(int(server->Requests().size()), 7 * 4);
+  // From idle the places opened one at a time, a first pause apart.
+  std::vector<double> firsts;
+  for (auto& [name, at] : starts) firsts.push_back(at.front());
+  std::sort(firsts.begin(), firsts.end());
+  EXPECT_GE(firsts[1] - firsts[0], first);
+  EXPECT_GE(firsts[2] - firsts[0], 2 * first);
+
+  server->ClearFaults();
+  const int before = eng::Time::frameCount();
+  EXPECT_TRUE(UpdateGroup("Base"));
+  EXPECT_LT(eng::Time::frameCount() - before, 60) << "a healthy server is not slowed down";
+}
+
 // ---- assets -------------------------------------------------------------------------------------
 
 struct AssetTest : ResourceTest {
@@ -526,14 +641,19 @@ TEST_F(AssetTest, TargetBindingsHoldOneUseEach) {
 }
 
 TEST_F(ResourceTest, SettingsComeFromPrefabFields) {
-  eng::Json j = {{"mode", "Package"}, {"updatePrefixUri", "http://127.0.0.1:1/x"}, {"updateRetryCount", 5},
-                 {"assetAutoReleaseInterval", 12.5}};
+  eng::Json j = {{"mode", "Package"},         {"updatePrefixUri", "http://127.0.0.1:1/x"},
+                 {"updateRetryCount", 5},       {"assetAutoReleaseInterval", 12.5},
+                 {"maxConcurrentUpdates", 2},   {"updateRetryDelay", 0.25},
+                 {"updateLongestRetryDelay", 4.0}};
   eng::LoadContext ctx;
   eng::ReadFields(eng::TypeOf<fw::ResourceComponent>(), j, res, ctx);
   EXPECT_EQ(res->mode(), fw::ResourceMode::Package);
   EXPECT_EQ(res->updatePrefixUri(), "http://127.0.0.1:1/x");
   EXPECT_EQ(res->updateRetryCount(), 5);
   EXPECT_FLOAT_EQ(res->assetAutoReleaseInterval(), 12.5f);
+  EXPECT_EQ(res->maxConcurrentUpdates(), 2);
+  EXPECT_FLOAT_EQ(res->updateRetryDelay(), 0.25f);
+  EXPECT_FLOAT_EQ(res->updateLongestRetryDelay(), 4.0f);
   eng::ReadFields(eng::TypeOf<fw::DownloadComponent>(), {{"timeout", 7.0}, {"maxConcurrent", 2}}, downloads, ctx);
   EXPECT_FLOAT_EQ(downloads->timeout(), 7.0f);
   EXPECT_EQ(downloads->maxConcurrent(), 2);

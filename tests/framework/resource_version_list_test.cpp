@@ -142,6 +142,19 @@ TEST(ResourceFilesTest, GzipRoundTripAndDamagedStreams) {
   EXPECT_EQ(len, int64_t(data.size()));
   EXPECT_EQ(sha, fw::res::Sha256Hex(data));
   EXPECT_EQ(fwtest::ReadText(dir + "/out.bin"), data);
+
+  // With a length to keep to: exactly that many bytes inflate; one byte fewer allowed fails, in
+  // memory and on disk alike, and the file form leaves nothing behind.
+  const int64_t exact = int64_t(data.size());
+  ASSERT_TRUE(fw::res::Gunzip(gz, out, &error, exact)) << error;
+  ASSERT_TRUE(fw::res::GunzipFile(dir + "/in.gz", dir + "/out.bin", sha, len, &error, exact)) << error;
+  out = "keep";
+  EXPECT_FALSE(fw::res::Gunzip(gz, out, &error, exact - 1));
+  EXPECT_EQ(error, "inflates past its length of " + std::to_string(exact - 1) + " bytes");
+  EXPECT_EQ(out, "keep");
+  EXPECT_FALSE(fw::res::GunzipFile(dir + "/in.gz", dir + "/out.bin", sha, len, &error, exact - 1));
+  EXPECT_EQ(error, "inflates past its length of " + std::to_string(exact - 1) + " bytes");
+  EXPECT_FALSE(fs::exists(dir + "/out.bin"));
 }
 
 TEST(ResourceFilesTest, SafePathsAndEscaping) {

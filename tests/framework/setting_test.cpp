@@ -74,6 +74,14 @@ TEST_F(SettingFixture, AbsentOrDamagedValuesGiveDefaults) {
   EXPECT_EQ(settings->GetObject<Record>("WrongType_").Level, 0);
   settings->SetString("Partial_", "{\"Level\": 9}");
   EXPECT_EQ(settings->GetObject<Record>("Partial_").Level, 9) << "missing fields keep their defaults";
+  // A saved flag is 0 or 1, a count within its range: anything else is the default.
+  settings->SetInt("Setting.MusicMuted", -999999);
+  EXPECT_FALSE(settings->GetBool("Setting.MusicMuted", false));
+  EXPECT_TRUE(settings->GetBool("Setting.MusicMuted", true));
+  settings->SetInt("GameStartCount", -1);
+  EXPECT_EQ(settings->GetInt("GameStartCount", 0, 0, 1000), 0);
+  settings->SetInt("GameStartCount", 1000);
+  EXPECT_EQ(settings->GetInt("GameStartCount", 0, 0, 1000), 1000);
 }
 
 TEST_F(SettingFixture, RemoveAndCount) {

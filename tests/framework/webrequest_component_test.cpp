@@ -2,9 +2,11 @@
 // posts and their headers, one report per request, and cancellation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/runtime/time.h"
 #include "framework/event/framework_events.h"
 #include "framework/webrequest/http_worker.h"
@@ -139,6 +141,59 @@ TEST_F(WebRequestTest, SlowServerTimesOut) {
 }
 
 TEST_F(WebRequestTest, DefaultTimeOutIsThirtySeconds) { EXPECT_FLOAT_EQ(web->timeout(), 30.0f); }
+
+// A reply is held in memory: one past its limit fails as it passes the limit, whether the server
+// declares the length or streams it without one, and the rest of it is never read. One log line
+// names it. A request may ask for a longer limit of its own.
+TEST_F(WebRequestTest, AReplyPastItsLimitFailsAtOnceAndIsNotReadOn) {
+  EXPECT_EQ(web->maxReplyBytes(), int64_t(4) << 20);
+  web->set_maxReplyBytes(256 << 10);
+  const int64_t answer = int64_t(64) << 20;
+  std::vector<std::string> lines;
+  const int listener = eng::Log::AddListener(
+      [&](const std::string& text, const std::string&, eng::LogType) { lines.push_back(text); });
+  struct Case {
+    const char* what;
+    int64_t length;
+    bool chunked;
+    int64_t ownLimit;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"declared length past the limit", answer, false, 0, false},
+      {"streamed past the limit", answer, true, 0, false},
+      {"exactly the limit", 256 << 10, true, 0, true},
+      {"within the request's own limit", 1 << 20, false, 2 << 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dev::Fault f;
+    f.status = 200;
+    f.fillBytes = c.length;
+    f.fillChunked = c.chunked;
+    server->SetFault("/version.txt", f);
+    lines.clear();
+    const int64_t sentBefore = server->FillBytesSent();
+    fw::WebRequestInfo info;
+    info.uri = Url("version.txt");
+    info.maxReplyBytes = c.ownLimit;
+    const int serial = web->AddWebRequest(std::move(info));
+    ASSERT_TRUE(WaitFor(serial));
+    const Outcome* o = Find(serial);
+    EXPECT_EQ(o->ok, c.ok) << o->error;
+    if (c.ok) {
+      EXPECT_EQ(int64_t(o->bytes.size()), c.length);
+      continue;
+    }
+    EXPECT_EQ(o->error, "reply larger than 262144 bytes");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](auto& l) { return l.find("reply larger than") != std::string::npos; }),
+              1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // whatever the server still pushes
+    EXPECT_LT(server->FillBytesSent() - sentBefore, answer / 4) << "the client read on";
+  }
+  eng::Log::RemoveListener(listener);
+}
 
 TEST_F(WebRequestTest, FormPostIsPercentEncodedAndCarriesLibEncodingHeader) {
   std::string body, contentType, libEncoding;

@@ -224,6 +224,48 @@ TEST(LevelSet, CurveBringsInEachElementOnceOnAnEasyMapOfItsOwn) {
   }
 }
 
+/// What a plan asks of one map, to compare plans.
+std::string RecipeText(const lvl::gen::Planned& p) {
+  const lvl::gen::Recipe& r = p.recipe;
+  std::string s = r.name + " " + std::to_string(r.w) + "x" + std::to_string(r.h) + " b" + std::to_string(r.blocks) +
+                  " c" + std::to_string(r.colors) + " d" + std::to_string(r.difficulty) + " s" +
+                  std::to_string(r.shift) + " w" + std::to_string(r.scoreLo) + "-" + std::to_string(r.scoreHi) +
+                  " n" + std::to_string(p.newElement) + " mix";
+  for (Element e : r.mix) s += std::string(" ") + lvl::gen::ElementName(e);
+  s += " req";
+  for (Element e : r.required) s += std::string(" ") + lvl::gen::ElementName(e);
+  return s;
+}
+
+TEST(LevelSet, AMapIsPlannedTheSameWhateverPartOfTheSetIsMade) {
+  const std::vector<Element> fresh = {Element::Ice, Element::Chain, Element::Bomb, Element::Link, Element::IceDoor};
+  const lvl::gen::SetPlan whole = lvl::gen::Curve(9, lvl::gen::kSetLast, 1, fresh);
+  const lvl::gen::SetPlan first = lvl::gen::Curve(9, lvl::gen::kFirstStageLast, 1, fresh);
+  const lvl::gen::SetPlan later = lvl::gen::Curve(lvl::gen::kFirstStageLast + 1, lvl::gen::kSetLast, 1, fresh);
+  const lvl::gen::SetPlan shorter = lvl::gen::Curve(lvl::gen::kFirstStageLast + 1, 200, 1, fresh);
+  ASSERT_EQ(whole.maps.size(), size_t(lvl::gen::kSetLast - 8));
+  ASSERT_EQ(first.maps.size() + later.maps.size(), whole.maps.size());
+  // A longer set leaves the first stage as it was; the later maps come out the same when only they
+  // are made, and a set that stops earlier does not change them either.
+  for (size_t k = 0; k < whole.maps.size(); ++k) {
+    const lvl::gen::Planned& p = whole.maps[k];
+    const lvl::gen::Planned& same = k < first.maps.size() ? first.maps[k] : later.maps[k - first.maps.size()];
+    EXPECT_EQ(RecipeText(p), RecipeText(same));
+    if (p.id > lvl::gen::kFirstStageLast && p.id <= 200)
+      EXPECT_EQ(RecipeText(p), RecipeText(shorter.maps[size_t(p.id - lvl::gen::kFirstStageLast - 1)]));
+  }
+  EXPECT_EQ(whole.loopBegin, first.loopBegin);
+  EXPECT_EQ(whole.loopEnd, lvl::gen::kSetLast);
+  EXPECT_EQ(later.loopBegin, 0) << "made alone, the later maps keep the loop's start";
+  EXPECT_EQ(later.loopEnd, lvl::gen::kSetLast);
+  // Every later map has an element of its own to show and brings in nothing new.
+  for (const lvl::gen::Planned& p : later.maps) {
+    EXPECT_EQ(p.newElement, 0) << p.id;
+    ASSERT_EQ(p.recipe.required.size(), 1u) << p.id;
+    EXPECT_EQ(p.recipe.mix.front(), p.recipe.required.front()) << p.id;
+  }
+}
+
 /// The shipped maps as the tools read them.
 struct ShippedMap {
   lvl::MapLevel row;
@@ -252,10 +294,14 @@ std::vector<ShippedMap> ShippedMaps() {
 
 TEST(LevelSet, ShippedMapsAreWonAndTheirRowsMatchTheirLayouts) {
   const std::vector<ShippedMap> maps = ShippedMaps();
-  ASSERT_GE(maps.size(), 60u);
-  lvl::TableFile summary;
+  ASSERT_EQ(maps.size(), size_t(lvl::gen::kSetLast));
+  lvl::TableFile summary, common;
   ASSERT_TRUE(summary.Load(lvl::TablesDir(SORVANE_ASSETS_DIR) + "/GameLevelInfo.txt"));
-  std::vector<int> generatedBands;
+  ASSERT_TRUE(common.Load(lvl::TablesDir(SORVANE_ASSETS_DIR) + "/CommonInfo.txt"));
+  // Maps 1 to the last with none missing, and the loop ends on the last.
+  for (size_t k = 0; k < maps.size(); ++k) EXPECT_EQ(maps[k].row.id, int(k) + 1);
+  EXPECT_EQ(common.CommonValue("Loop1_End"), std::to_string(lvl::gen::kSetLast));
+  std::vector<int> scores;  // of the generated maps, in order
   std::map<int, int> introducedAt;  // element type -> map
   for (const ShippedMap& m : maps) {
     SCOPED_TRACE("map " + std::to_string(m.row.id));
@@ -270,9 +316,16 @@ TEST(LevelSet, ShippedMapsAreWonAndTheirRowsMatchTheirLayouts) {
     // What levelgen writes of a map, counted again from its layout.
     EXPECT_EQ(summary.Row(m.row.id), lvl::gen::SummaryRow(m.row.id, m.layout, m.level));
     EXPECT_EQ(m.row.entityId, 10000 + m.row.id);
-    EXPECT_EQ(m.row.difficulty, lvl::gen::Band(lvl::gen::Difficulty(rules, s)));
+    const int score = lvl::gen::Difficulty(rules, s);
+    EXPECT_EQ(m.row.difficulty, lvl::gen::Band(score, lvl::gen::BandShift(m.row.id)));
     EXPECT_GE(float(m.row.levelTime), float(s.frames()) * lvl::timing::kFrame + 2 * lvl::timing::kMargin);
-    generatedBands.push_back(m.row.difficulty);
+    scores.push_back(score);
+    // A generated map that brings in an element is easy and shows nothing else.
+    if (m.row.newElementType) {
+      EXPECT_EQ(m.row.difficulty, 1);
+      for (Element e : lvl::gen::AllElements())
+        EXPECT_EQ(Shows(m.level, e), int(e) == m.row.newElementType) << lvl::gen::ElementName(e);
+    }
   }
   // Nothing is shown before the map that brings it in (walls stand beside the gates of hand-made
   // map 4 before they get a map of their own).
@@ -283,17 +336,20 @@ TEST(LevelSet, ShippedMapsAreWonAndTheirRowsMatchTheirLayouts) {
       EXPECT_TRUE(at != introducedAt.end() && at->second <= m.row.id)
           << "map " << m.row.id << " shows " << lvl::gen::ElementName(e) << " before a map brings it in";
     }
-  // Difficulty rises: each third of the generated maps is on average at least as hard as the one before.
-  ASSERT_GE(generatedBands.size(), 9u);
-  const size_t third = generatedBands.size() / 3;
-  double mean[3] = {};
-  for (int k = 0; k < 3; ++k) {
-    for (size_t i = size_t(k) * third; i < size_t(k + 1) * third; ++i) mean[k] += generatedBands[i];
-    mean[k] /= double(third);
+  // Difficulty rises: each sixth of the generated maps is on average harder than the one before.
+  ASSERT_GE(scores.size(), 60u);
+  const size_t sixth = scores.size() / 6;
+  double mean[6] = {};
+  for (size_t k = 0; k < 6; ++k) {
+    for (size_t i = k * sixth; i < (k + 1) * sixth; ++i) mean[k] += scores[i];
+    mean[k] /= double(sixth);
+    if (k > 0) EXPECT_LT(mean[k - 1], mean[k]) << "sixth " << k + 1 << " of the generated maps";
   }
-  EXPECT_LE(mean[0], mean[1]);
-  EXPECT_LE(mean[1], mean[2]);
-  EXPECT_LT(mean[0], mean[2]);
+  // And it rests: the map after each hard one of the later stage is easier than it.
+  for (size_t k = 0; k + 1 < maps.size(); ++k)
+    if (maps[k].row.id > lvl::gen::kFirstStageLast && maps[k].row.difficulty == 3)
+      EXPECT_LT(scores[k + 1 - lvl::gen::kHandMadeLast], scores[k - lvl::gen::kHandMadeLast])
+          << "map " << maps[k + 1].row.id << " after the hard map " << maps[k].row.id;
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class UiFixture : public ::testing::Test {
     eng::EngineOptions o;
     o.video = eng::VideoMode::Offscreen;
     o.deterministic = true;
+    o.renderEvery = 0;  // frames are drawn when a test reads them back
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
     eng::Input::Reset();

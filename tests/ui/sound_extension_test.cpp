@@ -56,10 +56,10 @@ struct SoundTest : UIFixture {
     table = VYQGameEntryBase::DataTable()->CreateDataTable<TestSoundInfo>();
     ASSERT_NE(table, nullptr);
     Rows("\t1\tHome music\tbgm_home\t0.6\t1\t0\tTrue\n"
-         "\t3\tButton click\tui_click\t1\t2\t0\tFalse\n"
-         "\t4\tLooping click\tui_click\t0.5\t2\t0\tTrue\n"
+         "\t3\tButton click\tui_button\t1\t2\t0\tFalse\n"
+         "\t4\tLooping click\tui_button\t0.5\t2\t0\tTrue\n"
          "\t5\tSecond music\tbgm_home\t1\t1\t0\tTrue\n"
-         "\t6\tUnknown kind\tui_click\t1\t7\t0\tFalse\n");
+         "\t6\tUnknown kind\tui_button\t1\t7\t0\tFalse\n");
   }
   bool Rows(const std::string& text) {
     return VYQGameEntryBase::DataTable()->ParseData(*table, "SoundInfo.txt", text);
@@ -123,7 +123,7 @@ TEST_F(SoundTest, SoundEffectsFollowTheirRowAndTheirGroupsMute) {
   std::optional<int> click = SoundExtension::PlaySoundById(sound, 3);
   std::optional<int> loop = SoundExtension::PlaySoundById(sound, 4);
   ASSERT_TRUE(click && loop);
-  Frames(60);  // the click is 0.12 s long
+  Frames(60);  // the click is under half a second long
   EXPECT_FALSE(Playing(click));
   EXPECT_TRUE(Playing(loop));
   EXPECT_EQ(SoundExtension::CurrentMusicId(), 0);  // effects are not tracked
@@ -155,17 +155,17 @@ TEST_F(SoundTest, MissingRowsAndGroupsAreLogged) {
 
 TEST_F(SoundTest, RowsAreReadOnceAndARepeatedIdKeepsTheFirst) {
   ASSERT_NE(SoundExtension::GetSoundInfo(3), nullptr);
-  EXPECT_TRUE(Rows("\t7\tLate row\tui_click\t1\t2\t0\tFalse\n"));
+  EXPECT_TRUE(Rows("\t7\tLate row\tui_button\t1\t2\t0\tFalse\n"));
   EXPECT_EQ(SoundExtension::GetSoundInfo(7), nullptr);  // the cache was built before it came
 
   SoundExtension::Reset();
   LogCapture log;
-  EXPECT_FALSE(Rows("\t8\tFirst\tbgm_home\t1\t2\t0\tFalse\n\t8\tSecond\tui_click\t1\t2\t0\tFalse\n"));
+  EXPECT_FALSE(Rows("\t8\tFirst\tbgm_home\t1\t2\t0\tFalse\n\t8\tSecond\tui_button\t1\t2\t0\tFalse\n"));
   EXPECT_TRUE(log.Contains("already exists"));
   const SoundExtension::SoundRow* row = SoundExtension::GetSoundInfo(8);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->AssetName, "bgm_home");
-  EXPECT_EQ(SoundExtension::GetSoundInfo(7)->AssetName, "ui_click");
+  EXPECT_EQ(SoundExtension::GetSoundInfo(7)->AssetName, "ui_button");
 }
 
 }  // namespace

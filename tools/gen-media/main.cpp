@@ -25,6 +25,7 @@
 #include "startup/media/media_address.h"
 #include "tools/gen-media/art.h"
 #include "tools/gen-media/encode.h"
+#include "tools/gen-media/sound/sound_main.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -155,6 +156,7 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (genmedia::sound::WantsSounds(argc, argv)) return genmedia::sound::SoundsMain(argc, argv);
   av_log_set_level(AV_LOG_ERROR);
   std::string table, out, localOut;
   std::set<int> ids;

@@ -109,9 +109,9 @@ int Difficulty(const Rules& rules, const Solution& s) {
   return 3 * s.restMoves() + blocked + int(s.moves.size()) / 4;
 }
 
-int Band(int score) { return score <= 3 ? 1 : score <= 7 ? 2 : 3; }
+int Band(int score, int shift) { return score <= shift + 3 ? 1 : score <= shift + 7 ? 2 : 3; }
 
-bool InBand(int score, int difficulty) { return Band(score) == difficulty; }
+bool InBand(int score, int difficulty, int shift) { return Band(score, shift) == difficulty; }
 
 std::optional<Level> Lay(const Recipe& recipe, std::mt19937& rng) {
   Level L;
@@ -391,8 +391,12 @@ std::optional<Made> Make(const Recipe& recipe, uint32_t seed, int attempts) {
   std::optional<Made> best;
   int bestDistance = 1 << 20;
   auto distance = [&](int score) {
-    const int lo = recipe.difficulty == 1 ? 0 : recipe.difficulty == 2 ? 4 : 8;
-    const int hi = recipe.difficulty == 1 ? 3 : recipe.difficulty == 2 ? 7 : 1 << 10;
+    const int lo = recipe.scoreLo >= 0 ? recipe.scoreLo
+                                       : recipe.shift + (recipe.difficulty == 1 ? 0 : recipe.difficulty == 2 ? 4 : 8);
+    const int hi = recipe.scoreHi >= 0       ? recipe.scoreHi
+                   : recipe.difficulty == 1 ? recipe.shift + 3
+                   : recipe.difficulty == 2 ? recipe.shift + 7
+                                            : 1 << 10;
     return score < lo ? lo - score : score > hi ? score - hi : 0;
   };
   for (int a = 0; a < attempts; ++a) {
@@ -433,7 +437,7 @@ std::optional<Made> Make(const Recipe& recipe, uint32_t seed, int attempts) {
       const int kept = Difficulty(timedRules, check);
       if (distance(kept) >= bestDistance) continue;
       bestDistance = distance(kept);
-      best = Made{std::move(timed), std::move(check), kept, levelTime, a + 1};
+      best = Made{std::move(timed), std::move(check), kept, Band(kept, recipe.shift), levelTime, a + 1};
     }
     if (bestDistance == 0) break;
   }

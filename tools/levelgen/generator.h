@@ -44,12 +44,17 @@ struct Recipe {
   int difficulty = 1;
   /// Elements that must appear (an introduction level shows its new element for sure).
   std::vector<Element> required;
+  /// How far up the score windows of the three difficulties sit (later maps ask more of each).
+  int shift = 0;
+  /// The scores the level is made for, when not the window of its difficulty (-1 each).
+  int scoreLo = -1, scoreHi = -1;
 };
 
 struct Made {
   Level level;
   Solution solution;
   int score = 0;       // how hard the solution is (see Difficulty)
+  int band = 1;        // its difficulty (1 to 3) on the recipe's windows
   int levelTime = 0;   // seconds for the level clock
   int attempts = 0;
 };
@@ -57,9 +62,10 @@ struct Made {
 /// How hard a solved level is: drags that only make room count most, then blocks that cannot
 /// leave at the start, then the length of the solution.
 int Difficulty(const Rules& rules, const Solution& s);
-/// The difficulty (1 to 3) of a score, and whether a score is of a difficulty.
-int Band(int score);
-bool InBand(int score, int difficulty);
+/// The difficulty (1 to 3) of a score on windows moved up by `shift`: 1 up to shift + 3, 2 up to
+/// shift + 7, 3 above.
+int Band(int score, int shift = 0);
+bool InBand(int score, int difficulty, int shift = 0);
 
 /// One random layout for the recipe (not yet solved); none when the board has no room for it.
 std::optional<Level> Lay(const Recipe& recipe, std::mt19937& rng);

@@ -105,7 +105,7 @@ bool Output::Add(int mapId, const Made& made, int newElementType, std::string* e
     return false;
   }
   const std::string id = std::to_string(mapId), entity = std::to_string(10000 + mapId);
-  maps_.Put({"", id, entity, "Base", std::to_string(Band(made.score)), std::to_string(made.levelTime),
+  maps_.Put({"", id, entity, "Base", std::to_string(made.band), std::to_string(made.levelTime),
              std::to_string(newElementType), "0", "0", "0"});
   added_.push_back(mapId);
   entities_.Put({"", entity, "level " + id, LayoutAsset(mapId)});
@@ -126,7 +126,7 @@ void Output::DropFrom(int mapId) {
 }
 
 void Output::SetLoop(int begin, int end) {
-  common_.SetCommonValue("Loop1_Begin", std::to_string(begin));
+  if (begin > 0) common_.SetCommonValue("Loop1_Begin", std::to_string(begin));
   common_.SetCommonValue("Loop1_End", std::to_string(end));
 }
 

@@ -26,7 +26,7 @@ class Output {
   bool Add(int mapId, const Made& made, int newElementType, std::string* error);
   /// Drops the maps from `mapId` on (their rows; their layouts in the folder unless made again).
   void DropFrom(int mapId);
-  /// The "Common" loop rows.
+  /// The "Common" loop rows (a begin of 0 keeps the one the tables have).
   void SetLoop(int begin, int end);
   /// Writes the tables.
   bool Save(std::string* error);

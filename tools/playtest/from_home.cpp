@@ -435,6 +435,7 @@ int RunFromHome(const FromHomeOptions& options) {
   eng::EngineOptions eo;
   eo.video = options.headless ? eng::VideoMode::Offscreen : eng::VideoMode::Window;
   eo.deterministic = true;
+  eo.renderEvery = eo.video == eng::VideoMode::Offscreen ? 0 : 1;
   eo.width = eng::Device::width();
   eo.height = eng::Device::height();
   eo.title = "Sorvane playtest - from home";

@@ -92,6 +92,7 @@ int RunLevel(const Options& opt, int mapId) {
   eng::EngineOptions eo;
   eo.video = opt.headless ? eng::VideoMode::Offscreen : eng::VideoMode::Window;
   eo.deterministic = true;
+  eo.renderEvery = eo.video == eng::VideoMode::Offscreen ? 0 : 1;
   eo.width = eng::Device::width();
   eo.height = eng::Device::height();
   eo.title = "Sorvane playtest - level " + std::to_string(mapId);

@@ -10,7 +10,9 @@
 // just after the game starts writing "prefs.dat.tmp" (seen with inotify), where a torn write would
 // show. After each kill the store on disk must parse (its header, length and checksum, then the
 // JSON), or else its backup must, and no record seen before may be missing, hold broken JSON or,
-// for the win count, go back. The log of each start is searched for the loader's damage lines.
+// for the win count and the passed levels, go back. The first run, played to its end on a new
+// profile, must leave its level passed. The log of each start is searched for the loader's damage
+// lines.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +23,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -105,11 +108,54 @@ std::optional<Store> ParseStore(const std::string& data, std::string& why) {
   return st;
 }
 
+/// Writes a store the way the game does, with whole numbers only.
+bool WriteStore(const std::string& path, const std::map<std::string, int>& ints) {
+  nlohmann::json j{{"s", nlohmann::json::object()}, {"i", ints}, {"f", nlohmann::json::object()}};
+  const std::string body = j.dump();
+  char head[64];
+  std::snprintf(head, sizeof head, "SVPREFS 1 %08lx %zu\n",
+                crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())), body.size());
+  std::ofstream out(path, std::ios::binary);
+  out << head << body;
+  return bool(out.flush());
+}
+
 /// A record holds JSON when its text starts like an object or a list.
 bool LooksLikeJson(const nlohmann::json& v) {
   if (!v.is_string()) return false;
   const std::string& s = v.get_ref<const std::string&>();
   return !s.empty() && (s.front() == '{' || s.front() == '[');
+}
+
+/// A passed level as the level service keeps it (its stars may change on a replay).
+struct PassedLevel {
+  int level = 0, picture = 0;
+  std::string name;
+  bool operator==(const PassedLevel&) const = default;
+};
+
+/// The passed levels of a store, in the order they were passed.
+std::vector<PassedLevel> PassedLevels(const Store& st) {
+  std::vector<PassedLevel> out;
+  auto it = st.values.find("VYQLevelPassData_");
+  if (it == st.values.end() || !it->second.is_string()) return out;
+  const nlohmann::json j = nlohmann::json::parse(it->second.get<std::string>(), nullptr, false);
+  if (!j.is_object() || !j.contains("List") || !j["List"].is_array()) return out;
+  for (const auto& e : j["List"]) {
+    PassedLevel p;
+    if (e.contains("Level") && e["Level"].is_number_integer()) p.level = e["Level"].get<int>();
+    if (e.contains("InfoId") && e["InfoId"].is_number_integer()) p.picture = e["InfoId"].get<int>();
+    if (e.contains("ImageName") && e["ImageName"].is_string()) p.name = e["ImageName"].get<std::string>();
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::string Describe(const std::vector<PassedLevel>& passed) {
+  std::string s = "[";
+  for (const PassedLevel& p : passed)
+    s += (s.size() > 1 ? ", " : "") + std::to_string(p.level) + " (" + p.name + ")";
+  return s + "]";
 }
 
 struct Child {
@@ -173,6 +219,7 @@ class Soak {
   std::string root_, dataDir_, storePath_;
   std::map<int, std::string> scripts_;
   std::map<std::string, nlohmann::json> seen_;  // the last good store's records
+  std::vector<PassedLevel> passed_;             // and its passed levels
   bool everSaved_ = false;
   int backupRestores_ = 0;
 };
@@ -189,16 +236,23 @@ bool Soak::MakeScripts() {
       std::fprintf(stderr, "save-soak: playtest did not win level %d (see %s)\n", level, log.c_str());
       return false;
     }
-    std::string script = ReadAll(shots + "/level_" + std::to_string(level) + ".input");
-    // The script ends with the last drag; let the win settle and its saves happen, then quit.
+    // playtest plays as a returning player; the soak's profile is new, so each of its first starts
+    // opens a prop's first-use popup over the board. A tap on its button closes it, then the drags
+    // follow; where no popup opened the tap falls on the board and moves nothing.
+    const int shift = 100;
+    std::string script = "45 down 540 1328\n47 up 540 1328\n";
     int last = 0;
-    std::istringstream in(script);
+    std::istringstream in(ReadAll(shots + "/level_" + std::to_string(level) + ".input"));
     std::string line;
     while (std::getline(in, line)) {
-      int f = 0;
-      if (std::sscanf(line.c_str(), "%d", &f) == 1) last = std::max(last, f);
+      int f = 0, used = 0;
+      if (std::sscanf(line.c_str(), "%d%n", &f, &used) != 1) continue;
+      last = std::max(last, f + shift);
+      script += std::to_string(f + shift) + line.substr(size_t(used)) + "\n";
     }
-    script += std::to_string(last + 150) + " quit\n";
+    // The script ends with the last drag; let the win's effect end and its result be kept (about
+    // five seconds), then quit.
+    script += std::to_string(last + 600) + " quit\n";
     std::error_code ec;
     fs::remove_all(shots, ec);
     const std::string path = root_ + "/level_" + std::to_string(level) + ".input";
@@ -253,6 +307,14 @@ bool Soak::CheckStore(int run, std::string& why) {
     why = "the win count went back from " + was->second.dump() + " to " + now->second.dump();
     return false;
   }
+  // Passed levels are only ever added: every one seen before stays, in its place.
+  const std::vector<PassedLevel> passed = PassedLevels(*st);
+  for (size_t i = 0; i < passed_.size(); ++i)
+    if (i >= passed.size() || !(passed[i] == passed_[i])) {
+      why = "the passed levels went back from " + Describe(passed_) + " to " + Describe(passed);
+      return false;
+    }
+  passed_ = passed;
   seen_ = st->values;
   return true;
 }
@@ -285,6 +347,12 @@ int Soak::Run() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   dataDir_ = root_ + "/data/sorvane";
   storePath_ = dataDir_ + "/prefs.dat";
+  // The drags were found for a player who has seen the props' first-use popups (as playtest
+  // plays): on a new profile the first popup would hold the first touch and the level stay unwon.
+  if (!WriteStore(storePath_, {{"VYQPropUseGuide_110", 1}, {"VYQPropUseGuide_111", 1}, {"VYQPropUseGuide_112", 1}})) {
+    std::fprintf(stderr, "save-soak: cannot write %s\n", storePath_.c_str());
+    return 2;
+  }
 
   int inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (inotify < 0 || inotify_add_watch(inotify, dataDir_.c_str(), IN_CREATE | IN_MODIFY) < 0) {
@@ -338,6 +406,13 @@ int Soak::Run() {
     }
     if (!CheckStore(0, why)) {
       std::fprintf(stderr, "save-soak: after the first run: %s\n", why.c_str());
+      return 1;
+    }
+    // The first run wins its level on a new profile: that win is the player's progress.
+    const int first = opt_.levels.front();
+    if (std::none_of(passed_.begin(), passed_.end(), [first](const PassedLevel& p) { return p.level == first; })) {
+      std::fprintf(stderr, "save-soak: the first run won level %d but the passed levels are %s\n", first,
+                   Describe(passed_).c_str());
       return 1;
     }
   }
@@ -420,8 +495,9 @@ int Soak::Run() {
 
   std::printf(
       "save-soak: %d kills (%d while writing the store), %d runs ended first, %d failures, %d backup restores, "
-      "%zu records kept; a run takes %.2f s and writes the store %d times\n",
-      killed, killedDuringSave, endedBeforeKill, failures, backupRestores_, seen_.size(), firstRunSeconds, writesPerRun);
+      "%zu records kept, %zu levels passed; a run takes %.2f s and writes the store %d times\n",
+      killed, killedDuringSave, endedBeforeKill, failures, backupRestores_, seen_.size(), passed_.size(), firstRunSeconds,
+      writesPerRun);
   if (opt_.keep.empty()) {
     std::error_code ec;
     fs::remove_all(root_, ec);

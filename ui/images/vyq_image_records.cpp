@@ -1,5 +1,6 @@
 #include "ui/images/vyq_image_records.h"
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/core/log.h"
 #include "framework/datatable/data_table_component.h"
+#include "framework/setting/saved_number.h"
 #include "framework/utility/text.h"
 
 namespace {
@@ -111,28 +113,31 @@ void WriteImage(J& j, const VYQImageData& d) {
   j["AdNum"] = d.AdNum;
 }
 // A member of the wrong kind keeps the field's default, so one bad value never loses the record.
-template <class J, class T>
-void Take(const J& j, const char* key, T& out) {
+template <class J>
+void Take(const J& j, const char* key, std::string& out) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return;
-  try {
-    out = it->template get<T>();
-  } catch (const std::exception&) {
+  if (it->is_string()) out = it->template get<std::string>();
+  else eng::Log::Warning(std::string("picture record: member ") + key + " has the wrong kind");
+}
+// Numbers also keep the default when out of range (noted by the checked read).
+template <class J, class T>
+void Take(const J& j, const char* key, T& out, T min, T max = std::numeric_limits<T>::max()) {
+  if (fw::TakeWhole(j, key, out, min, max) == fw::SavedNumber::WrongKind)
     eng::Log::Warning(std::string("picture record: member ") + key + " has the wrong kind");
-  }
 }
 template <class J>
 void ReadImage(const J& j, VYQImageData& d) {
   if (!j.is_object()) return;
   Take(j, "Id", d.Id);
-  Take(j, "Type", d.Type);
-  Take(j, "InfoId", d.InfoId);
+  Take(j, "Type", d.Type, 0);
+  Take(j, "InfoId", d.InfoId, 0);
   Take(j, "ImageName", d.ImageName);
-  Take(j, "GetTime", d.GetTime);
-  Take(j, "PassTime", d.PassTime);
-  Take(j, "LikedTime", d.LikedTime);
-  Take(j, "IsDown", d.IsDown);
-  Take(j, "AdNum", d.AdNum);
+  Take(j, "GetTime", d.GetTime, int64_t{0});
+  Take(j, "PassTime", d.PassTime, int64_t{0});
+  Take(j, "LikedTime", d.LikedTime, int64_t{0});
+  Take(j, "IsDown", d.IsDown, 0, 1);
+  Take(j, "AdNum", d.AdNum, 0);
 }
 template <class J>
 void WriteLevel(J& j, const VYQLevelData& d) {
@@ -146,11 +151,11 @@ void WriteLevel(J& j, const VYQLevelData& d) {
 template <class J>
 void ReadLevel(const J& j, VYQLevelData& d) {
   if (!j.is_object()) return;
-  Take(j, "Level", d.Level);
-  Take(j, "InfoId", d.InfoId);
+  Take(j, "Level", d.Level, 0, VYQLevelData::kMaxLevel);
+  Take(j, "InfoId", d.InfoId, 0);
   Take(j, "ImageName", d.ImageName);
-  Take(j, "StarNum", d.StarNum);
-  Take(j, "IsPass", d.IsPass);
+  Take(j, "StarNum", d.StarNum, 0, VYQLevelData::kMaxStars);
+  Take(j, "IsPass", d.IsPass, 0, 1);
 }
 }  // namespace
 

@@ -88,6 +88,11 @@ void from_json(const nlohmann::json& j, VYQImageData& d);
 /// One level as the home and level services hold it.
 class VYQLevelData {
  public:
+  /// Highest level number a saved record may hold: far beyond any player, and it keeps the
+  /// next level's number clear of overflow.
+  static constexpr int kMaxLevel = 1000000;
+  static constexpr int kMaxStars = 3;
+
   int Level = 0;
   /// Row id of the level's picture.
   int InfoId = 0;

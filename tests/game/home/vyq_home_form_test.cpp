@@ -142,4 +142,33 @@ TEST_F(ReturningStart, OpensTheHomeFormWithTheSavedLevelAndPlayStartsIt) {
   EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQHomeForm::FormId)) << "starting a level closes home";
 }
 
+// A saved level number that is no level (past the int range, too large for any int, below the
+// first level) takes the level's default: the home form offers level 1, and one line names the
+// record.
+struct ReturningStartOnLevel : ReturningStart, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReturningStartOnLevel, ASavedLevelOutOfRangeOffersTheFirstLevel) {
+  nlohmann::ordered_json json;
+  to_json(json, VYQLevelPlayData{});
+  std::string text = json.dump();
+  const std::string current = "\"CurLevel\":1,";
+  ASSERT_NE(text.find(current), std::string::npos);
+  text.replace(text.find(current), current.size(), std::string("\"CurLevel\":") + GetParam() + ",");
+  eng::PlayerPrefs::SetString(VYQLevelService::PlayDataKey, text);
+  eng::PlayerPrefs::SetString("Setting.Language", "English");
+
+  playtest::LogCapture log;
+  setenv("SORVANE_COMMON_URL", "", 1);
+  const StartScene scene = BuildStartScene({"http://127.0.0.1:9/", false});
+  ASSERT_NE(scene.loadingLayer, nullptr);
+  ASSERT_TRUE(FramesUntil([] { return VYQHomeForm::Current() != nullptr; }, 3000)) << "the home form did not open";
+  EXPECT_EQ(VYQHomeForm::Current()->LevelText(), "Level 1");
+  EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevel, 1);
+  int lines = 0;
+  for (auto& e : log.entries) lines += e.text.find(VYQLevelService::PlayDataKey) != std::string::npos;
+  EXPECT_EQ(lines, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ReturningStartOnLevel, ::testing::Values("2147483648", "1e300", "-5"));
+
 }  // namespace

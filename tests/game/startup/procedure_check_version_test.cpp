@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -13,10 +14,12 @@
 #include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "devserver/dev_server.h"
+#include "devserver/hostile.h"
 #include "devserver/package_builder.h"
 #include "engine/core/paths.h"
 #include "engine/device/device.h"
 #include "engine/input/input.h"
+#include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
@@ -26,12 +29,14 @@
 #include "framework/procedure/procedure.h"
 #include "framework/resource/resource_component.h"
 #include "framework/setting/setting_component.h"
+#include "framework/webrequest/wall_clock.h"
 #include "startup/entry/game_entry.h"
 #include "startup/entry/start_scene.h"
 #include "startup/procedure/procedure_change.h"
 #include "startup/procedure/procedure_check_version.h"
 #include "startup/procedure/procedure_update_resource.h"
 #include "tests/game/support/tables_fixture.h"
+#include "tests/game/support/tap.h"
 #include "startup/entry/game_services.h"
 
 namespace gametest {
@@ -70,6 +75,7 @@ struct VersionChainTest : ::testing::Test {
   LogCapture log;
 
   std::string savedRoot;
+  bool realTime = false;  // frames take real time and the engine's clock is the wall clock
 
   void SetUp() override {
     savedRoot = eng::Paths::AssetsRoot();
@@ -77,7 +83,7 @@ struct VersionChainTest : ::testing::Test {
     ResetGameServicesForTests();
     eng::Device::ResetForTests();
     eng::EngineOptions o;
-    o.deterministic = true;
+    o.deterministic = !realTime;
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
     ProcedureSplash::HandOver = nullptr;
@@ -352,7 +358,9 @@ TEST_F(VersionChainTest, TheFourthFailedUpdateAsksAndEitherAnswerRestarts) {
   const fw::ResourceFileInfo& f = published.package.list.files.back();
   server->SetFault("/" + published.updateFolder + "/" + f.RemoteName(), {404, 0, "", -1});
   Start(base);
-  ASSERT_TRUE(Until([&] { return At("ProcedureUpdateResource") && Update()->confirmForm(); })) << Current();
+  Res()->set_updateRetryDelays(0.02f, 0.16f);
+  ASSERT_TRUE(Until([&] { return At("ProcedureUpdateResource") && Update()->confirmForm(); }, 400000))
+      << Current();
   EXPECT_EQ(CountOf(log, "Update resource group 'Base' complete with errors."), 4);
   EXPECT_EQ(Update()->retryCount(), 0);
   VYQPConfirmForm* dialog = Update()->confirmForm();
@@ -365,6 +373,89 @@ TEST_F(VersionChainTest, TheFourthFailedUpdateAsksAndEitherAnswerRestarts) {
   ASSERT_TRUE(Until([&] { return Done(); })) << Current();
   EXPECT_EQ(CountOf(log, "Update resource group 'Base' complete with errors."), 4);
   EXPECT_EQ(Update()->retryCount(), 0);
+}
+
+// Failed rounds start again after 1, 2 and 4 s of the wall clock, not at once; after the fourth the
+// dialog asks, and a tap on its retry button starts one round at once, whose tries are paced again.
+TEST_F(VersionChainTest, FailedRoundsStartAgainAfterGrowingPausesAndARetryTapStartsOneRound) {
+  Publish(14);
+  const fw::ResourceFileInfo& f = published.package.list.files.back();
+  const std::string remote = "/" + published.updateFolder + "/" + f.RemoteName();
+  server->SetFault(remote, {500, 0, "", -1});
+  std::vector<std::pair<char, double>> marks;  // 's' a round starts, 'e' it ends with errors; when
+  const int listener = eng::Log::AddListener([&](const std::string& text, const std::string&, eng::LogType) {
+    if (text.find("Start update resource group 'Base' ...") != std::string::npos)
+      marks.push_back({'s', fw::net::WallSeconds()});
+    if (text.find("Update resource group 'Base' complete with errors.") != std::string::npos)
+      marks.push_back({'e', fw::net::WallSeconds()});
+  });
+  Start(base);
+  Res()->set_updateRetryDelays(0.02f, 0.16f);  // the file's own pauses short: the rounds' are looked at
+  ASSERT_TRUE(Until([&] { return At("ProcedureUpdateResource") && Update()->confirmForm(); }, 400000))
+      << Current();
+  ASSERT_EQ(marks.size(), 8u);
+  for (size_t i = 0; i + 1 < marks.size(); i += 2) {
+    EXPECT_EQ(marks[i].first, 's');
+    EXPECT_EQ(marks[i + 1].first, 'e');
+    // Within the round the file's three retries waited their pauses.
+    EXPECT_GE(marks[i + 1].second - marks[i].second, 0.02 + 0.04 + 0.08) << "round " << i / 2;
+  }
+  const double pauses[] = {1, 2, 4};
+  for (int k = 0; k < 3; ++k) {
+    const double waited = marks[size_t(2 * k + 2)].second - marks[size_t(2 * k + 1)].second;
+    EXPECT_GE(waited, pauses[k]) << k;
+    EXPECT_LE(waited, pauses[k] + 0.5) << k;
+  }
+  EXPECT_EQ(server->RequestCount(remote), 16);
+
+  marks.clear();
+  Tap(*engine, Update()->confirmForm()->gameObject()->Find("Main/ConfirmBtn"));
+  EXPECT_EQ(Update()->confirmForm(), nullptr);
+  ASSERT_EQ(marks.size(), 1u) << "one round, at once";
+  EXPECT_EQ(marks[0].first, 's');
+  ASSERT_TRUE(Until([&] { return marks.size() == 2; }, 400000)) << Current();
+  EXPECT_EQ(marks[1].first, 'e');
+  EXPECT_EQ(server->RequestCount(remote), 20) << "the round's four tries";
+  EXPECT_GE(marks[1].second - marks[0].second, 0.02 + 0.04 + 0.08);
+  EXPECT_GT(Update()->roundWait(), 0) << "and the next round waits again";
+  eng::Log::RemoveListener(listener);
+}
+
+// A configuration answer of any size is refused as it passes the web module's limit, the rest
+// never read: a failed request, asked for again, and the start goes on as with a server down.
+TEST_F(VersionChainTest, AHugeConfigurationAnswerIsRefusedAtTheLimitAndTheStartGoesOn) {
+  Publish(13);
+  dev::Fault huge;
+  huge.status = 200;
+  huge.fillBytes = int64_t(256) << 20;
+  huge.fillChunked = true;
+  server->SetFault("/version.txt", huge);
+  Start(base);
+  ASSERT_TRUE(Until([&] { return Done(); })) << Current();
+  EXPECT_EQ(server->RequestCount("/version.txt"), 4);
+  EXPECT_EQ(CountOf(log, "failed: reply larger than 4194304 bytes"), 4) << "one line per answer";
+  EXPECT_LT(server->FillBytesSent(), 4 * (int64_t(16) << 20)) << "each answer was cut near the limit";
+  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(ProcedureCheckVersion::kBuildInfoKey, ""), "");
+}
+
+struct VersionChainRealTimeTest : VersionChainTest {
+  VersionChainRealTimeTest() { realTime = true; }
+};
+
+// Against a server that fails every package for good, the start-up keeps trying without hammering
+// it: at most 10 requests in any second and 300 in the first minute, as the server counts them.
+TEST_F(VersionChainRealTimeTest, AServerFailingEveryPackageGetsAtMostTenRequestsASecond) {
+  Publish(15);
+  dev::Hostile hostile(*server, {1, 30000, dev::Hostile::Mode::Fail});
+  Start(base);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(61);
+  while (std::chrono::steady_clock::now() < end) engine->RunFrames(1);
+  EXPECT_TRUE(At("ProcedureUpdateResource")) << Current();
+  const std::vector<dev::RequestRecord> requests = server->Requests();
+  EXPECT_LE(dev::MostInOneSecond(requests), 10);
+  EXPECT_LE(dev::CountInFirst(requests, 60), 300);
+  EXPECT_GE(dev::CountInFirst(requests, 60), 90) << "it kept trying";
+  std::cout << hostile.Report() << "\n";
 }
 
 TEST_F(VersionChainTest, ProgressCountsRunningAndFinishedFilesAndAFailedTryDropsOut) {

@@ -37,6 +37,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "tests/game/support/play_fixture.h"
+#include "tests/game/support/tap.h"
 #include "play/level/vyq_game_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "engine/prefs/player_prefs.h"
@@ -238,21 +239,7 @@ TEST_F(StartRun, StartUpTextsAreInThePlayersLanguageAndOneBarShowsAtATime) {
   }
 }
 
-/// A finger's tap at the middle of a UI object: whatever lies on top there takes it.
-void Tap(eng::Engine& engine, eng::GameObject* go) {
-  ASSERT_NE(go, nullptr);
-  eng::Vector3 c[4];
-  go->GetComponent<eng::RectTransform>()->GetWorldCorners(c);
-  const eng::Vector3 mid{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, (c[0].z + c[2].z) / 2};
-  eng::Camera* cam = nullptr;
-  if (eng::Canvas* canvas = go->GetComponentInParent<eng::Canvas>())
-    if (canvas->rootCanvas()->renderMode() != eng::RenderMode::ScreenSpaceOverlay) cam = canvas->rootCanvas()->worldCamera();
-  const eng::Vector2 at = eng::RectTransformUtility::WorldToScreenPoint(cam, mid);
-  eng::Input::Inject({eng::PointerAction::Down, at, 0});
-  engine.RunFrames(1);
-  eng::Input::Inject({eng::PointerAction::Up, at, 0});
-  engine.RunFrames(1);
-}
+using gametest::Tap;
 
 TEST_F(StartRun, AReturningPlayerWithoutAChosenLevelGoesFromHomePlayThroughTheLevelChoiceIntoThatLevel) {
   // Level 1 passed in an earlier session, the next picture not chosen yet.

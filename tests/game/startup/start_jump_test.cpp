@@ -6,10 +6,13 @@
 // level is left through its forms to the home screen, from which the next level starts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/config/vyq_common_service.h"
@@ -17,6 +20,7 @@
 #include "core/entry/vyq_notification.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
@@ -27,10 +31,12 @@
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_component.h"
 #include "home/form/vyq_home_form.h"
+#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
+#include "play/forms/vyq_prop_forms.h"
 #include "play/forms/vyq_win_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
@@ -45,19 +51,11 @@
 #include "startup/procedure/vyq_loading_layer.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_confirm_form.h"
+#include "tests/game/support/tap.h"
 
 namespace {
 
-/// A finger's tap on the middle of a UI object: down, a frame, up, a frame.
-void Tap(eng::Engine& engine, eng::GameObject* go) {
-  auto* rt = go->GetComponent<eng::RectTransform>();
-  ASSERT_NE(rt, nullptr) << go->name();
-  const eng::Vector2 at = eng::RectTransformUtility::ScreenCenter(rt);
-  eng::Input::Inject({eng::PointerAction::Down, at, 0});
-  engine.RunFrames(1);
-  eng::Input::Inject({eng::PointerAction::Up, at, 0});
-  engine.RunFrames(1);
-}
+using gametest::Tap;
 
 struct StartJumpTest : ::testing::Test {
   std::unique_ptr<eng::Engine> engine;
@@ -94,9 +92,15 @@ struct StartJumpTest : ::testing::Test {
     for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
     return scene.jump;
   }
+  /// Frames until `done`: at least `limit`, and then on for up to 10 s of wall time, since a level
+  /// picture's clip is opened on another thread, which a loaded machine slows down.
   template <class F>
   bool FramesUntil(F done, int limit = 1200) {
-    for (int i = 0; i < limit && !done(); ++i) engine->RunFrames(1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; !done() && (i < limit || std::chrono::steady_clock::now() < end); ++i) {
+      if (i >= limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      engine->RunFrames(1);
+    }
     return done();
   }
   bool Settled() const { return scene.jump->landed() || scene.jump->failed(); }
@@ -109,7 +113,60 @@ struct StartJumpTest : ::testing::Test {
     return false;
   }
   std::string FirstError() const { return errors.empty() ? "" : errors.front(); }
+
+  /// What a quit and the next start of the game do to the store: it is written to its file, the
+  /// process forgets everything, and the new start reads the file.
+  void Restart() {
+    eng::PlayerPrefs::Save(true);
+    const std::string path = eng::PlayerPrefs::FilePath();
+    TearDown();
+    SetUp();
+    eng::PlayerPrefs::SetFilePath(path);
+    eng::PlayerPrefs::Load();
+  }
+  /// Starts with `--level N` and plays its winning script from the landing; the record played.
+  VYQLevelData WinByJump(int level) {
+    auto script = std::make_unique<eng::InputScript>();
+    std::string error;
+    const std::string path = std::string(SORVANE_FIXTURES) + "/game/levels/level_" + std::to_string(level) + ".input";
+    EXPECT_TRUE(script->LoadFile(path, 1920, &error)) << error;
+    const int last = script->lastFrame();
+    StartJump* jump = Start(level);
+    jump->onLanded = [&] {
+      script->Shift(eng::Time::frameCount());
+      engine->SetInputScript(std::move(script));
+    };
+    if (!FramesUntil([&] { return Settled(); }) || !jump->landed()) {
+      ADD_FAILURE() << "level " << level << " did not start: " << FirstError();
+      return {};
+    }
+    const VYQLevelData* current = VYQGameService::Instance()->CurrentLevel();
+    if (!current) {
+      ADD_FAILURE() << "level " << level << " has no level record";
+      return {};
+    }
+    const VYQLevelData played = *current;
+    EXPECT_EQ(VYQJGameService::Instance()->MapLevel()->Id(), level) << "level N plays map N";
+    EXPECT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameWin; }, last + 120))
+        << "level " << level << " was not won";
+    // The level flow records the win once its show has played.
+    EXPECT_TRUE(FramesUntil([] { return VYQGameService::Instance()->PlayState() == GameStatus::Finished; }, 1200));
+    return played;
+  }
 };
+
+/// The passed levels as (level, picture).
+std::vector<std::pair<int, int>> Passed() {
+  std::vector<std::pair<int, int>> out;
+  for (const VYQLevelData& d : VYQLevelService::Instance()->PassList().List) out.emplace_back(d.Level, d.InfoId);
+  return out;
+}
+
+int MapOfPicture(int picture) {
+  const auto& maps = VYQImageService::Instance()->ImageMapIds();
+  auto it = maps.find(picture);
+  return it == maps.end() ? 0 : it->second;
+}
 
 }  // namespace
 
@@ -146,7 +203,7 @@ TEST_F(StartJumpTest, AFormJumpOpensTheFormInHomesPlace) {
 }
 
 TEST_F(StartJumpTest, UnknownMapStopsWithTheMapsThereAre) {
-  StartJump* jump = Start(99);
+  StartJump* jump = Start(999);
   ASSERT_TRUE(FramesUntil([&] { return Settled(); })) << FirstError();
   EXPECT_TRUE(jump->failed());
   EXPECT_EQ(VYQGameLoadForm::Current(), nullptr);
@@ -155,7 +212,7 @@ TEST_F(StartJumpTest, UnknownMapStopsWithTheMapsThereAre) {
   std::ifstream table(eng::Paths::AssetsRoot() + "/GameMain/VYQResources/DataTables/Txt/MapLevelInfo.txt");
   for (std::string line; std::getline(table, line);)
     if (!line.empty() && line[0] != '#') maps += (maps.empty() ? "" : " ") + line.substr(1, line.find('\t', 1) - 1);
-  EXPECT_TRUE(HasError("--level 99: no such map level (the maps are: " + maps + ")")) << maps;
+  EXPECT_TRUE(HasError("--level 999: no such map level (the maps are: " + maps + ")")) << maps;
 }
 
 TEST_F(StartJumpTest, BrokenTableStopsTheStartBeforeTheJump) {
@@ -236,11 +293,12 @@ TEST_F(StartJumpTest, LevelPlayStartsTheMapThroughTheLoadForm) {
 }
 
 TEST_F(StartJumpTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
+  // Level 6: the first wins of levels 1 to 5 go on to the level choice, a later one home.
   auto script = std::make_unique<eng::InputScript>();
   std::string error;
-  ASSERT_TRUE(script->LoadFile(std::string(SORVANE_FIXTURES) + "/game/levels/level_1.input", 1920, &error)) << error;
+  ASSERT_TRUE(script->LoadFile(std::string(SORVANE_FIXTURES) + "/game/levels/level_6.input", 1920, &error)) << error;
   const int last = script->lastFrame();
-  StartJump* jump = Start(1);
+  StartJump* jump = Start(6);
   jump->onLanded = [&] {
     script->Shift(eng::Time::frameCount());
     engine->SetInputScript(std::move(script));
@@ -256,12 +314,13 @@ TEST_F(StartJumpTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
     UGuiForm* f = UIExtension::GetUIForm(ui, id);
     return f && f->available();
   };
-  // The player's taps once each form has settled: the win form's and the picture's Continue, which
-  // leaves the level for home.
+  // The player's taps once each form has settled: the new element's introduction, the win form's
+  // (a first win gives stars) and the picture's Continue, which leaves the level for home.
   struct Step {
     int form;
     const char* button;
-  } steps[] = {{VYQWinForm::FormId, "Content/ButtonNode/ButtonContinue"},
+  } steps[] = {{VYQGamePropForm::FormId, "Content/Button_Continue"},
+               {VYQWinStarForm::FormId, "Content/NodeButton/ButtonContinue"},
                {VYQWinDownForm::FormId, "Content/NodeButton/Layout/ButtonContinue"}};
   for (const Step& st : steps) {
     SCOPED_TRACE("form " + std::to_string(st.form));
@@ -295,4 +354,74 @@ TEST_F(StartJumpTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
   engine->RunFrames(2);
   EXPECT_EQ(VYQGameForm::Current(), nullptr);
   EXPECT_EQ(VYQMapEntity::Current(), nullptr);
+}
+
+TEST_F(StartJumpTest, ALevelJumpPlaysThePlayersOwnLevelAndItsWinIsKeptAcrossRestarts) {
+  const std::string dir = std::string(getenv("SORVANE_TEST_TMP")) + "/jump-progress";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  eng::PlayerPrefs::SetFilePath(dir + "/prefs.dat");
+  VYQLevelService* levels = VYQLevelService::Instance();
+
+  // A new player stands at level 1 with the first main picture: --level 3 moves that record up to
+  // level 3 (1 and 2 stay unpassed), and the win is the player's.
+  const VYQLevelData first = WinByJump(3);
+  EXPECT_EQ(first.Level, 3);
+  EXPECT_EQ(first.IsPass, 0);
+  ASSERT_NE(first.GetImageInfo(), nullptr) << "a real picture, not a made-up record";
+  EXPECT_EQ(first.InfoId, VYQImageService::Instance()->CategoryRows("LVGP").front()->Id());
+  EXPECT_EQ(levels->PlayData().CurLevel, 4);
+  EXPECT_EQ(Passed(), (std::vector<std::pair<int, int>>{{3, first.InfoId}}));
+  EXPECT_EQ(MapOfPicture(first.InfoId), 3);
+  EXPECT_EQ(levels->PlayData().MapInfo, 4) << "the next new picture takes the next map";
+
+  // A plain start reads that progress back from the file.
+  Restart();
+  Start(-1);
+  ASSERT_TRUE(FramesUntil([] {
+    UGuiForm* home = UIExtension::GetUIForm(VYQGameEntryBase::UI(), VYQHomeForm::FormId);
+    return home && home->available();
+  })) << "a returning player starts at home";
+  EXPECT_EQ(levels->PlayData().CurLevel, 4);
+  EXPECT_EQ(Passed(), (std::vector<std::pair<int, int>>{{3, first.InfoId}}));
+  const std::vector<VYQLevelData> choices = levels->SelectList().List;
+  ASSERT_FALSE(choices.empty());
+
+  // Level 3 again: a replay of the passed record, which records no new level.
+  Restart();
+  const VYQLevelData replay = WinByJump(3);
+  EXPECT_EQ(replay.InfoId, first.InfoId);
+  EXPECT_EQ(replay.IsPass, 1);
+  EXPECT_EQ(levels->PlayData().CurLevel, 4);
+  EXPECT_EQ(Passed(), (std::vector<std::pair<int, int>>{{3, first.InfoId}}));
+
+  // Level 4, the current one without a chosen record: the first free choice, as a tap on it.
+  Restart();
+  const VYQLevelData fourth = WinByJump(4);
+  EXPECT_EQ(fourth.Level, 4);
+  EXPECT_EQ(fourth.InfoId, choices.front().InfoId);
+  EXPECT_EQ(levels->PlayData().CurLevel, 5);
+  EXPECT_EQ(Passed(), (std::vector<std::pair<int, int>>{{3, first.InfoId}, {4, fourth.InfoId}}));
+  EXPECT_EQ(MapOfPicture(fourth.InfoId), 4);
+
+  // Level 2 was jumped over: it plays, says why nothing is recorded, and records nothing.
+  Restart();
+  std::vector<std::string> warnings;
+  const int warned = eng::Log::AddListener([&](const std::string& text, const std::string&, eng::LogType type) {
+    if (type == eng::LogType::Warning && text.find("--level 2") != std::string::npos) warnings.push_back(text);
+  });
+  const VYQLevelData skipped = WinByJump(2);
+  eng::Log::RemoveListener(warned);
+  EXPECT_EQ(skipped.GetImageInfo(), nullptr);
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(levels->PlayData().CurLevel, 5);
+  EXPECT_EQ(Passed(), (std::vector<std::pair<int, int>>{{3, first.InfoId}, {4, fourth.InfoId}}));
+
+  // All of it is in the file.
+  Restart();
+  Start(-1);
+  ASSERT_TRUE(FramesUntil([] { return VYQLevelService::Instance()->HasPlayData(); }));
+  EXPECT_EQ(levels->PlayData().CurLevel, 5);
+  EXPECT_EQ(Passed(), (std::vector<std::pair<int, int>>{{3, first.InfoId}, {4, fourth.InfoId}}));
+  EXPECT_TRUE(errors.empty()) << FirstError();
 }

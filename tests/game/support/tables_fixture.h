@@ -64,6 +64,7 @@ struct TablesFixture : ::testing::Test {
     savedRoot = eng::Paths::AssetsRoot();
     eng::EngineOptions o;
     o.deterministic = true;
+    o.renderEvery = 0;  // frames are drawn when a test reads them back
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
     framework = fw::CreateFrameworkObject();

@@ -30,6 +30,7 @@ class UiServicesTest : public ::testing::Test {
     ResetGameServicesForTests();
     eng::EngineOptions o;
     o.deterministic = true;
+    o.renderEvery = 0;  // frames are drawn when a test reads them back
     o.loadPrefs = false;
     engine = std::make_unique<eng::Engine>(o);
     fw::CreateFrameworkObject();

@@ -108,12 +108,8 @@ TEST_F(LevelForms, ClockRunsWithTheBombsExceptInAFreezeAndOnTheVipClock) {
 
 TEST_F(LevelForms, TimeRunningOutLosesWithTheBombsTickedOnThatFrame) {
   ASSERT_TRUE(PlayThroughLoadForm(2));
-  // Sound 14 plays a clip the game ships, so its start can be seen.
-  fw::DataTableBase* sounds =
-      VYQGameEntryBase::DataTable()->GetDataTable(VYQLogic::DataTableExtension::RowClassPrefix() + "SoundInfo", "");
-  ASSERT_NE(sounds, nullptr);
-  ASSERT_TRUE(sounds->AddDataRow(std::string_view("\t14\tTime out\tui_click\t1\t2\t0\tFalse"), {}));
-  SoundExtension::Reset();  // the row cache is built again from the table
+  // Sound 14 is a shipped row and clip, so its start can be seen.
+  SoundExtension::Reset();  // the row cache is built again from the shipped table
   fw::SoundComponent* sound = VYQGameEntryBase::Sound();
   auto started = [&] { return sound->loadingCount() + sound->GetSoundGroup("Sound")->playingCount(); };
   auto* game = VYQJGameService::Instance();
@@ -251,12 +247,12 @@ TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
 TEST_F(LevelForms, ALevelThatCannotBePreparedOffersRetryOrHome) {
   // A map whose entity has no row, and a map whose layout group the resource module does not know.
   auto* maps = VYQGameEntryBase::DataTable()->GetDataTable<VYQLogic::VYQMapLevelInfo>();
-  ASSERT_TRUE(maps->AddDataRow(std::string_view("\t91\t99991\tBase\t1\t60\t0\t0\t0\t0"), {}));
+  ASSERT_TRUE(maps->AddDataRow(std::string_view("\t991\t99991\tBase\t1\t60\t0\t0\t0\t0"), {}));
   auto* entities = VYQGameEntryBase::DataTable()->GetDataTable<VYQLogic::VYQEntityInfo>();
   ASSERT_TRUE(entities->AddDataRow(std::string_view("\t99992\tmissing\tLevel/Level_Missing"), {}));
-  ASSERT_TRUE(maps->AddDataRow(std::string_view("\t92\t99992\tLevelMissing\t1\t60\t0\t0\t0\t0"), {}));
+  ASSERT_TRUE(maps->AddDataRow(std::string_view("\t992\t99992\tLevelMissing\t1\t60\t0\t0\t0\t0"), {}));
   VYQJGameService::Instance()->ReloadCatalogues();
-  for (int map : {91, 92}) {
+  for (int map : {991, 992}) {
     LogCapture log;
     VYQGameLoadData data;
     data.LevelData = VYQGameLoadForm::LevelDataForMap(map);
