@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/internal/convex_clip.h"
 #include "engine/render/material.h"
 
 namespace eng {
@@ -30,15 +31,7 @@ BandVertex Lerp(const BandVertex& a, const BandVertex& b, float t) {
 
 // Keeps the part of a convex polygon with sign * (d - bound) >= 0.
 int ClipBand(const BandVertex* in, int n, BandVertex* out, float bound, float sign) {
-  int m = 0;
-  for (int i = 0; i < n; ++i) {
-    const BandVertex& a = in[i];
-    const BandVertex& b = in[(i + 1) % n];
-    const float da = sign * (a.d - bound), db = sign * (b.d - bound);
-    if (da >= 0) out[m++] = a;
-    if ((da >= 0) != (db >= 0)) out[m++] = Lerp(a, b, da / (da - db));
-  }
-  return m;
+  return ClipConvex(in, n, out, [bound, sign](const BandVertex& v) { return sign * (v.d - bound); }, Lerp);
 }
 
 }  // namespace

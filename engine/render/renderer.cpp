@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/internal/convex_clip.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -398,6 +399,81 @@ bool MeshRenderer::CollectOutline(RenderContext& ctx, const Mesh& mesh, const st
   return any;
 }
 
+void MeshRenderer::SetClipPlanes(const std::vector<Plane>& planes) {
+  if (int(planes.size()) > kMaxClipPlanes)
+    Log::Warning("MeshRenderer: " + std::to_string(planes.size()) + " clip planes given, the first " +
+                 std::to_string(kMaxClipPlanes) + " are kept");
+  clipCount_ = std::min(int(planes.size()), kMaxClipPlanes);
+  for (int i = 0; i < clipCount_; ++i) clip_[size_t(i)] = planes[size_t(i)];
+}
+
+namespace {
+// A corner of a triangle being cut: where it is in the mesh's space and what it draws with.
+struct ClipCorner {
+  Vector3 p;
+  Color c;
+  Vector2 uv;
+};
+
+ClipCorner LerpCorner(const ClipCorner& a, const ClipCorner& b, float t) {
+  return {Vector3::LerpUnclamped(a.p, b.p, t), a.c + (b.c - a.c) * t, Vector2::LerpUnclamped(a.uv, b.uv, t)};
+}
+
+// A triangle grows by at most one corner per plane.
+constexpr int kMaxClipCorners = 3 + MeshRenderer::kMaxClipPlanes;
+
+// How one triangle of a mesh draws: its material's tint, the light on its face, and the options
+// that change its corners' colours and uvs.
+struct FaceLook {
+  Color tint, lit;
+  bool grey, hasColors, hasUV;
+};
+
+// Emits the part of the triangle `ids` of `mesh` inside the clip planes (given in the mesh's space,
+// ln . p + ld >= 0) as a fan of pieces that keep the whole triangle's sort depth; false when nothing
+// is left. Kept out of line, so the loop over the triangles that need no cut stays as it was.
+[[gnu::noinline]] bool EmitCutTriangle(RenderContext& ctx, const Projector& pj, const Mesh& mesh, const int (&ids)[3],
+                                       const FaceLook& look, const Vector3* ln, const float* ld, int planes,
+                                       const RenderContext::SortKey& key, float depth, Texture* tex, BlendMode blend) {
+  ClipCorner poly[kMaxClipCorners], spare[kMaxClipCorners];
+  for (int k = 0; k < 3; ++k) {
+    const size_t id = size_t(ids[k]);
+    const Color vc = look.hasColors ? Color(mesh.colors[id]) : Color::white();
+    Color out{vc.r * look.tint.r * look.lit.r, vc.g * look.tint.g * look.lit.g, vc.b * look.tint.b * look.lit.b,
+              vc.a * look.tint.a};
+    if (look.grey) {
+      const float l = out.grayscale();
+      out = {l, l, l, out.a};
+    }
+    const Vector2 uv = look.hasUV ? Vector2{mesh.uv[0][id].x, 1.0f - mesh.uv[0][id].y} : Vector2{};
+    poly[k] = {mesh.vertices[id], out, uv};
+  }
+  int n = 3;
+  for (int k = 0; k < planes && n >= 3; ++k) {
+    n = ClipConvex(poly, n, spare, [&](const ClipCorner& q) { return Vector3::Dot(ln[k], q.p) + ld[k]; }, LerpCorner);
+    std::copy(spare, spare + n, poly);
+  }
+  if (n < 3) return false;
+  int base;
+  DrawVertex* v = ctx.AllocVertices(n, base);
+  bool solid = true;
+  for (int j = 0; j < n; ++j) {
+    const Vector3 s = pj.Apply(poly[j].p);
+    v[j] = {{s.x, s.y}, Color32(poly[j].c), poly[j].uv};
+    solid = solid && v[j].color.a == 255;
+  }
+  int idx[3 * (kMaxClipCorners - 2)];
+  int count = 0;
+  for (int j = 1; j + 1 < n; ++j) {
+    idx[count++] = base;
+    idx[count++] = base + j;
+    idx[count++] = base + j + 1;
+  }
+  ctx.AddItem(key, depth, tex, blend == BlendMode::Alpha && !tex && solid ? BlendMode::Opaque : blend, idx, count);
+  return true;
+}
+}  // namespace
+
 void MeshRenderer::Collect(RenderContext& ctx) {
   auto* mf = GetComponent<MeshFilter>();
   if (!mf || !mf->sharedMesh) return;
@@ -411,6 +487,26 @@ void MeshRenderer::Collect(RenderContext& ctx) {
   std::vector<Vector3>& proj = ctx.scratch;
   proj.resize(size_t(nv));
   for (int i = 0; i < nv; ++i) proj[size_t(i)] = pj.Apply(mesh.vertices[size_t(i)]);
+
+  // The clip planes brought into the mesh's own space (n.(M p) + d = (Mt n).p + (n.t + d)), and
+  // every vertex's distance to each, once.
+  const int planes = clipCount_;
+  std::vector<float>& dist = ctx.clipScratch;
+  Vector3 ln[kMaxClipPlanes];
+  float ld[kMaxClipPlanes] = {};
+  if (planes > 0) {
+    for (int k = 0; k < planes; ++k) {
+      const Vector3 n = clip_[size_t(k)].normal;
+      ln[k] = {model.at(0, 0) * n.x + model.at(1, 0) * n.y + model.at(2, 0) * n.z,
+               model.at(0, 1) * n.x + model.at(1, 1) * n.y + model.at(2, 1) * n.z,
+               model.at(0, 2) * n.x + model.at(1, 2) * n.y + model.at(2, 2) * n.z};
+      ld[k] = model.at(0, 3) * n.x + model.at(1, 3) * n.y + model.at(2, 3) * n.z + clip_[size_t(k)].distance;
+    }
+    dist.resize(size_t(nv) * size_t(planes));
+    for (int i = 0; i < nv; ++i)
+      for (int k = 0; k < planes; ++k)
+        dist[size_t(i) * size_t(planes) + size_t(k)] = Vector3::Dot(ln[k], mesh.vertices[size_t(i)]) + ld[k];
+  }
 
   // Normals go to world space through the inverse transpose (non-uniform scale safe).
   Matrix4x4 inv = model.inverse();
@@ -463,6 +559,21 @@ void MeshRenderer::Collect(RenderContext& ctx) {
       if (cull && area <= 0) continue;
       if (area == 0) continue;
 
+      // Which corners the clip keeps: a triangle wholly outside one plane is dropped, one wholly
+      // inside every plane draws as it is, the rest are cut.
+      const int ids[3] = {ia, ib, ic};
+      bool cut = false;
+      if (planes > 0) {
+        bool gone = false;
+        for (int k = 0; k < planes && !gone; ++k) {
+          int inside = 0;
+          for (int j = 0; j < 3; ++j) inside += dist[size_t(ids[j]) * size_t(planes) + size_t(k)] >= 0;
+          gone = inside == 0;
+          cut = cut || inside < 3;
+        }
+        if (gone) continue;
+      }
+
       float shade = 1.0f;
       Color lit = Color::white();
       if (!unlit) {
@@ -474,9 +585,14 @@ void MeshRenderer::Collect(RenderContext& ctx) {
         shade = std::max(0.0f, Vector3::Dot(n, toLight)) * light.intensity;
         lit = light.ambient + light.color * shade;
       }
+      const float depth = (a.z + b.z + c.z) * (1.0f / 3.0f);
+      if (cut) {
+        if (EmitCutTriangle(ctx, pj, mesh, ids, {tint, lit, grey, hasColors, hasUV}, ln, ld, planes, key, depth, tex, blend))
+          any = true;
+        continue;
+      }
       int base;
       DrawVertex* v = ctx.AllocVertices(3, base);
-      const int ids[3] = {ia, ib, ic};
       const Vector3* ps[3] = {&a, &b, &c};
       for (int k = 0; k < 3; ++k) {
         Color vc = hasColors ? Color(mesh.colors[size_t(ids[k])]) : Color::white();
@@ -493,7 +609,7 @@ void MeshRenderer::Collect(RenderContext& ctx) {
       BlendMode bm = blend;
       if (bm == BlendMode::Alpha && !tex && v[0].color.a == 255 && v[1].color.a == 255 && v[2].color.a == 255)
         bm = BlendMode::Opaque;
-      ctx.AddItem(key, (a.z + b.z + c.z) * (1.0f / 3.0f), tex, bm, idx, 3);
+      ctx.AddItem(key, depth, tex, bm, idx, 3);
       any = true;
     }
   }

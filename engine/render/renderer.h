@@ -97,6 +97,8 @@ class RenderContext {
 
   /// Scratch for renderers (projected vertices), reused across objects and frames.
   std::vector<Vector3> scratch;
+  /// Scratch for clipped mesh renderers (each vertex's distance to each clip plane).
+  std::vector<float> clipScratch;
 
  private:
   struct Item {
@@ -219,8 +221,19 @@ class MeshFilter : public Component {
 class MeshRenderer : public Renderer {
   ENG_COMPONENT(MeshRenderer)
  public:
+  static constexpr int kMaxClipPlanes = 4;
+
   Bounds bounds() const override;
   void Collect(RenderContext& ctx) override;
+
+  /// Cuts what this renderer draws to the world-space region where Dot(normal, p) + distance >= 0
+  /// for every plane (up to kMaxClipPlanes; extra ones are ignored with a log line). Triangles
+  /// crossing a plane are cut along it, colours and uvs carried over; the region stays where it is
+  /// in the world while the object moves. Outline shells are not cut. Not saved with the object.
+  void SetClipPlanes(const std::vector<Plane>& planes);
+  void ClearClip() { clipCount_ = 0; }
+  int clipPlaneCount() const { return clipCount_; }
+  const Plane& clipPlane(int i) const { return clip_[size_t(i)]; }
 
   template <class B>
   static void Reflect(B& b) {
@@ -230,6 +243,8 @@ class MeshRenderer : public Renderer {
  private:
   bool CollectOutline(RenderContext& ctx, const Mesh& mesh, const std::vector<int>& tris, const Material& mat,
                       const Projector& pj, const std::vector<Vector3>& proj);
+  Plane clip_[kMaxClipPlanes];
+  int clipCount_ = 0;
 };
 
 /// World bounds of local bounds under a transform matrix.

@@ -4,6 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/internal/convex_clip.h"
 #include "engine/render/material.h"
 #include "engine/render/material_looks.h"
 #include "engine/render/texture.h"
@@ -55,15 +56,7 @@ ClipVertex LerpClip(const ClipVertex& a, const ClipVertex& b, float t) {
 
 // Clips a convex polygon against one axis-aligned edge: keeps points with sign * (p[axis] - bound) >= 0.
 int ClipEdge(const ClipVertex* in, int n, ClipVertex* out, int axis, float bound, float sign) {
-  int m = 0;
-  for (int i = 0; i < n; ++i) {
-    const ClipVertex& a = in[i];
-    const ClipVertex& b = in[(i + 1) % n];
-    float da = sign * (a.p[axis] - bound), db = sign * (b.p[axis] - bound);
-    if (da >= 0) out[m++] = a;
-    if ((da >= 0) != (db >= 0)) out[m++] = LerpClip(a, b, da / (da - db));
-  }
-  return m;
+  return ClipConvex(in, n, out, [=](const ClipVertex& v) { return sign * (v.p[axis] - bound); }, LerpClip);
 }
 }  // namespace
 

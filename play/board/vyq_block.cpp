@@ -571,6 +571,11 @@ void VYQBlock::Update() {
   if (doorTriggerTimeAfterOutDrag > 0) doorTriggerTimeAfterOutDrag -= eng::Time::deltaTime();
 }
 
+void VYQBlock::LateUpdate() {
+  VYQDragHandler::LateUpdate();
+  if (exitClipped_) ClipToBoard();
+}
+
 void VYQBlock::OnTouchUp() {
   if (isIceBlock) return;
   VYQDragHandler::OnTouchUp();
@@ -647,6 +652,9 @@ void VYQBlock::OnBrokenBlockByDoor(Vector2 v) {
   ResetDrag();
   if (isHasTopLayer) MakeLowerLayerCopy();
   SetLeavingQueue(3002);
+  // Past the door frame the block is gone; the picture behind the board shows there.
+  exitClipped_ = true;
+  ClipToBoard();
   isHasTopLayer = false;
   SetActive(toplayerTransform, false);
   DeactivateCells();
@@ -682,6 +690,13 @@ void VYQBlock::SetLeavingQueue(int queue) {
     if (r == meshBlock.get() || std::find(screwNodes.begin(), screwNodes.end(), r) != screwNodes.end()) continue;
     if (eng::Material* m = r->material()) m->set_renderQueue(std::max(queue + 1, m->renderQueue()));
   }
+}
+
+void VYQBlock::ClipToBoard() {
+  const VYQMapManager* board = GetComponentInParent<VYQMapManager>(true);
+  if (!board) return;  // a block off any board has no rim to go out past
+  const std::vector<eng::Plane> clip = board->ExitClip();
+  for (eng::MeshRenderer* r : gameObject()->GetComponentsInChildren<eng::MeshRenderer>(true)) r->SetClipPlanes(clip);
 }
 
 void VYQBlock::DeactivateCells() {

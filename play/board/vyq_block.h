@@ -171,6 +171,7 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void FixedUpdate() override;
   void OnDestroy() override;
 
@@ -233,6 +234,8 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
   /// Copies the lower layer of a two-layer block under the block's parent and registers it.
   void MakeLowerLayerCopy();
   void SetLeavingQueue(int queue);
+  /// Cuts every look of the block to the board out to its rim (VYQMapManager::ExitClip).
+  void ClipToBoard();
   void DeactivateCells();
   void IceWobble();
   eng::Routine BrokenByPropRoutine(float delay, std::string effectKey);
@@ -246,4 +249,6 @@ class VYQBlock : public VYQDragHandler, public VYQBlockInt {
   eng::Ref<eng::GameObject> iceCover_;
   bool removed_ = false;
   PieceSounds sounds_;
+  /// Going out through a door: the cut follows the board each frame.
+  bool exitClipped_ = false;
 };

@@ -239,12 +239,6 @@ void VYQGround::Awake() {
 
 namespace {
 
-/// Colour of the screen around the board; the masks beyond the rim take it too.
-eng::Color BackgroundColor() {
-  if (eng::Camera* cam = eng::Camera::main()) return cam->backgroundColor;
-  return {0.78f, 0.85f, 0.93f, 1};
-}
-
 void AddQuad(eng::Mesh& m, std::vector<int>& tris, eng::Vector2 lo, eng::Vector2 hi, float z, eng::Color32 c) {
   const int base = int(m.vertices.size());
   m.vertices.push_back({lo.x, lo.y, z});
@@ -402,51 +396,6 @@ void VYQMapManager::BuildFrame() {
     addLook({x1, y1}, {x1 + 1, y1 + 1});
     mWall = rim;
   }
-
-  // Masks beyond the rim hide blocks once they have gone out through a door.
-  const eng::Color bg = BackgroundColor();
-  auto mask = SolidMaterial("BoardMask", bg, 3003);
-  mask->set_color(bg);
-  mask->set_shader(eng::ShaderKind::Unlit);
-  const float z = -BoardLook::kWallHeight;
-  auto addMask = [&](const char* name, eng::Ref<eng::GameObject>& slot,
-                     const std::vector<std::pair<eng::Vector2, eng::Vector2>>& boxes) {
-    if (slot) return;
-    eng::GameObject* g = eng::GameObject::Create(name, transform());
-    auto quads = std::make_shared<eng::Mesh>();
-    std::vector<int> tris;
-    for (const auto& [lo, hi] : boxes) AddQuad(*quads, tris, lo, hi, z, eng::Color32(255, 255, 255, 255));
-    quads->SetTriangles(std::move(tris), 0);
-    quads->RecalculateBounds();
-    MeshChild(g, "Quad", quads, mask);
-    g->SetActive(false);
-    slot = g;
-  };
-  // A block goes out only through a door and at most kOutSlide beyond its place, so each mask covers
-  // the lanes in front of its side's doors, a little wider than the door.
-  auto lanes = [&](DirectionRotation side, int count, auto box) {
-    std::vector<std::pair<eng::Vector2, eng::Vector2>> out;
-    for (int i = 0; i < count; ++i)
-      if (covered.count({int(side), i})) out.push_back(box(i));
-    return out;
-  };
-  const float reach = kOutSlide + 2.0f, m = 0.5f;
-  addMask("MaskDown", mMaskDown, lanes(DirectionRotation::Bottom, w, [&](int i) {
-            const float c = o.x + 2.0f * float(i);
-            return std::pair<eng::Vector2, eng::Vector2>{{c - 1 - m, y0 - 1 - reach}, {c + 1 + m, y0 - 1}};
-          }));
-  addMask("MaskTop", mMaskTop, lanes(DirectionRotation::Top, w, [&](int i) {
-            const float c = o.x + 2.0f * float(i);
-            return std::pair<eng::Vector2, eng::Vector2>{{c - 1 - m, y1 + 1}, {c + 1 + m, y1 + 1 + reach}};
-          }));
-  addMask("MaskLeft", mMaskLeft, lanes(DirectionRotation::Left, h, [&](int i) {
-            const float c = o.y + 2.0f * float(i);
-            return std::pair<eng::Vector2, eng::Vector2>{{x0 - 1 - reach, c - 1 - m}, {x0 - 1, c + 1 + m}};
-          }));
-  addMask("MaskRight", mMaskRight, lanes(DirectionRotation::Right, h, [&](int i) {
-            const float c = o.y + 2.0f * float(i);
-            return std::pair<eng::Vector2, eng::Vector2>{{x1 + 1, c - 1 - m}, {x1 + 1 + reach, c + 1 + m}};
-          }));
 }
 
 void VYQMapManager::Awake() { BuildFrame(); }
@@ -460,6 +409,18 @@ void VYQMapManager::Start() {
       root->set_localPosition(
           VYQCameraController::RootPositionFor(MapSize, eng::Screen::width(), eng::Screen::height()));
   }
-  for (const char* name : {"MaskDown", "MaskTop", "MaskLeft", "MaskRight"})
-    if (eng::GameObject* g = gameObject()->FindChild(name)) g->SetActive(true);
+}
+
+std::vector<eng::Plane> VYQMapManager::ExitClip() const {
+  const int w = std::max(1, int(MapSize.x)), h = std::max(1, int(MapSize.y));
+  const eng::Vector2 o = Origin();
+  // The rim's outer edge: half a cell and the rim's one unit beyond the outer cells' centres.
+  const float left = o.x - 2, right = o.x + 2.0f * float(w), bottom = o.y - 2, top = o.y + 2.0f * float(h);
+  // Normals turn with the board, points follow its position and scale (a won board shrinks away).
+  const eng::Transform* t = transform();
+  auto plane = [t](eng::Vector3 inward, eng::Vector3 point) {
+    return eng::Plane(t->rotation() * inward, t->TransformPoint(point));
+  };
+  return {plane({1, 0, 0}, {left, 0, 0}), plane({-1, 0, 0}, {right, 0, 0}), plane({0, 1, 0}, {0, bottom, 0}),
+          plane({0, -1, 0}, {0, top, 0})};
 }

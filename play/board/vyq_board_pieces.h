@@ -141,10 +141,14 @@ class VYQMapManager : public eng::Component {
   ENG_COMPONENT(VYQMapManager)
  public:
   eng::Vector2 MapSize{7, 9};
-  eng::Ref<eng::GameObject> mWall, mCornerWall, mGround, mPlane, mMaskTop, mMaskDown, mMaskLeft, mMaskRight;
+  eng::Ref<eng::GameObject> mWall, mCornerWall, mGround, mPlane;
 
   /// The board's cells span x from Origin().x in steps of 2 (and y likewise).
   eng::Vector2 Origin() const;
+  /// The board out to its rim's outer edge, where the board stands now, as four world-space
+  /// half-planes facing in. A block going out through a door is cut to them: past the door frame
+  /// it is gone and whatever is behind the board shows.
+  std::vector<eng::Plane> ExitClip() const;
   void Awake() override;
   void Start() override;
 
@@ -156,10 +160,6 @@ class VYQMapManager : public eng::Component {
     b.Field("mCornerWall", &VYQMapManager::mCornerWall);
     b.Field("mGround", &VYQMapManager::mGround);
     b.Field("mPlane", &VYQMapManager::mPlane);
-    b.Field("mMaskTop", &VYQMapManager::mMaskTop);
-    b.Field("mMaskDown", &VYQMapManager::mMaskDown);
-    b.Field("mMaskLeft", &VYQMapManager::mMaskLeft);
-    b.Field("mMaskRight", &VYQMapManager::mMaskRight);
   }
 
  private:

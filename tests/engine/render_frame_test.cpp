@@ -364,3 +364,84 @@ TEST_F(FrameTest, SeeThroughPartsBetweenSolidOnesShareOneDrawCallAndBlendTheSame
     EXPECT_NEAR(p.b, c.want.b, 2) << c.where;
   }
 }
+
+TEST_F(FrameTest, ClippedMeshDrawsOnlyInsideItsClipWithColoursAndUVsCarriedOver) {
+  // A quad of 4 x 4 units, its colours running red to blue from left to right, over a striped
+  // texture, cut to the box |x|, |y| <= 1 of the world.
+  auto mesh = std::make_shared<Mesh>();
+  mesh->vertices = {{-2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {2, -2, 0}};
+  mesh->colors = {{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}};
+  mesh->SetUVs(0, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  mesh->RecalculateBounds();
+  auto stripes = Texture::Create(8, 8, {255, 255, 255, 255});
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y)
+      if ((x + y / 2) % 3 == 0) stripes->SetPixel(x, y, {60, 255, 60, 255});
+  stripes->Apply();
+  auto mat = Material::Create(ShaderKind::Unlit, "Striped");
+  mat->set_mainTexture(stripes);
+  auto* go = GameObject::Create("Quad");
+  go->AddComponent<MeshFilter>()->sharedMesh = mesh;
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->set_sharedMaterial(mat);
+
+  const Bitmap whole = Frame();
+  mr->SetClipPlanes({Plane({1, 0, 0}, {-1, 0, 0}), Plane({-1, 0, 0}, {1, 0, 0}), Plane({0, 1, 0}, {0, -1, 0}),
+                     Plane({0, -1, 0}, {0, 1, 0})});
+  ASSERT_EQ(mr->clipPlaneCount(), 4);
+  const Bitmap cut = Frame();
+
+  auto [left, top] = Pixel({-1, 1, 0});
+  auto [right, bottom] = Pixel({1, -1, 0});
+  int inside = 0, outsideLit = 0, differs = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Color32 c = cut.At(x, y);
+      if (x > left + 1 && x < right - 1 && y > top + 1 && y < bottom - 1) {
+        // Inside, the cut quad looks exactly as the whole one did: colours and uvs carried over.
+        const Color32 w = whole.At(x, y);
+        ++inside;
+        if (std::abs(c.r - w.r) > 3 || std::abs(c.g - w.g) > 3 || std::abs(c.b - w.b) > 3) ++differs;
+      } else if (x < left - 1 || x > right + 1 || y < top - 1 || y > bottom + 1) {
+        if (c.r > 8 || c.g > 8 || c.b > 8) ++outsideLit;
+      }
+    }
+  EXPECT_GT(inside, 20000);
+  EXPECT_EQ(differs, 0);
+  EXPECT_EQ(outsideLit, 0);
+  // The whole quad did reach out there.
+  auto [ox, oy] = Pixel({1.6f, 0, 0});
+  EXPECT_GT(whole.At(ox, oy).b, 100);
+  EXPECT_LT(cut.At(ox, oy).b, 8);
+
+  mr->ClearClip();
+  const Bitmap again = Frame();
+  EXPECT_GT(again.At(ox, oy).b, 100);
+}
+
+TEST_F(FrameTest, MeshClipStaysInTheWorldWhileTheObjectMovesAndTurns) {
+  // The plane x = 0 holds the camera, so it shows as the picture's middle column: whatever the box
+  // does, nothing of it may draw left of that column.
+  auto* go = GameObject::Create("Box");
+  go->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateBox({2, 2, 2});
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->SetClipPlanes({Plane({1, 0, 0}, {0, 0, 0})});
+  struct Pose {
+    Vector3 position;
+    Vector3 euler;
+  };
+  const Pose poses[] = {{{0, 0, 0}, {25, 35, 0}}, {{-0.6f, 1, 2}, {-30, 60, 15}}, {{0.8f, -1, -3}, {10, -40, 70}}};
+  const int middle = int(cam_->WorldToScreenPoint({0, 0, 0}).x);
+  for (const Pose& p : poses) {
+    go->transform()->set_position(p.position);
+    go->transform()->set_rotation(Quaternion::Euler(p.euler.x, p.euler.y, p.euler.z));
+    const Bitmap img = Frame();
+    EXPECT_EQ(CountBright(img, 0, 0, middle - 1, kH, 20), 0) << p.position.x;
+    EXPECT_GT(CountBright(img, middle + 1, 0, kW, kH, 20), 1000) << p.position.x;
+  }
+  // Wholly on the far side of the plane: nothing is drawn at all.
+  go->transform()->set_position({-3, 0, 0});
+  Frame();
+  EXPECT_EQ(engine_->graphics()->frameStats().triangles, 0);
+}

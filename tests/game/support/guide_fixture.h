@@ -61,11 +61,12 @@ class Guide : public PlayFixture {
     VYQGameLoadData data;
     data.LevelData = VYQGameLoadForm::LevelDataForMap(map);
     if (!VYQGameLoadForm::OpenGameLoad(data)) return false;
-    // A new board: the one of a level played before may still be ready.
-    VYQMapEntity* before = VYQMapEntity::Current();
+    // A new board: the one of a level played before may still be ready. Told apart by id, since
+    // the new board may take the old one's memory.
+    const int before = VYQMapEntity::Current() ? VYQMapEntity::Current()->GetInstanceID() : 0;
     return FramesUntil([before] {
       return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current() &&
-             VYQMapEntity::Current() != before;
+             VYQMapEntity::Current()->GetInstanceID() != before;
     }, 200);
   }
   /// Screen point (bottom-left origin) of the centre of a rect.

@@ -94,11 +94,12 @@ class ResultForms : public PlayFixture {
       ADD_FAILURE() << "the load form did not open";
       return false;
     }
-    // A new board: the one of a level played before may still be ready.
-    VYQMapEntity* before = VYQMapEntity::Current();
+    // A new board: the one of a level played before may still be ready. Told apart by id, since
+    // the new board may take the old one's memory.
+    const int before = VYQMapEntity::Current() ? VYQMapEntity::Current()->GetInstanceID() : 0;
     return FramesUntil([before] {
       return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current() &&
-             VYQMapEntity::Current() != before;
+             VYQMapEntity::Current()->GetInstanceID() != before;
     }, 200);
   }
   /// Plays map 2 and loses it the given way; the time-up form is open afterwards.

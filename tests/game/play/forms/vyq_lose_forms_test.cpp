@@ -117,14 +117,15 @@ TEST_F(ResultForms, PackOfferFollowsTheUnlockLevelAndTheLimitAndItsPurchaseReviv
 
 TEST_F(ResultForms, ClosingTheTimeUpFormLeadsToTheLoseFormWhoseReplayGivesAFreshBoard) {
   LoseMap2(GameRestartType::None);
-  VYQMapEntity* before = VYQMapEntity::Current();
+  const int before = VYQMapEntity::Current() ? VYQMapEntity::Current()->GetInstanceID() : 0;
   Click(VYQGameTimeForm::FormId, "Content/ContentBase/ImagBigBg/ButtonClose");
   ASSERT_TRUE(WaitOpen(VYQGameDeadForm::FormId));
   EXPECT_FALSE(Open(VYQGameTimeForm::FormId));
   Click(VYQGameDeadForm::FormId, "Content/ContentBase/ImagBigBg/ButtonReplay");
   EXPECT_FALSE(Open(VYQGameDeadForm::FormId));
   ASSERT_TRUE(FramesUntil([&] {
-    return VYQMapEntity::Current() && VYQMapEntity::Current() != before && VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady;
+    return VYQMapEntity::Current() && VYQMapEntity::Current()->GetInstanceID() != before &&
+           VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady;
   }, 200));
   EXPECT_FLOAT_EQ(VYQJGameService::Instance()->TimeLeft(), VYQJGameService::Instance()->LevelTime());
 
