@@ -92,6 +92,8 @@ TEST_P(ResultFormsGold, OneCounterShowsOnTheHomeSideAndTheCoinsLandOnIt) {
     // Where each coin was last seen: a coin stands on its end point in its last frame of flight.
     std::map<size_t, eng::Vector3> last;
     bool flew = false;
+    eng::Text* count = gold[0]->gameObject()->Find("Text")->GetComponent<eng::Text>();
+    const std::string before = std::to_string(Gold() - Logic<WinRewardFormBase>(c.formId)->GoldAmount());
     const bool landed = FramesUntil([&] {
       bool flying = false;
       for (size_t i = 0; i < fly->Coins().size(); ++i)
@@ -99,6 +101,7 @@ TEST_P(ResultFormsGold, OneCounterShowsOnTheHomeSideAndTheCoinsLandOnIt) {
           last[i] = coin->transform()->position();
           flying = true;
         }
+      if (flying) EXPECT_EQ(count->text(), before) << "the counter waits for the coins";
       flew = flew || flying;
       return flew && !flying;
     }, 400);
@@ -110,8 +113,7 @@ TEST_P(ResultFormsGold, OneCounterShowsOnTheHomeSideAndTheCoinsLandOnIt) {
       EXPECT_NEAR(p.y, icon.y, 0.5f) << "coin " << i;
     }
     Frames(2);
-    EXPECT_EQ(gold[0]->gameObject()->Find("Text")->GetComponent<eng::Text>()->text(), std::to_string(Gold()))
-        << "the counter counts the coins in";
+    EXPECT_EQ(count->text(), std::to_string(Gold())) << "the counter counts the coins in";
   }
   EXPECT_EQ(Shown(kGold).size(), 1u) << "still one counter after the opening animation";
 
