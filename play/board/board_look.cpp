@@ -55,7 +55,30 @@ struct Poly {
     tris.push_back(Add(b));
     tris.push_back(Add(c));
   }
+  /// Longest side, across the floor, of the pieces a quad is cut into (0: one piece). The renderer
+  /// orders triangles by their centres, so a long face would be drawn over a thin part laid on it
+  /// wherever its centre lies nearer the camera; small pieces keep them in order.
+  float tile = 0;
+  int Pieces(Vector3 p0, Vector3 p1, Vector3 q0, Vector3 q1) const {
+    if (tile <= 0) return 1;
+    auto along = [](Vector3 u, Vector3 v) { return Vector2{v.x - u.x, v.y - u.y}.magnitude(); };
+    return std::max(1, int(std::ceil(std::max(along(p0, p1), along(q0, q1)) / tile - 1e-4f)));
+  }
   void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 hint) {
+    const int nu = Pieces(a, b, d, c), nv = Pieces(a, d, b, c);
+    if (nu > 1 || nv > 1) {
+      auto at = [&](int i, int j) {
+        const float u = float(i) / float(nu), v = float(j) / float(nv);
+        return Vector3::Lerp(Vector3::Lerp(a, b, u), Vector3::Lerp(d, c, u), v);
+      };
+      for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+          Vector3 p00 = at(i, j), p10 = at(i + 1, j), p11 = at(i + 1, j + 1), p01 = at(i, j + 1);
+          Tri(p00, p10, p11, hint);
+          Tri(p00, p11, p01, hint);
+        }
+      return;
+    }
     Tri(a, b, c, hint);
     Tri(a, c, d, hint);
   }
@@ -283,12 +306,14 @@ std::shared_ptr<eng::Mesh> Arrow(float length, float height) {
   });
 }
 
-std::shared_ptr<eng::Mesh> BevelBox(Vector2 size, Vector2 center, float height, float bevel) {
+std::shared_ptr<eng::Mesh> BevelBox(Vector2 size, Vector2 center, float height, float bevel, float tile) {
   std::ostringstream k;
   k << "box:" << size.x << ',' << size.y << ':' << center.x << ',' << center.y << ':' << height << ':' << bevel;
+  if (tile > 0) k << ":tile" << tile;
   return Cached(k.str(), [&] {
     auto mesh = std::make_shared<eng::Mesh>();
     Poly p{*mesh, {}};
+    p.tile = tile;
     const float x0 = center.x - size.x / 2, x1 = center.x + size.x / 2;
     const float y0 = center.y - size.y / 2, y1 = center.y + size.y / 2;
     const float bv = std::min({bevel, size.x * 0.45f, size.y * 0.45f});
@@ -310,12 +335,14 @@ std::shared_ptr<eng::Mesh> BevelBox(Vector2 size, Vector2 center, float height, 
   });
 }
 
-std::shared_ptr<eng::Mesh> FloorQuad(Vector2 size, Vector2 center, float z) {
+std::shared_ptr<eng::Mesh> FloorQuad(Vector2 size, Vector2 center, float z, float tile) {
   std::ostringstream k;
   k << "floor:" << size.x << ',' << size.y << ':' << center.x << ',' << center.y << ':' << z;
+  if (tile > 0) k << ":tile" << tile;
   return Cached(k.str(), [&] {
     auto mesh = std::make_shared<eng::Mesh>();
     Poly p{*mesh, {}};
+    p.tile = tile;
     const float x0 = center.x - size.x / 2, x1 = center.x + size.x / 2;
     const float y0 = center.y - size.y / 2, y1 = center.y + size.y / 2;
     p.Quad({x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}, {0, 0, -1});

@@ -49,9 +49,12 @@ std::shared_ptr<eng::Mesh> Star(float outerRadius, float height);
 /// A double-headed arrow along y (turn it for x), flat slab.
 std::shared_ptr<eng::Mesh> Arrow(float length, float height);
 /// A box with a bevelled front, of `size` (x, y) and `height`, centred on `center`, front at -height.
-std::shared_ptr<eng::Mesh> BevelBox(eng::Vector2 size, eng::Vector2 center, float height, float bevel);
-/// A flat quad on the floor plane (z = 0 toward the camera), of `size` centred on `center`.
-std::shared_ptr<eng::Mesh> FloorQuad(eng::Vector2 size, eng::Vector2 center, float z = 0.0f);
+/// With `tile` its faces are cut into pieces no longer than that across the floor, so a thin part
+/// laid on a long box (a door's star) is not drawn under the box's far-reaching triangles.
+std::shared_ptr<eng::Mesh> BevelBox(eng::Vector2 size, eng::Vector2 center, float height, float bevel, float tile = 0);
+/// A flat quad on the floor plane (z = 0 toward the camera), of `size` centred on `center`; `tile`
+/// as for BevelBox.
+std::shared_ptr<eng::Mesh> FloorQuad(eng::Vector2 size, eng::Vector2 center, float z = 0.0f, float tile = 0);
 
 /// Centres of the cells in block-local units.
 eng::Vector2 CellCenter(eng::Vector2Int cell);

@@ -61,23 +61,31 @@ void VYQDoor::Awake() {
   UpdateDisplay();
 }
 
+namespace {
+/// Pieces of the door's faces, so the star on top is never drawn under the frame's long triangles
+/// (the renderer orders triangles by their centres).
+constexpr float kDoorTile = 0.3f;
+}  // namespace
+
 void VYQDoor::BuildLook() {
   using namespace BoardLook;
   const float w = 2.0f * float(cells);
   const float cx = float(cells) - 1.0f;
   if (!meshDoorTF) {
-    auto* r = MeshChild(gameObject(), "Mesh", BevelBox({w - 0.16f, 0.9f}, {0, 0}, 1.0f, 0.22f), nullptr, {cx, 0.5f, 0});
+    auto* r = MeshChild(gameObject(), "Mesh", BevelBox({w - 0.16f, 0.9f}, {0, 0}, 1.0f, 0.22f, kDoorTile), nullptr,
+                        {cx, 0.5f, 0});
     r->transform()->set_localScale({1, 1, kDoorHeight});
     r->gameObject()->AddComponent<FloorClip>()->height = kDoorHeight;
     meshDoorTF = r->gameObject();
     if (renderersDoor.empty()) renderersDoor.push_back(r);
     // A lighter strip on the board's side shows where blocks go out.
-    auto* lip = MeshChild(r->gameObject(), "Lip", BevelBox({w - 0.5f, 0.18f}, {0, 0.28f}, 1.06f, 0.05f),
+    // A film just above the front, cut like the frame, so it sorts above the frame's pieces.
+    auto* lip = MeshChild(r->gameObject(), "Lip", FloorQuad({w - 0.5f, 0.18f}, {0, 0.28f}, -1.06f, kDoorTile),
                           SolidMaterial("BoardDoorLip", {1, 1, 1, 0.45f}, 3000));
     (void)lip;
   }
   if (!starlayerTransform)
-    starlayerTransform = MeshChild(meshDoorTF.get(), "Star", Star(0.38f, 0.1f), SolidMaterial("BoardStar", {1.0f, 0.878f, 0.4f, 1}),
+    starlayerTransform = MeshChild(meshDoorTF.get(), "Star", Star(0.38f, 0.16f), SolidMaterial("BoardStar", {1.0f, 0.878f, 0.4f, 1}),
                                    {0, 0, -1.0f})
                              ->gameObject();
   if (!doorLock) {
@@ -90,11 +98,11 @@ void VYQDoor::BuildLook() {
     // Each half hinges at its outer end, so an open half shrinks toward its post.
     eng::GameObject* l = eng::GameObject::Create("L", lock->transform());
     l->transform()->set_localPosition({-w / 2 + 0.08f, 0, 0});
-    MeshChild(l, "Bar", BevelBox({half, 0.7f}, {half / 2, 0}, kDoorHeight + 0.25f, 0.14f), grey);
+    MeshChild(l, "Bar", BevelBox({half, 0.7f}, {half / 2, 0}, kDoorHeight + 0.25f, 0.14f, kDoorTile), grey);
     MeshChild(l, "Latch", Disc(0.2f, 0.12f), latch, {half - 0.25f, 0, -kDoorHeight - 0.25f});
     eng::GameObject* r = eng::GameObject::Create("R", lock->transform());
     r->transform()->set_localPosition({w / 2 - 0.08f, 0, 0});
-    MeshChild(r, "Bar", BevelBox({half, 0.7f}, {-half / 2, 0}, kDoorHeight + 0.25f, 0.14f), grey);
+    MeshChild(r, "Bar", BevelBox({half, 0.7f}, {-half / 2, 0}, kDoorHeight + 0.25f, 0.14f, kDoorTile), grey);
     MeshChild(r, "Latch", Disc(0.2f, 0.12f), latch, {-half + 0.25f, 0, -kDoorHeight - 0.25f});
     dl->doorLockL = l;
     dl->doorLockR = r;

@@ -202,6 +202,9 @@ void VYQGameForm::OpenLevel(const VYQLevelData& level) {
 void VYQGameForm::OnClose(bool isShutdown, const fw::UserData& userData) {
   UGuiForm::OnClose(isShutdown, userData);
   if (s_current.get() == this) s_current = nullptr;
+  // A form that covered the counter and is still open can no longer reach this one to give it back.
+  mGoldCovers.clear();
+  if (VYQPropItem* gold = mGold.get()) gold->gameObject()->SetActive(true);
   ++mStart;
   SetAreas({0, 0}, {0, 0});
   VYQAdService::Instance()->CloseAd(kBannerAdId);
@@ -231,6 +234,18 @@ void VYQGameForm::ApplyBanner() {
 
 void VYQGameForm::SetLevelNumber(int level) {
   if (eng::Text* t = mTextLevel.get()) t->set_text(VYQString::Format("{0}", level));
+}
+
+void VYQGameForm::CoverGoldCounter(const void* form, bool covered) {
+  auto it = std::find(mGoldCovers.begin(), mGoldCovers.end(), form);
+  if (covered && it == mGoldCovers.end()) mGoldCovers.push_back(form);
+  if (!covered && it != mGoldCovers.end()) mGoldCovers.erase(it);
+  if (VYQPropItem* gold = mGold.get()) gold->gameObject()->SetActive(mGoldCovers.empty());
+}
+
+bool VYQGameForm::GoldCounterShown() const {
+  VYQPropItem* gold = mGold.get();
+  return gold && gold->gameObject()->activeSelf();
 }
 
 // ---- the clock ------------------------------------------------------------------------------------

@@ -65,6 +65,10 @@ class VYQGameForm : public UGuiForm {
   void ReportLevelQuit();
   /// The level number shown at the top.
   void SetLevelNumber(int level);
+  /// A result form over the level that has its own gold counter hides the HUD's while it is open,
+  /// so one gold counter shows: the one its coins fly to. Each form counts once.
+  void CoverGoldCounter(const void* form, bool covered);
+  bool GoldCounterShown() const;
 
   // ---- level start and win show ----
   /// Starts a level on this form (as an opening with the level record does).
@@ -136,6 +140,7 @@ class VYQGameForm : public UGuiForm {
   eng::Ref<eng::GameObject> mPauseButton;
   eng::Ref<VYQNodeEffect> mNodeEffect;
   eng::Ref<VYQPropItem> mGold;
+  std::vector<const void*> mGoldCovers;
   std::array<eng::Ref<VYQPropUseItem>, 3> mPropButtons;
   std::vector<eng::Ref<eng::GameObject>> mStarItems;
   std::vector<eng::Ref<eng::Image>> mStarMarks;

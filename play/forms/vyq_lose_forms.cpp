@@ -78,6 +78,8 @@ void VYQGameTimeForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
   ++mOpens;
   if (VYQPropItem* gold = mGold.get()) gold->SetProp(kGold, false);
+  // One gold counter on the screen: the form's, beside the price it asks.
+  if (VYQGameForm* game = VYQGameForm::Current()) game->CoverGoldCounter(this, true);
   const bool offered = PickPackOffer();
   if (eng::GameObject* pay = mPayNode.get()) pay->SetActive(offered);
   if (eng::RectTransform* bg = mBigBg.get()) {
@@ -97,6 +99,7 @@ void VYQGameTimeForm::OnOpen(const fw::UserData& userData) {
 
 void VYQGameTimeForm::OnClose(bool isShutdown, const fw::UserData& userData) {
   if (VYQShopPackItem* pack = mPackItem.get()) pack->OnBought = nullptr;
+  if (VYQGameForm* game = VYQGameForm::Current()) game->CoverGoldCounter(this, false);
   UGuiForm::OnClose(isShutdown, userData);
 }
 

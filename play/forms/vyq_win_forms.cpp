@@ -20,6 +20,7 @@
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "play/forms/play_forms.h"
+#include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
@@ -95,6 +96,13 @@ void WinRewardFormBase::BeginOpen(const fw::UserData& userData) {
   mGold = 0;
   mAnimationDone = false;
   if (VYQPropItem* gold = mGoldItem.get()) gold->SetProp(kGold, false);
+  // One gold counter on the screen: the form's, where its coins land.
+  if (VYQGameForm* game = VYQGameForm::Current()) game->CoverGoldCounter(this, true);
+}
+
+void WinRewardFormBase::OnClose(bool isShutdown, const fw::UserData& userData) {
+  if (VYQGameForm* game = VYQGameForm::Current()) game->CoverGoldCounter(this, false);
+  UGuiForm::OnClose(isShutdown, userData);
 }
 
 void WinRewardFormBase::RollAmount() {
@@ -251,7 +259,7 @@ void VYQWinForm::OnAniCompleted() {
 void VYQWinForm::OnClose(bool isShutdown, const fw::UserData& userData) {
   for (auto& c : mCells)
     if (VYQRewardItem* cell = c.get()) cell->Hide();
-  UGuiForm::OnClose(isShutdown, userData);
+  WinRewardFormBase::OnClose(isShutdown, userData);
 }
 
 // ---- star win form ------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ class WinRewardFormBase : public UGuiForm {
   static constexpr int kDoubleAdId = 4;
   static constexpr int kNextForm = 12005;
 
+  /// Gives the level's gold counter back (the form's own stands in for it while it is open).
+  void OnClose(bool isShutdown, const fw::UserData& userData) override;
   void OnDoubleClick();
   void OnDoubleAdResult(const VYQAdData& result);
   void OnContinue();

@@ -13,6 +13,9 @@ namespace {
 bool IsPropEvent(const fw::GameEventArgs& e, int propId) {
   auto* a = dynamic_cast<const VYQEventArgs*>(&e);
   if (!a || a->EventType != VYQPropsService::RefreshEvent) return false;
+  // The props service names its prop as a VYQPropEnum, the win forms as a plain number; only an
+  // event without a prop is for every counter.
+  if (const auto* prop = a->UserData.Get<VYQPropEnum>()) return int(*prop) == propId;
   const int* id = a->UserData.Get<int>();
   return !id || *id == propId;
 }

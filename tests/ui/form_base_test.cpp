@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/controls/button.h"
+#include "engine/core/paths.h"
+#include "engine/runtime/screen.h"
 #include "engine/ui/text.h"
+#include "ui/forms/vyq_screen_adapters.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -70,6 +74,50 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"PortraitNotch", 1080, 2340, true, -64, 128, 64},
                       LayoutCase{"LandscapeNotch", 2340, 1080, true, 0, 0, 0}),
     [](const ::testing::TestParamInfo<LayoutCase>& i) { return std::string(i.param.name); });
+
+// ---- placement by the phone's safe area -------------------------------------------------------------
+
+struct SafeAreaCase {
+  const char* name;
+  const char* profile;              // a shipped profile under assets/Devices, or null for the machine
+  std::vector<const char*> fields;  // then these keys on top
+};
+void PrintTo(const SafeAreaCase& c, std::ostream* os) { *os << c.name; }
+
+class FormSafeAreaTest : public UIFixture, public ::testing::WithParamInterface<SafeAreaCase> {
+  eng::DeviceProfile Device() override {
+    eng::DeviceProfile p = eng::Device::FromMachine();
+    if (GetParam().profile) EXPECT_TRUE(eng::Device::LoadFile(eng::Paths::AssetsRoot() + "/Devices/" + GetParam().profile, p));
+    for (const char* f : GetParam().fields) EXPECT_TRUE(eng::Device::SetField(p, f)) << f;
+    return p;
+  }
+};
+
+// The form's top edge, in screen pixels, is where the phone's safe area ends, whatever the canvas
+// scale; its background still reaches the top of the screen.
+TEST_P(FormSafeAreaTest, FormTopIsTheTopOfTheSafeArea) {
+  // The game's root canvas matches width on screens taller than 16:9.
+  root->AddComponent<AdapterUi>();
+  UGuiForm* form = Open(kScreen);
+  ASSERT_NE(form, nullptr);
+  Frames(1);
+  const eng::Rect safe = eng::Screen::safeArea();
+  eng::Vector3 corners[4];
+  RectAt(form, nullptr)->GetWorldCorners(corners);
+  EXPECT_NEAR(corners[1].y, safe.y + safe.height, 0.5f) << "screen " << eng::Screen::width() << "x" << eng::Screen::height();
+  RectAt(form, "BgImage")->GetWorldCorners(corners);
+  EXPECT_GE(corners[1].y, float(eng::Screen::height()) - 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, FormSafeAreaTest,
+    ::testing::Values(SafeAreaCase{"ShippedNotch", "notch-1080x2340.json", {}},
+                      SafeAreaCase{"ShippedPhone", "phone-1080x1920.json", {}},
+                      // A smaller canvas scale: 96 pixels are 144 units.
+                      SafeAreaCase{"SmallTallPhone", nullptr, {"width=720", "height=1600", "safeAreaTop=96", "notch=true"}},
+                      // A cut-out the platform does not call a notch still moves the form.
+                      SafeAreaCase{"InsetWithoutNotch", nullptr, {"safeAreaTop=80", "notch=false"}}),
+    [](const ::testing::TestParamInfo<SafeAreaCase>& i) { return std::string(i.param.name); });
 
 // ---- depth ------------------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/ui/ui_component.h"
@@ -24,6 +25,19 @@ float NotchInset() {
   float inset = std::max(float(eng::Screen::height()) - (safe.height + safe.y), 0.0f);
   if (inset == 0 && HasNotch()) inset = 110.0f;
   return inset;
+}
+
+float TopInsetUnits(eng::Component* within) {
+  const eng::Rect safe = eng::Screen::safeArea();
+  const float pixels = std::max(float(eng::Screen::height()) - (safe.height + safe.y), 0.0f);
+  if (pixels == 0 || !within) return pixels;
+  eng::Canvas* canvas = within->GetComponentInParent<eng::Canvas>(true);
+  eng::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+  if (!root) return pixels;
+  // The scaler's own answer: its canvas may not have been sized yet this frame.
+  auto* scaler = root->GetComponent<eng::CanvasScaler>();
+  const float scale = scaler ? scaler->ComputeScaleFactor() : root->scaleFactor();
+  return scale > 0 ? pixels / scale : pixels;
 }
 
 }  // namespace ScreenAdapt

@@ -20,6 +20,9 @@ namespace ScreenAdapt {
 float NotchInset();
 /// The platform's notch answer (false without a platform component).
 bool HasNotch();
+/// The screen's top safe-area inset (screen height less the top of the safe area) in the units of
+/// the canvas that holds `within`, pixels when it has none; 0 when the safe area reaches the top.
+float TopInsetUnits(eng::Component* within);
 }  // namespace ScreenAdapt
 
 class AdapterFullImage : public eng::Component {

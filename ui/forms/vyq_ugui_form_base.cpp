@@ -24,6 +24,7 @@
 #include "framework/ui/ui_group.h"
 #include "ui/forms/sound_extension.h"
 #include "ui/forms/ui_extension.h"
+#include "ui/forms/vyq_screen_adapters.h"
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
 
@@ -66,7 +67,11 @@ bool VYQUGuiFormBase::IsPortrait() const {
 void VYQUGuiFormBase::OpeniPhoneX(eng::RectTransform* rect) {
   if (!IsPortrait()) return;
   PlatformComponentBase* platform = VYQGameEntryBase::Platform();
-  m_IsIphoneXDevice = platform && platform->IsIphoneX();
+  // The phone's own safe area says how far down the form must start; a phone that reports a notch
+  // without one gets the fixed inset.
+  const float inset = ScreenAdapt::TopInsetUnits(this);
+  m_IsIphoneXDevice = inset > 0 || (platform && platform->IsIphoneX());
+  if (inset > 0) mBangsHeight = inset;
   if (m_IsIphoneXDevice && rect) rect->set_offsetMax({0, -mBangsHeight});
 }
 

@@ -40,7 +40,8 @@ class VYQUGuiFormBase : public fw::UIFormLogic {
  public:
   /// The UI channel every open form listens on ("Language", "Orientation").
   static constexpr int kUIChannel = 90000;
-  /// Notch inset of the form's top edge, in canvas units.
+  /// Inset of the form's top edge, in canvas units, on a phone that reports a notch but no
+  /// safe-area inset; with an inset the form follows the inset itself.
   static constexpr float kBangsHeight = 64.0f;
 
   VYQUGuiFormBase();
@@ -72,8 +73,8 @@ class VYQUGuiFormBase : public fw::UIFormLogic {
   /// The layout set-up of OnInit, run by hand: the notch step only while IsBangsHeight, the
   /// background looked up as "bgImage" first.
   virtual void InitForm();
-  /// Portrait only: asks the platform about a notch; with one, the rect's top edge sits
-  /// mBangsHeight below its parent's top.
+  /// Portrait only: with a top safe-area inset (or a notch the platform reports) the rect's top
+  /// edge sits mBangsHeight below its parent's top: the inset in canvas units, else kBangsHeight.
   virtual void OpeniPhoneX(eng::RectTransform* rect);
   /// On a notch device raises the rect's top edge by mBangsHeight (adds: each call raises again).
   virtual void SetiPhoneXBg(eng::RectTransform* rect);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/entry/vyq_notification.h"
+#include "engine/render/graphics.h"
+#include "engine/render/renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/tween/tween.h"
 #include "play/board/vyq_block.h"
 #include "play/board/vyq_door.h"
@@ -157,6 +160,59 @@ TEST_F(Board, ALockedDoorTakesNothingUntilAnotherBlockLeaves) {
   Frames(40);
   EXPECT_TRUE(red->IsBroken());
   EXPECT_EQ(Status(), GameEnumStatus::GameWin);
+}
+
+// ---- the star on a star door -------------------------------------------------------------------
+
+class RenderedBoard : public Board {
+ protected:
+  void SetUp() override {
+    rendering = true;
+    Board::SetUp();
+  }
+  eng::Bitmap Shot() {
+    Frames(1);
+    eng::Bitmap b;
+    EXPECT_TRUE(engine->graphics()->ReadFrame(b));
+    return b;
+  }
+  static int Differing(const eng::Bitmap& a, const eng::Bitmap& b) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4)
+      n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
+    return n;
+  }
+};
+
+// The star shows on the door wherever it would show with no door under it: along a door that runs
+// away from the camera (a side door) as well as across it, on one cell and on several.
+TEST_F(RenderedBoard, TheStarOfAStarDoorIsDrawnWhole) {
+  BoardJson b(5, 6);
+  b.Block("Red_Star", {{0, 2}}).Door("Red_Star", "Left", 3, 2);
+  b.Block("Blue_Star", {{2, 0}}).Door("Blue_Star", "Bottom", 2, 1);
+  b.Block("Green", {{4, 2}}).Door("Green_Star", "Right", 1, 3);
+  b.Block("Pink", {{1, 5}}).Door("Pink_Star", "Top", 1, 2);
+  Show(b);
+  for (const char* name : {"Door_1", "Door_2", "Door_3", "Door_4"}) {
+    VYQDoor* door = DoorNamed(name);
+    ASSERT_NE(door, nullptr) << name;
+    eng::GameObject* star = door->gameObject()->Find("Mesh/Star");
+    ASSERT_NE(star, nullptr) << name;
+    ASSERT_TRUE(star->activeSelf()) << name;
+    std::vector<eng::MeshRenderer*> frame;  // the door's own parts, not the star
+    for (eng::MeshRenderer* r : door->gameObject()->GetComponentsInChildren<eng::MeshRenderer>(false))
+      if (r->gameObject() != star) frame.push_back(r);
+    const eng::Bitmap withStar = Shot();
+    star->SetActive(false);
+    const int drawn = Differing(withStar, Shot());
+    for (eng::MeshRenderer* r : frame) r->set_enabled(false);
+    const eng::Bitmap bare = Shot();
+    star->SetActive(true);
+    const int whole = Differing(bare, Shot());
+    for (eng::MeshRenderer* r : frame) r->set_enabled(true);
+    EXPECT_GT(whole, 200) << name << ": the star is on the screen";
+    EXPECT_GE(drawn, whole * 97 / 100) << name << ": star pixels drawn on the door against the star alone";
+  }
 }
 
 }  // namespace
