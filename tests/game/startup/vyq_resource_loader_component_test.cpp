@@ -254,7 +254,7 @@ TEST_F(RemoteClipTest, AClipFromTheServerFollowsTheMusicGroupsSwitchAndVolume) {
   eng::GameObject* go = eng::GameObject::Create("RemoteClip");
   auto* source = go->AddComponent<eng::AudioSource>();
   auto clip = eng::AudioClip::DecodeFile(
-      std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/Sounds/bgm_level.ogg", "remote");
+      std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/Sounds/bgm_home.ogg", "remote");
   ASSERT_NE(clip, nullptr);
   VYQResourceLoaderComponent::SetAudioSource(source, clip);
   EXPECT_TRUE(source->isPlaying());

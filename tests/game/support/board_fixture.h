@@ -9,6 +9,8 @@
 #include "engine/input/input.h"
 #include "engine/prefab/prefab.h"
 #include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/runtime/engine.h"
 #include "play/board/vyq_block.h"
 #include "play/board/board_look.h"
 #include "play/board/vyq_board_pieces.h"
@@ -73,6 +75,27 @@ class Board : public PlayFixture {
     Frames(2);
   }
   GameEnumStatus Status() { return VYQJGameService::Instance()->Status(); }
+};
+
+/// The board drawn on the offscreen renderer, for tests that look at its pixels.
+class RenderedBoard : public Board {
+ protected:
+  void SetUp() override {
+    rendering = true;
+    Board::SetUp();
+  }
+  eng::Bitmap Shot() {
+    Frames(1);
+    eng::Bitmap b;
+    EXPECT_TRUE(engine->graphics()->ReadFrame(b));
+    return b;
+  }
+  static int Differing(const eng::Bitmap& a, const eng::Bitmap& b) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4)
+      n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
+    return n;
+  }
 };
 
 }  // namespace playtest

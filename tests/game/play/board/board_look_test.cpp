@@ -19,14 +19,6 @@
 namespace playtest {
 namespace {
 
-class RenderedBoard : public Board {
- protected:
-  void SetUp() override {
-    rendering = true;
-    Board::SetUp();
-  }
-};
-
 /// Stands in for the level's picture: one colour no piece of the board has, far behind it.
 const eng::Color32 kPicture(255, 0, 255, 255);
 

@@ -164,26 +164,6 @@ TEST_F(Board, ALockedDoorTakesNothingUntilAnotherBlockLeaves) {
 
 // ---- the star on a star door -------------------------------------------------------------------
 
-class RenderedBoard : public Board {
- protected:
-  void SetUp() override {
-    rendering = true;
-    Board::SetUp();
-  }
-  eng::Bitmap Shot() {
-    Frames(1);
-    eng::Bitmap b;
-    EXPECT_TRUE(engine->graphics()->ReadFrame(b));
-    return b;
-  }
-  static int Differing(const eng::Bitmap& a, const eng::Bitmap& b) {
-    int n = 0;
-    for (size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4)
-      n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
-    return n;
-  }
-};
-
 // The star shows on the door wherever it would show with no door under it: along a door that runs
 // away from the camera (a side door) as well as across it, on one cell and on several.
 TEST_F(RenderedBoard, TheStarOfAStarDoorIsDrawnWhole) {
