@@ -32,6 +32,7 @@ class FrameTest : public ::testing::Test {
     o.loadPrefs = false;
     o.width = kW;
     o.height = kH;
+    o.renderEvery = renderEvery_;
     engine_ = std::make_unique<Engine>(o);
     if (!engine_->graphics()) GTEST_SKIP() << "no offscreen renderer on this machine";
     auto* go = GameObject::Create("Main Camera");
@@ -72,9 +73,35 @@ class FrameTest : public ::testing::Test {
 
   std::unique_ptr<Engine> engine_;
   Camera* cam_ = nullptr;
+  int renderEvery_ = 1;
+};
+
+// A run that draws only what it reads back.
+class UnwatchedFrameTest : public FrameTest {
+ protected:
+  UnwatchedFrameTest() { renderEvery_ = 0; }
 };
 
 }  // namespace
+
+TEST_F(UnwatchedFrameTest, NothingIsDrawnUntilReadAndTheReadShowsTheLatestState) {
+  auto tex = Texture::Create(16, 16, {255, 255, 255, 255});
+  SpriteRenderer* sr = AddSprite(tex, {-2, 0, 0});
+  sr->transform()->set_localScale({4, 4, 1});
+  engine_->RunFrames(5);
+  EXPECT_EQ(engine_->graphics()->frameStats().drawCalls, 0) << "a frame nobody read was drawn";
+
+  // Moved after the last frame: the read draws where it is now, not where it was.
+  sr->transform()->set_position({2, 0, 0});
+  engine_->RunFrames(3);
+  Bitmap img;
+  ASSERT_TRUE(engine_->graphics()->ReadFrame(img));
+  EXPECT_EQ(engine_->graphics()->frameStats().drawCalls, 1);
+  auto [lx, ly] = Pixel({-2, 0, 0});
+  auto [rx, ry] = Pixel({2, 0, 0});
+  EXPECT_EQ(CountBright(img, lx - 3, ly - 3, lx + 3, ly + 3), 0) << "the old place was drawn";
+  EXPECT_EQ(CountBright(img, rx - 3, ry - 3, rx + 3, ry + 3), 36) << "the new place was not drawn";
+}
 
 TEST_F(FrameTest, SpriteMeshAndCjkTextLandWhereTheCameraPutsThem) {
   auto red = Texture::Create(64, 64, {255, 0, 0, 255});
