@@ -238,6 +238,7 @@ json WithoutClocks(const json& v) {
   std::function<json(const json&)> blank = [&](const json& j) -> json {
     if (j.is_object() || j.is_array()) {
       json out = j;
+      if (out.is_object()) out.erase("LifeTime");  // seconds played grow with the run's wall time
       for (auto& e : out) e = blank(e);
       return out;
     }
@@ -423,7 +424,7 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
   ASSERT_EQ(a.status, 0);
   std::set<std::string> noisy;  // differ between two starts of the same store (clocks)
   for (auto& [k, v] : a.after.values)
-    if (!b.after.values.count(k) || b.after.values.at(k) != v) noisy.insert(k);
+    if (!b.after.values.count(k) || WithoutClocks(b.after.values.at(k)) != WithoutClocks(v)) noisy.insert(k);
   std::map<std::string, const Start*> without;
   size_t next = 2;
   for (auto& key : keys) without[key] = &runs[next++];
@@ -456,10 +457,10 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
     // Every other record as the intact store keeps it, unless it follows from the damaged one.
     for (auto& [k, v] : a.after.values) {
       if (k == c.key || noisy.count(k) || (replanned && k == "VYQImageLevelData")) continue;
-      const bool derived = !none.after.values.count(k) || none.after.values.at(k) != v;
+      const bool derived = !none.after.values.count(k) || WithoutClocks(none.after.values.at(k)) != WithoutClocks(v);
       if (derived) continue;
       auto it = run.after.values.find(k);
-      EXPECT_TRUE(it != run.after.values.end() && it->second == v)
+      EXPECT_TRUE(it != run.after.values.end() && WithoutClocks(it->second) == WithoutClocks(v))
           << "record '" << k << "' was changed: " << (it == run.after.values.end() ? "gone" : it->second.dump());
     }
     // Numbers out of range: the record may come back rewritten, but only with numbers that were
