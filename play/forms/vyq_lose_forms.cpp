@@ -103,22 +103,8 @@ void VYQGameTimeForm::OnClose(bool isShutdown, const fw::UserData& userData) {
   UGuiForm::OnClose(isShutdown, userData);
 }
 
-std::vector<const VYQLogic::VYQShopInfo*> VYQGameTimeForm::EligiblePacks() {
-  std::vector<const VYQLogic::VYQShopInfo*> rows;
-  const auto* table = VYQLogic::DataTables::Table<VYQLogic::VYQShopInfo>();
-  if (!table) return rows;
-  const int level = VYQLevelService::Instance()->PlayData().CurLevel;
-  for (const auto& row : *table) {
-    if (row.ShopType() != 1 || row.UnlockLevel() > level) continue;
-    if (row.LimitNum() >= 1 && VYQShopService::Instance()->GetBuyCount(&row) >= row.LimitNum()) continue;
-    rows.push_back(&row);
-  }
-  std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->Id() < b->Id(); });
-  return rows;
-}
-
 bool VYQGameTimeForm::PickPackOffer() {
-  mPacks = EligiblePacks();
+  mPacks = VYQShopService::Instance()->PacksOnOffer();
   VYQShopPackItem* pack = mPackItem.get();
   if (mPacks.empty() || !pack) {
     if (pack) pack->OnBought = nullptr;

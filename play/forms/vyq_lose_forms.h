@@ -50,8 +50,6 @@ class VYQGameTimeForm : public UGuiForm {
   void OnAdClick();
   void OnPackBought();
   void OnCloseClick();
-  /// The eligible pack rows in id order.
-  static std::vector<const VYQLogic::VYQShopInfo*> EligiblePacks();
 
   template <class B>
   static void Reflect(B& b) {

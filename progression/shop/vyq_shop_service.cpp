@@ -1,5 +1,6 @@
 #include "progression/shop/vyq_shop_service.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "framework/utility/text.h"
+#include "home/level/vyq_level_service.h"
 #include "progression/props/vyq_props_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
@@ -20,19 +22,17 @@
 
 using VYQLogic::VYQShopInfo;
 
-void VYQShopService::Load() {
-  if (loaded_) return;
-  loaded_ = true;
-  fw::SettingComponent* settings = VYQGameEntryBase::Setting();
-  const std::string text = settings ? settings->GetString(BuyCountKey) : std::string();
-  if (text.empty()) return;
+namespace {
+/// Reads one saved map of row id -> count; a damaged text or entry is named and left out.
+std::map<int, int> ParseCounts(const std::string& key, const std::string& text) {
+  std::map<int, int> out;
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) {
-    VYQDebug::LogWarning0("VYQShopService: damaged buy counts, starting from none: " + text.substr(0, 80));
-    return;
+    VYQDebug::LogWarning0("VYQShopService: damaged buy counts under " + key + ", starting from none: " +
+                          text.substr(0, 80));
+    return out;
   }
-  // A count that is not a whole number of buys, or not under a shop row id, is left out.
-  fw::SavedRecordCheck check(BuyCountKey);
+  fw::SavedRecordCheck check(key);
   for (const auto& [k, v] : j.items()) {
     int id = 0, n = 0;
     if (!fw::text::TryParseInt(k, id) || id < 0) {
@@ -40,49 +40,103 @@ void VYQShopService::Load() {
       continue;
     }
     const fw::SavedNumber read = fw::ReadWhole(v, "'" + k + "'", n);
-    if (read == fw::SavedNumber::Taken) counts_[id] = n;
+    if (read == fw::SavedNumber::Taken) out[id] = n;
     else if (read == fw::SavedNumber::WrongKind)
       fw::SavedRecordCheck::Note("'" + k + "'", fw::SavedValueText(v), "is not a whole number");
   }
+  return out;
+}
+
+std::string CountsText(const std::map<int, int>& counts) {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [id, n] : counts) j[std::to_string(id)] = n;
+  return j.dump();
+}
+}  // namespace
+
+void VYQShopService::LoadData() {
+  if (loaded_) return;
+  loaded_ = true;
+  fw::SettingComponent* settings = VYQGameEntryBase::Setting();
+  if (!settings) return;
+  const std::string daily = settings->GetString(DailyKey);
+  const std::string total = settings->GetString(TotalKey);
+  if (!daily.empty()) daily_ = ParseCounts(DailyKey, daily);
+  if (!total.empty()) total_ = ParseCounts(TotalKey, total);
+  MoveOldCounts();
+}
+
+// A save from before the split holds every count under one key: each goes to its row's map
+// (a row no longer limited drops out), the two keys are written and the old one is removed.
+void VYQShopService::MoveOldCounts() {
+  fw::SettingComponent* settings = VYQGameEntryBase::Setting();
+  if (!settings || !settings->HasSetting(OldBuyCountKey)) return;
+  const std::string text = settings->GetString(OldBuyCountKey);
+  for (const auto& [id, n] : text.empty() ? std::map<int, int>() : ParseCounts(OldBuyCountKey, text))
+    if (std::map<int, int>* map = MapOf(VYQLogic::DataTables::Row<VYQShopInfo>(id)))
+      if (!map->count(id)) (*map)[id] = n;
+  settings->RemoveSetting(OldBuyCountKey);
+  SaveData();
+}
+
+void VYQShopService::SaveData() {
+  fw::SettingComponent* settings = VYQGameEntryBase::Setting();
+  if (!settings) return;
+  settings->SetString(DailyKey, CountsText(daily_));
+  settings->SetString(TotalKey, CountsText(total_));
+  settings->Save();
+}
+
+std::map<int, int>* VYQShopService::MapOf(const VYQShopInfo* row) {
+  if (!row || row->LimitNum() < 1) return nullptr;
+  if (row->LimitType() == 2) return &daily_;
+  if (row->LimitType() == 1) return &total_;
+  return nullptr;
 }
 
 int VYQShopService::GetBuyCount(const VYQShopInfo* row) {
-  if (!row || row->LimitNum() < 1) return 0;
-  Load();
-  auto it = counts_.find(row->Id());
-  return it == counts_.end() ? 0 : it->second;
+  LoadData();
+  const std::map<int, int>* map = MapOf(row);
+  if (!map) return 0;
+  auto it = map->find(row->Id());
+  return it == map->end() ? 0 : it->second;
 }
 
 void VYQShopService::AddBuyCount(const VYQShopInfo* row) {
   if (!row || row->LimitNum() < 1) return;
-  Load();
-  int& n = counts_[row->Id()];
-  if (n < INT_MAX) ++n;
-  nlohmann::json j = nlohmann::json::object();
-  for (const auto& [id, n] : counts_) j[std::to_string(id)] = n;
-  if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) {
-    settings->SetString(BuyCountKey, j.dump());
-    settings->Save();
+  LoadData();
+  if (std::map<int, int>* map = MapOf(row)) {
+    int& n = (*map)[row->Id()];
+    if (n < INT_MAX) ++n;
   }
+  SaveData();
 }
 
 void VYQShopService::ResetDailyCounts() {
-  Load();
+  LoadData();
   ++resets_;
-  for (auto it = counts_.begin(); it != counts_.end();) {
-    const VYQShopInfo* row = VYQLogic::DataTables::Row<VYQShopInfo>(it->first);
-    it = row && row->LimitType() == 2 ? counts_.erase(it) : std::next(it);
-  }
-  nlohmann::json j = nlohmann::json::object();
-  for (const auto& [id, n] : counts_) j[std::to_string(id)] = n;
-  if (fw::SettingComponent* settings = VYQGameEntryBase::Setting()) {
-    settings->SetString(BuyCountKey, j.dump());
-    settings->Save();
-  }
+  daily_.clear();
+  SaveData();
+}
+
+bool VYQShopService::IsPackOnOffer(const VYQShopInfo* row) {
+  if (!row || row->ShopType() != 1) return false;
+  if (VYQLevelService::Instance()->PlayData().CurLevel < row->UnlockLevel()) return false;
+  return row->LimitNum() < 1 || GetBuyCount(row) < row->LimitNum();
+}
+
+std::vector<const VYQShopInfo*> VYQShopService::PacksOnOffer() {
+  std::vector<const VYQShopInfo*> rows;
+  if (const auto* table = VYQLogic::DataTables::Table<VYQShopInfo>())
+    for (const auto& row : *table)
+      if (IsPackOnOffer(&row)) rows.push_back(&row);
+  std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->Id() < b->Id(); });
+  return rows;
 }
 
 void VYQShopService::ResetForTests() {
-  counts_.clear();
+  daily_.clear();
+  total_.clear();
   loaded_ = false;
   resets_ = 0;
 }

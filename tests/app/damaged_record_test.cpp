@@ -457,6 +457,8 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
     // Every other record as the intact store keeps it, unless it follows from the damaged one.
     for (auto& [k, v] : a.after.values) {
       if (k == c.key || noisy.count(k) || (replanned && k == "VYQImageLevelData")) continue;
+      // A login time read as an earlier day starts a new shop day: the day's limits renew.
+      if (c.key == "VYQPlayerData_" && OutOfRange(c.damage) && k == "ShopDailyKey_") continue;
       const bool derived = !none.after.values.count(k) || WithoutClocks(none.after.values.at(k)) != WithoutClocks(v);
       if (derived) continue;
       auto it = run.after.values.find(k);

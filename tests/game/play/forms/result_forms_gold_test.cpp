@@ -101,7 +101,9 @@ TEST_P(ResultFormsGold, OneCounterShowsOnTheHomeSideAndTheCoinsLandOnIt) {
           last[i] = coin->transform()->position();
           flying = true;
         }
-      if (flying) EXPECT_EQ(count->text(), before) << "the counter waits for the coins";
+      if (flying) {
+        EXPECT_EQ(count->text(), before) << "the counter waits for the coins";
+      }
       flew = flew || flying;
       return flew && !flying;
     }, 400);

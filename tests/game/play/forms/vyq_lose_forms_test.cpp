@@ -112,7 +112,7 @@ TEST_F(ResultForms, PackOfferFollowsTheUnlockLevelAndTheLimitAndItsPurchaseReviv
   bg = dynamic_cast<eng::RectTransform*>(root->Find("Content/ContentBase/ImagBigBg")->transform());
   EXPECT_FALSE(root->Find("Content/ContentBase/PayNode")->activeSelf());
   EXPECT_FLOAT_EQ(bg->anchoredPosition().y, offeredY - 130);
-  EXPECT_TRUE(VYQGameTimeForm::EligiblePacks().empty());
+  EXPECT_TRUE(VYQShopService::Instance()->PacksOnOffer().empty());
 }
 
 TEST_F(ResultForms, ClosingTheTimeUpFormLeadsToTheLoseFormWhoseReplayGivesAFreshBoard) {
