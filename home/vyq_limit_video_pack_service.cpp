@@ -19,26 +19,52 @@ namespace {
 constexpr int kCallSuccess = 1;
 }
 
-void VYQLimitVideoPackService::Init() {
+namespace {
+nlohmann::ordered_json SavedBought() {
   fw::SettingComponent* setting = VYQGameEntryBase::Setting();
-  nlohmann::ordered_json saved = setting ? setting->GetObjectJson(kBoughtKey) : nlohmann::ordered_json();
+  nlohmann::ordered_json saved =
+      setting ? setting->GetObjectJson(VYQLimitVideoPackService::kBoughtKey) : nlohmann::ordered_json();
   if (!saved.is_null() && !saved.is_array())
-    VYQDebug::LogWarning(std::string("VYQLimitVideoPackService: '") + kBoughtKey +
+    VYQDebug::LogWarning0(std::string("VYQLimitVideoPackService: '") + VYQLimitVideoPackService::kBoughtKey +
                          "' is not a list; nothing counts as bought");
+  return saved;
+}
+
+std::vector<int> ReadBought(const nlohmann::ordered_json& saved) {
+  std::vector<int> bought;
+  if (!saved.is_array()) return bought;
+  // A bought id out of range is left out (noted): that pack counts as not bought.
+  fw::SavedRecordCheck check(VYQLimitVideoPackService::kBoughtKey);
+  for (const auto& v : saved) {
+    int id = 0;
+    if (fw::ReadWhole(v, "a bought pack", id, 1) == fw::SavedNumber::Taken) bought.push_back(id);
+  }
+  return bought;
+}
+}  // namespace
+
+std::vector<int> VYQLimitVideoPackService::BoughtIds() const { return ReadBought(SavedBought()); }
+
+void VYQLimitVideoPackService::Init() {
+  // Only a saved list counts: without one (or with a damaged value) the first pack is on offer.
+  const nlohmann::ordered_json saved = SavedBought();
   if (saved.is_array()) {
-    // A bought id out of range is left out (noted): that pack counts as not bought.
-    fw::SavedRecordCheck check(kBoughtKey);
-    std::vector<int> bought;
-    for (const auto& v : saved) {
-      int id = 0;
-      if (fw::ReadWhole(v, "a bought pack", id, 1) == fw::SavedNumber::Taken) bought.push_back(id);
-    }
-    RefreshCurPack(bought);
+    RefreshCurPack(ReadBought(saved));
   } else {
     CurPackId = PackIds[0];
     PreloadCurPack();
   }
   CheckLowMemory();
+}
+
+void VYQLimitVideoPackService::MarkBought(int packId) {
+  std::vector<int> bought = BoughtIds();
+  bought.push_back(packId);
+  if (fw::SettingComponent* setting = VYQGameEntryBase::Setting()) {
+    setting->SetObjectJson(kBoughtKey, nlohmann::ordered_json(bought));
+    setting->Save();
+  }
+  RefreshCurPack(bought);
 }
 
 void VYQLimitVideoPackService::RefreshCurPack(const std::vector<int>& bought) {
@@ -65,13 +91,12 @@ void VYQLimitVideoPackService::PreloadCurPack() {
   if (!list) return;
   VYQImageService* images = VYQImageService::Instance();
   VYQVideoService* videos = VYQVideoService::Instance();
-  auto* loader = dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
   for (int pictureId : list->ImageIds()) {
     const auto* row = VYQLogic::DataTables::Row<VYQImageInfo>(pictureId);
     if (!row) continue;
     bool queued = false;
-    if (!images->HasDownloadedImage(row, "", true) && loader) {
-      loader->PreDownload(images->GetRemotePath(row, true, row->ImageName, false), ResType::Image, nullptr);
+    if (!images->HasDownloadedImage(row, "", true)) {
+      images->PreDownloadImage(row, true, row->ImageName, nullptr);
       queued = true;
     }
     if (!videos->HasDownloadedVideo(*row)) {

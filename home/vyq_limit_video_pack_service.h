@@ -26,6 +26,10 @@ class VYQLimitVideoPackService : public VYQInstance<VYQLimitVideoPackService> {
   /// The offer: every pack id the list lacks replaces the previous one, so the last such id wins;
   /// -1 when all are bought. Then its media are fetched.
   void RefreshCurPack(const std::vector<int>& bought);
+  /// After a paid pack: the id is added to the saved list (a repeat is kept), and the offer moves on.
+  void MarkBought(int packId);
+  /// The saved list of bought pack ids; empty when none is saved or it is damaged (named once).
+  std::vector<int> BoughtIds() const;
   /// Fetches the missing picture and video files of the pack's first picture reward.
   void PreloadCurPack();
   void CheckLowMemory();

@@ -28,6 +28,7 @@
 #include "home/step/vyq_level_step_service.h"
 #include "home/video/vyq_save_to_gallery_mgr.h"
 #include "home/video/vyq_video_service.h"
+#include "home/vyq_home_service.h"
 #include "home/vyq_limit_video_pack_service.h"
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analys_service.h"
@@ -284,6 +285,7 @@ void ResetGameServicesForTests() {
   ResetIfMade<VYQLevelStepVideoService>();
   ResetIfMade<VYQVideoService>();
   ResetIfMade<VYQLimitVideoPackService>();
+  ResetIfMade<VYQHomeService>();
   ResetIfMade<VYQGoldStepPayService>();
   ResetIfMade<VYQPreloadService>();
   ResetIfMade<VYQDownloadResourceService>();
