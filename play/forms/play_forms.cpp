@@ -48,6 +48,7 @@ void RegisterTypes() {
   reg.RegisterComponent<VYQGameIceNode>("VYQGameIceNode");
   reg.RegisterComponent<VYQPropTip>("VYQPropTip");
   reg.RegisterComponent<VYQPropItem>("VYQPropItem");
+  reg.RegisterComponent<VYQPropNumItem>("VYQPropNumItem");
   reg.RegisterComponent<VYQPropUseItem>("VYQPropUseItem");
   reg.RegisterComponent<VYQGameTimeForm>("VYQGameTimeForm");
   reg.RegisterComponent<VYQGameDeadForm>("VYQGameDeadForm");

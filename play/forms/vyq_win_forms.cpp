@@ -144,7 +144,7 @@ void WinRewardFormBase::OnAniStarShow(int i) {
 
 void WinRewardFormBase::FlyCoins(eng::GameObject* from) {
   VYQFlyCoinNode* fly = mFlyCoins.get();
-  eng::GameObject* icon = mGoldItem ? mGoldItem->gameObject()->Find("Icon") : nullptr;
+  eng::GameObject* icon = mGoldItem ? mGoldItem->gameObject()->Find("ImageIcon") : nullptr;
   if (!icon && mGoldItem) icon = mGoldItem->gameObject();
   if (!fly || !from || !icon) {
     OnCoinsLanded();

@@ -43,6 +43,7 @@
 #include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
+#include "progression/props/vyq_prop_buy_form.h"
 #include "progression/props/vyq_reward_form.h"
 #include "progression/shop/vyq_shop_service.h"
 #include "startup/datatable/data_table_helper.h"
@@ -104,6 +105,7 @@ void RegisterGameTypes() {
   // forms and widgets along.
   VYQHomeForm::RegisterTypes();
   VYQRewardForm::RegisterTypes();
+  VYQPropBuyForm::RegisterTypes();
   VYQLogic::DataTables::RegisterRowClasses();
   eng::TypeRegistry::Get().RegisterComponent<GameServicesNode>("GameServicesNode");
 }

@@ -283,7 +283,7 @@ class Walk {
     if (auto* guide = dynamic_cast<VYQGuideForm*>(top)) {
       // The step is done by a touch inside its hole (which reaches the control beneath).
       eng::GameObject* target = guide->gameObject()->Find(guide->HasHole() ? "MaskNode/MaskHole" : "MaskNode/Image");
-      return TapOn(top, target, "the guide step's target", why);
+      return TapOn(top, target, "the guide step's target", why, /*needsButton=*/false);
     }
     if (top == LevelChoiceForm()) {
       if (!takeChoice) return TapOn(top, top->gameObject()->Find("ContentBase/ButtonClose"), "ButtonClose", why);
@@ -326,9 +326,10 @@ class Walk {
   }
 
   /// Taps `button` of `form` once the form has settled, and again when the form stays; a form that
-  /// stays through every tap is stuck.
-  Outcome TapOn(UGuiForm* form, eng::GameObject* button, const std::string& what, std::string* why) {
-    if (!Tappable(button)) {
+  /// stays through every tap is stuck. A guide's hole is no button: the touch goes through it.
+  Outcome TapOn(UGuiForm* form, eng::GameObject* button, const std::string& what, std::string* why,
+                bool needsButton = true) {
+    if (needsButton ? !Tappable(button) : !(button && button->activeInHierarchy())) {
       if (shown_[form] < kWaitFrames) return Outcome::Ok;
       *why = FormName(form) + ": " + what + " is not there to be tapped";
       return Outcome::Stuck;

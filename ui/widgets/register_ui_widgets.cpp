@@ -6,6 +6,7 @@
 #include "ui/images/vyq_life_time_node.h"
 #include "ui/images/vyq_pool_prop_manager.h"
 #include "ui/images/vyq_video_mask_node.h"
+#include "ui/images/vyq_video_blur_controller.h"
 #include "ui/images/vyq_video_node.h"
 #include "ui/lists/vyq_camera_controller.h"
 #include "ui/lists/register_ui_periphery.h"
@@ -28,6 +29,7 @@ void RegisterUIWidgetTypes() {
   // pictures, videos and effects
   r.RegisterComponent<VYQImageNode>("VYQImageNode");
   r.RegisterComponent<VYQVideoNode>("VYQVideoNode");
+  r.RegisterComponent<VYQVideoBlurController>("VYQVideoBlurController");
   r.RegisterComponent<VYQVideoMaskNode>("VYQVideoMaskNode");
   r.RegisterComponent<VYQVideoBgComponent>("VYQVideoBgComponent");
   r.RegisterComponent<VYQPoolPropManager>("VYQPoolPropManager");

@@ -26,6 +26,7 @@
 #include "play/guide/vyq_guide_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "progression/props/vyq_prop_items.h"
+#include "progression/props/vyq_props_service.h"
 #include "tests/game/support/play_fixture.h"
 #include "ui/forms/ui_extension.h"
 
@@ -39,15 +40,10 @@ class Guide : public PlayFixture {
     if (!VYQLevelService::Instance()->HasPlayData()) VYQLevelService::Instance()->CreatePlayData();
     VYQJGameService::Instance()->GameData().SetIsGuide(false);
     for (int p : {110, 111, 112}) Settings()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
-    bool loaded = false;
-    auto* events = VYQGameEntryBase::Event();
-    auto done = [&loaded](const void*, const fw::GameEventArgs&) { loaded = true; };
-    events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    VYQLogic::DataTableExtension::LoadDataTable(VYQGameEntryBase::DataTable(), "GuideInfo",
-                                                VYQAssetUtility::GetDataTableAsset("GuideInfo", VYQLoadType::Text), this);
-    FramesUntil([&] { return loaded; }, 60);
-    events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    ASSERT_TRUE(loaded);
+    // The guides, and what the booster buttons read: their unlock levels and the player's counts.
+    LoadTables({"GuideInfo", "UnlockInfo", "PropInfo"});
+    VYQPropsService::Instance()->ResetForTests();
+    VYQPropsService::Instance()->LoadData();
   }
   void TearDown() override {
     VYQGuideService::Instance()->ResetForTests();

@@ -21,6 +21,7 @@
 #include "home/video/vyq_video_service.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_load_form.h"
+#include "home/level/vyq_level_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/vip/vyq_vip_service.h"
@@ -53,19 +54,17 @@ class LevelForms : public PlayFixture {
     VYQJGameService::Instance()->GameData().SetIsGuide(false);
     // The prop first-use popups are shown, for every test that does not look at them.
     for (int p : {110, 111, 112}) Settings()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
-    // The prop rows the popups and the icon flight read.
-    bool loaded = false;
-    auto* events = VYQGameEntryBase::Event();
-    auto done = [&loaded](const void*, const fw::GameEventArgs&) { loaded = true; };
-    events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    VYQLogic::DataTableExtension::LoadDataTable(VYQGameEntryBase::DataTable(), "PropInfo",
-                                                VYQAssetUtility::GetDataTableAsset("PropInfo", VYQLoadType::Text), this);
-    FramesUntil([&] { return loaded; }, 60);
-    events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Lambda(this, done));
-    ASSERT_TRUE(loaded);
+    // The prop rows the popups and the icon flight read, and the boosters' unlock levels.
+    LoadTables({"PropInfo", "UnlockInfo"});
   }
 
   fw::SettingComponent* Settings() { return VYQGameEntryBase::Setting(); }
+  /// The player's level, which opens the boosters: freeze at 5, hammer at 9, cleaner at 13.
+  void UnlockBoostersUpTo(int level) {
+    VYQLevelService* levels = VYQLevelService::Instance();
+    if (!levels->HasPlayData()) levels->CreatePlayData();
+    levels->PlayData().CurLevel = level;
+  }
   fw::UIComponent* UI() { return VYQGameEntryBase::UI(); }
   bool Open(int formId) { return UIExtension::HasUIForm(UI(), formId); }
 

@@ -7,6 +7,7 @@
 #include "play/level/vyq_jgame_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
+#include "home/level/vyq_level_service.h"
 #include "tests/game/support/level_forms_fixture.h"
 
 namespace playtest {
@@ -16,6 +17,7 @@ namespace {
 
 TEST_F(LevelForms, PropPopupOpensOncePerPropBeforePlayAndFliesTheIcon) {
   for (int p : {110, 111, 112}) Settings()->RemoveSetting(VYQPropUseItem::GuideKey + std::to_string(p));
+  UnlockBoostersUpTo(13);
   ASSERT_TRUE(PlayThroughLoadForm(2));
   ASSERT_TRUE(FramesUntil([&] { return Open(VYQGamePropPopForm::FormId); }, 30));
   auto* pop = dynamic_cast<VYQGamePropPopForm*>(UIExtension::GetUIForm(UI(), VYQGamePropPopForm::FormId));
@@ -37,7 +39,7 @@ TEST_F(LevelForms, PropPopupOpensOncePerPropBeforePlayAndFliesTheIcon) {
   form->PlayPropPopFly(LevelProps::Freeze);
   Frames(90);
   EXPECT_TRUE(form->PropButton(LevelProps::Hammer)->Interactable());
-  EXPECT_EQ(form->PropButton(LevelProps::Freeze)->transform()->childCount(), 3) << "the flying copy is gone";
+  EXPECT_EQ(form->PropButton(LevelProps::Freeze)->transform()->childCount(), 6) << "the flying copy is gone";
 
   // The next level start asks again: the freeze popup is done, the hammer's comes.
   VYQJGameService::Instance()->QuitGame();

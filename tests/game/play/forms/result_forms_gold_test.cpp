@@ -92,7 +92,7 @@ TEST_P(ResultFormsGold, OneCounterShowsOnTheHomeSideAndTheCoinsLandOnIt) {
     // Where each coin was last seen: a coin stands on its end point in its last frame of flight.
     std::map<size_t, eng::Vector3> last;
     bool flew = false;
-    eng::Text* count = gold[0]->gameObject()->Find("Text")->GetComponent<eng::Text>();
+    eng::Text* count = gold[0]->gameObject()->Find("TextNum")->GetComponent<eng::Text>();
     const std::string before = std::to_string(Gold() - Logic<WinRewardFormBase>(c.formId)->GoldAmount());
     const bool landed = FramesUntil([&] {
       bool flying = false;
@@ -109,7 +109,7 @@ TEST_P(ResultFormsGold, OneCounterShowsOnTheHomeSideAndTheCoinsLandOnIt) {
     }, 400);
     ASSERT_TRUE(landed) << "the coins flew and landed";
     EXPECT_EQ(last.size(), size_t(fly->coinCount));
-    const eng::Vector3 icon = gold[0]->gameObject()->Find("Icon")->transform()->position();
+    const eng::Vector3 icon = gold[0]->gameObject()->Find("ImageIcon")->transform()->position();
     for (const auto& [i, p] : last) {
       EXPECT_NEAR(p.x, icon.x, 0.5f) << "coin " << i;
       EXPECT_NEAR(p.y, icon.y, 0.5f) << "coin " << i;
