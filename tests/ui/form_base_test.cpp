@@ -87,7 +87,9 @@ void PrintTo(const SafeAreaCase& c, std::ostream* os) { *os << c.name; }
 class FormSafeAreaTest : public UIFixture, public ::testing::WithParamInterface<SafeAreaCase> {
   eng::DeviceProfile Device() override {
     eng::DeviceProfile p = eng::Device::FromMachine();
-    if (GetParam().profile) EXPECT_TRUE(eng::Device::LoadFile(eng::Paths::AssetsRoot() + "/Devices/" + GetParam().profile, p));
+    if (GetParam().profile) {
+      EXPECT_TRUE(eng::Device::LoadFile(eng::Paths::AssetsRoot() + "/Devices/" + GetParam().profile, p));
+    }
     for (const char* f : GetParam().fields) EXPECT_TRUE(eng::Device::SetField(p, f)) << f;
     return p;
   }

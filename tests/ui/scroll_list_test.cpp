@@ -149,7 +149,9 @@ class ScrollListTest : public ::testing::Test {
       bool visible = spec.arrangement == Arr::Vertical
                          ? (-p.y < off.y + spec.view.y && -p.y + item.y > off.y)
                          : (p.x < -off.x + spec.view.x && p.x + item.x > -off.x);
-      if (visible) ASSERT_EQ(owners[size_t(k)], 1) << "visible item " << k << " at offset " << off.x << "," << off.y;
+      if (visible) {
+        ASSERT_EQ(owners[size_t(k)], 1) << "visible item " << k << " at offset " << off.x << "," << off.y;
+      }
       else ASSERT_LE(owners[size_t(k)], 1) << "item " << k;
     }
   }
