@@ -111,7 +111,9 @@ std::string PriceText(float price) {
 }  // namespace
 
 void VYQPlatformInterface::Answer(const std::string& entry, const std::string& text) {
-  if (mComponent) mComponent->HandleNativeMessage(entry, text);
+  if (OnAnswer) OnAnswer(entry, text);
+  // As the native side answers: queued, and delivered to the component's entry on its next frame.
+  NativeBridge::SendMessage(VYQSlideComponent::kObjectName, entry, text);
 }
 
 void VYQPlatformInterface::After(float seconds, std::function<void()> action) {

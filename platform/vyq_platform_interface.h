@@ -83,8 +83,11 @@ class VYQPlatformInterface : public DesktopPlatform {
   VYQPlatformInterface();
   ~VYQPlatformInterface() override;
 
-  /// The component whose entry points the simulated answers reach (null: answers are dropped).
+  /// The component that owns this platform. The simulated answers reach it as native messages
+  /// (NativeBridge), delivered on its next frame.
   void SetComponent(VYQSlideComponent* component) { mComponent = component; }
+  /// Sees every simulated answer as it is sent: the entry's name and the text.
+  std::function<void(const std::string& entry, const std::string& text)> OnAnswer;
 
   // ---- the operations, in slot order ----
   bool IsDebug() override;
