@@ -13,6 +13,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/text.h"
 #include "framework/procedure/procedure.h"
 #include "platform/vyq_platform_interface.h"
 #include "platform/vyq_slide_component.h"
@@ -86,6 +87,13 @@ TEST_F(DesktopStart, TheStoreListsProductsAVideoAdPaysOnItsCloseTapAndAPurchaseA
   EXPECT_TRUE(got.empty()) << "nothing is paid before the player closes the video";
   eng::Transform* close = sim->VideoNode()->transform()->Find("Node/CloseButton");
   ASSERT_NE(close, nullptr);
+  // The view's own words are filled in the player's language when it comes up.
+  for (const char* path : {"Node/CloseButton/Text", "Node/Badge/Label", "Node/Hint"}) {
+    eng::Transform* t = sim->VideoNode()->transform()->Find(path);
+    eng::Text* words = t ? t->gameObject()->GetComponent<eng::Text>() : nullptr;
+    ASSERT_NE(words, nullptr) << path;
+    EXPECT_FALSE(words->text().empty()) << path;
+  }
   gametest::Tap(*engine, close->gameObject());
   ASSERT_TRUE(FramesUntil([&] { return !got.empty(); }, 10)) << "the tap did not reach the close button";
   EXPECT_EQ(got, std::vector<int>{CALL_SUCCESS});
