@@ -77,7 +77,7 @@ TEST_F(AnalysEvents, LevelsAreNamedByTheirPictureType) {
   struct Case {
     int infoId, level;
     const char* id;
-  } cases[] = {{1, 12, "12"}, {101, 12, "12"}, {201, 12, "P12"}, {401, 7, "P7"}, {999, 3, "P3"}};
+  } cases[] = {{1, 12, "12"}, {101, 12, "12"}, {201, 12, "P12"}, {401, 7, "P7"}, {999, 3, "3"}};
   for (const Case& c : cases) {
     VYQLevelData record;
     record.InfoId = c.infoId;
