@@ -37,7 +37,7 @@ namespace playtest {
 
 class ResultForms : public PlayFixture {
  protected:
-  std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
+  std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();  // answers the ads of every Click
 
   void SetUp() override {
     PlayFixture::SetUp();
@@ -46,13 +46,11 @@ class ResultForms : public PlayFixture {
     VYQVipService::Instance()->SetVipState(false, false);
     VYQVipService::Instance()->SetVipTier(1);
     VYQShopService::Instance()->ResetForTests();
-    VYQAdService::Instance()->SetAdPlayer(ads);
     VYQJGameService::Instance()->GameData().SetIsGuide(false);
     for (int p : {110, 111, 112}) Settings()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
-    LoadTables({"PropInfo", "ShopInfo", "RewardInfo", "GuideInfo"});
+    LoadTables({"PropInfo", "ShopInfo", "RewardInfo", "GuideInfo", "AdsInfo"});
   }
   void TearDown() override {
-    VYQAdService::Instance()->SetAdPlayer(nullptr);
     VYQGameEntryBase::SetResourceLoader(nullptr);
     PlayFixture::TearDown();
   }
@@ -82,6 +80,7 @@ class ResultForms : public PlayFixture {
     eng::GameObject* go = root->Find(path);
     ASSERT_NE(go, nullptr) << path;
     go->GetComponent<eng::Button>()->onClick.Invoke();
+    ads->Answer();
   }
   int Gold() { return VYQPropsService::Instance()->GetPropNum(101); }
   void SetGold(int n) { VYQPropsService::Instance()->AddProp(101, n - Gold(), false); }

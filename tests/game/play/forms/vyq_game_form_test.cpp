@@ -18,6 +18,7 @@
 #include "framework/sound/sound_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/ads/vyq_ad_service.h"
+#include "platform/vyq_slide_component.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/forms/play_forms.h"
@@ -221,7 +222,19 @@ TEST_F(LevelForms, GuideFingerRunsFromTheFirstBlockToItsDoorOnlyInTheGuide) {
 }
 
 TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
-  auto* ads = VYQAdService::Instance();
+  LoadTables({"AdsInfo"});
+  // The banners get ready a moment after the platform starts, as at launch.
+  auto* platform = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
+  ASSERT_NE(platform, nullptr);
+  platform->InitSdk(0);
+  Frames(3);
+  // The in-level banner row on screen, as the platform last reported it.
+  auto bannerShown = [platform] {
+    const auto& s = platform->LastAdStatus();
+    return s.is_object() && s.value("mType", 0) == 2 && s.value("mStatus", 0) == int(CALL_AD_SHOW)
+               ? VYQGameForm::kBannerAdId
+               : 0;
+  };
   struct Case {
     int level;
     bool vip;
@@ -236,14 +249,16 @@ TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
     auto* center = dynamic_cast<eng::RectTransform*>(VYQGameForm::Current()->Node("Content/Center")->transform());
     EXPECT_EQ(bottom->anchoredPosition().y, c.bottomY) << "level " << c.level;
     EXPECT_EQ(center->anchoredPosition().y, c.bottomY > 0 ? 60 : 0) << "level " << c.level;
-    EXPECT_EQ(ads->BannerShown(), c.bottomY > 0 ? VYQGameForm::kBannerAdId : 0) << "level " << c.level;
+    Frames(2);
+    EXPECT_EQ(bannerShown(), c.bottomY > 0 ? VYQGameForm::kBannerAdId : 0) << "level " << c.level;
     // Events the form leaves alone change nothing; "CloseBanner" drops both areas.
     for (const char* name : {"GameRevive", "ShowPropTip", "NextGame"}) VYQNotification::PushNow(this, kGameFlowChannel, name);
     EXPECT_EQ(bottom->anchoredPosition().y, c.bottomY);
     VYQNotification::PushNow(this, kGameFlowChannel, "CloseBanner");
     EXPECT_EQ(bottom->anchoredPosition().y, 0);
     EXPECT_EQ(center->anchoredPosition().y, 0);
-    EXPECT_EQ(ads->BannerShown(), 0);
+    Frames(2);
+    EXPECT_EQ(bannerShown(), 0);
     VYQJGameService::Instance()->QuitGame();
     VYQGameForm::Current()->Close(true);
     Frames(2);
