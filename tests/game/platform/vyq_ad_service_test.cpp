@@ -8,14 +8,21 @@
 #include <vector>
 
 #include "core/entry/vyq_game_entry_base.h"
+#include "engine/ui/text.h"
+#include "home/level/vyq_level_select_item.h"
 #include "platform/ads/vyq_ad_service.h"
+#include "platform/vyq_platform_interface.h"
 #include "platform/vyq_slide_component.h"
+#include "play/forms/vyq_game_form.h"
+#include "play/forms/vyq_lose_forms.h"
+#include "play/forms/vyq_win_forms.h"
 #include "progression/vip/vyq_vip_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_economy_tables.h"
 #include "tests/game/support/play_fixture.h"
 #include "tests/game/support/scripted_ads.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_msg_dialog.h"
-#include "engine/ui/text.h"
 
 namespace playtest {
 namespace {
@@ -126,6 +133,53 @@ TEST_F(AdService, APlatformFailureReachesTheCallerAndAMissingRowAnswersOnlyWithA
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(static_cast<VYQMsgDialog*>(tip)->MessageText()->text(), "Error ad config null");
   EXPECT_FALSE(Service()->CanShowAd(99));
+}
+
+TEST_F(AdService, EveryAdThePlayerIsAskedForHasARowOfItsKindAndEveryVipTierAProduct) {
+  LoadTables({"ShopInfo", "VIPInfo"});
+  struct Place {
+    const char* who;
+    int adId;
+    int type;  // AdsType
+  } places[] = {
+      {"in-level banner", VYQGameForm::kBannerAdId, int(AdsType::AT_Banner_Bottom)},
+      {"win form double gold", WinRewardFormBase::kDoubleAdId, int(AdsType::AT_RewardVideo)},
+      {"win video save", VYQWinVideoForm::kAdId, int(AdsType::AT_RewardVideo)},
+      {"time-up more time", VYQGameTimeForm::kAdId, int(AdsType::AT_RewardVideo)},
+      {"revive", VYQReviveForm::kAdId, int(AdsType::AT_RewardVideo)},
+      {"resurrection", VYQResurrectionForm::kAdId, int(AdsType::AT_RewardVideo)},
+      {"level select choice", VYQLevelSelectItem::kAdId, int(AdsType::AT_RewardVideo)},
+      {"win-down picture unlock", 1, int(AdsType::AT_RewardVideo)},
+      {"win-down video unlock", 13, int(AdsType::AT_RewardVideo)},
+      {"shop free gold", 3, int(AdsType::AT_RewardVideo)},
+      {"prop purchase", 6, int(AdsType::AT_RewardVideo)},
+      {"sign-in double", 7, int(AdsType::AT_RewardVideo)},
+      {"sign-in make-up", 8, int(AdsType::AT_RewardVideo)},
+  };
+  for (const Place& p : places) {
+    const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQAdsInfo>(p.adId);
+    ASSERT_NE(row, nullptr) << p.who << " asks for ad " << p.adId;
+    EXPECT_EQ(row->AdType(), p.type) << p.who;
+    EXPECT_FALSE(row->PlaceId().empty()) << p.who;
+  }
+  // Place ids tell the answers apart: no two rows share one.
+  const auto rows = VYQLogic::DataTables::Table<VYQLogic::VYQAdsInfo>()->GetAllDataRows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t j = i + 1; j < rows.size(); ++j) EXPECT_NE(rows[i]->PlaceId(), rows[j]->PlaceId()) << rows[i]->Id();
+
+  const auto tiers = VYQLogic::DataTables::Table<VYQLogic::VYQVIPInfo>()->GetAllDataRows();
+  ASSERT_FALSE(tiers.empty());
+  for (const VYQLogic::VYQVIPInfo* tier : tiers) {
+    const auto* product = VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(tier->ShopId());
+    ASSERT_NE(product, nullptr) << "VIP row " << tier->Id() << " sells shop row " << tier->ShopId();
+    EXPECT_EQ(product->ProductId(), tier->ProductId()) << "VIP row " << tier->Id();
+    EXPECT_EQ(product->PayType(), 1) << "bought with money";
+  }
+  const auto* vipPack = VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(701);
+  const auto* vipRow4 = VYQLogic::DataTables::Row<VYQLogic::VYQVIPInfo>(4);
+  ASSERT_NE(vipPack, nullptr);
+  ASSERT_NE(vipRow4, nullptr);
+  EXPECT_EQ(vipPack->ProductId(), vipRow4->ProductId()) << "the VIP pack grants VIP row 4";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/config/vyq_asset_utility.h"
 #include "core/data/vyq_data_table_extension.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/text.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
@@ -32,6 +33,7 @@
 #include "tests/game/support/play_fixture.h"
 #include "tests/game/support/scripted_ads.h"
 #include "ui/forms/ui_extension.h"
+#include "ui/forms/vyq_msg_dialog.h"
 
 namespace playtest {
 
@@ -83,6 +85,11 @@ class ResultForms : public PlayFixture {
     ads->Answer();
   }
   int Gold() { return VYQPropsService::Instance()->GetPropNum(101); }
+  /// The toast's text once it is open; empty when none opens.
+  std::string TipText() {
+    if (!WaitOpen(VYQMsgDialog::kFormId, 10)) return "";
+    return Logic<VYQMsgDialog>(VYQMsgDialog::kFormId)->MessageText()->text();
+  }
   void SetGold(int n) { VYQPropsService::Instance()->AddProp(101, n - Gold(), false); }
 
   bool PlayMap(int map, VYQLevelData level = {}) {
