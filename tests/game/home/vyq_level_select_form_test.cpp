@@ -284,8 +284,9 @@ TEST_F(LevelSelect, TheAdChoiceIsTakenOnlyAfterARewardedAd) {
     ASSERT_NE(OpenSelect(), nullptr);
     const VYQLevelData third = Choices()[2];
     // Where the third card's main button is: the ad button lies over it.
+    ads->Prepare();
     Tap(Card(2)->Find("Button"));
-    ads->Answer();
+    ads->Answer([this] { Frames(); });
     EXPECT_EQ(ads->shown, std::vector<int>{VYQLevelSelectItem::kAdId});
     if (c.takes) {
       EXPECT_TRUE(LoadStartedWith(third));

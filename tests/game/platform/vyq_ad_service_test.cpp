@@ -56,7 +56,7 @@ class AdService : public PlayFixture {
                       ignoreVip);
     o.atOnce = o.statuses;
     o.asked = Waiting(placeId);
-    ScriptedAds().Answer();  // leaves no request behind for the next case
+    ScriptedAds().Answer([this] { Frames(); });  // leaves no request behind for the next case
     return o;
   }
 };
@@ -117,11 +117,15 @@ TEST_F(AdService, AnswersAtOnceWhenNoAdIsShownAndOtherwiseWhatThePlatformReports
 TEST_F(AdService, APlatformFailureReachesTheCallerAndAMissingRowAnswersOnlyWithATip) {
   std::vector<int> statuses;
   auto keep = VYQAdService::AdCallBack([&statuses](const VYQAdData& r) { statuses.push_back(r.mStatus); });
-  Service()->ShowAd(14, keep, false);
-  ScriptedAds failing;
-  failing.status = CALL_FALIED;
-  EXPECT_EQ(failing.Answer(), 1);
-  EXPECT_EQ(statuses, std::vector<int>{CALL_FALIED});
+  for (int outcome : {CALL_FALIED, CALL_SKIPPED}) {
+    statuses.clear();
+    ScriptedAds ads;
+    ads.status = outcome;
+    ads.Prepare();
+    Service()->ShowAd(14, keep, false);
+    EXPECT_EQ(ads.Answer([this] { Frames(); }), 1);
+    EXPECT_EQ(statuses, std::vector<int>{outcome});
+  }
   Frames(5);
   EXPECT_EQ(statuses.size(), 1u) << "answered once";
 

@@ -81,8 +81,9 @@ class ResultForms : public PlayFixture {
     ASSERT_NE(root, nullptr) << id;
     eng::GameObject* go = root->Find(path);
     ASSERT_NE(go, nullptr) << path;
+    ads->Prepare();
     go->GetComponent<eng::Button>()->onClick.Invoke();
-    ads->Answer();
+    ads->Answer([this] { Frames(); });
   }
   int Gold() { return VYQPropsService::Instance()->GetPropNum(101); }
   /// The toast's text once it is open; empty when none opens.

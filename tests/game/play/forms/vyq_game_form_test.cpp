@@ -18,7 +18,10 @@
 #include "framework/sound/sound_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/ads/vyq_ad_service.h"
+#include "platform/vyq_platform_interface.h"
 #include "platform/vyq_slide_component.h"
+#include "core/data/vyq_group.h"
+#include "core/config/vyq_config_component.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/forms/play_forms.h"
@@ -223,17 +226,20 @@ TEST_F(LevelForms, GuideFingerRunsFromTheFirstBlockToItsDoorOnlyInTheGuide) {
 
 TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
   LoadTables({"AdsInfo"});
-  // The banners get ready a moment after the platform starts, as at launch.
+  // The simulated platform draws its banner view, as in a desktop run; the banners get ready a
+  // moment after the platform starts.
+  VYQGameEntryBase::VYQConfig()->AdConfigDic().Set(
+      "CanShowBannerView", VYQGroup(VYQGroup::DataType::Bool, "CanShowBannerView", std::any(true)));
   auto* platform = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
   ASSERT_NE(platform, nullptr);
   platform->InitSdk(0);
+  auto* simulated = dynamic_cast<VYQPlatformInterface*>(platform->Platform());
+  ASSERT_NE(simulated, nullptr);
   Frames(3);
-  // The in-level banner row on screen, as the platform last reported it.
-  auto bannerShown = [platform] {
-    const auto& s = platform->LastAdStatus();
-    return s.is_object() && s.value("mType", 0) == 2 && s.value("mStatus", 0) == int(CALL_AD_SHOW)
-               ? VYQGameForm::kBannerAdId
-               : 0;
+  ASSERT_NE(simulated->BottomBannerNode(), nullptr);
+  // The in-level banner row while the bottom banner view is on screen.
+  auto bannerShown = [simulated] {
+    return simulated->BottomBannerNode()->activeSelf() ? VYQGameForm::kBannerAdId : 0;
   };
   struct Case {
     int level;
