@@ -6,7 +6,7 @@
 #include "core/entry/vyq_timer.h"
 #include "core/log/vyq_debug.h"
 #include "core/text/vyq_string.h"
-#include "platform/vyq_slide_component.h"
+#include "platform/vyq_platform_component.h"
 #include "ui/widgets/vyq_ui_services.h"
 
 const char* AdsTypeName(int type) {
@@ -83,7 +83,7 @@ bool VYQPlatformInterface::CheckAd(int type, const std::string& placeId) { retur
 bool VYQPlatformInterface::CheckConfigAd(const AdParam& p) { return CheckAdByEdit(p.mType, p.mCpPlaceId); }
 
 void VYQPlatformInterface::DelayedShow(int type, const std::string& placeId, bool ready) {
-  nlohmann::ordered_json data{{"mStatus", int(CALL_AD_SHOW)}, {"mType", type}, {"mCpPlaceId", placeId}};
+  nlohmann::ordered_json data{{"mStatus", int(CALL_AD_SHOW)}, {"mType", type}, {"mPlaceId", placeId}};
   const bool banner = type == 1 || type == 2 || type == 8;
   if (banner && !ready) {
     auto old = mDoAdShowTimers.find(type);

@@ -21,7 +21,7 @@
 #include "platform/native/native_bridge.h"
 
 class Timer;
-class VYQSlideComponent;
+class VYQPlatformComponent;
 
 /// Ad kinds.
 enum class AdsType : int {
@@ -59,7 +59,7 @@ class VYQPlatformInterface : public DesktopPlatform {
   ~VYQPlatformInterface() override;
 
   /// The component whose entry points the simulated answers reach (null: answers are dropped).
-  void SetComponent(VYQSlideComponent* component) { mComponent = component; }
+  void SetComponent(VYQPlatformComponent* component) { mComponent = component; }
 
   // ---- the operations, in slot order ----
   bool IsDebug() override;
@@ -143,7 +143,7 @@ class VYQPlatformInterface : public DesktopPlatform {
   std::string mPackageName;
 
  protected:
-  VYQSlideComponent* mComponent = nullptr;
+  VYQPlatformComponent* mComponent = nullptr;
 
  private:
   void DelayedShow(int type, const std::string& placeId, bool ready);
