@@ -313,7 +313,7 @@ bool VYQPlatformComponent::CheckConfigAd(int type, const std::string& placeId) {
 void VYQPlatformComponent::LoadConfigAd(int type, int paramIdx) {
   AdParam param;
   param.mType = type;
-  (void)paramIdx;  // TODO(simplatform): the request's preload slot once it carries one
+  param.mParamIdx = paramIdx;
   Platform()->LoadConfigAd(param);
 }
 
@@ -321,6 +321,10 @@ bool VYQPlatformComponent::CheckConfigAd(const AdParamStruct& value) {
   AdParam param;
   param.mType = value.mType;
   param.mCpPlaceId = value.mCpPlaceId;
+  param.mValue = value.mValue;
+  param.mGameCount = value.mGameCount;
+  param.mRoundCount = value.mRoundCount;
+  param.mStage = value.mStage;
   return CheckConfigAd(&param);
 }
 
@@ -331,7 +335,10 @@ void VYQPlatformComponent::ShowConfigAd(int type, const std::string& placeId, Re
   AdParam param;
   param.mType = type;
   param.mCpPlaceId = placeId;
-  (void)x, (void)y, (void)width, (void)height;  // TODO(simplatform): position and size once the request has them
+  param.mPosX = x;
+  param.mPosY = y;
+  param.mWidth = width;
+  param.mHeight = height;
   ShowConfigAd(param, std::move(callBack));
 }
 
@@ -339,6 +346,14 @@ void VYQPlatformComponent::ShowConfigAd(const AdParamStruct& value, ResultCallBa
   AdParam param;
   param.mType = value.mType;
   param.mCpPlaceId = value.mCpPlaceId;
+  param.mPosX = value.mPosX;
+  param.mPosY = value.mPosY;
+  param.mWidth = value.mWidth;
+  param.mHeight = value.mHeight;
+  param.mValue = value.mValue;
+  param.mGameCount = value.mGameCount;
+  param.mRoundCount = value.mRoundCount;
+  param.mStage = value.mStage;
   ShowConfigAd(param, std::move(callBack));
 }
 
@@ -382,7 +397,9 @@ AdParam BannerRequest(const VYQShowBannerData& entry, const std::string& placeId
   AdParam param;
   param.mType = entry.TargetAdsType;
   param.mCpPlaceId = placeId;
-  // TODO(simplatform): the entry's game count, round count and stage once the request has them
+  param.mGameCount = entry.GameCount;
+  param.mRoundCount = entry.RoundCount;
+  param.mStage = entry.Stage;
   return param;
 }
 }  // namespace

@@ -158,7 +158,8 @@ TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
 
   bool signedIn = false;
   platform->Login([&](std::shared_ptr<VYQModelBase> r) { signedIn = r && !Login(r)->OpenId().empty(); }, 0);
-  EXPECT_TRUE(signedIn);
+  EXPECT_FALSE(signedIn) << "answered a moment later, never inside the call";
+  EXPECT_TRUE(FramesUntil([&] { return signedIn; }, 30));
 
   // A rewarded video: shown, then its success a moment later.
   std::vector<int> statuses;
@@ -179,6 +180,7 @@ TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
   EXPECT_EQ(platform->LastAdStatus().mType, 6);
   // Closing a type never shown reports its close.
   platform->CloseAd(2);
+  Frames(1);  // delivered on the component's next frame
   EXPECT_EQ(platform->LastAdStatus().mStatus, CALL_CLOSE);
   // A banner asked before the banners are ready waits 0.01 s; closed before that, it is not shown
   // and nothing is reported.
