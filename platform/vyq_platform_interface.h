@@ -26,7 +26,7 @@
 #include "platform/native/native_bridge.h"
 
 class Timer;
-class VYQSlideComponent;
+class VYQPlatformComponent;
 
 /// Ad kinds.
 enum class AdsType : int {
@@ -83,8 +83,11 @@ class VYQPlatformInterface : public DesktopPlatform {
   VYQPlatformInterface();
   ~VYQPlatformInterface() override;
 
-  /// The component whose entry points the simulated answers reach (null: answers are dropped).
-  void SetComponent(VYQSlideComponent* component) { mComponent = component; }
+  /// The component that owns this platform. The simulated answers reach it as native messages
+  /// (NativeBridge), delivered on its next frame.
+  void SetComponent(VYQPlatformComponent* component) { mComponent = component; }
+  /// Sees every simulated answer as it is sent: the entry's name and the text.
+  std::function<void(const std::string& entry, const std::string& text)> OnAnswer;
 
   // ---- the operations, in slot order ----
   bool IsDebug() override;
@@ -188,7 +191,7 @@ class VYQPlatformInterface : public DesktopPlatform {
   std::string mPackageName;
 
  protected:
-  VYQSlideComponent* mComponent = nullptr;
+  VYQPlatformComponent* mComponent = nullptr;
 
  private:
   void DelayedShow(int type, const std::string& placeId, bool ready);
