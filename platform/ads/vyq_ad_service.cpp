@@ -52,7 +52,7 @@ void VYQAdService::ShowAd(int adId, std::function<void(int)> onResult, bool igno
 
 void VYQAdService::CloseBannerIfVip() {
   VYQVipService* vip = VYQVipService::Instance();
-  if (!vip->IsVipActive() || vip->VipTier() <= 1) return;
+  if (vip->GetActiveVipId() <= 1) return;
   if (!UIExtension::HasUIForm(VYQGameEntryBase::UI(), 12001)) return;
   VYQNotification::Push(this, 10000, "CloseBanner");
 }
