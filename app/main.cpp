@@ -10,6 +10,7 @@
 #include "engine/render/graphics.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
+#include "platform/vyq_platform_interface.h"
 #include "startup/entry/start_jump.h"
 #include "startup/entry/start_scene.h"
 
@@ -24,6 +25,8 @@ struct Args {
   bool deterministic = false;
   bool software = false;
   bool mapEditor = false;
+  std::string adResult;
+  std::string payResult;
 };
 
 // A jump waits for the whole start chain, whose server answers take real time.
@@ -34,8 +37,10 @@ void Usage() {
       "usage: sorvane [--headless] [--frames N] [--screenshot FILE] [--input FILE]\n"
       "               [--level N] [--form ID] [--map-editor] [--deterministic] [--software]\n"
       "               [--device FILE] [--device-field key=value]\n"
+      "               [--ad-result success|fail|skip] [--pay-result success|fail|cancel]\n"
       "  --level N, --form ID: the normal start, then map level N or form ID in the first screen's\n"
-      "  place; --frames and --input then count from there (the board ready, the form open).\n");
+      "  place; --frames and --input then count from there (the board ready, the form open).\n"
+      "  --ad-result, --pay-result: how the desktop's stand-in ads and store answer (default success).\n");
 }
 
 bool Parse(int argc, char** argv, Args& a) {
@@ -78,6 +83,17 @@ bool Parse(int argc, char** argv, Args& a) {
       const char* v = next("a form id");
       if (!v) return false;
       a.form = std::atoi(v);
+    } else if (s == "--ad-result" || s == "--pay-result") {
+      const bool ad = s == "--ad-result";
+      const char* v = next(ad ? "success, fail or skip" : "success, fail or cancel");
+      if (!v) return false;
+      const int status = ad ? VYQPlatformInterface::AdStatusFromWord(v) : VYQPlatformInterface::PayStatusFromWord(v);
+      if (status < 0) {
+        std::fprintf(stderr, "%s: unknown outcome '%s'\n", s.c_str(), v);
+        Usage();
+        return false;
+      }
+      (ad ? a.adResult : a.payResult) = v;
     } else if (s == "--help" || s == "-h") {
       Usage();
       std::exit(0);
@@ -123,6 +139,8 @@ int main(int argc, char** argv) {
   start.mapEditor = args.mapEditor;
   start.level = args.level;
   start.form = args.level >= 0 ? -1 : args.form;
+  start.adResult = args.adResult;
+  start.payResult = args.payResult;
   StartScene scene = BuildStartScene(start);
   const bool jumping = scene.jump && scene.jump->asked();
   if (script && jumping) {

@@ -1,30 +1,61 @@
 #include "platform/vyq_platform_interface.h"
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
 #include "core/config/vyq_config_component.h"
 #include "core/config/vyq_constant.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_timer.h"
 #include "core/log/vyq_debug.h"
 #include "core/text/vyq_string.h"
+#include "core/time/vyq_time_utils.h"
+#include "core/util/vyq_engine_utils.h"
+#include "engine/assets/asset.h"
+#include "engine/prefab/prefab.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_economy_tables.h"
+#include "ui/forms/vyq_screen_adapters.h"
 #include "platform/vyq_slide_component.h"
 #include "ui/widgets/vyq_ui_services.h"
 
 const char* AdsTypeName(int type) {
   switch (type) {
-    case 0: return "AT_None";
+    case 0: return "None";
     case 1: return "AT_Banner_Top";
     case 2: return "AT_Banner_Bottom";
     case 3: return "AT_Interstitial";
     case 4: return "AT_RewardVideo";
+    case 5: return "AT_Native";
     case 6: return "AT_FullScreenVideo";
+    case 7: return "AT_SplashAd";
     case 8: return "AT_NativeBanner";
+    case 9: return "AT_Banner_Native_Top";
+    case 10: return "AT_Interstitial_Graphic";
+    case 11: return "AT_Interactive";
     case 12: return "AT_Reward_IntVideo";
-    default: return "AT_Unknown";
+    case 13: return "AT_Native_Int";
+    case 100: return "Cross_Card";
+    case 101: return "Cross_Folder";
+    case 102: return "Cross_Icon";
+    case 103: return "Cross_Icons";
+    case 104: return "Cross_Float";
+    case 201: return "IA_Icon";
+    case 301: return "H5GameIcon";
+    case 401: return "Icon_AppLuck";
+    default: return "Unknown";
   }
 }
 
 std::string AdParam::Serialization() const {
-  return nlohmann::ordered_json{{"mType", mType}, {"mCpPlaceId", mCpPlaceId}, {"mPosition", mPosition}, {"mSize", mSize}}
+  return nlohmann::ordered_json{{"mCpPlaceId", mCpPlaceId}, {"mType", mType},           {"mPosX", mPosX},
+                                {"mPosY", mPosY},           {"mValue", mValue},         {"mHeight", mHeight},
+                                {"mWidth", mWidth},         {"mGameCount", mGameCount}, {"mRoundCount", mRoundCount},
+                                {"mStage", mStage},         {"mParamIdx", mParamIdx}}
       .dump();
 }
 
@@ -34,23 +65,128 @@ std::string VYQPayParam::Serialization2() const {
 
 // ---- the simulated platform ----
 
-VYQPlatformInterface::VYQPlatformInterface() = default;
+int VYQPlatformInterface::AdStatusFromWord(const std::string& word) {
+  if (word == "success") return CALL_SUCCESS;
+  if (word == "fail") return CALL_FALIED;
+  if (word == "skip") return CALL_SKIPPED;
+  return -1;
+}
+
+int VYQPlatformInterface::PayStatusFromWord(const std::string& word) {
+  if (word == "success") return CALL_SUCCESS;
+  if (word == "fail") return CALL_FALIED;
+  if (word == "cancel") return CALL_CANCEL;
+  return -1;
+}
+
+VYQPlatformInterface::VYQPlatformInterface() : SimulatedAdStatus(s_startAdStatus), SimulatedPayStatus(s_startPayStatus) {}
 
 VYQPlatformInterface::~VYQPlatformInterface() {
   for (auto& [type, t] : mDoAdShowTimers) Timer::Cancel(t);
   for (auto& t : mTimers) Timer::Cancel(t);
+  Timer::Cancel(mPayListTimer);
+  // The view may outlive this platform; its button must not call back into it.
+  eng::GameObject* v = mVideoNode.get();
+  eng::Transform* b = v ? v->transform()->Find("Node/CloseButton") : nullptr;
+  if (eng::Button* btn = b ? b->gameObject()->GetComponent<eng::Button>() : nullptr)
+    if (mCloseListener) btn->onClick.RemoveListener(mCloseListener);
+}
+
+namespace {
+bool IsVideoType(int type) { return type == 3 || type == 4 || type == 12; }
+bool IsBannerType(int type) { return type == 1 || type == 2 || type == 8; }
+
+nlohmann::ordered_json AdRecord(int type, int status, const std::string& placeId) {
+  return nlohmann::ordered_json{{"mType", type},   {"mStatus", status},  {"adUnitId", ""},
+                                {"adSourceName", ""}, {"adSourceId", ""}, {"ecpm", ""},
+                                {"mPlaceId", placeId}, {"mErrorCode", ""}, {"mErrorMessage", ""}};
+}
+
+// The store's price text of a configured price, as a store formats dollars.
+std::string PriceText(float price) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "$%.2f", double(price));
+  return buf;
+}
+}  // namespace
+
+void VYQPlatformInterface::Answer(const std::string& entry, const std::string& text) {
+  if (mComponent) mComponent->HandleNativeMessage(entry, text);
+}
+
+void VYQPlatformInterface::After(float seconds, std::function<void()> action) {
+  std::erase_if(mTimers, [](const std::shared_ptr<Timer>& t) { return !t || t->IsDone(); });
+  // Real time: the native side answers while the game stands paused too.
+  if (auto t = Timer::Register(seconds, std::move(action), {}, false, true)) mTimers.push_back(std::move(t));
 }
 
 bool VYQPlatformInterface::IsDebug() { return DesktopPlatform::IsDebug(); }
 
+eng::GameObject* VYQPlatformInterface::TakeView(eng::GameObject* root, const char* configKey, const char* asset) {
+  VYQConfigComponent* config = VYQGameEntryBase::VYQConfig();
+  if (eng::GameObject* given = config ? config->AdConfigObject(configKey) : nullptr) return given;
+  const std::string name = std::filesystem::path(asset).stem().string();
+  auto prefab = eng::Assets::Load<eng::Prefab>(asset);
+  eng::GameObject* view = prefab ? eng::Instantiate(prefab, root ? root->transform() : nullptr) : nullptr;
+  if (!view) {
+    VYQDebug::Error(VYQString::Format("Can not load atlas '{0}' from '{1}' with error message '{2}'.", name, name,
+                                      std::string("the view template ") + asset + " does not load"));
+    return nullptr;
+  }
+  view->set_name(name);
+  view->transform()->set_localScale({1, 1, 1});
+  view->transform()->set_localPosition({0, 0, 0});
+  if (auto* rect = dynamic_cast<eng::RectTransform*>(view->transform())) {
+    rect->set_offsetMin({0, 0});
+    rect->set_offsetMax({0, 0});
+  }
+  view->SetActive(false);
+  return view;
+}
+
 void VYQPlatformInterface::InitSdk(int /*type*/) {
+  eng::GameObject* root = eng::GameObject::FindByPath(kFormRoot);
   if (VYQConfigComponent* config = VYQGameEntryBase::VYQConfig()) {
     CanShowVideoView = config->AdConfigBool("CanShowVideoView");
     CanShowBannerView = config->AdConfigBool("CanShowBannerView");
   }
-  mTimers.push_back(Timer::Register(mBannerDelayInit, [this] {
-    mBottomBannerIsReady = mTopBannerIsReady = mBottomNativeBannerIsReady = true;
-  }, {}, false, true));
+  if (CanShowBannerView) {
+    if (!mBottomBannerNode) mBottomBannerNode = TakeView(root, "BottomBannerNode", kBottomBannerAsset);
+    if (!mTopBannerNode) mTopBannerNode = TakeView(root, "TopBannerNode", kTopBannerAsset);
+  }
+  if (CanShowVideoView && !mVideoNode) mVideoNode = TakeView(root, "AdVideoViewNode", kVideoAsset);
+  After(mBannerDelayInit, [this] { mBottomBannerIsReady = mTopBannerIsReady = mBottomNativeBannerIsReady = true; });
+  SendPayListWhenReady();
+}
+
+void VYQPlatformInterface::SendPayListWhenReady() {
+  // The store lists what the shop table sells; at start-up the tables are not loaded yet, so the
+  // list goes out once they are.
+  auto send = [this]() -> bool {
+    const auto* table = VYQLogic::DataTables::Table<VYQLogic::VYQShopInfo>();
+    if (!table || table->Count() == 0) return false;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& row : *table) {
+      if (row.ProductId().empty()) continue;
+      list.push_back({{"mPayId", row.Id()},
+                      {"mPayType", 1},
+                      {"mType", 1},
+                      {"mStatus", int(CALL_SUCCESS)},
+                      {"mProductId", row.ProductId()},
+                      {"mPrice", PriceText(row.Price())},
+                      {"mPurchaseTime", 0},
+                      {"mPriceAmountMicros", int64_t(std::llround(double(row.Price()) * 1e6))},
+                      {"mPriceCurrencyCode", "USD"},
+                      {"mQuantity", 1},
+                      {"mOrderId", ""}});
+    }
+    Answer("PaymentDataList", nlohmann::ordered_json{{"mValue", list}, {"mType", 1}}.dump());
+    return true;
+  };
+  Timer::Cancel(mPayListTimer);
+  mPayListTimer = Timer::Register(0.05f, [this, send] {
+    if (send()) Timer::Cancel(mPayListTimer);
+  }, {}, true, true);
 }
 
 std::string VYQPlatformInterface::GetChannel() {
@@ -60,11 +196,12 @@ std::string VYQPlatformInterface::GetChannel() {
 
 void VYQPlatformInterface::Login(int /*type*/) {
   VYQConfigComponent* config = VYQGameEntryBase::VYQConfig();
-  nlohmann::ordered_json j{{"mState", 0},   {"openid", config ? config->DeviceUniqueIdentifier() : std::string()},
-                           {"name", ""},    {"iconurl", ""},
+  nlohmann::ordered_json j{{"mState", 0},     {"openid", config ? config->DeviceUniqueIdentifier() : std::string()},
+                           {"name", ""},      {"iconurl", ""},
                            {"mNickName", ""}, {"mUid", ""},
                            {"mType", 0}};
-  if (mComponent) mComponent->LoginData(j.dump());
+  const std::string text = j.dump();
+  After(0.01f, [this, text] { Answer("LoginData", text); });
 }
 
 bool VYQPlatformInterface::CheckAdByEdit(int type, const std::string&) {
@@ -74,7 +211,7 @@ bool VYQPlatformInterface::CheckAdByEdit(int type, const std::string&) {
     case 8: return mBottomNativeBannerIsReady;
     case 3:
     case 4:
-    case 12: return !CanShowVideoView;  // the video view is not drawn yet
+    case 12: return CanShowVideoView ? bool(mVideoNode) : true;
     default: return true;
   }
 }
@@ -83,17 +220,33 @@ bool VYQPlatformInterface::CheckAd(int type, const std::string& placeId) { retur
 bool VYQPlatformInterface::CheckConfigAd(const AdParam& p) { return CheckAdByEdit(p.mType, p.mCpPlaceId); }
 
 void VYQPlatformInterface::DelayedShow(int type, const std::string& placeId, bool ready) {
-  nlohmann::ordered_json data{{"mStatus", int(CALL_AD_SHOW)}, {"mType", type}, {"mCpPlaceId", placeId}};
-  const bool banner = type == 1 || type == 2 || type == 8;
-  if (banner && !ready) {
+  const nlohmann::ordered_json data = AdRecord(type, CALL_AD_SHOW, placeId);
+  // The outcome is the one chosen when the ad was asked for.
+  const int outcome = SimulatedAdStatus;
+  auto show = [this, data, outcome] {
+    const int t = data.value("mType", 0);
+    if (IsVideoType(t) && outcome == CALL_FALIED) {
+      // The show failed: nothing came on screen.
+      nlohmann::ordered_json failed = data;
+      failed["mStatus"] = int(CALL_FALIED);
+      failed["mErrorCode"] = "-1";
+      failed["mErrorMessage"] = "no fill";
+      Answer("OnVideoAdReward", failed.dump());
+      return;
+    }
+    nlohmann::ordered_json shown = data;
+    if (IsVideoType(t) && outcome == CALL_SKIPPED) shown["mSkip"] = true;
+    ShowAdByUI(shown);
+  };
+  if (IsBannerType(type) && !ready) {
     auto old = mDoAdShowTimers.find(type);
     if (old != mDoAdShowTimers.end()) {
       Timer::Cancel(old->second);
       mDoAdShowTimers.erase(old);
     }
-    mDoAdShowTimers[type] = Timer::Register(mBannerDelay, [this, data] { ShowAdByUI(data); }, {}, false, true);
+    if (auto t = Timer::Register(mBannerDelay, show, {}, false, true)) mDoAdShowTimers[type] = std::move(t);
   } else {
-    mTimers.push_back(Timer::Register(0.01f, [this, data] { ShowAdByUI(data); }, {}, false, true));
+    After(0.01f, show);
   }
 }
 
@@ -102,15 +255,78 @@ void VYQPlatformInterface::ShowAd(int type, const std::string& placeId, int, int
 }
 void VYQPlatformInterface::ShowConfigAd(const AdParam& p) { DelayedShow(p.mType, p.mCpPlaceId, CheckConfigAd(p)); }
 
+void VYQPlatformInterface::SetViewText(eng::GameObject* view, int type) {
+  eng::Transform* t = view ? view->transform()->Find("Node/Text") : nullptr;
+  if (eng::Text* text = t ? t->gameObject()->GetComponent<eng::Text>() : nullptr) text->set_text(AdsTypeName(type));
+}
+
 void VYQPlatformInterface::ShowAdByUI(const nlohmann::ordered_json& data) {
-  if (!mComponent) return;
-  mComponent->AdStatusListen(data.dump());
-  const int type = data.value("mType", 0);
-  if (type == 3 || type == 4 || type == 12 || type == 1 || type == 2 || type == 8) {
-    nlohmann::ordered_json done = data;
-    done["mStatus"] = int(CALL_SUCCESS);
-    mComponent->OnVideoAdReward(done.dump());
+  const bool skip = data.value("mSkip", false);
+  nlohmann::ordered_json record = data;
+  record.erase("mSkip");
+  Answer("AdStatusListen", record.dump());
+  const int type = record.value("mType", 0);
+  auto granted = [record](int status) {
+    nlohmann::ordered_json r = record;
+    r["mStatus"] = status;
+    return r.dump();
+  };
+  if (IsVideoType(type)) {
+    // A skipped video is closed before its end: a result, but no reward.
+    const int closeStatus = skip ? int(CALL_SKIPPED) : int(CALL_SUCCESS);
+    eng::GameObject* view = mVideoNode.get();
+    if (!CanShowVideoView || !view) {
+      Answer("OnVideoAdReward", granted(closeStatus));
+      return;
+    }
+    VYQEngineExtension::TrySetActive(view, true);
+    SetViewText(view, type);
+    eng::Transform* bt = view->transform()->Find("Node/CloseButton");
+    eng::Button* button = bt ? bt->gameObject()->GetComponent<eng::Button>() : nullptr;
+    if (!button) {
+      VYQDebug::Log("The editor close button is not found. It is not displayed by default.");
+      Answer("OnVideoAdReward", granted(closeStatus));
+      VYQEngineExtension::TrySetActive(view, false);
+      return;
+    }
+    // The click belongs to this show only: a later show binds its own.
+    if (mCloseListener) button->onClick.RemoveListener(mCloseListener);
+    const std::string answer = granted(closeStatus);
+    mCloseListener = button->onClick.AddListener([this, answer] {
+      eng::GameObject* v = mVideoNode.get();
+      eng::Transform* b = v ? v->transform()->Find("Node/CloseButton") : nullptr;
+      if (eng::Button* btn = b ? b->gameObject()->GetComponent<eng::Button>() : nullptr) {
+        btn->onClick.RemoveListener(mCloseListener);
+        mCloseListener = 0;
+      }
+      VYQEngineExtension::TrySetActive(v, false);
+      Answer("OnVideoAdReward", answer);
+    });
+  } else if (type == 2 || type == 8) {
+    Answer("OnVideoAdReward", granted(CALL_SUCCESS));
+    if (CanShowBannerView && mBottomBannerNode) {
+      VYQEngineExtension::TrySetActive(mBottomBannerNode.get(), true);
+      SetViewText(mBottomBannerNode.get(), type);
+    }
+  } else if (type == 1) {
+    Answer("OnVideoAdReward", granted(CALL_SUCCESS));
+    if (CanShowBannerView && mTopBannerNode) {
+      eng::GameObject* view = mTopBannerNode.get();
+      VYQEngineExtension::TrySetActive(view, true);
+      SetViewText(view, type);
+      // Below the notch, as the forms' top edges are.
+      eng::Transform* node = view->transform()->Find("Node");
+      if (auto* rect = node ? dynamic_cast<eng::RectTransform*>(node) : nullptr)
+        rect->set_anchoredPosition({0, -ScreenAdapt::TopInsetUnits(rect)});
+    }
   }
+}
+
+void VYQPlatformInterface::CloseAdByUI(const nlohmann::ordered_json& data) {
+  if (!CanShowBannerView) return;
+  const int type = data.value("mType", 0);
+  if (type == 1) VYQEngineExtension::TrySetActive(mTopBannerNode.get(), false);
+  else if (type == 2 || type == 8) VYQEngineExtension::TrySetActive(mBottomBannerNode.get(), false);
 }
 
 void VYQPlatformInterface::CloseAdAdByEdit(int type) {
@@ -122,9 +338,9 @@ void VYQPlatformInterface::CloseAdAdByEdit(int type) {
     report = t->isCompleted();
     Timer::Cancel(t);
   }
-  if (!report || !mComponent) return;
-  nlohmann::ordered_json data{{"mStatus", int(CALL_CLOSE)}, {"mType", type}, {"mCpPlaceId", ""}};
-  mComponent->AdStatusListen(data.dump());
+  if (!report) return;
+  const nlohmann::ordered_json data = AdRecord(type, CALL_CLOSE, "");
+  Answer("AdStatusListen", data.dump());
   CloseAdByUI(data);
 }
 
@@ -135,17 +351,20 @@ void VYQPlatformInterface::CloseConfigAd(const AdParam& p) { CloseAdAdByEdit(p.m
 void VYQPlatformInterface::ToPay(int payId, int payType) {
   // The store's answer comes a moment later, as from the native side.
   const int status = SimulatedPayStatus;
-  mTimers.push_back(Timer::Register(0.01f, [this, payId, payType, status] {
-    if (mComponent)
-      mComponent->PaymentReturnData(
-          nlohmann::ordered_json{{"mStatus", status}, {"mPayId", payId}, {"mPayType", payType}}.dump());
-  }, {}, false, true));
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(payId);
+  nlohmann::ordered_json answer{{"mStatus", status},
+                                {"mPayId", payId},
+                                {"mPayType", payType},
+                                {"mProductId", row ? row->ProductId() : std::string()},
+                                {"mPurchaseTime", status == CALL_SUCCESS ? VYQTimeUtils::CurrentTimeMillis() : int64_t(0)}};
+  const std::string text = answer.dump();
+  After(0.01f, [this, text] { Answer("PaymentReturnData", text); });
 }
 
 void VYQPlatformInterface::ToPay(const VYQPayParam& p) { ToPay(p.mPayId, p.mPayType); }
 
 void VYQPlatformInterface::CheckSubscribse(const std::string&) {
-  if (mComponent) mComponent->RefreshSubscribeData("0");
+  After(0.01f, [this] { Answer("RefreshSubscribeData", "0"); });
 }
 
 // ---- Android ----

@@ -1,14 +1,18 @@
 // VYQPlatformInterface: the one class through which the platform component reaches the phone's
 // native SDK layer. Every operation is virtual; the bodies here are the simulated platform of a
 // run without a native layer: calls that expect an answer are answered through the platform
-// component's entry points the way the native side would (sign-in through LoginData, ads through
-// AdStatusListen then OnVideoAdReward, purchases through PaymentReturnData with a configurable
-// outcome). The simulated ad views are not drawn yet: ads answer through the same timed path.
+// component's native message entries the way the native side would, a short timer later on the
+// main thread, never inside the call (sign-in through LoginData, ads through AdStatusListen then
+// OnVideoAdReward, purchases through PaymentReturnData, the store's product list through
+// PaymentDataList once the shop table is there). InitSdk puts three ad views under the form
+// root: a bottom banner, a top banner and a full-screen video view whose close button grants the
+// reward. What a video ad and a purchase answer can be chosen (--ad-result, --pay-result, tests).
 // VYQJniComponent (Android) forwards to two native bridge classes by method name;
 // VYQIOSComponet and VYQWebComponet are this class unchanged.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/entry/desktop_platform.h"
+#include "engine/scene/game_object.h"
 #include "platform/native/native_bridge.h"
 
 class Timer;
@@ -30,18 +35,38 @@ enum class AdsType : int {
   AT_Banner_Bottom = 2,
   AT_Interstitial = 3,
   AT_RewardVideo = 4,
+  AT_Native = 5,
   AT_FullScreenVideo = 6,
+  AT_SplashAd = 7,
   AT_NativeBanner = 8,
+  AT_Banner_Native_Top = 9,
+  AT_Interstitial_Graphic = 10,
+  AT_Interactive = 11,
   AT_Reward_IntVideo = 12,
+  AT_Native_Int = 13,
+  Cross_Card = 100,
+  Cross_Folder = 101,
+  Cross_Icon = 102,
+  Cross_Icons = 103,
+  Cross_Float = 104,
+  IA_Icon = 201,
+  H5GameIcon = 301,
+  Icon_AppLuck = 401,
 };
+/// The enumerator's name of an ad kind ("AT_RewardVideo"), the names the native side also knows.
 const char* AdsTypeName(int type);
 
 /// An ad request as the configured-ad calls pass it.
 struct AdParam {
-  int mType = 0;
   std::string mCpPlaceId;
-  int mPosition = 0;
-  int mSize = 0;
+  int mType = 0;
+  int mPosX = 0, mPosY = 0;
+  int mValue = 0;
+  int mHeight = 0, mWidth = 0;
+  /// Counters of the caller that the native side's ad rules may use.
+  int mGameCount = 0, mRoundCount = 0, mStage = 0;
+  /// Preload slot.
+  int mParamIdx = 0;
   std::string Serialization() const;
 };
 
@@ -121,16 +146,36 @@ class VYQPlatformInterface : public DesktopPlatform {
   virtual void OnResourceAction(int, const std::string&, float, const std::string&, const std::string&) {}
 
   // ---- the simulation ----
-  /// What a simulated purchase answers (CALL_SUCCESS unless a test or the developer sets another).
+  /// The status a simulated video ad (interstitial, rewarded, rewarded interstitial) ends with:
+  /// CALL_SUCCESS (the view's close grants the reward), CALL_FALIED (the show fails: no view, the
+  /// failure a moment later) or CALL_SKIPPED (the view is shown, its close grants nothing).
+  int SimulatedAdStatus = 1;
+  /// The status a simulated purchase answers: CALL_SUCCESS, CALL_FALIED or CALL_CANCEL.
   int SimulatedPayStatus = 1;
+  /// The outcomes every new simulated platform starts with (the game's command line sets them).
+  static inline int s_startAdStatus = 1, s_startPayStatus = 1;
+  /// "success" / "fail" / "skip" as an ad status; -1 for another word.
+  static int AdStatusFromWord(const std::string& word);
+  /// "success" / "fail" / "cancel" as a purchase status; -1 for another word.
+  static int PayStatusFromWord(const std::string& word);
+
+  /// The form root the views live under, and the three views' templates.
+  static constexpr const char* kFormRoot = "Builtin/UI/UI Form Instances";
+  static constexpr const char* kBottomBannerAsset = "Assets/GameMain/VYQResources/UI/EditADUI/BottomBannerNode.prefab";
+  static constexpr const char* kTopBannerAsset = "Assets/GameMain/VYQResources/UI/EditADUI/TopBannerNode.prefab";
+  static constexpr const char* kVideoAsset = "Assets/GameMain/VYQResources/UI/EditADUI/VideoNode.prefab";
+
   bool CanShowVideoView = false;
   bool CanShowBannerView = false;
   bool mBottomBannerIsReady = false, mTopBannerIsReady = false, mBottomNativeBannerIsReady = false;
   float mBannerDelay = 0.01f, mBannerDelayInit = 0.01f;
+  eng::GameObject* BottomBannerNode() const { return mBottomBannerNode.get(); }
+  eng::GameObject* TopBannerNode() const { return mTopBannerNode.get(); }
+  eng::GameObject* VideoNode() const { return mVideoNode.get(); }
   bool CheckAdByEdit(int type, const std::string& placeId);
   void CloseAdAdByEdit(int type);
   void ShowAdByUI(const nlohmann::ordered_json& data);
-  void CloseAdByUI(const nlohmann::ordered_json& /*data*/) {}
+  void CloseAdByUI(const nlohmann::ordered_json& data);
 
   /// While set, crash reports are held back (the platform component sets it while it logs the
   /// error line of a report it forwards itself).
@@ -147,8 +192,19 @@ class VYQPlatformInterface : public DesktopPlatform {
 
  private:
   void DelayedShow(int type, const std::string& placeId, bool ready);
+  /// One answer to the component's native message entry (dropped without a component).
+  void Answer(const std::string& entry, const std::string& text);
+  /// A one-shot timer that ends with this platform.
+  void After(float seconds, std::function<void()> action);
+  /// The store's product list from the shop table, once the table is loaded.
+  void SendPayListWhenReady();
+  eng::GameObject* TakeView(eng::GameObject* root, const char* configKey, const char* asset);
+  void SetViewText(eng::GameObject* view, int type);
   std::map<int, std::shared_ptr<Timer>> mDoAdShowTimers;
   std::vector<std::shared_ptr<Timer>> mTimers;
+  eng::Ref<eng::GameObject> mBottomBannerNode, mTopBannerNode, mVideoNode;
+  std::shared_ptr<Timer> mPayListTimer;
+  int mCloseListener = 0;
 };
 
 class VYQIOSComponet : public VYQPlatformInterface {};

@@ -224,7 +224,7 @@ void VYQSlideComponent::OnVideoAdReward(const std::string& data) {
     VYQDebug::LogWarning("VYQSlideComponent: an ad answer does not read: " + data);
     return;
   }
-  const std::string place = j->value("mCpPlaceId", std::string());
+  const std::string place = j->value("mPlaceId", std::string());
   TakeResult("AD_" + place, &*j);
 }
 

@@ -1,26 +1,47 @@
 #include "platform/ads/vyq_ad_service.h"
 
-#include "core/log/vyq_debug.h"
-#include "engine/tween/tween.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
+#include "core/log/vyq_debug.h"
+#include "play/guide/vyq_guide_service.h"
+#include "platform/vyq_platform_interface.h"
+#include "platform/vyq_slide_component.h"
 #include "progression/vip/vyq_vip_service.h"
-#include "ui/forms/ui_extension.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_economy_tables.h"
+#include "ui/forms/vyq_msg_dialog.h"
 
 namespace {
-// The desktop has no ad network: the "ad" completes with its reward in the next frame, so every
-// flow that waits for an ad can be played here.
-class DesktopAdPlayer : public IVYQAdPlayer {
- public:
-  void ShowRewardedAd(int adId, std::function<void(const VYQAdData&)> done) override {
-    VYQDebug::Log("VYQAdService: desktop stand-in shows ad " + std::to_string(adId));
-    eng::Tweens::DelayedCall(0, [done] {
-      VYQAdData r;
-      r.mStatus = CALL_SUCCESS;
-      if (done) done(r);
-    });
-  }
-};
+const VYQLogic::VYQAdsInfo* AdRow(int adId) { return VYQLogic::DataTables::Row<VYQLogic::VYQAdsInfo>(adId); }
+
+VYQSlideComponent* Component() {
+  auto* component = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
+  if (!component) VYQDebug::LogWarning("VYQAdService: no game platform component; the ad is not shown");
+  return component;
+}
+
+AdParam Request(int type, const std::string& placeId) {
+  AdParam p;
+  p.mType = type;
+  p.mCpPlaceId = placeId;
+  return p;
+}
+
+bool CheckConfigAd(VYQSlideComponent* c, int type, const std::string& placeId) {
+  return c->Platform()->CheckConfigAd(Request(type, placeId));
+}
+
+void ShowConfigAd(VYQSlideComponent* c, int type, const std::string& placeId,
+                  std::function<void(const VYQAdData*)> done) {
+  c->ShowAd(type, placeId, [done](const nlohmann::ordered_json* record) {
+    std::shared_ptr<VYQAdData> r = record ? VYQModelBase::Create<VYQAdData>(record->dump()) : nullptr;
+    done(r.get());
+  });
+}
+
+void CloseConfigAd(VYQSlideComponent* c, int type, const std::string& placeId) {
+  c->Platform()->CloseConfigAd(Request(type, placeId));
+}
 }  // namespace
 
 bool VYQAdService::IsAdSkippedByVip(int adId) {
@@ -33,26 +54,60 @@ bool VYQAdService::IsAdSkippedByVip(int adId) {
   }
 }
 
-void VYQAdService::ShowAd(int adId, std::function<void(const VYQAdData&)> continuation, bool ignoreVip) {
-  if ((ignoreVip || !IsAdSkippedByVip(adId)) && !IsAdsFree) {
-    if (!player_) player_ = std::make_shared<DesktopAdPlayer>();
-    player_->ShowRewardedAd(adId, std::move(continuation));
+bool VYQAdService::CanShowAd(int adId) {
+  const VYQLogic::VYQAdsInfo* row = AdRow(adId);
+  if (!row) return false;
+  const int type = row->AdType();
+  if ((type == int(AdsType::AT_Banner_Bottom) || type == int(AdsType::AT_Interstitial)) &&
+      VYQVipService::Instance()->IsVipNoAds())
+    return false;
+  VYQSlideComponent* component = Component();
+  return component && CheckConfigAd(component, type, row->PlaceId());
+}
+
+void VYQAdService::ShowAd(int adId, AdCallBack continuation, bool ignoreVip) {
+  const VYQLogic::VYQAdsInfo* row = AdRow(adId);
+  if (!row) {
+    VYQDebug::LogWarning("VYQAdService: no AdsInfo row " + std::to_string(adId));
+    VYQMsgDialog::ShowTip("Error ad config null");
     return;
   }
-  VYQAdData r;
-  r.mStatus = CALL_SUCCESS;
-  if (continuation) continuation(r);
+  int status = CALL_SUCCESS;
+  if ((ignoreVip || !IsAdSkippedByVip(adId)) && !IsAdsFree) {
+    if (CanShowAd(adId)) {
+      if (VYQSlideComponent* component = Component()) {
+        ShowConfigAd(component, row->AdType(), row->PlaceId(), [continuation](const VYQAdData* result) {
+          if (!continuation) return;
+          // A result that did not read as an ad record rewards nothing.
+          continuation(result ? *result : VYQAdData());
+        });
+        return;
+      }
+    }
+    status = CALL_FALIED;
+  }
+  if (continuation) {
+    VYQAdData r;
+    r.mStatus = status;
+    continuation(r);
+  }
 }
 
 void VYQAdService::ShowAd(int adId, std::function<void(int)> onResult, bool ignoreVip) {
-  ShowAd(adId, [onResult](const VYQAdData& r) {
-    if (onResult) onResult(r.mStatus);
-  }, ignoreVip);
+  ShowAd(adId, AdCallBack([onResult](const VYQAdData& r) {
+           if (onResult) onResult(r.mStatus);
+         }),
+         ignoreVip);
+}
+
+void VYQAdService::CloseAd(int adId) {
+  const VYQLogic::VYQAdsInfo* row = AdRow(adId);
+  if (!row) return;
+  if (VYQSlideComponent* component = Component()) CloseConfigAd(component, row->AdType(), row->PlaceId());
 }
 
 void VYQAdService::CloseBannerIfVip() {
-  VYQVipService* vip = VYQVipService::Instance();
-  if (vip->GetActiveVipId() <= 1) return;
-  if (!UIExtension::HasUIForm(VYQGameEntryBase::UI(), 12001)) return;
+  if (!VYQVipService::Instance()->IsVipNoAds()) return;
+  if (!VYQGuideService::Instance()->FindLoadedFormLogic(12001)) return;
   VYQNotification::Push(this, 10000, "CloseBanner");
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/config/vyq_config_component.h"
+#include "core/data/vyq_group.h"
 #include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
@@ -19,6 +20,7 @@
 #include "framework/base/base_component.h"
 #include "framework/base/framework_object.h"
 #include "framework/procedure/procedure.h"
+#include "platform/vyq_platform_interface.h"
 #include "platform/vyq_slide_component.h"
 #include "startup/entry/game_entry.h"
 #include "startup/entry/game_services.h"
@@ -94,6 +96,17 @@ StartScene BuildStartScene(const StartSceneOptions& options) {
   // With a server the resources follow its version list; without one they are the packed ones.
   if (auto* resource = framework->GetComponent<fw::ResourceComponent>())
     resource->set_mode(commonUrl.empty() ? fw::ResourceMode::Package : fw::ResourceMode::Updatable);
+  // The desktop has no ad network: the simulated platform draws its own ad views.
+  for (const char* key : {"CanShowVideoView", "CanShowBannerView"})
+    config->AdConfigDic().Set(key, VYQGroup(VYQGroup::DataType::Bool, key, std::any(true)));
+  // Every start sets both outcomes, so one run's choice never carries into the next start.
+  const int adStatus = options.adResult.empty() ? 1 : VYQPlatformInterface::AdStatusFromWord(options.adResult);
+  const int payStatus = options.payResult.empty() ? 1 : VYQPlatformInterface::PayStatusFromWord(options.payResult);
+  if (adStatus < 0 || payStatus < 0)
+    VYQDebug::LogWarning("The start's ad or purchase outcome '" + options.adResult + "' / '" + options.payResult +
+                         "' is not known; success is used");
+  VYQPlatformInterface::s_startAdStatus = adStatus < 0 ? 1 : adStatus;
+  VYQPlatformInterface::s_startPayStatus = payStatus < 0 ? 1 : payStatus;
   root->AddComponent<VYQSlideComponent>();  // the simulated platform unless the run asks for the native
                                                // one
   auto* builtin = root->AddComponent<VYQBuiltinDataComponent>();

@@ -25,6 +25,10 @@ struct StartSceneOptions {
   /// map level (a MapLevelInfo id) or this form opens in the first screen's place. -1: none.
   int level = -1;
   int form = -1;
+  /// What the simulated platform's video ads end with ("success", "fail", "skip") and what its
+  /// purchases answer ("success", "fail", "cancel"). Empty: success.
+  std::string adResult;
+  std::string payResult;
 };
 
 struct StartScene {

@@ -147,7 +147,8 @@ TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
 
   bool signedIn = false;
   platform->Login([&](const nlohmann::ordered_json* r) { signedIn = r && r->contains("openid"); }, 0);
-  EXPECT_TRUE(signedIn);
+  EXPECT_FALSE(signedIn) << "answered a moment later, never inside the call";
+  EXPECT_TRUE(FramesUntil([&] { return signedIn; }, 30));
 
   // A rewarded video: shown, then its success a moment later.
   std::vector<int> statuses;
