@@ -9,6 +9,7 @@
 #include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/unlock/vyq_unlock_service.h"
+#include "platform/pay/vyq_pay_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
@@ -97,7 +98,8 @@ bool VYQVipService::CanShowVipPopup() const {
 
 std::string VYQVipService::GetVipPriceText(const VYQVIPInfo* row) const {
   if (!row) return "---";
-  return "---";
+  std::string text = VYQPayService::Instance()->GetPriceTextById(row->ShopId());
+  return text.empty() ? "---" : text;
 }
 
 void VYQVipService::ApplyVipPurchase(const std::string& productId, int64_t purchaseTime) {
