@@ -171,3 +171,11 @@ void VYQPackService::ResetForTests() {
   packInfos_.clear();
   mPendingLevels = 0;
 }
+
+// The pay record's own overloads, built once the platform's pay record is in the tree (the
+// product form above does the work).
+#if __has_include("platform/vyq_pay_data.h")
+#include "platform/vyq_pay_data.h"
+
+void VYQPackService::OnPaySuccess(const VYQPayData& pay) { OnPaySuccess(pay.mProductId); }
+#endif

@@ -130,3 +130,13 @@ void VYQVipService::ResetForTests() {
   userData_ = VYQVipUserData();
   PopupPending = true;
 }
+
+// The pay record's own overloads, built once the platform's pay record is in the tree (the
+// product-and-time form above does the work).
+#if __has_include("platform/vyq_pay_data.h")
+#include "platform/vyq_pay_data.h"
+
+void VYQVipService::ApplyVipPurchase(const VYQPayData& pay) { ApplyVipPurchase(pay.mProductId, pay.mPurchaseTime); }
+
+void VYQVipService::OnPaySuccess(const VYQPayData& pay) { ApplyVipPurchase(pay); }
+#endif
