@@ -21,6 +21,7 @@
 #include "startup/datatable/vyq_economy_tables.h"
 #include "ui/forms/vyq_screen_adapters.h"
 #include "ui/forms/vyq_ui_localization.h"
+#include "platform/vyq_platform_component.h"
 #include "platform/vyq_slide_component.h"
 #include "ui/widgets/vyq_ui_services.h"
 
@@ -114,7 +115,7 @@ std::string PriceText(float price) {
 void VYQPlatformInterface::Answer(const std::string& entry, const std::string& text) {
   if (OnAnswer) OnAnswer(entry, text);
   // As the native side answers: queued, and delivered to the component's entry on its next frame.
-  NativeBridge::SendMessage(VYQSlideComponent::kObjectName, entry, text);
+  NativeBridge::SendMessage(VYQPlatformComponent::kObjectName, entry, text);
 }
 
 void VYQPlatformInterface::After(float seconds, std::function<void()> action) {

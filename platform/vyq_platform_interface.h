@@ -27,7 +27,7 @@
 #include "platform/native/native_bridge.h"
 
 class Timer;
-class VYQSlideComponent;
+class VYQPlatformComponent;
 
 /// Ad kinds.
 enum class AdsType : int {
@@ -86,7 +86,7 @@ class VYQPlatformInterface : public DesktopPlatform {
 
   /// The component that owns this platform. The simulated answers reach it as native messages
   /// (NativeBridge), delivered on its next frame.
-  void SetComponent(VYQSlideComponent* component) { mComponent = component; }
+  void SetComponent(VYQPlatformComponent* component) { mComponent = component; }
   /// Sees every simulated answer as it is sent: the entry's name and the text.
   std::function<void(const std::string& entry, const std::string& text)> OnAnswer;
 
@@ -192,7 +192,7 @@ class VYQPlatformInterface : public DesktopPlatform {
   std::string mPackageName;
 
  protected:
-  VYQSlideComponent* mComponent = nullptr;
+  VYQPlatformComponent* mComponent = nullptr;
 
  private:
   void DelayedShow(int type, const std::string& placeId, bool ready);

@@ -226,7 +226,7 @@ void VYQGameForm::ApplyBanner() {
     SetAreas({0, 0}, {0, 0});
   } else if (ads->CanShowAd(kBannerAdId)) {
     SetAreas({0, 130}, {0, 60});
-    ads->ShowBanner(kBannerAdId);
+    ads->ShowAd(kBannerAdId, VYQAdService::AdCallBack(), false);
   } else {
     SetAreas({0, 0}, {0, 0});
   }

@@ -150,7 +150,10 @@ TEST_F(SimulatedPlatform, AVideoPaysOnlyWhenItsViewIsClosedOnceForEachShow) {
   Frames(3);
   std::vector<std::pair<std::string, int>> got;  // (place, status) through the component
   auto watch = [&](const char* place) {
-    return [&got, place](const nlohmann::ordered_json* r) { got.emplace_back(place, r ? (*r)["mStatus"].get<int>() : 0); };
+    return [&got, place](std::shared_ptr<VYQModelBase> r) {
+      auto ad = std::dynamic_pointer_cast<VYQAdData>(r);
+      got.emplace_back(place, ad ? int(ad->mStatus) : 0);
+    };
   };
   platform->ShowAd(4, "first", watch("first"));
   ASSERT_TRUE(FramesUntil([&] { return Shown(sim->VideoNode()); }, 30));
@@ -278,18 +281,19 @@ TEST_F(SimulatedPlatform, TheStoreListsTheShopTableOnceItIsLoadedAndAnswersEachP
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
     sim->SimulatedPayStatus = VYQPlatformInterface::PayStatusFromWord(c.word);
-    std::vector<nlohmann::ordered_json> answers;
-    platform->ToPay(row->Id(), [&](const nlohmann::ordered_json* r) { answers.push_back(r ? *r : nullptr); });
+    std::vector<std::shared_ptr<VYQPayData>> answers;
+    platform->ToPay(row->Id(), [&](std::shared_ptr<VYQModelBase> r) { answers.push_back(std::dynamic_pointer_cast<VYQPayData>(r)); });
     EXPECT_TRUE(answers.empty()) << "answered after the call";
     ASSERT_TRUE(FramesUntil([&] { return !answers.empty(); }, 30));
     Frames(5);
     ASSERT_EQ(answers.size(), 1u);
-    const nlohmann::ordered_json& a = answers[0];
-    EXPECT_EQ(a.value("mStatus", 0), c.status);
-    EXPECT_EQ(a.value("mPayId", 0), row->Id());
-    EXPECT_TRUE(a.contains("mPayType"));
-    EXPECT_EQ(a.value("mProductId", ""), row->ProductId());
-    EXPECT_EQ(a.value("mPurchaseTime", int64_t(0)) > 0, c.status == CALL_SUCCESS) << "paid ones carry their time";
+    ASSERT_TRUE(answers[0]) << "a purchase record";
+    const VYQPayData& a = *answers[0];
+    EXPECT_EQ(a.mStatus, c.status);
+    EXPECT_EQ(a.mPayId, row->Id());
+    EXPECT_EQ(a.mPayType, VYQPayType::InApp) << "the game buys in-app";
+    EXPECT_EQ(a.mProductId, row->ProductId());
+    EXPECT_EQ(a.mPurchaseTime > 0, c.status == CALL_SUCCESS) << "paid ones carry their time";
   }
 }
 
