@@ -23,6 +23,7 @@ struct PackTest : Pictures {
   void SetUp() override {
     Pictures::SetUp();
     eng::Clock::SetFixed(kT0);
+    images()->NowMillis = [] { return eng::Clock::NowUnixMs(); };  // one device clock for both
     fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
     // Pack 2 sorts first; pack 3 has no pictures in the catalogue.
     auto* packs = tables->CreateDataTable<VYQPackSupriseInfo>();
@@ -64,6 +65,7 @@ struct PackTest : Pictures {
     ASSERT_TRUE(setting->Save());
     packs_()->ResetForTests();
     images()->ResetForTests();
+    images()->NowMillis = [] { return eng::Clock::NowUnixMs(); };
     packs_()->Init();
     images()->LoadData();
   }

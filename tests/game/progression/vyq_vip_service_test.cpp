@@ -65,7 +65,6 @@ TEST_F(VipTest, TimedTiersEndOnTheirLastMillisecondAndPermanentOnesNever) {
       {2, Days(2) * kDay + 1, false, 0, false},
       {3, 400 * kDay, true, -1, true},
       {4, 4000 * kDay, true, -1, true},
-      {-1, 0, false, 0, false},
   };
   for (const Case& c : cases) {
     Store(R"({"Id":)" + std::to_string(c.id) + R"(,"StartTime":)" + std::to_string(kT0) + R"(,"ShowPopup":false})");
@@ -137,16 +136,15 @@ TEST_F(VipTest, TheRecordComesBackAfterARestart) {
   ASSERT_EQ(vip()->GetActiveVipId(), 1);
   ASSERT_TRUE(VYQGameEntryBase::Setting()->Save());
   vip()->ResetForTests();
-  EXPECT_EQ(vip()->GetActiveVipId(), 0);
-  vip()->LoadData();
-  EXPECT_EQ(vip()->GetActiveVipId(), 1);
+  EXPECT_EQ(vip()->GetActiveVipId(), 1) << "read from the store on first use";
   EXPECT_EQ(vip()->GetVipEndTime(), kT0 - kDay + Days(1) * kDay);
 }
 
 TEST_F(VipTest, ADamagedRecordIsLoggedReadAsNoneAndKept) {
   const char* damaged[] = {
       "{\"Id\":3,", "not json", "[3]", R"({"Id":"3","StartTime":0})", R"({"Id":3.5,"StartTime":0})",
-      R"({"Id":3,"StartTime":"yesterday"})", R"({"Id":1e30,"StartTime":0})",
+      R"({"Id":3,"StartTime":"yesterday"})", R"({"Id":1e30,"StartTime":0})", R"({"Id":-3,"StartTime":0})",
+      R"({"Id":1,"StartTime":-5})",
   };
   for (const char* text : damaged) {
     Store(text);
