@@ -25,12 +25,13 @@ struct PackTest : Pictures {
     eng::Clock::SetFixed(kT0);
     images()->NowMillis = [] { return eng::Clock::NowUnixMs(); };  // one device clock for both
     fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
-    // Pack 2 sorts first; pack 3 has no pictures in the catalogue.
+    // Pack 4 sorts first, then 2; packs 3 and 4 have no pictures in the catalogue.
     auto* packs = tables->CreateDataTable<VYQPackSupriseInfo>();
     ASSERT_TRUE(tables->ParseData(*packs, "PackSupriseInfo.txt",
                                   "\t1\tgarden\tPACKA\t801\t2\t901\t6\t10\n"
                                   "\t2\tbeach\tPACKB\t802\t1\t911\t3\t30\n"
-                                  "\t3\tsnow\tPACKC\t803\t3\t0\t4\t5\n"));
+                                  "\t3\tsnow\tPACKC\t803\t3\t0\t4\t5\n"
+                                  "\t4\tcity\tPACKD\t804\t0\t0\t2\t10\n"));
     auto* shop = tables->CreateDataTable<VYQShopInfo>();
     ASSERT_TRUE(tables->ParseData(*shop, "ShopInfo.txt",
                                   "\t801\tgarden\t0\t0\t0\t1\t0\t0\t1.99\tp.garden\t\t\n"
@@ -140,15 +141,16 @@ TEST_F(PackTest, TheVipPackHandsOverThePacksTheLevelAllowsInSortOrder) {
 
   VYQVipService::Instance()->SetVipTier(VYQPackService::kVipPackId);
   packs_()->UnlockPacksForVip();
-  EXPECT_EQ(Owned(), (std::vector<int>{3, 1})) << "pack 2 needs level 30";
+  EXPECT_EQ(Owned(), (std::vector<int>{3, 4, 1})) << "by Sort; pack 2 needs level 30";
   EXPECT_EQ(packs_()->Find(3)->Time, kT0) << "an owned pack keeps its record";
   EXPECT_EQ(PassNum(3), 1);
   EXPECT_EQ(packs_()->Find(1)->Time, kT0 + 5000);
+  EXPECT_EQ(images()->FindImageData(FindImageInfo(903), "")->GetTime, kT0 + 5000) << "its pictures come with it";
   EXPECT_FALSE(packs_()->IsAllPacksOwned());
 
   VYQLevelService::Instance()->PlayData().CurLevel = 30;
   packs_()->UnlockPacksForVip();
-  EXPECT_EQ(Owned(), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(Owned(), (std::vector<int>{3, 4, 1, 2}));
   EXPECT_TRUE(packs_()->IsAllPacksOwned());
 }
 
