@@ -20,7 +20,7 @@
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
 #include "ui/forms/vyq_screen_adapters.h"
-#include "platform/vyq_slide_component.h"
+#include "platform/vyq_platform_component.h"
 #include "ui/widgets/vyq_ui_services.h"
 
 const char* AdsTypeName(int type) {
@@ -111,7 +111,9 @@ std::string PriceText(float price) {
 }  // namespace
 
 void VYQPlatformInterface::Answer(const std::string& entry, const std::string& text) {
-  if (mComponent) mComponent->HandleNativeMessage(entry, text);
+  if (OnAnswer) OnAnswer(entry, text);
+  // As the native side answers: queued, and delivered to the component's entry on its next frame.
+  NativeBridge::SendMessage(VYQPlatformComponent::kObjectName, entry, text);
 }
 
 void VYQPlatformInterface::After(float seconds, std::function<void()> action) {

@@ -23,10 +23,11 @@
 
 #include "core/entry/desktop_platform.h"
 #include "engine/scene/game_object.h"
+#include "platform/analytics/analytics_file_sink.h"
 #include "platform/native/native_bridge.h"
 
 class Timer;
-class VYQSlideComponent;
+class VYQPlatformComponent;
 
 /// Ad kinds.
 enum class AdsType : int {
@@ -83,8 +84,11 @@ class VYQPlatformInterface : public DesktopPlatform {
   VYQPlatformInterface();
   ~VYQPlatformInterface() override;
 
-  /// The component whose entry points the simulated answers reach (null: answers are dropped).
-  void SetComponent(VYQSlideComponent* component) { mComponent = component; }
+  /// The component that owns this platform. The simulated answers reach it as native messages
+  /// (NativeBridge), delivered on its next frame.
+  void SetComponent(VYQPlatformComponent* component) { mComponent = component; }
+  /// Sees every simulated answer as it is sent: the entry's name and the text.
+  std::function<void(const std::string& entry, const std::string& text)> OnAnswer;
 
   // ---- the operations, in slot order ----
   bool IsDebug() override;
@@ -107,11 +111,11 @@ class VYQPlatformInterface : public DesktopPlatform {
   virtual void ToPay(const VYQPayParam& payParam);
   virtual void RestorePurchases() {}
   virtual void ToShare(const std::string&, const std::string&, const std::string&) {}
-  virtual void OnEventCount(const std::string&, const std::string&) {}
-  virtual void OnTrack(const std::string&, const std::string&) {}
-  virtual void OnTrackTimer(const std::string&, const std::string&) {}
-  virtual void OnEventUserProperty(const std::string&, const std::string&) {}
-  virtual void OnUserProperty(const std::string&, const std::string&) {}
+  virtual void OnEventCount(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onEventCount", n, p); }
+  virtual void OnTrack(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onTrack", n, p); }
+  virtual void OnTrackTimer(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onTrackTimer", n, p); }
+  virtual void OnEventUserProperty(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onEventUserProperty", n, p); }
+  virtual void OnUserProperty(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onUserProperty", n, p); }
   virtual void Rate(int /*star*/) {}
   virtual void CopyToClipboard(const std::string&) {}
   virtual void OpenPrivateService(const std::string&) {}
@@ -188,7 +192,7 @@ class VYQPlatformInterface : public DesktopPlatform {
   std::string mPackageName;
 
  protected:
-  VYQSlideComponent* mComponent = nullptr;
+  VYQPlatformComponent* mComponent = nullptr;
 
  private:
   void DelayedShow(int type, const std::string& placeId, bool ready);

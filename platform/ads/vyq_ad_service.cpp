@@ -20,28 +20,6 @@ VYQSlideComponent* Component() {
   return component;
 }
 
-AdParam Request(int type, const std::string& placeId) {
-  AdParam p;
-  p.mType = type;
-  p.mCpPlaceId = placeId;
-  return p;
-}
-
-bool CheckConfigAd(VYQSlideComponent* c, int type, const std::string& placeId) {
-  return c->Platform()->CheckConfigAd(Request(type, placeId));
-}
-
-void ShowConfigAd(VYQSlideComponent* c, int type, const std::string& placeId,
-                  std::function<void(const VYQAdData*)> done) {
-  c->ShowAd(type, placeId, [done](const nlohmann::ordered_json* record) {
-    std::shared_ptr<VYQAdData> r = record ? VYQModelBase::Create<VYQAdData>(record->dump()) : nullptr;
-    done(r.get());
-  });
-}
-
-void CloseConfigAd(VYQSlideComponent* c, int type, const std::string& placeId) {
-  c->Platform()->CloseConfigAd(Request(type, placeId));
-}
 }  // namespace
 
 bool VYQAdService::IsAdSkippedByVip(int adId) {
@@ -62,7 +40,7 @@ bool VYQAdService::CanShowAd(int adId) {
       VYQVipService::Instance()->IsVipNoAds())
     return false;
   VYQSlideComponent* component = Component();
-  return component && CheckConfigAd(component, type, row->PlaceId());
+  return component && component->CheckConfigAd(type, row->PlaceId());
 }
 
 void VYQAdService::ShowAd(int adId, AdCallBack continuation, bool ignoreVip) {
@@ -72,15 +50,19 @@ void VYQAdService::ShowAd(int adId, AdCallBack continuation, bool ignoreVip) {
     VYQMsgDialog::ShowTip("Error ad config null");
     return;
   }
-  int status = CALL_SUCCESS;
+  CallBackStatus status = CALL_SUCCESS;
   if ((ignoreVip || !IsAdSkippedByVip(adId)) && !IsAdsFree) {
     if (CanShowAd(adId)) {
       if (VYQSlideComponent* component = Component()) {
-        ShowConfigAd(component, row->AdType(), row->PlaceId(), [continuation](const VYQAdData* result) {
-          if (!continuation) return;
-          // A result that did not read as an ad record rewards nothing.
-          continuation(result ? *result : VYQAdData());
-        });
+        component->ShowConfigAd(
+            row->AdType(), row->PlaceId(),
+            [continuation](std::shared_ptr<VYQModelBase> record) {
+              if (!continuation) return;
+              // A result that is not an ad record rewards nothing.
+              auto* result = dynamic_cast<VYQAdData*>(record.get());
+              continuation(result ? *result : VYQAdData());
+            },
+            0, 0, 0, 0);
         return;
       }
     }
@@ -103,7 +85,7 @@ void VYQAdService::ShowAd(int adId, std::function<void(int)> onResult, bool igno
 void VYQAdService::CloseAd(int adId) {
   const VYQLogic::VYQAdsInfo* row = AdRow(adId);
   if (!row) return;
-  if (VYQSlideComponent* component = Component()) CloseConfigAd(component, row->AdType(), row->PlaceId());
+  if (VYQSlideComponent* component = Component()) component->CloseConfigAd(row->AdType(), row->PlaceId());
 }
 
 void VYQAdService::CloseBannerIfVip() {

@@ -8,25 +8,8 @@
 #include <memory>
 
 #include "core/entry/vyq_instance.h"
-#include "core/data/vyq_model_base.h"
+#include "platform/vyq_ad_data.h"
 #include "ui/widgets/vyq_ui_services.h"
-
-/// The result of an ad request as the platform returns it.
-class VYQAdData : public VYQModelBase {
-  SV_MODEL(VYQAdData)
- public:
-  int mStatus = 0;
-  int mType = 0;
-  std::string mCpPlaceId;
-
-  template <class B>
-  static void Reflect(B& b) {
-    VYQModelBase::Reflect(b);
-    b.Field("mStatus", &VYQAdData::mStatus);
-    b.Field("mType", &VYQAdData::mType);
-    b.Field("mCpPlaceId", &VYQAdData::mCpPlaceId);
-  }
-};
 
 class VYQAdService : public VYQInstance<VYQAdService>, public IVYQAdService {
   friend class VYQInstance<VYQAdService>;

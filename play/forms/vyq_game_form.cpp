@@ -596,8 +596,15 @@ void VYQGameForm::HideGuideFinger() {
 }
 
 void VYQGameForm::ReportLevelQuit() {
-  VYQAnalysService::Instance()->TrackLevelQuit(mHasLevelData ? mLevelData.Level
-                                                              : VYQPlayerService::Instance()->GetCurrentLevel());
+  VYQLevelData record;
+  if (mHasLevelData) {
+    record = mLevelData;
+  } else if (VYQLevelService::Instance()->HasCurrentLevel()) {
+    record = VYQLevelService::Instance()->PlayData().CurLevelData;
+  } else {
+    record.Level = VYQPlayerService::Instance()->GetCurrentLevel();
+  }
+  VYQAnalysService::Instance()->TrackLevelQuit(record);
 }
 
 // ---- level start ---------------------------------------------------------------------------------

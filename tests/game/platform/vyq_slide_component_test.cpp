@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/config/vyq_constant.h"
+#include "core/data/vyq_dictionary_data.h"
 #include "core/data/vyq_group.h"
 #include "core/log/vyq_debug.h"
 #include "core/log/vyq_log_helper.h"
@@ -19,13 +20,22 @@
 #include "platform/vyq_slide_component.h"
 #include "platform/vyq_platform_interface.h"
 #include "startup/net/vyq_check_net_service.h"
+#include "startup/net/vyq_server_records.h"
 #include "progression/player/vyq_player_service.h"
 #include "tests/game/support/bridge_fixture.h"
+#include "tests/game/support/platform_probe.h"
 #include "tests/game/support/play_fixture.h"
 #include "ui/widgets/vyq_ui_services.h"
 
 namespace gametest {
 namespace {
+
+const VYQNetLoginData* Login(const std::shared_ptr<VYQModelBase>& r) {
+  auto* login = dynamic_cast<const VYQNetLoginData*>(r.get());
+  EXPECT_NE(login, nullptr) << "a sign-in answer is a sign-in record";
+  static const VYQNetLoginData none;
+  return login ? login : &none;
+}
 
 TEST_F(Bridge, RegistriesSignInAndNamedAnswersOnTheMainThread) {
   setenv("SORVANE_PLATFORM", "android", 1);
@@ -45,8 +55,8 @@ TEST_F(Bridge, RegistriesSignInAndNamedAnswersOnTheMainThread) {
   // Two sign-ins before the answer: the answer reaches the first only. The answer comes as a
   // message from another thread and is handled in a frame.
   std::vector<std::string> firstGot, secondGot;
-  platform->Login([&](const nlohmann::ordered_json* r) { firstGot.push_back(r ? r->value("openid", "?") : "null"); }, 0);
-  platform->Login([&](const nlohmann::ordered_json* r) { secondGot.push_back(r ? "record" : "null"); }, 0);
+  platform->Login([&](std::shared_ptr<VYQModelBase> r) { firstGot.push_back(r ? Login(r)->OpenId() : "null"); }, 0);
+  platform->Login([&](std::shared_ptr<VYQModelBase> r) { secondGot.push_back(r ? "record" : "null"); }, 0);
   std::thread([] { NativeBridge::SendMessage(VYQSlideComponent::kObjectName, "LoginData", R"({"openid":"g-1"})"); }).join();
   EXPECT_TRUE(firstGot.empty()) << "delivered on the main thread, not at once";
   Frames(1);
@@ -59,7 +69,7 @@ TEST_F(Bridge, RegistriesSignInAndNamedAnswersOnTheMainThread) {
   } cases[] = {{"", false, false}, {"{broken", false, false}, {R"({"openid":""})", true, false}, {R"({"mUid":"u"})", true, true}};
   for (const Case& c : cases) {
     int got = -1;
-    platform->Login([&](const nlohmann::ordered_json* r) { got = r ? (*r)["mState"].get<int>() : 0; }, 0);
+    platform->Login([&](std::shared_ptr<VYQModelBase> r) { got = r ? int(Login(r)->State()) : 0; }, 0);
     platform->LoginData(c.answer);
     EXPECT_EQ(got, c.record ? 1 : 0) << c.answer;
     EXPECT_EQ(platform->IsGPLogin, c.login) << c.answer;
@@ -136,7 +146,8 @@ TEST_F(Bridge, ACrashReportIsSentOnceAndNeverReportsItself) {
 }
 
 TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
-  VYQSlideComponent* platform = Component();
+  // The plain facade: it follows every banner state the simulation reports.
+  VYQPlatformComponent* platform = framework->AddComponent<VYQPlatformComponent>();
   Frames(1);
   ASSERT_EQ(VYQSlideComponent::ChoosePlatformKind(), "simulated");
   VYQPlatformInterface* sim = platform->Platform();
@@ -146,44 +157,174 @@ TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
   EXPECT_TRUE(side->calls().empty()) << "the simulation calls no native side";
 
   bool signedIn = false;
-  platform->Login([&](const nlohmann::ordered_json* r) { signedIn = r && r->contains("openid"); }, 0);
+  platform->Login([&](std::shared_ptr<VYQModelBase> r) { signedIn = r && !Login(r)->OpenId().empty(); }, 0);
   EXPECT_FALSE(signedIn) << "answered a moment later, never inside the call";
   EXPECT_TRUE(FramesUntil([&] { return signedIn; }, 30));
 
   // A rewarded video: shown, then its success a moment later.
   std::vector<int> statuses;
-  platform->ShowAd(4, "reward_1", [&](const nlohmann::ordered_json* r) { statuses.push_back(r ? (*r)["mStatus"].get<int>() : 0); });
+  auto status = [&](std::shared_ptr<VYQModelBase> r) {
+    auto ad = std::dynamic_pointer_cast<VYQAdData>(r);
+    statuses.push_back(ad ? int(ad->mStatus) : 0);
+  };
+  platform->ShowAd(4, "reward_1", status);
   EXPECT_TRUE(statuses.empty());
   FramesUntil([&] { return !statuses.empty(); }, 30);
   EXPECT_EQ(statuses, (std::vector<int>{CALL_SUCCESS}));
-  EXPECT_EQ(platform->LastAdStatus().value("mStatus", 0), int(CALL_AD_SHOW));
+  EXPECT_EQ(platform->LastAdStatus().mStatus, CALL_AD_SHOW);
   // A full-screen video reports only its show.
   statuses.clear();
-  platform->ShowAd(6, "fs", [&](const nlohmann::ordered_json*) { statuses.push_back(1); });
+  platform->ShowAd(6, "fs", status);
   Frames(10);
   EXPECT_TRUE(statuses.empty());
-  EXPECT_EQ(platform->LastAdStatus().value("mType", 0), 6);
+  EXPECT_EQ(platform->LastAdStatus().mType, 6);
   // Closing a type never shown reports its close.
   platform->CloseAd(2);
-  EXPECT_EQ(platform->LastAdStatus().value("mStatus", 0), int(CALL_CLOSE));
+  Frames(1);  // delivered on the component's next frame
+  EXPECT_EQ(platform->LastAdStatus().mStatus, CALL_CLOSE);
   // A banner asked before the banners are ready waits 0.01 s; closed before that, it is not shown
   // and nothing is reported.
   platform->ShowAd(1, "top", nullptr);
   platform->CloseAd(1);
   Frames(10);
-  EXPECT_EQ(platform->LastAdStatus().value("mType", 0), 2) << "the top banner reported nothing";
+  EXPECT_EQ(platform->LastAdStatus().mType, 2) << "the top banner reported nothing";
   platform->ShowAd(1, "top", nullptr);
-  FramesUntil([&] { return platform->LastAdStatus().value("mType", 0) == 1; }, 30);
-  EXPECT_EQ(platform->LastAdStatus().value("mStatus", 0), int(CALL_AD_SHOW)) << "shown once the delay passed";
+  FramesUntil([&] { return platform->LastAdStatus().mType == 1; }, 30);
+  EXPECT_EQ(platform->LastAdStatus().mStatus, CALL_AD_SHOW) << "shown once the delay passed";
 
   // Purchases answer with the configured outcome, success by default.
   std::vector<int> pays;
-  platform->ToPay(3, [&](const nlohmann::ordered_json* r) { pays.push_back(r ? (*r)["mStatus"].get<int>() : 0); });
+  auto pay = [&](std::shared_ptr<VYQModelBase> r) {
+    auto record = std::dynamic_pointer_cast<VYQPayData>(r);
+    pays.push_back(record ? int(record->mStatus) : 0);
+  };
+  platform->ToPay(3, pay);
   FramesUntil([&] { return pays.size() == 1; }, 30);
   sim->SimulatedPayStatus = CALL_CANCEL;
-  platform->ToPay(3, [&](const nlohmann::ordered_json* r) { pays.push_back(r ? (*r)["mStatus"].get<int>() : 0); });
+  platform->ToPay(3, pay);
   FramesUntil([&] { return pays.size() == 2; }, 30);
   EXPECT_EQ(pays, (std::vector<int>{CALL_SUCCESS, CALL_CANCEL}));
+}
+
+// ---- the game's own rules ----
+
+constexpr int64_t kT0 = 1767225600000;  // 2026-01-01 00:00:00 UTC
+using Strings = std::vector<std::string>;
+
+struct GamePlatform : TablesFixture {
+  SlideProbe* p = nullptr;
+  void SetUp() override {
+    TablesFixture::SetUp();
+    VYQGroup all;
+    all.SetType(VYQGroup::DataType::Bool);
+    all.SetBool(true);
+    config->CustomDic()["ShowAllLog"] = all;
+    SetNowMillis(kT0);
+    Start();
+  }
+  void TearDown() override {
+    eng::Clock::SetSource(nullptr);
+    TablesFixture::TearDown();
+  }
+  void Start() {
+    p = eng::GameObject::Create("VYQPlatform")->AddComponent<SlideProbe>();
+    p->Platform();
+  }
+  /// A new run: the saved records are read again and a new component answers.
+  void Restart() {
+    eng::DestroyImmediate(p->gameObject());
+    Frames(1);
+    VYQDictionaryData::ResetForTests();
+    Start();
+  }
+  VYQPlatformComponent::ResultCallBack AdNotes(Strings& out) {
+    return [&out](std::shared_ptr<VYQModelBase> r) {
+      auto ad = std::dynamic_pointer_cast<VYQAdData>(r);
+      out.push_back(ad ? std::to_string(int(ad->mStatus)) + " " + std::to_string(ad->mType) : "null");
+    };
+  }
+  static std::string Result(int type, int status, const std::string& place) {
+    return nlohmann::json{{"mType", type}, {"mStatus", status}, {"mPlaceId", place}}.dump();
+  }
+};
+
+TEST_F(GamePlatform, ShowAdWaitsForTheLockAndSpacesInterstitialsAMinuteApartAcrossRuns) {
+  Strings got;
+  p->ShowAd(3, "inter", AdNotes(got));
+  EXPECT_EQ(p->sim->Take(), Strings{"ShowAd 3 inter"});
+  EXPECT_EQ(VYQDictionaryData::Instance()->GetLong("ShowInterstitial", 0), kT0) << "stored before the ad shows";
+
+  // While the lock is held every ShowAd is refused, banners too; the configured banner passes.
+  gametest::LogCapture log;
+  p->ShowAd(2, "bottom", AdNotes(got));
+  EXPECT_EQ(got, Strings{"2 2"});
+  EXPECT_TRUE(log.Contains("Ad is playing!"));
+  p->ShowConfigAd(2, "bottom", nullptr, 0, 0, 0, 0);
+  EXPECT_EQ(p->sim->Take(), Strings{"ShowConfigAd 2 bottom"});
+  p->OnVideoAdReward(Result(3, CALL_SUCCESS, "inter"));
+  EXPECT_EQ(got, (Strings{"2 2", "1 3"}));
+
+  // The spacing is counted from the last one let through, and holds across a restart.
+  Restart();
+  SetNowMillis(kT0 + 59000);
+  got.clear();
+  p->ShowAd(6, "full", AdNotes(got));
+  EXPECT_EQ(got, Strings{"2 6"});
+  EXPECT_TRUE(log.Contains("Time is not up"));
+  EXPECT_TRUE(p->sim->Take().empty());
+  SetNowMillis(kT0 + 61000);
+  p->ShowAd(6, "full", AdNotes(got));
+  EXPECT_EQ(p->sim->Take(), Strings{"ShowAd 6 full"});
+  EXPECT_EQ(VYQDictionaryData::Instance()->GetLong("ShowInterstitial", 0), kT0 + 61000);
+  // Other kinds are not spaced.
+  p->OnVideoAdReward(Result(6, CALL_CLOSE, "full"));
+  p->ShowAd(4, "reward", nullptr);
+  EXPECT_EQ(p->sim->Take(), Strings{"ShowAd 4 reward"});
+}
+
+TEST_F(GamePlatform, AnyAdResultButShownOrClickedEndsTheAdOfEveryKind) {
+  struct Case {
+    int type, status;
+    bool answered;
+  } cases[] = {
+      {12, CALL_SUCCESS, true}, {12, CALL_FALIED, true}, {4, CALL_SKIPPED, true}, {6, CALL_CLOSE, true},
+      {4, CALL_AD_CLICK, false}, {12, CALL_AD_SHOW, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.status));
+    p->mIsShowingAd = false;
+    Strings got;
+    p->ShowConfigAd(c.type, "place", AdNotes(got), 0, 0, 0, 0);
+    ASSERT_TRUE(p->mIsShowingAd);
+    p->OnVideoAdReward(Result(c.type, c.status, "place"));
+    EXPECT_EQ(p->mIsShowingAd, !c.answered);
+    EXPECT_EQ(got.size(), c.answered ? 1u : 0u);
+    EXPECT_EQ(p->HasCallBack("AD_place"), !c.answered) << "the continuation waits for the real result";
+  }
+}
+
+TEST_F(GamePlatform, PurchasesAreInAppAndOnlyThePurchaseIsAnswered) {
+  Strings got;
+  auto note = [&got](const char* who) {
+    return [&got, who](std::shared_ptr<VYQModelBase> r) {
+      auto pay = std::dynamic_pointer_cast<VYQPayData>(r);
+      got.push_back(std::string(who) + (pay ? " " + std::to_string(pay->mPayId) : " null"));
+    };
+  };
+  // A restore alone gets no answer here.
+  p->RestorePurchases(note("restore"));
+  p->HandleNativeMessage("PaymentReturnData", R"({"mPayId":3,"mStatus":1})");
+  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(p->HasCallBack("RestorePurchases"));
+
+  p->ToPay(3001, note("buy"));
+  EXPECT_EQ(p->sim->Take(), (Strings{"RestorePurchases", "ToPay 3001 1"}));
+  // A re-checked purchase is not the answer to the waiting one.
+  p->HandleNativeMessage("RecheckReturnData", R"({"mPayId":3001,"mStatus":1})");
+  EXPECT_TRUE(got.empty());
+  p->HandleNativeMessage("PaymentReturnData", R"({"mPayId":3001,"mStatus":2})");
+  EXPECT_EQ(got, Strings{"buy 3001"});
+  EXPECT_TRUE(p->HasCallBack("RestorePurchases"));
 }
 
 // ---- the network state ----

@@ -1,7 +1,7 @@
 // The deep-link record: its fields read by name, whatever else the record holds.
 #include <gtest/gtest.h>
 
-#include "startup/datatable/vyq_deep_data.h"
+#include "platform/vyq_deep_data.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "startup/datatable/vyq_deep_data.h"
+#include "platform/vyq_deep_data.h"
 
 #include <nlohmann/json.hpp>
 
