@@ -10,6 +10,7 @@
 #include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
+#include "platform/vyq_pay_data.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -144,6 +145,8 @@ void VYQPackService::OnPaySuccess(const std::string& productId) {
   }
 }
 
+void VYQPackService::OnPaySuccess(const VYQPayData& pay) { OnPaySuccess(pay.mProductId); }
+
 void VYQPackService::AddPassCount(const std::string& rootName) {
   Init();
   const fw::DataTable<VYQPackSupriseInfo>* table = VYQLogic::DataTables::Table<VYQPackSupriseInfo>();
@@ -176,11 +179,3 @@ void VYQPackService::ResetForTests() {
   packInfos_.clear();
   mPendingLevels = 0;
 }
-
-// The pay record's own overloads, built once the platform's pay record is in the tree (the
-// product form above does the work).
-#if __has_include("platform/vyq_pay_data.h")
-#include "platform/vyq_pay_data.h"
-
-void VYQPackService::OnPaySuccess(const VYQPayData& pay) { OnPaySuccess(pay.mProductId); }
-#endif

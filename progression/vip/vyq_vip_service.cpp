@@ -9,6 +9,7 @@
 #include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/unlock/vyq_unlock_service.h"
+#include "platform/vyq_pay_data.h"
 #include "platform/pay/vyq_pay_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -124,6 +125,10 @@ void VYQVipService::ApplyVipPurchase(const std::string& productId, int64_t purch
   VYQNotification::Push(this, kChannel, kReloadEvent);
 }
 
+void VYQVipService::ApplyVipPurchase(const VYQPayData& pay) { ApplyVipPurchase(pay.mProductId, pay.mPurchaseTime); }
+
+void VYQVipService::OnPaySuccess(const VYQPayData& pay) { ApplyVipPurchase(pay); }
+
 void VYQVipService::SetVipState(bool active, bool permanent) {
   loaded_ = true;
   userData_ = VYQVipUserData();
@@ -141,13 +146,3 @@ void VYQVipService::ResetForTests() {
   userData_ = VYQVipUserData();
   PopupPending = true;
 }
-
-// The pay record's own overloads, built once the platform's pay record is in the tree (the
-// product-and-time form above does the work).
-#if __has_include("platform/vyq_pay_data.h")
-#include "platform/vyq_pay_data.h"
-
-void VYQVipService::ApplyVipPurchase(const VYQPayData& pay) { ApplyVipPurchase(pay.mProductId, pay.mPurchaseTime); }
-
-void VYQVipService::OnPaySuccess(const VYQPayData& pay) { ApplyVipPurchase(pay); }
-#endif

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/runtime/time.h"
+#include "platform/vyq_pay_data.h"
 #include "progression/pack/vyq_pack_service.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_economy_tables.h"
@@ -101,7 +102,9 @@ TEST_F(PackTest, APurchaseReportedAgainUnlocksItsPackOnceWithEveryPictureObtaine
   EXPECT_EQ(Stored(), before) << "an owned pack and other products change nothing";
   EXPECT_EQ(images()->FindImageData(FindImageInfo(901), "")->GetTime, kT0);
 
-  packs_()->OnPaySuccess("p.snow");  // no pictures in the catalogue: owned all the same
+  VYQPayData pay;  // as the store's later check reports it
+  pay.mProductId = "p.snow";
+  packs_()->OnPaySuccess(pay);  // no pictures in the catalogue: owned all the same
   EXPECT_EQ(Owned(), (std::vector<int>{1, 3}));
   EXPECT_EQ(packs_()->Find(3)->Total, 4);
 }

@@ -12,6 +12,7 @@
 #include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/pay/vyq_pay_service.h"
+#include "platform/vyq_pay_data.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -132,7 +133,10 @@ TEST_F(VipTest, PurchasesNeverLowerAnActiveTierAndRestartATimedOne) {
 }
 
 TEST_F(VipTest, TheRecordComesBackAfterARestart) {
-  vip()->ApplyVipPurchase(VYQVipService::FindInfo(1)->ProductId(), kT0 - kDay);
+  VYQPayData pay;  // as the store's later check reports it
+  pay.mProductId = VYQVipService::FindInfo(1)->ProductId();
+  pay.mPurchaseTime = kT0 - kDay;
+  vip()->OnPaySuccess(pay);
   ASSERT_EQ(vip()->GetActiveVipId(), 1);
   ASSERT_TRUE(VYQGameEntryBase::Setting()->Save());
   vip()->ResetForTests();
