@@ -160,7 +160,7 @@ TEST_F(AdService, APlatformFailureReachesTheCallerAndAMissingRowAnswersOnlyWithA
 }
 
 TEST_F(AdService, EveryAdThePlayerIsAskedForHasARowOfItsKindAndEveryVipTierAProduct) {
-  LoadTables({"ShopInfo"});
+  LoadTables({"ShopInfo"});  // the VIP tiers come with every play fixture
   struct Place {
     const char* who;
     int adId;
