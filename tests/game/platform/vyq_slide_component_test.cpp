@@ -157,7 +157,7 @@ TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
   EXPECT_TRUE(side->calls().empty()) << "the simulation calls no native side";
 
   bool signedIn = false;
-  platform->Login([&](std::shared_ptr<VYQModelBase> r) { signedIn = r && !Login(r)->OpenId().empty(); }, 0);
+  platform->Login([&](std::shared_ptr<VYQModelBase> r) { signedIn = r && Login(r)->State() == CALL_SUCCESS; }, 0);
   EXPECT_FALSE(signedIn) << "answered a moment later, never inside the call";
   EXPECT_TRUE(FramesUntil([&] { return signedIn; }, 30));
 
@@ -223,12 +223,14 @@ struct GamePlatform : TablesFixture {
     Start();
   }
   void TearDown() override {
+    VYQGameEntryBase::SetPlatform(nullptr);
     eng::Clock::SetSource(nullptr);
     TablesFixture::TearDown();
   }
   void Start() {
     p = eng::GameObject::Create("VYQPlatform")->AddComponent<SlideProbe>();
     p->Platform();
+    VYQGameEntryBase::SetPlatform(p);  // the log gate asks the platform
   }
   /// A new run: the saved records are read again and a new component answers.
   void Restart() {

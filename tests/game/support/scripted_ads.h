@@ -15,7 +15,7 @@ struct ScriptedAds : IVYQAdPlayer {
   void ShowRewardedAd(int adId, std::function<void(const VYQAdData&)> done) override {
     shown.push_back(adId);
     VYQAdData r;
-    r.mStatus = status;
+    r.mStatus = CallBackStatus(status);
     done(r);
   }
 };
