@@ -23,6 +23,7 @@
 
 #include "core/entry/desktop_platform.h"
 #include "engine/scene/game_object.h"
+#include "platform/analytics/analytics_file_sink.h"
 #include "platform/native/native_bridge.h"
 
 class Timer;
@@ -110,11 +111,11 @@ class VYQPlatformInterface : public DesktopPlatform {
   virtual void ToPay(const VYQPayParam& payParam);
   virtual void RestorePurchases() {}
   virtual void ToShare(const std::string&, const std::string&, const std::string&) {}
-  virtual void OnEventCount(const std::string&, const std::string&) {}
-  virtual void OnTrack(const std::string&, const std::string&) {}
-  virtual void OnTrackTimer(const std::string&, const std::string&) {}
-  virtual void OnEventUserProperty(const std::string&, const std::string&) {}
-  virtual void OnUserProperty(const std::string&, const std::string&) {}
+  virtual void OnEventCount(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onEventCount", n, p); }
+  virtual void OnTrack(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onTrack", n, p); }
+  virtual void OnTrackTimer(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onTrackTimer", n, p); }
+  virtual void OnEventUserProperty(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onEventUserProperty", n, p); }
+  virtual void OnUserProperty(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onUserProperty", n, p); }
   virtual void Rate(int /*star*/) {}
   virtual void CopyToClipboard(const std::string&) {}
   virtual void OpenPrivateService(const std::string&) {}

@@ -6,6 +6,7 @@
 #include "core/log/vyq_debug.h"
 #include "core/time/vyq_time_utils.h"
 #include "platform/analytics/vyq_analys_service.h"
+#include "platform/pay/vyq_pay_service.h"
 #include "platform/vyq_deep_data.h"
 #include "platform/vyq_platform_interface.h"
 #include "progression/player/vyq_player_service.h"
@@ -78,7 +79,7 @@ void VYQSlideComponent::PaymentDataList(const std::string& data) {
     VYQDebug::LogWarning("VYQSlideComponent: a product list does not read: " + data);
     return;
   }
-  // TODO(adpay): VYQPayService::OnPayListLoaded(*list)
+  VYQPayService::Instance()->OnPayListLoaded(*list);
 }
 
 void VYQSlideComponent::PaymentReturnData(const std::string& data) {

@@ -19,6 +19,7 @@
 #include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analys_service.h"
+#include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "startup/media/media_address.h"
 #include "startup/media/vyq_resource_loader_component.h"
@@ -235,6 +236,7 @@ void VYQImageService::MarkImagePassed(int infoId, const std::string& imageName) 
       break;
     }
   }
+  if (row->Type == 2) VYQPackService::Instance()->AddPassCount(row->Category);
 }
 
 void VYQImageService::MarkImageObtained(int infoId, int type) {

@@ -62,7 +62,8 @@ class VYQImageService : public VYQInstance<VYQImageService>, public IVYQImageSer
   void AddRecord(std::shared_ptr<VYQImageData> record);
   /// A level was passed for the first time: its picture is recorded (see the types' rules).
   void OnLevelPassed(const VYQLevelData& level);
-  /// The first record of the row's type with that name gets its passed time (type 8 also obtained).
+  /// The first record of the row's type with that name gets its passed time (type 8 also obtained);
+  /// a pack picture (type 2) counts one pass on its pack either way.
   void MarkImagePassed(int infoId, const std::string& imageName);
   /// The first record of that type with the id becomes obtained now; pushes 2100 "RefreshPhotoLike_".
   void MarkImageObtained(int infoId, int type);

@@ -106,7 +106,7 @@ void VYQLevelService::LoadData() {
   } else {
     CreatePlayData();
   }
-  VYQAnalysService::Instance()->AddUserProperty("Level_id", playData_.CurLevel, 0);
+  VYQAnalysService::Instance()->AddUserProperty("Level_id", playData_.CurLevel, true);
 }
 
 void VYQLevelService::CreatePlayData() {
@@ -324,7 +324,7 @@ VYQLevelData VYQLevelService::ReachLevel(int level, int mapId) {
       for (auto& d : selectList_.List) d.Level = level;
       SaveSelectList();
     }
-    VYQAnalysService::Instance()->AddUserProperty("Level_id", level, 0);
+    VYQAnalysService::Instance()->AddUserProperty("Level_id", level, true);
   }
   if (cur.Level > 0) {
     cur.Level = level;
@@ -357,7 +357,7 @@ void VYQLevelService::OnLevelPassed(const VYQLevelData& record, int stars) {
     playData_.CurLevel += 1;
     EnsureSelectList();
     SavePlayData();
-    VYQAnalysService::Instance()->AddUserProperty("Level_id", playData_.CurLevel, 0);
+    VYQAnalysService::Instance()->AddUserProperty("Level_id", playData_.CurLevel, true);
     return;
   }
   for (auto& d : passList_.List) {

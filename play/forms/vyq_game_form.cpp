@@ -226,7 +226,7 @@ void VYQGameForm::ApplyBanner() {
     SetAreas({0, 0}, {0, 0});
   } else if (ads->CanShowAd(kBannerAdId)) {
     SetAreas({0, 130}, {0, 60});
-    ads->ShowBanner(kBannerAdId);
+    ads->ShowAd(kBannerAdId, VYQAdService::AdCallBack(), false);
   } else {
     SetAreas({0, 0}, {0, 0});
   }
@@ -596,8 +596,15 @@ void VYQGameForm::HideGuideFinger() {
 }
 
 void VYQGameForm::ReportLevelQuit() {
-  VYQAnalysService::Instance()->TrackLevelQuit(mHasLevelData ? mLevelData.Level
-                                                              : VYQPlayerService::Instance()->GetCurrentLevel());
+  VYQLevelData record;
+  if (mHasLevelData) {
+    record = mLevelData;
+  } else if (VYQLevelService::Instance()->HasCurrentLevel()) {
+    record = VYQLevelService::Instance()->PlayData().CurLevelData;
+  } else {
+    record.Level = VYQPlayerService::Instance()->GetCurrentLevel();
+  }
+  VYQAnalysService::Instance()->TrackLevelQuit(record);
 }
 
 // ---- level start ---------------------------------------------------------------------------------

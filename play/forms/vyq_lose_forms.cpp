@@ -40,8 +40,7 @@ void OpenForm(int id, const fw::UserData& data = {}) {
 void TrackFailedLevel() {
   const VYQLevelData* level = VYQGameService::Instance()->CurrentLevel();
   if (!level) return;
-  auto* flow = VYQGameService::Instance();
-  VYQAnalysService::Instance()->TrackLevelEnd(false, level->Level, level->InfoId, flow->ReviveCount(), flow->ComboCount());
+  VYQAnalysService::Instance()->TrackLevelEnd(*level, false);
 }
 
 constexpr int kGold = 101;
@@ -262,10 +261,7 @@ void VYQReviveForm::Revive() {
   VYQJGameService::Instance()->Revive(LoseForms::ReviveTypeFor(GameRestartType::None));
   flow->SetPlayState(GameStatus::Playing);
   Close(true);
-  auto* analytics = VYQAnalysService::Instance();
-  analytics->GetEventData()->SetValue("level_id", analytics->GetCurrentLevelId());
-  analytics->TrackEvent("revive_success");
-  analytics->TrackEvent("revive_click");
+  VYQAnalysService::Instance()->TrackReviveSuccess();
 }
 
 void VYQReviveForm::OnReplayClick() {
@@ -281,10 +277,7 @@ void VYQReviveForm::OnCloseClick() {
   const VYQLevelData record = level ? *level : VYQLevelData();
   Close(true);
   VYQGameService::Instance()->ExitGame();
-  if (level) {
-    auto* flow = VYQGameService::Instance();
-    VYQAnalysService::Instance()->TrackLevelEnd(false, record.Level, record.InfoId, flow->ReviveCount(), flow->ComboCount());
-  }
+  if (level) VYQAnalysService::Instance()->TrackLevelEnd(record, false);
 }
 
 // ---- resurrection form --------------------------------------------------------------------------

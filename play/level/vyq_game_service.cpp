@@ -87,7 +87,7 @@ void VYQGameService::StartLevel(const VYQLevelData& level) {
   mCurrentLevel = record;
   mReviveCount = 0;
   mComboCount = mComboRun = 0;
-  VYQAnalysService::Instance()->TrackLevelStart(record.Level, record.InfoId);
+  VYQAnalysService::Instance()->TrackLevelStart(record);
   // The first level's guide; its logic leaves the steps to the in-game form's finger.
   if (VYQJGameService::Instance()->GameData().IsGuide()) VYQGuideService::Instance()->TryStartGuide(VYQGuideService::kFirstLevelGuide);
 }
@@ -159,9 +159,7 @@ void VYQGameService::FinishGame(bool won, ReviveEnum choice) {
     }
     ++VYQPlayerService::Instance()->FinishedLevelCount;
   }
-  const VYQLevelData* level = CurrentLevel();
-  VYQAnalysService::Instance()->TrackLevelEnd(true, level ? level->Level : 0, level ? level->InfoId : 0, mReviveCount,
-                                              mComboCount);
+  if (const VYQLevelData* level = CurrentLevel()) VYQAnalysService::Instance()->TrackLevelEnd(*level, true);
 }
 
 void VYQGameService::ShowWinForm(int stars) {

@@ -64,12 +64,6 @@ void from_json(const nlohmann::ordered_json& j, VYQJGameData& d) {
 
 namespace {
 
-std::shared_ptr<VYQAnalyticsBase>& Analytics() {
-  static std::shared_ptr<VYQAnalyticsBase> adapter;
-  if (!adapter) adapter = VYQAnalyticsBase::Create();
-  return adapter;
-}
-
 fw::EntityComponent* Entities() { return VYQGameEntryBase::Entity(); }
 
 void EnsureEntityGroup(fw::EntityComponent* entities, const std::string& name) {
@@ -466,7 +460,7 @@ void VYQJGameService::RestartGame() {
   ReleaseUnusedGameEntities();
   mPendingStatus = GameEnumStatus::None;
   if (mMapLevel) mTimeLeft = mLevelTime = float(mMapLevel->LevelTime());
-  Analytics()->TrackLevelStart(std::to_string(VYQPlayerService::Instance()->GetCurrentLevel()));
+  VYQAnalyticsBase::Current()->TrackLevelStart(std::to_string(VYQPlayerService::Instance()->GetCurrentLevel()));
 }
 
 void VYQJGameService::QuitGame() {

@@ -98,9 +98,9 @@ int64_t VYQPlayerService::Now() const {
 void VYQPlayerService::ReportProfile() {
   VYQAnalysService* analys = VYQAnalysService::Instance();
   const int days = GetPlayDays();
-  analys->AddUserProperty("ifnew", days == 0 ? 1 : 0, 1);
-  analys->AddUserProperty("login_days", days, 1);
-  analys->AddUserProperty("DeeplinkId", data_ && data_->Sin == 1 ? 1 : 0, 1);
+  analys->AddUserProperty("ifnew", days == 0 ? 1 : 0, true);
+  analys->AddUserProperty("login_days", days, true);
+  analys->AddUserProperty("DeeplinkId", data_ && data_->Sin == 1 ? 1 : 0, true);
 }
 
 namespace {
@@ -146,7 +146,7 @@ void VYQPlayerService::SetSinChannel(int value) {
   data_->Sin = value;
   SaveData();
   if (value != 0) VYQLevelService::Instance()->SwitchToSinLevels();
-  VYQAnalysService::Instance()->AddUserProperty("DeeplinkId", data_->Sin == 1 ? 1 : 0, 1);
+  VYQAnalysService::Instance()->AddUserProperty("DeeplinkId", data_->Sin == 1 ? 1 : 0, true);
 }
 
 void VYQPlayerService::SetPayItem(bool paid) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
@@ -13,6 +14,8 @@
 #include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "framework/utility/text.h"
+#include "platform/pay/vyq_pay_service.h"
+#include "platform/vyq_pay_data.h"
 #include "progression/props/vyq_props_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
@@ -90,26 +93,36 @@ void VYQShopService::ResetForTests() {
 // ---- pack cell ----------------------------------------------------------------------------------
 
 namespace {
-PayCallback& PayHandler() {
-  static PayCallback handler;
-  return handler;
-}
-
 std::string Localized(const std::string& key) {
   fw::LocalizationComponent* loc = VYQGameEntryBase::Localization();
   return loc && loc->HasRawString(key) ? loc->GetString(key) : key;
 }
-
-std::string Price(float price) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "$%.2f", price);
-  return buf;
-}
 }  // namespace
 
-void VYQShopPackItem::SetPayHandler(PayCallback handler) { PayHandler() = std::move(handler); }
-
 void VYQShopPackItem::Awake() { Bind(); }
+
+void VYQShopPackItem::OnEnable() {
+  if (!subscribed_)
+    VYQNotification::AddNotification(VYQPayService::kPayChannel, fw::EventHandler::Of<&VYQShopPackItem::OnPayReload>(this));
+  subscribed_ = true;
+  RefreshPrice();
+}
+
+void VYQShopPackItem::OnDisable() {
+  if (subscribed_)
+    VYQNotification::RemoveNotification(VYQPayService::kPayChannel, fw::EventHandler::Of<&VYQShopPackItem::OnPayReload>(this));
+  subscribed_ = false;
+}
+
+void VYQShopPackItem::OnPayReload(const void*, const fw::GameEventArgs& e) {
+  auto* a = dynamic_cast<const VYQEventArgs*>(&e);
+  if (a && a->EventType == VYQPayService::kPayReload) RefreshPrice();
+}
+
+void VYQShopPackItem::RefreshPrice() {
+  if (!row_) return;
+  if (eng::Text* t = price_.get()) t->set_text(VYQPayService::Instance()->GetPriceText(row_));
+}
 
 void VYQShopPackItem::Bind() {
   if (bound_) return;
@@ -130,7 +143,7 @@ void VYQShopPackItem::SetData(const VYQShopInfo* row) {
   row_ = row;
   if (!row) return;
   if (eng::Text* t = title_.get()) t->set_text(Localized("ShopPack" + std::to_string(row->Id())));
-  if (eng::Text* t = price_.get()) t->set_text(Price(row->Price()));
+  RefreshPrice();
   const auto* reward = VYQLogic::DataTables::Row<VYQLogic::VYQRewardInfo>(row->RewardId());
   const size_t n = reward ? reward->Rewards().size() : 0;
   for (size_t i = 0; i < rewards_.size(); ++i) {
@@ -151,11 +164,10 @@ void VYQShopPackItem::SetData(const VYQShopInfo* row) {
 void VYQShopPackItem::OnBuyClick() {
   if (!row_) return;
   const int id = row_->Id();
-  if (PayHandler()) {
-    PayHandler()(*row_, [this, id](bool paid) { OnPaid(id, paid); });
-    return;
-  }
-  OnPaid(id, true);
+  eng::Ref<VYQShopPackItem> self = this;
+  VYQPayService::Instance()->ToPay(id, [self, id](const VYQPayData& result) {
+    if (VYQShopPackItem* item = self.get()) item->OnPaid(id, result.mStatus == CALL_SUCCESS);
+  });
 }
 
 void VYQShopPackItem::OnPaid(int rowId, bool paid) {

@@ -17,6 +17,9 @@ namespace eng {
 class Image;
 class Text;
 }  // namespace eng
+namespace fw {
+class GameEventArgs;
+}
 namespace VYQLogic {
 class VYQShopInfo;
 }
@@ -47,9 +50,6 @@ class VYQShopService : public VYQInstance<VYQShopService> {
   int resets_ = 0;
 };
 
-/// The platform's answer to a purchase: true when it was paid.
-using PayCallback = std::function<void(const VYQLogic::VYQShopInfo& row, std::function<void(bool paid)> done)>;
-
 class VYQShopPackItem : public eng::Component {
   ENG_COMPONENT(VYQShopPackItem)
  public:
@@ -59,11 +59,8 @@ class VYQShopPackItem : public eng::Component {
   /// Fills the cell from the pack row (null empties it).
   void SetData(const VYQLogic::VYQShopInfo* row);
   const VYQLogic::VYQShopInfo* Row() const { return row_; }
-  /// The buy button.
+  /// The buy button: buys the row through the pay service; a paid purchase is counted and granted.
   void OnBuyClick();
-
-  /// Replaces the platform's payment (null: the desktop stand-in, which pays at once).
-  static void SetPayHandler(PayCallback handler);
 
   template <class B>
   static void Reflect(B& b) {
@@ -72,12 +69,17 @@ class VYQShopPackItem : public eng::Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Bind();
+  void RefreshPrice();
+  /// The store's product list arrived: the price label takes its text.
+  void OnPayReload(const void* sender, const fw::GameEventArgs& e);
   void OnPaid(int rowId, bool paid);
   const VYQLogic::VYQShopInfo* row_ = nullptr;
-  bool bound_ = false;
+  bool bound_ = false, subscribed_ = false;
   eng::Ref<eng::Text> title_, price_;
   eng::Ref<eng::Image> icon_;
   std::vector<eng::Ref<eng::GameObject>> rewards_;

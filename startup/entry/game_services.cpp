@@ -40,6 +40,7 @@
 #include "play/level/level_launcher.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/pack/vyq_pack_service.h"
+#include "progression/vip/vyq_vip_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
 #include "progression/props/vyq_reward_form.h"
@@ -275,6 +276,7 @@ void ResetGameServicesForTests() {
   }
   ResetIfMade<VYQPropsService>();
   ResetIfMade<VYQPackService>();
+  ResetIfMade<VYQVipService>();
   ResetIfMade<VYQShopService>();
   ResetIfMade<VYQImageService>();
   ResetIfMade<VYQLevelService>();

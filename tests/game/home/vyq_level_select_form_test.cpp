@@ -67,7 +67,7 @@ class LevelSelect : public PlayFixture {
     PlayFixture::SetUp();
     InstallClipLoader();
     Frames(1);
-    LoadTables({"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo", "GuideInfo"});
+    LoadTables({"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo", "GuideInfo", "AdsInfo"});
     if (!eng::EventSystem::current()) {
       eng::GameObject* events = eng::GameObject::Create("EventSystem");
       events->AddComponent<eng::EventSystem>();
@@ -79,7 +79,6 @@ class LevelSelect : public PlayFixture {
     VYQGameEntryBase::SetLanguage(fw::Language::English);
     ASSERT_TRUE(FramesUntil([localization] { return localization->HasRawString("20022"); }, 60));
     VYQVipService::Instance()->SetVipState(false, false);
-    VYQAdService::Instance()->SetAdPlayer(ads);
     VYQAnalyticsBase::OnTracked = [this](const std::string& id, const std::string& json) {
       tracked.emplace_back(id, nlohmann::json::parse(json, nullptr, false));
     };
@@ -95,7 +94,6 @@ class LevelSelect : public PlayFixture {
   }
   void TearDown() override {
     VYQAnalyticsBase::OnTracked = nullptr;
-    VYQAdService::Instance()->SetAdPlayer(nullptr);
     VYQVipService::Instance()->SetVipState(false, false);
     VYQGameEntryBase::SetResourceLoader(nullptr);
     PlayFixture::TearDown();
@@ -286,7 +284,9 @@ TEST_F(LevelSelect, TheAdChoiceIsTakenOnlyAfterARewardedAd) {
     ASSERT_NE(OpenSelect(), nullptr);
     const VYQLevelData third = Choices()[2];
     // Where the third card's main button is: the ad button lies over it.
+    ads->Prepare();
     Tap(Card(2)->Find("Button"));
+    ads->Answer([this] { Frames(); });
     EXPECT_EQ(ads->shown, std::vector<int>{VYQLevelSelectItem::kAdId});
     if (c.takes) {
       EXPECT_TRUE(LoadStartedWith(third));

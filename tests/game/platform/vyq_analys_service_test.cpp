@@ -18,7 +18,7 @@ TEST_F(UiServicesTest, PictureButtonReportsCarryTheirParameters) {
   EXPECT_EQ(tracked[0].first, "download_click");
   EXPECT_EQ(tracked[0].second["pic_id"], "pic_3");
   EXPECT_EQ(tracked[0].second["scene"], "2") << "no picture form open";
-  EXPECT_EQ(tracked[0].second["method"], "1");
+  EXPECT_EQ(tracked[0].second["method"], 1);
   EXPECT_EQ(tracked[1].second["pic_id"], "pic_4");
   EXPECT_FALSE(tracked[2].second.contains("pic_id")) << "the pending record starts empty after each event";
 }

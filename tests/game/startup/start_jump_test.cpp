@@ -36,6 +36,7 @@
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
+#include "play/forms/vyq_lose_forms.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/forms/vyq_win_forms.h"
 #include "play/level/vyq_game_service.h"
@@ -51,6 +52,9 @@
 #include "startup/procedure/vyq_loading_layer.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_confirm_form.h"
+#include "ui/forms/vyq_msg_dialog.h"
+#include "engine/ui/text.h"
+#include "framework/localization/localization_component.h"
 #include "tests/game/support/tap.h"
 
 namespace {
@@ -80,12 +84,13 @@ struct StartJumpTest : ::testing::Test {
     ResetGameServicesForTests();
   }
   /// The game's start with a jump, no server behind it (the packed resources are used).
-  StartJump* Start(int level, int form = -1) {
+  StartJump* Start(int level, int form = -1, const std::string& adResult = "") {
     setenv("SORVANE_COMMON_URL", "", 1);
     StartSceneOptions options;
     options.contentUrl = "http://127.0.0.1:9/";  // nothing listens there
     options.level = level;
     options.form = form;
+    options.adResult = adResult;
     scene = BuildStartScene(options);
     engine->RunFrames(1);
     // A player who has seen the props' first-use popups, so a script's touches reach the board.
@@ -354,6 +359,49 @@ TEST_F(StartJumpTest, AWonLevelIsLeftThroughItsFormsAndTheNextStartsFromHome) {
   engine->RunFrames(2);
   EXPECT_EQ(VYQGameForm::Current(), nullptr);
   EXPECT_EQ(VYQMapEntity::Current(), nullptr);
+}
+
+TEST_F(StartJumpTest, TheTimeUpAdShowsTheAdViewWhoseCloseGivesTheTimeAndAFailedAdGivesNothing) {
+  // A level runs out of time; the player taps the time-up form's ad. The desktop platform draws
+  // its video view, whose close is the end of the ad; with `--ad-result fail` no ad comes.
+  for (const char* outcome : {"success", "fail"}) {
+    SCOPED_TRACE(outcome);
+    if (std::string(outcome) != "success") {  // a new run
+      TearDown();
+      SetUp();
+    }
+    StartJump* jump = Start(2, -1, outcome);
+    ASSERT_TRUE(FramesUntil([&] { return Settled(); })) << FirstError();
+    ASSERT_TRUE(jump->landed()) << FirstError();
+    auto* game = VYQJGameService::Instance();
+    game->RequestGameStatus(GameEnumStatus::GamePlaying);
+    game->SetTimeLeft(0.05f);
+    fw::UIComponent* ui = VYQGameEntryBase::UI();
+    auto shown = [&](int id) {
+      UGuiForm* f = UIExtension::GetUIForm(ui, id);
+      return f && f->available();
+    };
+    ASSERT_TRUE(FramesUntil([&] { return shown(VYQGameTimeForm::FormId); }, 600));
+    engine->RunFrames(60);
+    Tap(*engine, UIExtension::GetUIForm(ui, VYQGameTimeForm::FormId)->gameObject()->Find("Content/ContentBase/ImagBigBg/ButtonAd"));
+    eng::GameObject* view = eng::GameObject::FindByPath("Builtin/UI/UI Form Instances/AdVideoViewNode");
+    if (std::string(outcome) == "success") {
+      ASSERT_TRUE(FramesUntil([&] { return view && view->activeInHierarchy(); }, 30)) << "the ad view appears";
+      EXPECT_TRUE(shown(VYQGameTimeForm::FormId)) << "nothing is given before the ad ends";
+      Tap(*engine, view->transform()->Find("Node/CloseButton")->gameObject());
+      EXPECT_TRUE(FramesUntil([&] { return !shown(VYQGameTimeForm::FormId); }, 30));
+      EXPECT_EQ(game->Status(), GameEnumStatus::GamePlaying) << "the extra time is given";
+      EXPECT_FALSE(view->activeInHierarchy());
+    } else {
+      ASSERT_TRUE(FramesUntil([&] { return shown(VYQMsgDialog::kFormId); }, 30)) << "a tip";
+      auto* tip = dynamic_cast<VYQMsgDialog*>(UIExtension::GetUIForm(ui, VYQMsgDialog::kFormId));
+      ASSERT_NE(tip, nullptr);
+      EXPECT_EQ(tip->MessageText()->text(), VYQGameEntryBase::Localization()->GetString("20022"));
+      EXPECT_FALSE(view && view->activeInHierarchy());
+      EXPECT_TRUE(shown(VYQGameTimeForm::FormId));
+      EXPECT_EQ(game->Status(), GameEnumStatus::GameLose) << "no time is given";
+    }
+  }
 }
 
 TEST_F(StartJumpTest, ALevelJumpPlaysThePlayersOwnLevelAndItsWinIsKeptAcrossRestarts) {

@@ -12,6 +12,7 @@
 #include "play/level/vyq_jgame_service.h"
 #include "play/level/level_launcher.h"
 #include "play/board/vyq_map_entity.h"
+#include "platform/vyq_slide_component.h"
 #include "startup/entry/game_services.h"
 
 namespace playtest {
@@ -39,7 +40,7 @@ void PlayFixture::SetUp() {
   VYQGameEntryBase::BindFrameworkComponents();
   auto* config = framework->AddComponent<VYQConfigComponent>();
   VYQGameEntryBase::SetVYQConfig(config);
-  VYQGameEntryBase::SetPlatform(framework->AddComponent<PlatformComponentBase>());
+  VYQGameEntryBase::SetPlatform(framework->AddComponent<VYQSlideComponent>());  // the game's own, as the start scene adds it
   InstallGameServices();
 
   fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();

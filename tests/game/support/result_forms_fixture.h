@@ -14,6 +14,7 @@
 #include "core/config/vyq_asset_utility.h"
 #include "core/data/vyq_data_table_extension.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/text.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
@@ -32,12 +33,13 @@
 #include "tests/game/support/play_fixture.h"
 #include "tests/game/support/scripted_ads.h"
 #include "ui/forms/ui_extension.h"
+#include "ui/forms/vyq_msg_dialog.h"
 
 namespace playtest {
 
 class ResultForms : public PlayFixture {
  protected:
-  std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
+  std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();  // answers the ads of every Click
 
   void SetUp() override {
     PlayFixture::SetUp();
@@ -46,13 +48,11 @@ class ResultForms : public PlayFixture {
     VYQVipService::Instance()->SetVipState(false, false);
     VYQVipService::Instance()->SetVipTier(1);
     VYQShopService::Instance()->ResetForTests();
-    VYQAdService::Instance()->SetAdPlayer(ads);
     VYQJGameService::Instance()->GameData().SetIsGuide(false);
     for (int p : {110, 111, 112}) Settings()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
-    LoadTables({"PropInfo", "ShopInfo", "RewardInfo", "GuideInfo"});
+    LoadTables({"PropInfo", "ShopInfo", "RewardInfo", "GuideInfo", "AdsInfo"});
   }
   void TearDown() override {
-    VYQAdService::Instance()->SetAdPlayer(nullptr);
     VYQGameEntryBase::SetResourceLoader(nullptr);
     PlayFixture::TearDown();
   }
@@ -81,9 +81,16 @@ class ResultForms : public PlayFixture {
     ASSERT_NE(root, nullptr) << id;
     eng::GameObject* go = root->Find(path);
     ASSERT_NE(go, nullptr) << path;
+    ads->Prepare();
     go->GetComponent<eng::Button>()->onClick.Invoke();
+    ads->Answer([this] { Frames(); });
   }
   int Gold() { return VYQPropsService::Instance()->GetPropNum(101); }
+  /// The toast's text once it is open; empty when none opens.
+  std::string TipText() {
+    if (!WaitOpen(VYQMsgDialog::kFormId, 10)) return "";
+    return Logic<VYQMsgDialog>(VYQMsgDialog::kFormId)->MessageText()->text();
+  }
   void SetGold(int n) { VYQPropsService::Instance()->AddProp(101, n - Gold(), false); }
 
   bool PlayMap(int map, VYQLevelData level = {}) {

@@ -37,7 +37,6 @@ class UiServicesTest : public ::testing::Test {
     VYQGameEntryBase::BindFrameworkComponents();
     VYQVipService::Instance()->SetVipState(false, false);
     VYQAdService::Instance()->IsAdsFree = false;
-    VYQAdService::Instance()->SetAdPlayer(nullptr);
     VYQAnalyticsBase::OnTracked = [this](const std::string& id, const std::string& json) {
       tracked.push_back({id, nlohmann::json::parse(json)});
     };

@@ -18,6 +18,10 @@
 #include "framework/sound/sound_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/ads/vyq_ad_service.h"
+#include "platform/vyq_platform_interface.h"
+#include "platform/vyq_slide_component.h"
+#include "core/data/vyq_group.h"
+#include "core/config/vyq_config_component.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/forms/play_forms.h"
@@ -221,7 +225,22 @@ TEST_F(LevelForms, GuideFingerRunsFromTheFirstBlockToItsDoorOnlyInTheGuide) {
 }
 
 TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
-  auto* ads = VYQAdService::Instance();
+  LoadTables({"AdsInfo"});
+  // The simulated platform draws its banner view, as in a desktop run; the banners get ready a
+  // moment after the platform starts.
+  VYQGameEntryBase::VYQConfig()->AdConfigDic().Set(
+      "CanShowBannerView", VYQGroup(VYQGroup::DataType::Bool, "CanShowBannerView", std::any(true)));
+  auto* platform = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
+  ASSERT_NE(platform, nullptr);
+  platform->InitSdk(0);
+  auto* simulated = dynamic_cast<VYQPlatformInterface*>(platform->Platform());
+  ASSERT_NE(simulated, nullptr);
+  Frames(3);
+  ASSERT_NE(simulated->BottomBannerNode(), nullptr);
+  // The in-level banner row while the bottom banner view is on screen.
+  auto bannerShown = [simulated] {
+    return simulated->BottomBannerNode()->activeSelf() ? VYQGameForm::kBannerAdId : 0;
+  };
   struct Case {
     int level;
     bool vip;
@@ -236,14 +255,16 @@ TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
     auto* center = dynamic_cast<eng::RectTransform*>(VYQGameForm::Current()->Node("Content/Center")->transform());
     EXPECT_EQ(bottom->anchoredPosition().y, c.bottomY) << "level " << c.level;
     EXPECT_EQ(center->anchoredPosition().y, c.bottomY > 0 ? 60 : 0) << "level " << c.level;
-    EXPECT_EQ(ads->BannerShown(), c.bottomY > 0 ? VYQGameForm::kBannerAdId : 0) << "level " << c.level;
+    Frames(2);
+    EXPECT_EQ(bannerShown(), c.bottomY > 0 ? VYQGameForm::kBannerAdId : 0) << "level " << c.level;
     // Events the form leaves alone change nothing; "CloseBanner" drops both areas.
     for (const char* name : {"GameRevive", "ShowPropTip", "NextGame"}) VYQNotification::PushNow(this, kGameFlowChannel, name);
     EXPECT_EQ(bottom->anchoredPosition().y, c.bottomY);
     VYQNotification::PushNow(this, kGameFlowChannel, "CloseBanner");
     EXPECT_EQ(bottom->anchoredPosition().y, 0);
     EXPECT_EQ(center->anchoredPosition().y, 0);
-    EXPECT_EQ(ads->BannerShown(), 0);
+    Frames(2);
+    EXPECT_EQ(bannerShown(), 0);
     VYQJGameService::Instance()->QuitGame();
     VYQGameForm::Current()->Close(true);
     Frames(2);

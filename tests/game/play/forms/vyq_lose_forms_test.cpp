@@ -37,11 +37,14 @@ TEST_F(ResultForms, TimeUpSellsSixtySecondsForGoldOrAnAdAndRefusesWithTheirMessa
   EXPECT_TRUE(WaitOpen(VYQMsgDialog::kFormId, 5)) << "the tip 20021 shows";
   EXPECT_EQ(game->Status(), GameEnumStatus::GameLose);
 
+  ASSERT_TRUE(FramesUntil([&] { return !Open(VYQMsgDialog::kFormId); }, 300));
   ads->status = CALL_FALIED;
   Click(VYQGameTimeForm::FormId, "Content/ContentBase/ImagBigBg/ButtonAd");
   EXPECT_EQ(ads->shown, std::vector<int>{14});
-  EXPECT_TRUE(Open(VYQGameTimeForm::FormId)) << "a failed ad leaves the form with its tip 20022";
+  EXPECT_TRUE(Open(VYQGameTimeForm::FormId)) << "a failed ad leaves the form";
+  EXPECT_EQ(TipText(), PlayForms::Text("20022"));
   EXPECT_EQ(game->Status(), GameEnumStatus::GameLose);
+  EXPECT_EQ(Gold(), 119);
 
   SetGold(120);
   Click(VYQGameTimeForm::FormId, "Content/ContentBase/ImagBigBg/ButtonDiamond");
@@ -100,7 +103,8 @@ TEST_F(ResultForms, PackOfferFollowsTheUnlockLevelAndTheLimitAndItsPurchaseReviv
   EXPECT_TRUE(root->Find("Content/ContentBase/PayNode")->activeSelf());
   const int gold = Gold();
   Click(VYQGameTimeForm::FormId, "Content/ContentBase/PayNode/PackItem/ButtonBuy");
-  EXPECT_EQ(Gold(), gold + 500) << "the pack's rewards";
+  // The store answers a moment later.
+  EXPECT_TRUE(FramesUntil([&] { return Gold() == gold + 500; }, 10)) << "the pack's rewards";
   EXPECT_EQ(VYQShopService::Instance()->GetBuyCount(pack), 1);
   EXPECT_FALSE(Open(VYQGameTimeForm::FormId));
   EXPECT_EQ(VYQJGameService::Instance()->Status(), GameEnumStatus::GamePlaying);
@@ -161,8 +165,11 @@ TEST_F(ResultForms, ReviveFormTextsVipIconAndAnAdThatRevivesTheLevel) {
     if (choice == 0) {
       ads->status = CALL_FALIED;
       Click(VYQReviveForm::FormId, "ContentBase/ImagBigBg/Layout/ButtonRevive");
+      EXPECT_EQ(ads->shown, std::vector<int>{VYQReviveForm::kAdId});
       EXPECT_TRUE(Open(VYQReviveForm::FormId)) << "a failed ad leaves it open";
+      EXPECT_EQ(TipText(), PlayForms::Text("20022"));
       EXPECT_EQ(game->Status(), GameEnumStatus::GameLose);
+      EXPECT_EQ(flow->ReviveCount(), choice) << "no revive";
       ads->status = CALL_SUCCESS;
       Click(VYQReviveForm::FormId, "ContentBase/ImagBigBg/Layout/ButtonRevive");
     } else if (choice == 1) {
