@@ -12,12 +12,14 @@
 #include "core/entry/vyq_notification.h"
 #include "engine/ui/text.h"
 #include "platform/analytics/vyq_analytics_base.h"
+#include "platform/ads/vyq_ad_service.h"
 #include "platform/pay/vyq_pay_service.h"
 #include "platform/vyq_pay_data.h"
 #include "platform/vyq_pay_list.h"
 #include "platform/vyq_platform_interface.h"
 #include "platform/vyq_slide_component.h"
 #include "progression/player/vyq_player_service.h"
+#include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
 #include "home/level/vyq_level_service.h"
@@ -59,6 +61,10 @@ class PayService : public ResultForms {
   /// A store list as the native side sends it.
   static void SendList(const std::string& json) { Component()->HandleNativeMessage("PaymentDataList", json); }
   static std::string Price(int id) { return VYQPayService::Instance()->GetPriceTextById(id); }
+  /// Runs frames until no purchase waits for the store.
+  bool StoreAnswered() {
+    return ScriptedAds::Until([] { return !Component()->HasCallBack("ToPay"); }, [this] { Frames(); });
+  }
 };
 
 TEST_F(PayService, ListsKeepTheFirstRecordOfAProductAndPriceLabelsFollowThem) {
@@ -116,7 +122,8 @@ TEST_F(PayService, APackIsGrantedOnlyWhenTheStoreSaysPaid) {
     reloads = 0;
     const int gold = Gold();
     Click(VYQGameTimeForm::FormId, "Content/ContentBase/PayNode/PackItem/ButtonBuy");
-    Frames(5);  // the store answers a moment later
+    ASSERT_TRUE(StoreAnswered()) << "the store answers a moment later";
+    Frames(2);  // the labels' redraw is pushed for the next frame
     EXPECT_EQ(Gold(), c.paid ? gold + 500 : gold);
     EXPECT_EQ(VYQShopService::Instance()->GetBuyCount(pack), c.paid ? 1 : 0);
     EXPECT_EQ(Open(VYQGameTimeForm::FormId), !c.paid) << "a paid pack revives";
@@ -136,9 +143,29 @@ TEST_F(PayService, ANewerPurchaseReplacesTheOneStillWaiting) {
   std::vector<std::pair<int, int>> answers;  // (which call, status)
   VYQPayService::Instance()->ToPay(2001, [&](const VYQPayData& r) { answers.push_back({1, int(r.mStatus)}); });
   VYQPayService::Instance()->ToPay(1001, [&](const VYQPayData& r) { answers.push_back({2, int(r.mStatus)}); });
-  Frames(5);
+  ASSERT_TRUE(StoreAnswered());
+  Frames(5);  // the first purchase's answer comes too, to no one
   ASSERT_EQ(answers.size(), 1u) << "only the newer purchase is answered";
   EXPECT_EQ(answers[0].first, 2);
+}
+
+TEST_F(PayService, ABoughtVipTierTakesTheAdsAway) {
+  // As the VIP panel buys: the store's answer names the product, which grants its tier.
+  auto* vip = VYQVipService::Instance();
+  vip->ResetForTests();
+  const auto* week = VYQVipService::FindInfo(1);
+  ASSERT_NE(week, nullptr);
+  bool answered = false;
+  VYQPayService::Instance()->ToPay(week->ShopId(), [&](const VYQPayData& r) {
+    answered = true;
+    if (r.mStatus == CALL_SUCCESS) vip->ApplyVipPurchase(r);
+  });
+  EXPECT_FALSE(VYQAdService::Instance()->IsAdSkippedByVip(5));
+  ASSERT_TRUE(StoreAnswered());
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(vip->GetActiveVipId(), 1);
+  EXPECT_TRUE(VYQAdService::Instance()->IsAdSkippedByVip(5));
+  EXPECT_FALSE(VYQAdService::Instance()->IsAdSkippedByVip(14)) << "a timed tier still sees 14";
 }
 
 }  // namespace

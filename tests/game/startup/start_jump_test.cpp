@@ -37,6 +37,8 @@
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/forms/vyq_lose_forms.h"
+#include "platform/vyq_platform_interface.h"
+#include "platform/vyq_slide_component.h"
 #include "play/forms/vyq_prop_forms.h"
 #include "play/forms/vyq_win_forms.h"
 #include "play/level/vyq_game_service.h"
@@ -384,7 +386,12 @@ TEST_F(StartJumpTest, TheTimeUpAdShowsTheAdViewWhoseCloseGivesTheTimeAndAFailedA
     ASSERT_TRUE(FramesUntil([&] { return shown(VYQGameTimeForm::FormId); }, 600));
     engine->RunFrames(60);
     Tap(*engine, UIExtension::GetUIForm(ui, VYQGameTimeForm::FormId)->gameObject()->Find("Content/ContentBase/ImagBigBg/ButtonAd"));
-    eng::GameObject* view = eng::GameObject::FindByPath("Builtin/UI/UI Form Instances/AdVideoViewNode");
+    auto* component = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
+    ASSERT_NE(component, nullptr);
+    auto* simulated = dynamic_cast<VYQPlatformInterface*>(component->Platform());
+    ASSERT_NE(simulated, nullptr);
+    eng::GameObject* view = simulated->VideoNode();
+    if (view) EXPECT_EQ(view->transform()->parent()->gameObject(), eng::GameObject::FindByPath("Builtin/UI/UI Form Instances"));
     if (std::string(outcome) == "success") {
       ASSERT_TRUE(FramesUntil([&] { return view && view->activeInHierarchy(); }, 30)) << "the ad view appears";
       EXPECT_TRUE(shown(VYQGameTimeForm::FormId)) << "nothing is given before the ad ends";

@@ -4,7 +4,9 @@
 // game waits for. The rows that were waiting are kept.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -40,12 +42,29 @@ struct ScriptedAds {
   void Prepare() {
     if (VYQPlatformInterface* p = Simulated()) p->SimulatedAdStatus = status;
   }
-  /// Runs `frame` until no ad is waiting (at most 30 frames); how many were waiting.
+  /// Runs `frame` until no ad is waiting; how many were waiting. The simulated platform answers
+  /// on the wall clock, which frames here outrun: at most 30 frames and then up to two seconds.
   int Answer(const std::function<void()>& frame) {
     const std::vector<int> waiting = Waiting();
     shown.insert(shown.end(), waiting.begin(), waiting.end());
-    for (int i = 0; i < 30 && !Waiting().empty(); ++i) frame();
+    Until([] { return Waiting().empty(); }, frame);
     return int(waiting.size());
+  }
+  /// Runs `frame` until the simulated banners are ready after the platform's start.
+  static bool BannersReady(const std::function<void()>& frame) {
+    return Until([] {
+      VYQPlatformInterface* p = Simulated();
+      return p && p->CheckAdByEdit(int(AdsType::AT_Banner_Bottom), "");
+    }, frame);
+  }
+  template <class F>
+  static bool Until(F done, const std::function<void()>& frame) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int i = 0; !done() && (i < 30 || std::chrono::steady_clock::now() < end); ++i) {
+      if (i >= 30) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      frame();
+    }
+    return done();
   }
 };
 

@@ -31,6 +31,7 @@
 #include "startup/datatable/vyq_level_tables.h"
 #include "startup/resource/vyq_download_resource_service.h"
 #include "tests/game/support/level_forms_fixture.h"
+#include "tests/game/support/scripted_ads.h"
 #include "ui/forms/sound_extension.h"
 #include "ui/forms/vyq_confirm_form.h"
 
@@ -225,7 +226,7 @@ TEST_F(LevelForms, GuideFingerRunsFromTheFirstBlockToItsDoorOnlyInTheGuide) {
 }
 
 TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
-  LoadTables({"AdsInfo"});
+  LoadTables({"AdsInfo", "VIPInfo"});
   // The simulated platform draws its banner view, as in a desktop run; the banners get ready a
   // moment after the platform starts.
   VYQGameEntryBase::VYQConfig()->AdConfigDic().Set(
@@ -235,7 +236,7 @@ TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
   platform->InitSdk(0);
   auto* simulated = dynamic_cast<VYQPlatformInterface*>(platform->Platform());
   ASSERT_NE(simulated, nullptr);
-  Frames(3);
+  ASSERT_TRUE(ScriptedAds::BannersReady([this] { Frames(); }));
   ASSERT_NE(simulated->BottomBannerNode(), nullptr);
   // The in-level banner row while the bottom banner view is on screen.
   auto bannerShown = [simulated] {
@@ -255,15 +256,16 @@ TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
     auto* center = dynamic_cast<eng::RectTransform*>(VYQGameForm::Current()->Node("Content/Center")->transform());
     EXPECT_EQ(bottom->anchoredPosition().y, c.bottomY) << "level " << c.level;
     EXPECT_EQ(center->anchoredPosition().y, c.bottomY > 0 ? 60 : 0) << "level " << c.level;
-    Frames(2);
-    EXPECT_EQ(bannerShown(), c.bottomY > 0 ? VYQGameForm::kBannerAdId : 0) << "level " << c.level;
+    const int banner = c.bottomY > 0 ? VYQGameForm::kBannerAdId : 0;
+    ScriptedAds::Until([&] { return bannerShown() == banner; }, [this] { Frames(); });
+    EXPECT_EQ(bannerShown(), banner) << "level " << c.level;
     // Events the form leaves alone change nothing; "CloseBanner" drops both areas.
     for (const char* name : {"GameRevive", "ShowPropTip", "NextGame"}) VYQNotification::PushNow(this, kGameFlowChannel, name);
     EXPECT_EQ(bottom->anchoredPosition().y, c.bottomY);
     VYQNotification::PushNow(this, kGameFlowChannel, "CloseBanner");
     EXPECT_EQ(bottom->anchoredPosition().y, 0);
     EXPECT_EQ(center->anchoredPosition().y, 0);
-    Frames(2);
+    ScriptedAds::Until([&] { return bannerShown() == 0; }, [this] { Frames(); });
     EXPECT_EQ(bannerShown(), 0);
     VYQJGameService::Instance()->QuitGame();
     VYQGameForm::Current()->Close(true);

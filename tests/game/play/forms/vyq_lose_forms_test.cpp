@@ -6,8 +6,14 @@
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "framework/localization/localization_component.h"
+#include "core/entry/vyq_game_entry_base.h"
 #include "home/level/vyq_level_service.h"
 #include "core/entry/vyq_notification.h"
+#include "core/time/vyq_time_utils.h"
+#include "platform/ads/vyq_ad_service.h"
+#include "play/forms/vyq_win_forms.h"
+#include "tests/game/support/scripted_ads.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/forms/vyq_lose_forms.h"
 #include "play/forms/play_forms.h"
@@ -42,7 +48,7 @@ TEST_F(ResultForms, TimeUpSellsSixtySecondsForGoldOrAnAdAndRefusesWithTheirMessa
   Click(VYQGameTimeForm::FormId, "Content/ContentBase/ImagBigBg/ButtonAd");
   EXPECT_EQ(ads->shown, std::vector<int>{14});
   EXPECT_TRUE(Open(VYQGameTimeForm::FormId)) << "a failed ad leaves the form";
-  EXPECT_EQ(TipText(), PlayForms::Text("20022"));
+  EXPECT_EQ(TipText(), VYQGameEntryBase::Localization()->GetString("20022"));
   EXPECT_EQ(game->Status(), GameEnumStatus::GameLose);
   EXPECT_EQ(Gold(), 119);
 
@@ -90,6 +96,43 @@ TEST_F(ResultForms, EveryRevivePaidAfterALossRestartsWhatLostIt) {
   EXPECT_EQ(VYQJGameService::Instance()->Status(), GameEnumStatus::GamePlaying);
 }
 
+TEST_F(ResultForms, TheTimeUpAdIsRefusedWhileAnotherAdShowsUntilItsLockIsThirtySecondsOld) {
+  LoseMap2(GameRestartType::None);
+  auto* game = VYQJGameService::Instance();
+  const int64_t start = VYQTimeUtils::CurrentTimeMillis();
+  VYQTimeUtils::SetNetTimeMillis(start);
+  // Another full-screen ad is on screen and has not ended.
+  std::vector<int> other;
+  VYQAdService::Instance()->ShowAd(WinRewardFormBase::kDoubleAdId,
+                                   VYQAdService::AdCallBack([&other](const VYQAdData& r) { other.push_back(r.mStatus); }),
+                                   true);
+  ASSERT_EQ(ScriptedAds::Waiting(), std::vector<int>{WinRewardFormBase::kDoubleAdId});
+  struct Case {
+    int64_t heldMs;
+    bool refused;
+  } cases[] = {{10000, true}, {31000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heldMs);
+    VYQTimeUtils::SetNetTimeMillis(start + c.heldMs);
+    Click(VYQGameTimeForm::FormId, "Content/ContentBase/ImagBigBg/ButtonAd");
+    if (c.refused) {
+      EXPECT_EQ(TipText(), VYQGameEntryBase::Localization()->GetString("20022"));
+      EXPECT_TRUE(Open(VYQGameTimeForm::FormId));
+      EXPECT_EQ(game->Status(), GameEnumStatus::GameLose) << "no time is given";
+      ASSERT_TRUE(FramesUntil([&] { return !Open(VYQMsgDialog::kFormId); }, 300));
+      // Hold the lock again from the start for the next case: the other ad's answer released it.
+      VYQTimeUtils::SetNetTimeMillis(start);
+      other.clear();
+      VYQAdService::Instance()->ShowAd(WinRewardFormBase::kDoubleAdId,
+                                       VYQAdService::AdCallBack([&other](const VYQAdData& r) { other.push_back(r.mStatus); }),
+                                       true);
+    } else {
+      EXPECT_FALSE(Open(VYQGameTimeForm::FormId)) << "past 30 s the lock breaks and the ad shows";
+      EXPECT_EQ(game->Status(), GameEnumStatus::GamePlaying);
+    }
+  }
+}
+
 TEST_F(ResultForms, PackOfferFollowsTheUnlockLevelAndTheLimitAndItsPurchaseRevives) {
   auto* levels = VYQLevelService::Instance();
   levels->PlayData().CurLevel = 5;
@@ -104,7 +147,7 @@ TEST_F(ResultForms, PackOfferFollowsTheUnlockLevelAndTheLimitAndItsPurchaseReviv
   const int gold = Gold();
   Click(VYQGameTimeForm::FormId, "Content/ContentBase/PayNode/PackItem/ButtonBuy");
   // The store answers a moment later.
-  EXPECT_TRUE(FramesUntil([&] { return Gold() == gold + 500; }, 10)) << "the pack's rewards";
+  EXPECT_TRUE(ScriptedAds::Until([&] { return Gold() == gold + 500; }, [this] { Frames(); })) << "the pack's rewards";
   EXPECT_EQ(VYQShopService::Instance()->GetBuyCount(pack), 1);
   EXPECT_FALSE(Open(VYQGameTimeForm::FormId));
   EXPECT_EQ(VYQJGameService::Instance()->Status(), GameEnumStatus::GamePlaying);
@@ -167,7 +210,7 @@ TEST_F(ResultForms, ReviveFormTextsVipIconAndAnAdThatRevivesTheLevel) {
       Click(VYQReviveForm::FormId, "ContentBase/ImagBigBg/Layout/ButtonRevive");
       EXPECT_EQ(ads->shown, std::vector<int>{VYQReviveForm::kAdId});
       EXPECT_TRUE(Open(VYQReviveForm::FormId)) << "a failed ad leaves it open";
-      EXPECT_EQ(TipText(), PlayForms::Text("20022"));
+      EXPECT_EQ(TipText(), VYQGameEntryBase::Localization()->GetString("20022"));
       EXPECT_EQ(game->Status(), GameEnumStatus::GameLose);
       EXPECT_EQ(flow->ReviveCount(), choice) << "no revive";
       ads->status = CALL_SUCCESS;
