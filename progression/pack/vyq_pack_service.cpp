@@ -10,6 +10,7 @@
 #include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
+#include "platform/vyq_pay_data.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -23,16 +24,17 @@ void to_json(nlohmann::ordered_json& j, const VYQPackData& d) {
 
 namespace {
 
-// One saved pack; false when a number of it does not read (the entry is then skipped).
+// One saved pack; false when a number of it does not read or is negative, which the game never
+// writes (the entry is then skipped).
 bool ReadPack(const nlohmann::ordered_json& j, VYQPackData& out) {
   if (!j.is_object()) return false;
   VYQPackData d;
   const fw::SavedNumber reads[] = {
-      fw::TakeWhole(j, "Id", d.Id, INT32_MIN, INT32_MAX),
-      fw::TakeWhole(j, "State", d.State, INT32_MIN, INT32_MAX),
-      fw::TakeWhole(j, "Time", d.Time, INT64_MIN, INT64_MAX),
-      fw::TakeWhole(j, "Total", d.Total, INT32_MIN, INT32_MAX),
-      fw::TakeWhole(j, "PassNum", d.PassNum, 0, INT32_MAX),
+      fw::TakeWhole(j, "Id", d.Id, int32_t(0), INT32_MAX),
+      fw::TakeWhole(j, "State", d.State, int32_t(0), INT32_MAX),
+      fw::TakeWhole(j, "Time", d.Time, int64_t(0), INT64_MAX),
+      fw::TakeWhole(j, "Total", d.Total, int32_t(0), INT32_MAX),
+      fw::TakeWhole(j, "PassNum", d.PassNum, int32_t(0), INT32_MAX),
   };
   for (fw::SavedNumber r : reads)
     if (r != fw::SavedNumber::Taken && r != fw::SavedNumber::Absent) return false;
@@ -64,7 +66,7 @@ void VYQPackService::LoadData() {
         for (size_t i = 0; i < keys->size() && i < values->size(); ++i) {
           int id = 0;
           VYQPackData d;
-          if (fw::ReadWhole((*keys)[i], "a pack id", id, INT_MIN, INT_MAX) != fw::SavedNumber::Taken ||
+          if (fw::ReadWhole((*keys)[i], "a pack id", id, 0, INT_MAX) != fw::SavedNumber::Taken ||
               !ReadPack((*values)[i], d)) {
             VYQDebug::Error(std::string("VYQPackService: a pack of '") + kDataKey + "' is damaged; it is skipped");
             continue;
@@ -105,6 +107,7 @@ VYQPackData* VYQPackService::FindMutable(int packId) { return const_cast<VYQPack
 
 void VYQPackService::UnlockPack(const VYQPackSupriseInfo* row) {
   if (!row) return;
+  Init();  // a save before the load would drop the packs already owned
   VYQPackData d;
   d.Id = row->Id();
   d.State = int32_t(VYQPackStateEnum::Owned);
@@ -124,6 +127,7 @@ void VYQPackService::UnlockPack(const VYQPackSupriseInfo* row) {
 }
 
 void VYQPackService::UnlockPacksForVip() {
+  Init();
   if (VYQVipService::Instance()->GetActiveVipId() != kVipPackId) return;
   const int level = VYQPlayerService::Instance()->GetCurrentLevel();
   for (const VYQPackSupriseInfo& row : packInfos_)
@@ -131,6 +135,7 @@ void VYQPackService::UnlockPacksForVip() {
 }
 
 void VYQPackService::OnPaySuccess(const std::string& productId) {
+  Init();
   if (productId.empty()) return;
   const fw::DataTable<VYQShopInfo>* shop = VYQLogic::DataTables::Table<VYQShopInfo>();
   if (!shop) return;
@@ -140,7 +145,10 @@ void VYQPackService::OnPaySuccess(const std::string& productId) {
   }
 }
 
+void VYQPackService::OnPaySuccess(const VYQPayData& pay) { OnPaySuccess(pay.mProductId); }
+
 void VYQPackService::AddPassCount(const std::string& rootName) {
+  Init();
   const fw::DataTable<VYQPackSupriseInfo>* table = VYQLogic::DataTables::Table<VYQPackSupriseInfo>();
   const VYQPackSupriseInfo* row =
       table ? table->GetDataRow([&](const VYQPackSupriseInfo& r) { return r.RootName() == rootName; }) : nullptr;
@@ -171,11 +179,3 @@ void VYQPackService::ResetForTests() {
   packInfos_.clear();
   mPendingLevels = 0;
 }
-
-// The pay record's own overloads, built once the platform's pay record is in the tree (the
-// product form above does the work).
-#if __has_include("platform/vyq_pay_data.h")
-#include "platform/vyq_pay_data.h"
-
-void VYQPackService::OnPaySuccess(const VYQPayData& pay) { OnPaySuccess(pay.mProductId); }
-#endif

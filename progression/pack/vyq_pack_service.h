@@ -45,7 +45,7 @@ class VYQPackService : public VYQInstance<VYQPackService> {
   /// The VIP id that hands over the packs.
   static constexpr int kVipPackId = 4;
 
-  /// Start-up: LoadData once per run.
+  /// Start-up: LoadData once per run; every change runs it first, so none saves over unread packs.
   void Init();
   /// Reads the owned packs, then the pack rows sorted by Sort.
   void LoadData();

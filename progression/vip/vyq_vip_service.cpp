@@ -9,6 +9,7 @@
 #include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/unlock/vyq_unlock_service.h"
+#include "platform/vyq_pay_data.h"
 #include "platform/pay/vyq_pay_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -23,14 +24,15 @@ void to_json(nlohmann::ordered_json& j, const VYQVipUserData& d) {
 namespace {
 
 // A record whose numbers do not read is no record: a tier read from half a record could hand out
-// (or take away) a tier the player never had.
+// (or take away) a tier the player never had. The game writes table ids and Unix times only, so a
+// negative one is damage too.
 bool ReadRecord(const std::string& text, VYQVipUserData& out) {
   auto j = nlohmann::ordered_json::parse(text, nullptr, false);
   if (!j.is_object()) return false;
   fw::SavedRecordCheck check(VYQVipService::kDataKey);
   VYQVipUserData d;
-  const fw::SavedNumber id = fw::TakeWhole(j, "Id", d.Id, INT32_MIN, INT32_MAX);
-  const fw::SavedNumber start = fw::TakeWhole(j, "StartTime", d.StartTime, INT64_MIN, INT64_MAX);
+  const fw::SavedNumber id = fw::TakeWhole(j, "Id", d.Id, int32_t(0), INT32_MAX);
+  const fw::SavedNumber start = fw::TakeWhole(j, "StartTime", d.StartTime, int64_t(0), INT64_MAX);
   for (fw::SavedNumber r : {id, start})
     if (r != fw::SavedNumber::Taken && r != fw::SavedNumber::Absent) {
       check.Dismiss();
@@ -53,6 +55,7 @@ void VYQVipService::LoadData() {
   userData_ = VYQVipUserData();
   fw::SettingComponent* setting = VYQGameEntryBase::Setting();
   if (!setting) return;
+  loaded_ = true;
   const std::string text = setting->GetString(kDataKey, "");
   if (text.empty()) return;
   if (!ReadRecord(text, userData_)) {
@@ -70,30 +73,37 @@ void VYQVipService::SaveData() {
   setting->Save();
 }
 
+const VYQVipUserData& VYQVipService::UserData() const {
+  if (!loaded_) const_cast<VYQVipService*>(this)->LoadData();
+  return userData_;
+}
+
 const VYQVIPInfo* VYQVipService::FindInfo(int id) { return VYQLogic::DataTables::Row<VYQVIPInfo>(id); }
 
 bool VYQVipService::IsVipActive() const {
-  const int id = userData_.Id;
+  const VYQVipUserData& d = UserData();
+  const int id = d.Id;
   if (id == 0) return false;
   if (id > 2) return true;
   const VYQVIPInfo* row = FindInfo(id);
   if (!row) return false;
-  return userData_.StartTime + int64_t(row->Days()) * kDayMillis >= VYQTimeUtils::CurrentTimeMillis();
+  return d.StartTime + int64_t(row->Days()) * kDayMillis >= VYQTimeUtils::CurrentTimeMillis();
 }
 
 int64_t VYQVipService::GetVipEndTime() const {
-  const int id = userData_.Id;
+  const VYQVipUserData& d = UserData();
+  const int id = d.Id;
   if (id == 0) return 0;
   if (id > 2) return -1;
   const VYQVIPInfo* row = FindInfo(id);
   if (!row) return 0;
-  const int64_t end = userData_.StartTime + int64_t(row->Days()) * kDayMillis;
+  const int64_t end = d.StartTime + int64_t(row->Days()) * kDayMillis;
   return end < VYQTimeUtils::CurrentTimeMillis() ? 0 : end;
 }
 
 bool VYQVipService::CanShowVipPopup() const {
   return PopupPending && VYQPlayerService::Instance()->IsSinChannel() &&
-         VYQUnlockService::Instance()->IsUnlocked(kPopupFeature) && userData_.Id < 3;
+         VYQUnlockService::Instance()->IsUnlocked(kPopupFeature) && UserData().Id < 3;
 }
 
 std::string VYQVipService::GetVipPriceText(const VYQVIPInfo* row) const {
@@ -107,7 +117,7 @@ void VYQVipService::ApplyVipPurchase(const std::string& productId, int64_t purch
   const fw::DataTable<VYQVIPInfo>* table = VYQLogic::DataTables::Table<VYQVIPInfo>();
   const VYQVIPInfo* row = table ? table->GetDataRow([&](const VYQVIPInfo& r) { return r.ProductId() == productId; }) : nullptr;
   if (!row) return;  // not a VIP product
-  const int active = GetActiveVipId();
+  const int active = GetActiveVipId();  // reads the record first
   if (active != 0 && row->Id() < active) return;
   userData_.Id = row->Id();
   userData_.StartTime = purchaseTime;
@@ -115,7 +125,12 @@ void VYQVipService::ApplyVipPurchase(const std::string& productId, int64_t purch
   VYQNotification::Push(this, kChannel, kReloadEvent);
 }
 
+void VYQVipService::ApplyVipPurchase(const VYQPayData& pay) { ApplyVipPurchase(pay.mProductId, pay.mPurchaseTime); }
+
+void VYQVipService::OnPaySuccess(const VYQPayData& pay) { ApplyVipPurchase(pay); }
+
 void VYQVipService::SetVipState(bool active, bool permanent) {
+  loaded_ = true;
   userData_ = VYQVipUserData();
   if (!active) return;
   userData_.Id = permanent ? 3 : 2;
@@ -123,20 +138,11 @@ void VYQVipService::SetVipState(bool active, bool permanent) {
 }
 
 void VYQVipService::SetVipTier(int tier) {
-  if (userData_.Id != 0) userData_.Id = tier;
+  if (UserData().Id != 0) userData_.Id = tier;
 }
 
 void VYQVipService::ResetForTests() {
+  loaded_ = false;
   userData_ = VYQVipUserData();
   PopupPending = true;
 }
-
-// The pay record's own overloads, built once the platform's pay record is in the tree (the
-// product-and-time form above does the work).
-#if __has_include("platform/vyq_pay_data.h")
-#include "platform/vyq_pay_data.h"
-
-void VYQVipService::ApplyVipPurchase(const VYQPayData& pay) { ApplyVipPurchase(pay.mProductId, pay.mPurchaseTime); }
-
-void VYQVipService::OnPaySuccess(const VYQPayData& pay) { ApplyVipPurchase(pay); }
-#endif

@@ -46,7 +46,8 @@ class VYQVipService : public VYQInstance<VYQVipService> {
   /// Reads "VIPKey_": missing or empty is a new record; damaged text is logged and read as new.
   void LoadData();
   void SaveData();
-  const VYQVipUserData& UserData() const { return userData_; }
+  /// The record (read from the store on first use when the store was not there at creation).
+  const VYQVipUserData& UserData() const;
 
   // ---- queries ----
   bool IsVipActive() const;
@@ -57,16 +58,16 @@ class VYQVipService : public VYQInstance<VYQVipService> {
   /// The shop's free gold shows no advert mark.
   bool IsVipForShopGold() const { return IsVipActive(); }
   /// The stored id while it is active, else 0.
-  int GetActiveVipId() const { return IsVipActive() ? userData_.Id : 0; }
+  int GetActiveVipId() const { return IsVipActive() ? UserData().Id : 0; }
   /// No banner or interstitial: an active tier above the first.
-  bool IsVipNoAds() const { return IsVipActive() && userData_.Id > 1; }
-  bool IsPermanentVip() const { return userData_.Id > 2; }
+  bool IsVipNoAds() const { return IsVipActive() && UserData().Id > 1; }
+  bool IsPermanentVip() const { return UserData().Id > 2; }
   /// Revives a lost level without an advert.
-  bool IsFreeReviveVip() const { return userData_.Id > 2; }
+  bool IsFreeReviveVip() const { return UserData().Id > 2; }
   /// The level clock is off for the player.
-  bool IsTopVipForGame() const { return userData_.Id > 2; }
+  bool IsTopVipForGame() const { return UserData().Id > 2; }
   /// VIP video levels start without gold or an advert.
-  bool IsVipVideoFree() const { return userData_.Id > 2; }
+  bool IsVipVideoFree() const { return UserData().Id > 2; }
   /// The end of a running timed tier in Unix milliseconds; 0 without one (or once it ran out),
   /// -1 for a permanent tier.
   int64_t GetVipEndTime() const;
@@ -101,4 +102,5 @@ class VYQVipService : public VYQInstance<VYQVipService> {
  private:
   VYQVipService() = default;
   VYQVipUserData userData_;
+  bool loaded_ = false;
 };

@@ -12,8 +12,10 @@
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
 #include "play/guide/vyq_guide_service.h"
+#include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
+#include "progression/vip/vyq_vip_service.h"
 
 namespace {
 struct Record {
@@ -72,6 +74,18 @@ const std::vector<Record>& Records() {
          VYQDictionaryData::Instance();
        },
        [] { VYQDictionaryData::Instance()->SaveData(); }},
+      {VYQVipService::kDataKey,
+       [] {
+         VYQVipService::Instance()->ResetForTests();
+         VYQVipService::Instance()->LoadData();
+       },
+       [] { VYQVipService::Instance()->SaveData(); }},
+      {VYQPackService::kDataKey,
+       [] {
+         VYQPackService::Instance()->ResetForTests();
+         VYQPackService::Instance()->LoadData();
+       },
+       [] { VYQPackService::Instance()->SaveData(); }},
   };
   return records;
 }
@@ -96,6 +110,9 @@ fuzz::Seeds FuzzSeeds() {
   seeds.push_back({"dictionary", std::string(1, char(7)) +
                                      R"({"mList":[{"mKey":"A","mValue":"5"},{"mKey":"B","mValue":"1.5"}]})"});
   seeds.push_back({"imagemap", std::string(1, char(5)) + R"({"1001":3,"1002":4})"});
+  seeds.push_back({"vip", std::string(1, char(8)) + R"({"Id":2,"StartTime":1767139200000,"ShowPopup":false})"});
+  seeds.push_back({"packs", std::string(1, char(9)) +
+                                R"({"mKeys":[2,1],"mValues":[{"Id":2,"State":1,"Time":5,"Total":6,"PassNum":7},{"Id":1}]})"});
   setting->RemoveAllSettings();
   return seeds;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/runtime/time.h"
+#include "platform/vyq_pay_data.h"
 #include "progression/pack/vyq_pack_service.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_economy_tables.h"
@@ -23,13 +24,15 @@ struct PackTest : Pictures {
   void SetUp() override {
     Pictures::SetUp();
     eng::Clock::SetFixed(kT0);
+    images()->NowMillis = [] { return eng::Clock::NowUnixMs(); };  // one device clock for both
     fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
-    // Pack 2 sorts first; pack 3 has no pictures in the catalogue.
+    // Pack 4 sorts first, then 2; packs 3 and 4 have no pictures in the catalogue.
     auto* packs = tables->CreateDataTable<VYQPackSupriseInfo>();
     ASSERT_TRUE(tables->ParseData(*packs, "PackSupriseInfo.txt",
                                   "\t1\tgarden\tPACKA\t801\t2\t901\t6\t10\n"
                                   "\t2\tbeach\tPACKB\t802\t1\t911\t3\t30\n"
-                                  "\t3\tsnow\tPACKC\t803\t3\t0\t4\t5\n"));
+                                  "\t3\tsnow\tPACKC\t803\t3\t0\t4\t5\n"
+                                  "\t4\tcity\tPACKD\t804\t0\t0\t2\t10\n"));
     auto* shop = tables->CreateDataTable<VYQShopInfo>();
     ASSERT_TRUE(tables->ParseData(*shop, "ShopInfo.txt",
                                   "\t801\tgarden\t0\t0\t0\t1\t0\t0\t1.99\tp.garden\t\t\n"
@@ -64,6 +67,7 @@ struct PackTest : Pictures {
     ASSERT_TRUE(setting->Save());
     packs_()->ResetForTests();
     images()->ResetForTests();
+    images()->NowMillis = [] { return eng::Clock::NowUnixMs(); };
     packs_()->Init();
     images()->LoadData();
   }
@@ -98,7 +102,9 @@ TEST_F(PackTest, APurchaseReportedAgainUnlocksItsPackOnceWithEveryPictureObtaine
   EXPECT_EQ(Stored(), before) << "an owned pack and other products change nothing";
   EXPECT_EQ(images()->FindImageData(FindImageInfo(901), "")->GetTime, kT0);
 
-  packs_()->OnPaySuccess("p.snow");  // no pictures in the catalogue: owned all the same
+  VYQPayData pay;  // as the store's later check reports it
+  pay.mProductId = "p.snow";
+  packs_()->OnPaySuccess(pay);  // no pictures in the catalogue: owned all the same
   EXPECT_EQ(Owned(), (std::vector<int>{1, 3}));
   EXPECT_EQ(packs_()->Find(3)->Total, 4);
 }
@@ -138,15 +144,16 @@ TEST_F(PackTest, TheVipPackHandsOverThePacksTheLevelAllowsInSortOrder) {
 
   VYQVipService::Instance()->SetVipTier(VYQPackService::kVipPackId);
   packs_()->UnlockPacksForVip();
-  EXPECT_EQ(Owned(), (std::vector<int>{3, 1})) << "pack 2 needs level 30";
+  EXPECT_EQ(Owned(), (std::vector<int>{3, 4, 1})) << "by Sort; pack 2 needs level 30";
   EXPECT_EQ(packs_()->Find(3)->Time, kT0) << "an owned pack keeps its record";
   EXPECT_EQ(PassNum(3), 1);
   EXPECT_EQ(packs_()->Find(1)->Time, kT0 + 5000);
+  EXPECT_EQ(images()->FindImageData(FindImageInfo(903), "")->GetTime, kT0 + 5000) << "its pictures come with it";
   EXPECT_FALSE(packs_()->IsAllPacksOwned());
 
   VYQLevelService::Instance()->PlayData().CurLevel = 30;
   packs_()->UnlockPacksForVip();
-  EXPECT_EQ(Owned(), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(Owned(), (std::vector<int>{3, 4, 1, 2}));
   EXPECT_TRUE(packs_()->IsAllPacksOwned());
 }
 

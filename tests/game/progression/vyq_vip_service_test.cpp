@@ -12,6 +12,7 @@
 #include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/pay/vyq_pay_service.h"
+#include "platform/vyq_pay_data.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -65,7 +66,6 @@ TEST_F(VipTest, TimedTiersEndOnTheirLastMillisecondAndPermanentOnesNever) {
       {2, Days(2) * kDay + 1, false, 0, false},
       {3, 400 * kDay, true, -1, true},
       {4, 4000 * kDay, true, -1, true},
-      {-1, 0, false, 0, false},
   };
   for (const Case& c : cases) {
     Store(R"({"Id":)" + std::to_string(c.id) + R"(,"StartTime":)" + std::to_string(kT0) + R"(,"ShowPopup":false})");
@@ -133,20 +133,22 @@ TEST_F(VipTest, PurchasesNeverLowerAnActiveTierAndRestartATimedOne) {
 }
 
 TEST_F(VipTest, TheRecordComesBackAfterARestart) {
-  vip()->ApplyVipPurchase(VYQVipService::FindInfo(1)->ProductId(), kT0 - kDay);
+  VYQPayData pay;  // as the store's later check reports it
+  pay.mProductId = VYQVipService::FindInfo(1)->ProductId();
+  pay.mPurchaseTime = kT0 - kDay;
+  vip()->OnPaySuccess(pay);
   ASSERT_EQ(vip()->GetActiveVipId(), 1);
   ASSERT_TRUE(VYQGameEntryBase::Setting()->Save());
   vip()->ResetForTests();
-  EXPECT_EQ(vip()->GetActiveVipId(), 0);
-  vip()->LoadData();
-  EXPECT_EQ(vip()->GetActiveVipId(), 1);
+  EXPECT_EQ(vip()->GetActiveVipId(), 1) << "read from the store on first use";
   EXPECT_EQ(vip()->GetVipEndTime(), kT0 - kDay + Days(1) * kDay);
 }
 
 TEST_F(VipTest, ADamagedRecordIsLoggedReadAsNoneAndKept) {
   const char* damaged[] = {
       "{\"Id\":3,", "not json", "[3]", R"({"Id":"3","StartTime":0})", R"({"Id":3.5,"StartTime":0})",
-      R"({"Id":3,"StartTime":"yesterday"})", R"({"Id":1e30,"StartTime":0})",
+      R"({"Id":3,"StartTime":"yesterday"})", R"({"Id":1e30,"StartTime":0})", R"({"Id":-3,"StartTime":0})",
+      R"({"Id":1,"StartTime":-5})",
   };
   for (const char* text : damaged) {
     Store(text);

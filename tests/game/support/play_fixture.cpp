@@ -46,9 +46,9 @@ void PlayFixture::SetUp() {
   fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
   int pending = 0;
   // The sound and form tables too: a level plays sounds by id, and a test run on its own must not
-  // find the sound table missing.
-  for (const char* name :
-       {"CommonInfo", "EntityInfo", "GameElementInfo", "GameLevelInfo", "MapLevelInfo", "SoundInfo", "UIFormInfo"}) {
+  // find the sound table missing. The VIP tiers as well: a timed tier is active only by its row.
+  for (const char* name : {"CommonInfo", "EntityInfo", "GameElementInfo", "GameLevelInfo", "MapLevelInfo", "SoundInfo",
+                           "UIFormInfo", "VIPInfo"}) {
     ++pending;
     VYQLogic::DataTableExtension::LoadDataTable(tables, name, VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text),
                                                 this);
