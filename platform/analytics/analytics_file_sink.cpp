@@ -51,6 +51,6 @@ void AnalyticsFileSink::Write(const std::string& call, const std::string& name, 
   }
   if (!out_.good()) {
     failed_ = true;
-    VYQDebug::LogWarning("AnalyticsFileSink: cannot write " + Path() + "; analytics lines are no longer kept");
+    VYQDebug::LogWarning0("AnalyticsFileSink: cannot write " + Path() + "; analytics lines are no longer kept");
   }
 }

@@ -19,9 +19,11 @@ bool FormOpen(int id) {
   fw::UIComponent* ui = VYQGameEntryBase::UI();
   return ui && UIExtension::HasUIForm(ui, id);
 }
-bool IsMainPicture(const VYQLevelData& level) {
+// A level whose picture row is missing is named as a main level: only a known other type marks a
+// picture level.
+bool IsOtherPicture(const VYQLevelData& level) {
   const VYQImageInfo* row = level.GetImageInfo();
-  return row && row->Type == 1;
+  return row && row->Type != 1;
 }
 }  // namespace
 
@@ -64,7 +66,7 @@ void VYQAnalysService::ResetForTests() {
 // ---- helpers ----
 
 std::string VYQAnalysService::GetLevelId(const VYQLevelData& level) {
-  return (IsMainPicture(level) ? "" : "P") + std::to_string(level.Level);
+  return (IsOtherPicture(level) ? "P" : "") + std::to_string(level.Level);
 }
 
 std::string VYQAnalysService::GetCurrentLevelId() {
@@ -117,8 +119,7 @@ void VYQAnalysService::TrackLevelResult(const VYQLevelData& level, const char* r
   SetLevelPlay(d, level);
   d->SetValue("result", result);
   TrackEvent("level_end");
-  const VYQImageInfo* row = level.GetImageInfo();
-  if (row && row->Type != 1) TrackThemeEnd(level);
+  if (IsOtherPicture(level)) TrackThemeEnd(level);
 }
 
 void VYQAnalysService::TrackLevelEnd(const VYQLevelData& level, bool won) { TrackLevelResult(level, won ? "win" : "fail"); }

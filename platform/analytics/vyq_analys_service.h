@@ -45,7 +45,8 @@ class VYQAnalysService : public VYQInstance<VYQAnalysService>, public IVYQAnalys
   /// The last value sent of a user property; none before.
   std::optional<int64_t> UserProperty(const std::string& name) const;
 
-  /// "{prefix}{Level}": no prefix for a picture of type 1 (main levels), "P" otherwise.
+  /// "{prefix}{Level}": "P" for a picture whose type is not 1, no prefix for main levels (type 1)
+  /// and for a level whose picture row is missing.
   static std::string GetLevelId(const VYQLevelData& level);
   /// The level id text of the level service's current level; "-1" without one.
   static std::string GetCurrentLevelId();

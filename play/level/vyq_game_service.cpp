@@ -35,7 +35,7 @@ void VYQGameService::InitData() {
 }
 
 void VYQGameService::UseProp(const PropUseData& data) {
-  VYQPropsService::Instance()->TryUseProp(data.prop, 1);
+  if (VYQPropsService::Instance()->TryUseProp(data.prop, 1)) VYQAnalysService::Instance()->TrackPropUse(data.prop);
   VYQNotification::Push(this, kGameChannel, "Game_UseProp", data);
 }
 

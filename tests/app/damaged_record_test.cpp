@@ -8,11 +8,7 @@
 // Each start is a separate `sorvane --headless --level N --frames F` on its own data folder; the
 // store it leaves on exit is compared with the same start on the intact store and on the store
 // without the damaged record.
-#include <fcntl.h>
 #include <zlib.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +29,7 @@
 #include <vector>
 
 #include "engine/prefs/player_prefs.h"
-
-extern char** environ;
+#include "tests/app/game_process.h"
 
 namespace {
 
@@ -120,37 +115,12 @@ Start RunGame(const std::string& dir, const std::optional<Store>& before, const 
   const std::string store = dir + "/data/sorvane/prefs.dat";
   if (before && raw) WriteStoreWith(store, *before, *raw);
   else if (before) WriteStore(store, *before);
-  // No game server: the start uses the resources packed with the game.
-  std::vector<std::string> env{"XDG_DATA_HOME=" + dir + "/data", "XDG_CACHE_HOME=" + dir + "/cache",
-                               "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen", "SORVANE_LOG=warning",
-                               "SORVANE_COMMON_URL="};
-  for (char** e = environ; *e; ++e) {
-    const std::string s = *e;
-    const std::string name = s.substr(0, s.find('='));
-    if (name == "ASAN_OPTIONS") env.push_back(s + ":detect_leaks=0");  // its tracer dies at the child's exit
-    else if (name != "XDG_DATA_HOME" && name != "XDG_CACHE_HOME" && name != "SORVANE_LOG" &&
-             name != "SORVANE_COMMON_URL")
-      env.push_back(s);
-  }
-  std::vector<std::string> args{SORVANE_GAME_BIN, "--headless", "--level", std::to_string(kLevel), "--frames",
-                                std::to_string(kFrames)};
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const std::string logPath = dir + "/game.log";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  const apptest::GameRun run =
+      apptest::RunGameProcess(dir, {"--headless", "--level", std::to_string(kLevel), "--frames", std::to_string(kFrames)});
   Start r;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &r.status, 0);
-  posix_spawn_file_actions_destroy(&fa);
+  r.status = run.status;
   r.after = ReadStore(store);
-  std::ifstream log(logPath);
-  for (std::string line; std::getline(log, line);) r.log.push_back(line);
+  r.log = run.log;
   return r;
 }
 

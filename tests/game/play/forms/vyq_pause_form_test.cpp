@@ -94,7 +94,7 @@ TEST_F(LevelForms, ReplayFromThePauseGivesAFreshBoardAndExitReportsTheQuit) {
   dynamic_cast<VYQPauseForm*>(UIExtension::GetUIForm(UI(), VYQPauseForm::FormId))->OnExitClick();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].rfind("level_end ", 0), 0u) << sent[0];
-  EXPECT_NE(sent[0].find("\"level_id\":1"), std::string::npos) << sent[0];
+  EXPECT_NE(sent[0].find("\"level_id\":\"1\""), std::string::npos) << sent[0];
   EXPECT_NE(sent[0].find("\"result\":\"quit\""), std::string::npos) << sent[0];
   EXPECT_EQ(game->Status(), GameEnumStatus::None);
   EXPECT_TRUE(FramesUntil([] { return VYQGameForm::Current() == nullptr; }, 30))
