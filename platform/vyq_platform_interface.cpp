@@ -20,6 +20,7 @@
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
 #include "ui/forms/vyq_screen_adapters.h"
+#include "ui/forms/vyq_ui_localization.h"
 #include "platform/vyq_platform_component.h"
 #include "ui/widgets/vyq_ui_services.h"
 
@@ -258,6 +259,9 @@ void VYQPlatformInterface::ShowAd(int type, const std::string& placeId, int, int
 void VYQPlatformInterface::ShowConfigAd(const AdParam& p) { DelayedShow(p.mType, p.mCpPlaceId, CheckConfigAd(p)); }
 
 void VYQPlatformInterface::SetViewText(eng::GameObject* view, int type) {
+  // The view's own words follow the language of the moment it is shown.
+  if (view)
+    for (VYQUILocalization* words : view->GetComponentsInChildren<VYQUILocalization>(true)) words->SetText();
   eng::Transform* t = view ? view->transform()->Find("Node/Text") : nullptr;
   if (eng::Text* text = t ? t->gameObject()->GetComponent<eng::Text>() : nullptr) text->set_text(AdsTypeName(type));
 }

@@ -27,8 +27,8 @@ struct StartSceneOptions {
   int form = -1;
   /// What the simulated platform's video ads end with ("success", "fail", "skip") and what its
   /// purchases answer ("success", "fail", "cancel"). Empty: success.
-  std::string adResult;
-  std::string payResult;
+  std::string adResult{};
+  std::string payResult{};
 };
 
 struct StartScene {
