@@ -110,6 +110,7 @@ TEST_F(DesktopStart, TheStoreListsProductsAVideoAdPaysOnItsCloseTapAndAPurchaseA
   ASSERT_TRUE(FramesUntil([&] { return !paid.empty(); }, 60));
   EXPECT_EQ(paid, std::vector<int>{CALL_CANCEL}) << "--pay-result cancel";
   EXPECT_EQ(listed(), 1) << "the list goes out once";
+  sim->OnAnswer = nullptr;  // the closing forms still answer at tear-down, after `entries` is gone
 }
 
 }  // namespace
