@@ -364,6 +364,10 @@ TEST_F(GamePlatform, TheStoresListsAndRecheckedPurchasesReachTheServicesThatUseT
   p->HandleNativeMessage("RecheckReturnData", "{broken");
   p->HandleNativeMessage("PaymentDataList", "[]");
   EXPECT_EQ(pay->GetPriceTextById(3001), "2,99 EUR");
+  // The services live for the process: the next test starts from a new run's state.
+  pay->ResetForTests();
+  vip->ResetForTests();
+  packs->ResetForTests();
 }
 
 // ---- the network state ----
