@@ -22,7 +22,6 @@
 #include "ui/forms/vyq_screen_adapters.h"
 #include "ui/forms/vyq_ui_localization.h"
 #include "platform/vyq_platform_component.h"
-#include "platform/vyq_slide_component.h"
 #include "ui/widgets/vyq_ui_services.h"
 
 const char* AdsTypeName(int type) {

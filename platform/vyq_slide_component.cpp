@@ -7,9 +7,12 @@
 #include "core/time/vyq_time_utils.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "platform/pay/vyq_pay_service.h"
+#include "platform/pay/vyq_pay_service.h"
 #include "platform/vyq_deep_data.h"
 #include "platform/vyq_platform_interface.h"
+#include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
+#include "progression/vip/vyq_vip_service.h"
 #include "ui/forms/vyq_msg_dialog.h"
 
 bool VYQSlideComponent::HandleNativeMessage(const std::string& method, const std::string& text) {
@@ -97,7 +100,9 @@ void VYQSlideComponent::RecheckReturnData(const std::string& data) {
     return;
   }
   // The store found this purchase again: each service decides itself whether it grants anything.
-  // TODO(adpay, vipack): VYQPayService::OnPayCallback, VYQVipService::OnPaySuccess, VYQPackService::OnPaySuccess
+  VYQPayService::Instance()->OnPayCallback(*record);
+  VYQVipService::Instance()->OnPaySuccess(*record);
+  VYQPackService::Instance()->OnPaySuccess(*record);
 }
 
 // ---- native messages ----
@@ -123,10 +128,7 @@ std::string VYQSlideComponent::DeepLinkData(const std::string& text) {
       VYQDebug::LogWarning("DeepLinkData: the text is not a deep-link record");
     }
   }
-  VYQAnalysService* analys = VYQAnalysService::Instance();
-  analys->GetEventData()->SetValue("link", result);
-  analys->GetEventData()->SetValue("level_id", VYQPlayerService::Instance()->GetCurrentLevel());
-  analys->TrackEvent("sin_call");
+  VYQAnalysService::Instance()->TrackSinCall(result);
   return result;
 }
 

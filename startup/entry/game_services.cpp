@@ -172,7 +172,7 @@ void InstallServicesObject() {
 
 void GameServicesNode::Start() {
   // The platform follows the network from the first frame: the configuration is bound by now.
-  if (auto* platform = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform())) {
+  if (auto* platform = dynamic_cast<VYQPlatformComponent*>(VYQGameEntryBase::Platform())) {
     platform->UpdateNetWork();
     followsNetwork_ = true;
   }

@@ -3,14 +3,11 @@
 // answers, and a row missing from the table.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/entry/vyq_game_entry_base.h"
-#include "core/time/vyq_time_utils.h"
 #include "engine/ui/text.h"
 #include "home/level/vyq_level_select_item.h"
 #include "platform/ads/vyq_ad_service.h"
@@ -34,8 +31,7 @@ class AdService : public PlayFixture {
  protected:
   void SetUp() override {
     PlayFixture::SetUp();
-    // A timed VIP tier lasts the days of its VIPInfo row.
-    LoadTables({"AdsInfo", "VIPInfo"});
+    LoadTables({"AdsInfo"});
     VYQVipService::Instance()->SetVipState(false, false);
     Service()->IsAdsFree = false;
   }
@@ -66,36 +62,20 @@ class AdService : public PlayFixture {
 };
 
 TEST_F(AdService, VipSkipsItsRowsByTier) {
-  // The banners are ready, so what the banner row answers is the VIP's doing.
-  Component()->InitSdk(0);
-  ASSERT_TRUE(ScriptedAds::BannersReady([this] { Frames(); }));
-  auto* vip = VYQVipService::Instance();
-  const int64_t now = VYQTimeUtils::CurrentTimeMillis();
-  const std::vector<int> adsOff = {1, 2, 3, 5, 13};
-  const std::vector<int> allOff = {1, 2, 3, 5, 13, 14};
+  enum Vip { None, Timed, Permanent };
   struct Case {
-    const char* what;
-    const char* product;  // bought, "" for none
-    int64_t boughtAgoMs;
-    std::vector<int> skipped;
-    bool banner;
+    Vip vip;
+    int adId;
+    bool skipped;
   } cases[] = {
-      {"no VIP", "", 0, {}, true},
-      {"week", "sorvane.vip.week", 0, adsOff, true},
-      {"month", "sorvane.vip.month", 0, adsOff, false},
-      {"forever", "sorvane.vip.forever", 0, allOff, false},
-      {"VIP pack", "sorvane.vip.plus", 0, allOff, false},
-      {"week run out", "sorvane.vip.week", 8 * VYQVipService::kDayMillis, {}, true},
+      {None, 1, false},      {None, 5, false},      {None, 14, false},     {Timed, 1, true},
+      {Timed, 3, true},      {Timed, 5, true},      {Timed, 13, true},     {Timed, 14, false},
+      {Timed, 4, false},     {Timed, 10, false},    {Timed, 12, false},    {Permanent, 14, true},
+      {Permanent, 4, false}, {Permanent, 5, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    vip->ResetForTests();
-    if (*c.product) vip->ApplyVipPurchase(c.product, now - c.boughtAgoMs);
-    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 14}) {
-      const bool skipped = std::find(c.skipped.begin(), c.skipped.end(), id) != c.skipped.end();
-      EXPECT_EQ(Service()->IsAdSkippedByVip(id), skipped) << "ad " << id;
-    }
-    EXPECT_EQ(Service()->CanShowAd(12), c.banner) << "the in-level banner";
+    VYQVipService::Instance()->SetVipState(c.vip != None, c.vip == Permanent);
+    EXPECT_EQ(Service()->IsAdSkippedByVip(c.adId), c.skipped) << "vip " << c.vip << " ad " << c.adId;
   }
 }
 

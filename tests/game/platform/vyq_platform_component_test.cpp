@@ -28,9 +28,11 @@ struct PlatformComponentTest : TablesFixture {
     config->CustomDic()["ShowAllLog"] = all;
     p = framework->AddComponent<BaseProbe>();
     p->Platform();
+    VYQGameEntryBase::SetPlatform(p);  // the log gate asks the platform
     SetNowMillis(kT0);
   }
   void TearDown() override {
+    VYQGameEntryBase::SetPlatform(nullptr);
     eng::Clock::SetSource(nullptr);
     TablesFixture::TearDown();
   }

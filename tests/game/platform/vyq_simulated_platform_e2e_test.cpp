@@ -81,7 +81,10 @@ TEST_F(DesktopStart, TheStoreListsProductsAVideoAdPaysOnItsCloseTapAndAPurchaseA
   EXPECT_EQ(sim->VideoNode()->transform()->parent()->gameObject(),
             eng::GameObject::FindByPath(VYQPlatformInterface::kFormRoot));
   std::vector<int> got;
-  platform->ShowAd(4, "reward", [&](const nlohmann::ordered_json* r) { got.push_back(r ? (*r)["mStatus"].get<int>() : 0); });
+  platform->ShowAd(4, "reward", [&](std::shared_ptr<VYQModelBase> r) {
+    auto ad = std::dynamic_pointer_cast<VYQAdData>(r);
+    got.push_back(ad ? int(ad->mStatus) : 0);
+  });
   ASSERT_TRUE(FramesUntil([&] { return sim->VideoNode()->activeSelf(); }, 60)) << "no video view";
   engine->RunFrames(30);
   EXPECT_TRUE(got.empty()) << "nothing is paid before the player closes the video";
@@ -100,10 +103,14 @@ TEST_F(DesktopStart, TheStoreListsProductsAVideoAdPaysOnItsCloseTapAndAPurchaseA
   EXPECT_FALSE(sim->VideoNode()->activeSelf());
 
   std::vector<int> paid;
-  platform->ToPay(3001, [&](const nlohmann::ordered_json* r) { paid.push_back(r ? (*r)["mStatus"].get<int>() : 0); });
+  platform->ToPay(3001, [&](std::shared_ptr<VYQModelBase> r) {
+    auto pay = std::dynamic_pointer_cast<VYQPayData>(r);
+    paid.push_back(pay ? int(pay->mStatus) : 0);
+  });
   ASSERT_TRUE(FramesUntil([&] { return !paid.empty(); }, 60));
   EXPECT_EQ(paid, std::vector<int>{CALL_CANCEL}) << "--pay-result cancel";
   EXPECT_EQ(listed(), 1) << "the list goes out once";
+  sim->OnAnswer = nullptr;  // the closing forms still answer at tear-down, after `entries` is gone
 }
 
 }  // namespace

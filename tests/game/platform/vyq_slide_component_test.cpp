@@ -18,7 +18,10 @@
 #include "engine/scene/game_object.h"
 #include "platform/native/native_bridge.h"
 #include "platform/vyq_slide_component.h"
+#include "platform/pay/vyq_pay_service.h"
 #include "platform/vyq_platform_interface.h"
+#include "progression/pack/vyq_pack_service.h"
+#include "progression/vip/vyq_vip_service.h"
 #include "startup/net/vyq_check_net_service.h"
 #include "startup/net/vyq_server_records.h"
 #include "progression/player/vyq_player_service.h"
@@ -157,7 +160,7 @@ TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
   EXPECT_TRUE(side->calls().empty()) << "the simulation calls no native side";
 
   bool signedIn = false;
-  platform->Login([&](std::shared_ptr<VYQModelBase> r) { signedIn = r && !Login(r)->OpenId().empty(); }, 0);
+  platform->Login([&](std::shared_ptr<VYQModelBase> r) { signedIn = r && Login(r)->State() == CALL_SUCCESS; }, 0);
   EXPECT_FALSE(signedIn) << "answered a moment later, never inside the call";
   EXPECT_TRUE(FramesUntil([&] { return signedIn; }, 30));
 
@@ -223,12 +226,14 @@ struct GamePlatform : TablesFixture {
     Start();
   }
   void TearDown() override {
+    VYQGameEntryBase::SetPlatform(nullptr);
     eng::Clock::SetSource(nullptr);
     TablesFixture::TearDown();
   }
   void Start() {
     p = eng::GameObject::Create("VYQPlatform")->AddComponent<SlideProbe>();
     p->Platform();
+    VYQGameEntryBase::SetPlatform(p);  // the log gate asks the platform
   }
   /// A new run: the saved records are read again and a new component answers.
   void Restart() {
@@ -325,6 +330,44 @@ TEST_F(GamePlatform, PurchasesAreInAppAndOnlyThePurchaseIsAnswered) {
   p->HandleNativeMessage("PaymentReturnData", R"({"mPayId":3001,"mStatus":2})");
   EXPECT_EQ(got, Strings{"buy 3001"});
   EXPECT_TRUE(p->HasCallBack("RestorePurchases"));
+}
+
+TEST_F(GamePlatform, TheStoresListsAndRecheckedPurchasesReachTheServicesThatUseThem) {
+  for (const char* t : {"VIPInfo", "UnlockInfo", "ShopInfo", "PackSupriseInfo"}) ASSERT_TRUE(Load(t).ok) << t;
+  VYQPayService* pay = VYQPayService::Instance();
+  VYQVipService* vip = VYQVipService::Instance();
+  VYQPackService* packs = VYQPackService::Instance();
+  pay->ResetForTests();
+  vip->ResetForTests();
+  packs->ResetForTests();
+  packs->Init();
+
+  // The product list sets the price labels.
+  EXPECT_EQ(pay->GetPriceTextById(3001), "$2.99");
+  p->HandleNativeMessage("PaymentDataList", R"({"mType":1,"mValue":[{"mPayId":3001,"mPrice":"2,99 EUR"}]})");
+  EXPECT_EQ(pay->GetPriceTextById(3001), "2,99 EUR");
+
+  // A re-checked purchase reaches the VIP and pack services as the store reports it; the purchase
+  // still waiting is not its answer.
+  bool answered = false;
+  p->ToPay(1001, [&](std::shared_ptr<VYQModelBase>) { answered = true; });
+  p->HandleNativeMessage("RecheckReturnData",
+                         nlohmann::json{{"mPayId", 3001}, {"mProductId", "sorvane.vip.week"}, {"mStatus", 1},
+                                        {"mPurchaseTime", kT0}}.dump());
+  EXPECT_EQ(vip->GetActiveVipId(), 1);
+  EXPECT_FALSE(packs->IsOwned(1));
+  p->HandleNativeMessage("RecheckReturnData", R"({"mPayId":1001,"mProductId":"sorvane.pack.starter","mStatus":1})");
+  EXPECT_TRUE(packs->IsOwned(1));
+  EXPECT_EQ(vip->GetActiveVipId(), 1);
+  EXPECT_FALSE(answered);
+  // Text that is no record reaches nobody.
+  p->HandleNativeMessage("RecheckReturnData", "{broken");
+  p->HandleNativeMessage("PaymentDataList", "[]");
+  EXPECT_EQ(pay->GetPriceTextById(3001), "2,99 EUR");
+  // The services live for the process: the next test starts from a new run's state.
+  pay->ResetForTests();
+  vip->ResetForTests();
+  packs->ResetForTests();
 }
 
 // ---- the network state ----
