@@ -35,7 +35,8 @@ void VYQGameService::InitData() {
 }
 
 void VYQGameService::UseProp(const PropUseData& data) {
-  if (VYQPropsService::Instance()->TryUseProp(data.prop, 1)) VYQAnalysService::Instance()->TrackPropUse(data.prop);
+  // "prop_use" goes out from the booster's tap.
+  VYQPropsService::Instance()->TryUseProp(data.prop, 1);
   VYQNotification::Push(this, kGameChannel, "Game_UseProp", data);
 }
 

@@ -25,12 +25,6 @@ void Show(const eng::Ref<eng::GameObject>& go, bool on) {
   if (eng::GameObject* g = go.get()) g->SetActive(on);
 }
 
-void TrackPropGet(int propId) {
-  VYQAnalysService* analytics = VYQAnalysService::Instance();
-  analytics->GetEventData()->SetValue("prop_id", propId);
-  analytics->GetEventData()->SetValue("level_id", analytics->GetCurrentLevelId());
-  analytics->TrackEvent("prop_get");
-}
 }  // namespace
 
 void VYQPropBuyForm::RegisterTypes() {
@@ -94,11 +88,8 @@ void VYQPropBuyForm::OnGoldClick() {
   }
   if (!props->TryUseProp(int(VYQPropEnum::Gold), price)) return;
   props->AddProp(propId_, 1, true);
-  TrackPropGet(propId_);
-  VYQAnalysService* analytics = VYQAnalysService::Instance();
-  analytics->GetEventData()->SetValue("amount", price);
-  analytics->GetEventData()->SetValue("scene", propId_);
-  analytics->TrackEvent("coin_use");
+  VYQAnalysService::Instance()->TrackPropGet(propId_);
+  VYQAnalysService::Instance()->TrackCoinUseByScene(price, propId_);
   Granted();
 }
 
@@ -112,7 +103,7 @@ void VYQPropBuyForm::OnAdClick() {
       return;
     }
     VYQPropsService::Instance()->AddProp(prop, 1, true);
-    TrackPropGet(prop);
+    VYQAnalysService::Instance()->TrackPropGet(prop);
     if (VYQPropBuyForm* form = self.get(); form && form->propId_ == prop) form->Granted();
   }, false);
 }

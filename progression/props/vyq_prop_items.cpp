@@ -245,10 +245,7 @@ void VYQPropUseItem::OnClick() {
     return;
   }
   if (VYQPropsService::Instance()->GetPropNum(propId_) > 0) {
-    VYQAnalysService* analytics = VYQAnalysService::Instance();
-    analytics->GetEventData()->SetValue("prop_id", propId_);
-    analytics->GetEventData()->SetValue("level_id", analytics->GetCurrentLevelId());
-    analytics->TrackEvent("prop_use");
+    VYQAnalysService::Instance()->TrackPropUse(propId_);
     VYQGameService::Instance()->SelectProp(propId_);
     return;
   }

@@ -67,7 +67,7 @@ class LevelSelect : public PlayFixture {
     PlayFixture::SetUp();
     InstallClipLoader();
     Frames(1);
-    LoadTables({"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo", "GuideInfo", "AdsInfo", "VIPInfo"});
+    LoadTables({"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo", "GuideInfo", "AdsInfo"});
     if (!eng::EventSystem::current()) {
       eng::GameObject* events = eng::GameObject::Create("EventSystem");
       events->AddComponent<eng::EventSystem>();

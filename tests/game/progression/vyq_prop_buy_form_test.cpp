@@ -15,6 +15,7 @@
 #include "progression/props/vyq_prop_items.h"
 #include "progression/props/vyq_props_service.h"
 #include "tests/game/support/level_forms_fixture.h"
+#include "tests/game/support/scripted_ads.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_msg_dialog.h"
 #include "ui/forms/vyq_ui_localization.h"
@@ -114,6 +115,35 @@ TEST_F(Boosters, ALockedBoosterDoesNothingAndOneWithNoneLeftSellsAUnitForGold) {
   freeze->OnClick();
   EXPECT_EQ(Tip(), Localized("UseFreezeTip"));
   EXPECT_EQ(props()->GetPropNum(110), 3);
+}
+
+TEST_F(Boosters, AFailedAdShowsItsTipAndGrantsNothingAWatchedOneGivesAUnit) {
+  UnlockBoostersUpTo(13);
+  ASSERT_TRUE(PlayThroughLoadForm(2));
+  UIExtension::CloseUIForm(UI(), 12012);
+  Frames(2);
+  LoadTables({"AdsInfo"});
+  SetCount(112, 0);
+  VYQGameForm::Current()->PropButton(112)->OnClick();
+  ASSERT_TRUE(FramesUntil([&] { return Open(VYQPropBuyForm::FormId); }, 10));
+  auto* buy = dynamic_cast<VYQPropBuyForm*>(UIExtension::GetUIForm(UI(), VYQPropBuyForm::FormId));
+  ASSERT_NE(buy, nullptr);
+
+  ScriptedAds ads;
+  ads.status = CALL_FALIED;
+  ads.Prepare();
+  buy->OnAdClick();
+  EXPECT_EQ(ads.Answer([&] { Frames(); }), 1) << "the prop ad was asked for";
+  EXPECT_EQ(Tip(), Localized("20022"));
+  EXPECT_EQ(props()->GetPropNum(112), 0);
+  EXPECT_TRUE(buy->Buying()) << "the buy choices stay";
+
+  ads.status = CALL_SUCCESS;
+  ads.Prepare();
+  buy->OnAdClick();
+  EXPECT_EQ(ads.Answer([&] { Frames(); }), 1);
+  EXPECT_EQ(props()->GetPropNum(112), 1);
+  EXPECT_FALSE(buy->Buying());
 }
 
 TEST_F(Boosters, TheFirstUseGuideOpensOnceAfterTheUnlockAndTheOldFlagCounts) {

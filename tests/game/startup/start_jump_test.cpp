@@ -391,7 +391,9 @@ TEST_F(StartJumpTest, TheTimeUpAdShowsTheAdViewWhoseCloseGivesTheTimeAndAFailedA
     auto* simulated = dynamic_cast<VYQPlatformInterface*>(component->Platform());
     ASSERT_NE(simulated, nullptr);
     eng::GameObject* view = simulated->VideoNode();
-    if (view) EXPECT_EQ(view->transform()->parent()->gameObject(), eng::GameObject::FindByPath("Builtin/UI/UI Form Instances"));
+    if (view) {
+      EXPECT_EQ(view->transform()->parent()->gameObject(), eng::GameObject::FindByPath("Builtin/UI/UI Form Instances"));
+    }
     if (std::string(outcome) == "success") {
       ASSERT_TRUE(FramesUntil([&] { return view && view->activeInHierarchy(); }, 30)) << "the ad view appears";
       EXPECT_TRUE(shown(VYQGameTimeForm::FormId)) << "nothing is given before the ad ends";

@@ -50,7 +50,7 @@ class ResultForms : public PlayFixture {
     VYQShopService::Instance()->ResetForTests();
     VYQJGameService::Instance()->GameData().SetIsGuide(false);
     for (int p : {110, 111, 112}) Settings()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
-    LoadTables({"PropInfo", "ShopInfo", "RewardInfo", "GuideInfo", "AdsInfo", "VIPInfo"});
+    LoadTables({"PropInfo", "ShopInfo", "RewardInfo", "GuideInfo", "AdsInfo"});
   }
   void TearDown() override {
     VYQGameEntryBase::SetResourceLoader(nullptr);

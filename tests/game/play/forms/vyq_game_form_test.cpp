@@ -226,7 +226,7 @@ TEST_F(LevelForms, GuideFingerRunsFromTheFirstBlockToItsDoorOnlyInTheGuide) {
 }
 
 TEST_F(LevelForms, BannerRaisesTheAreasFromLevelThreeAndDropsThemWhenClosed) {
-  LoadTables({"AdsInfo", "VIPInfo"});
+  LoadTables({"AdsInfo"});
   // The simulated platform draws its banner view, as in a desktop run; the banners get ready a
   // moment after the platform starts.
   VYQGameEntryBase::VYQConfig()->AdConfigDic().Set(
