@@ -145,7 +145,10 @@ void VYQPackService::OnPaySuccess(const std::string& productId) {
   }
 }
 
-void VYQPackService::OnPaySuccess(const VYQPayData& pay) { OnPaySuccess(pay.mProductId); }
+// Re-checked purchases arrive whatever the store says of them: only a paid one unlocks the pack.
+void VYQPackService::OnPaySuccess(const VYQPayData& pay) {
+  if (pay.mStatus == CALL_SUCCESS) OnPaySuccess(pay.mProductId);
+}
 
 void VYQPackService::AddPassCount(const std::string& rootName) {
   Init();

@@ -127,7 +127,10 @@ void VYQVipService::ApplyVipPurchase(const std::string& productId, int64_t purch
 
 void VYQVipService::ApplyVipPurchase(const VYQPayData& pay) { ApplyVipPurchase(pay.mProductId, pay.mPurchaseTime); }
 
-void VYQVipService::OnPaySuccess(const VYQPayData& pay) { ApplyVipPurchase(pay); }
+// Re-checked purchases arrive whatever the store says of them: only a paid one gives the tier.
+void VYQVipService::OnPaySuccess(const VYQPayData& pay) {
+  if (pay.mStatus == CALL_SUCCESS) ApplyVipPurchase(pay);
+}
 
 void VYQVipService::SetVipState(bool active, bool permanent) {
   loaded_ = true;

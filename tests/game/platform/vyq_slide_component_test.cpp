@@ -351,6 +351,13 @@ TEST_F(GamePlatform, TheStoresListsAndRecheckedPurchasesReachTheServicesThatUseT
   // still waiting is not its answer.
   bool answered = false;
   p->ToPay(1001, [&](std::shared_ptr<VYQModelBase>) { answered = true; });
+  // One the store reports as failed or cancelled grants nothing.
+  for (int status : {2, 4})
+    for (const char* product : {"sorvane.vip.week", "sorvane.pack.starter"})
+      p->HandleNativeMessage("RecheckReturnData",
+                             nlohmann::json{{"mProductId", product}, {"mStatus", status}, {"mPurchaseTime", kT0}}.dump());
+  EXPECT_EQ(vip->GetActiveVipId(), 0);
+  EXPECT_FALSE(packs->IsOwned(1));
   p->HandleNativeMessage("RecheckReturnData",
                          nlohmann::json{{"mPayId", 3001}, {"mProductId", "sorvane.vip.week"}, {"mStatus", 1},
                                         {"mPurchaseTime", kT0}}.dump());

@@ -104,6 +104,10 @@ TEST_F(PackTest, APurchaseReportedAgainUnlocksItsPackOnceWithEveryPictureObtaine
 
   VYQPayData pay;  // as the store's later check reports it
   pay.mProductId = "p.snow";
+  pay.mStatus = CALL_FALIED;
+  packs_()->OnPaySuccess(pay);
+  EXPECT_EQ(Owned(), (std::vector<int>{1})) << "a purchase the store did not take unlocks nothing";
+  pay.mStatus = CALL_SUCCESS;
   packs_()->OnPaySuccess(pay);  // no pictures in the catalogue: owned all the same
   EXPECT_EQ(Owned(), (std::vector<int>{1, 3}));
   EXPECT_EQ(packs_()->Find(3)->Total, 4);

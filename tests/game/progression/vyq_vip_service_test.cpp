@@ -136,6 +136,10 @@ TEST_F(VipTest, TheRecordComesBackAfterARestart) {
   VYQPayData pay;  // as the store's later check reports it
   pay.mProductId = VYQVipService::FindInfo(1)->ProductId();
   pay.mPurchaseTime = kT0 - kDay;
+  pay.mStatus = CALL_CANCEL;
+  vip()->OnPaySuccess(pay);
+  EXPECT_EQ(vip()->GetActiveVipId(), 0) << "a purchase the store did not take gives no tier";
+  pay.mStatus = CALL_SUCCESS;
   vip()->OnPaySuccess(pay);
   ASSERT_EQ(vip()->GetActiveVipId(), 1);
   ASSERT_TRUE(VYQGameEntryBase::Setting()->Save());
