@@ -2,6 +2,7 @@
 // copy the player makes of each picture, the blur follows the fields (and a blur material gets
 // them), and destroying the controller stops the copies and releases the texture.
 #include "tests/ui/widget_fixture.h"
+#include "tests/ui/test_clips.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -15,22 +16,10 @@ namespace {
 using namespace eng;
 using widget_test::WidgetTest;
 
-std::string Clip() {
-  static std::string path = [] {
-    const char* t = std::getenv("SORVANE_TEST_TMP");
-    std::string out = std::string(t ? t : "/tmp") + "/blur_clip.mp4";
-    std::string cmd = "ffmpeg -y -hide_banner -loglevel error -f lavfi -i 'testsrc=size=320x180:rate=30:duration=2' "
-                      "-c:v libx264 -pix_fmt yuv420p '" + out + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0 || !std::filesystem::exists(out)) out.clear();
-    return out;
-  }();
-  return path;
-}
 
 TEST_F(WidgetTest, TheBlurControllerShowsTheBlurredCopyAndFollowsItsFields) {
-  if (std::system("ffmpeg -hide_banner -loglevel quiet -version >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "ffmpeg command-line tool not found: no test clip";
-  const std::string clip = Clip();
+  if (!widget_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg command-line tool not found: no test clip";
+  const std::string clip = widget_test::MakeTestClip("blur_clip.mp4", "testsrc=size=320x180:rate=30:duration=2");
   ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the test clip";
   GameObject* go = GameObject::Create("Backdrop");
   go->AddComponent<RectTransform>();

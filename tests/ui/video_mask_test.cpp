@@ -3,6 +3,7 @@
 // nothing more; a video that never gets ready is wiped in at 6 s with the mask hidden; without
 // reveal neither mask nor line shows; the screen fit table; a node without its parts only logs.
 #include "tests/ui/widget_fixture.h"
+#include "tests/ui/test_clips.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -18,23 +19,13 @@ namespace {
 using namespace eng;
 using widget_test::WidgetTest;
 
-std::string Clip() {
-  static std::string path = [] {
-    const char* t = std::getenv("SORVANE_TEST_TMP");
-    std::string out = std::string(t ? t : "/tmp") + "/wipe_clip.mp4";
-    std::string cmd = "ffmpeg -y -hide_banner -loglevel error -f lavfi -i 'testsrc=size=216x324:rate=30:duration=3' "
-                      "-c:v libx264 -pix_fmt yuv420p '" + out + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0 || !std::filesystem::exists(out)) out.clear();
-    return out;
-  }();
-  return path;
-}
+std::string Clip() { return widget_test::MakeTestClip("wipe_clip.mp4", "testsrc=size=216x324:rate=30:duration=3"); }
 
 class VideoMaskTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    if (std::system("ffmpeg -hide_banner -loglevel quiet -version >/dev/null 2>&1") != 0)
+    if (!widget_test::HaveFfmpeg())
       GTEST_SKIP() << "ffmpeg command-line tool not found: no test clip";
     clip = Clip();
     ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the test clip";

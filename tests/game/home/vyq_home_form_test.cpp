@@ -31,6 +31,7 @@
 #include "play/level/vyq_jgame_service.h"
 #include "play/board/vyq_map_entity.h"
 #include "tests/game/support/play_fixture.h"
+#include "tests/game/support/start_chain_fixture.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
@@ -47,36 +48,13 @@
 
 namespace {
 
-struct ReturningStart : ::testing::Test {
-  std::unique_ptr<eng::Engine> engine;
+struct ReturningStart : gametest::StartChainTest {
   int loadingDone = 0;
 
   void SetUp() override {
-    ResetGameServicesForTests();
-    eng::EngineOptions o;
-    o.deterministic = true;
-    o.loadPrefs = false;
-    o.video = eng::VideoMode::None;
-    engine = std::make_unique<eng::Engine>(o);
-    ProcedureSplash::HandOver = [](const std::string&) {
-      if (auto* fsm = VYQGameEntryBase::Procedure()->fsm()) fsm->ChangeState<ProcedurePreload>();
-    };
+    StartEngine(/*handOverToPreload=*/true);
   }
-  void TearDown() override {
-    ProcedureSplash::HandOver = nullptr;
-    engine.reset();
-    unsetenv("SORVANE_COMMON_URL");
-    ResetGameServicesForTests();
-  }
-  template <class F>
-  bool FramesUntil(F done, int limit) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int i = 0; !done() && (i < limit || std::chrono::steady_clock::now() < end); ++i) {
-      if (i >= limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      engine->RunFrames(1);
-    }
-    return done();
-  }
+  void TearDown() override { StopEngine(); }
   static VYQImageInfo FirstPicture() {
     std::ifstream in(std::string(SORVANE_SOURCE_DIR) +
                      "/assets/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt");

@@ -22,40 +22,18 @@
 #include "startup/procedure/procedure_base.h"
 #include "startup/procedure/procedure_main.h"
 #include "startup/procedure/procedure_preload.h"
+#include "tests/game/support/start_chain_fixture.h"
 #include "tests/game/support/tap.h"
 #include "ui/widgets/vyq_ui_services.h"
 
 namespace {
 
-struct DesktopStart : ::testing::Test {
-  std::unique_ptr<eng::Engine> engine;
+struct DesktopStart : gametest::StartChainTest {
   void SetUp() override {
-    ResetGameServicesForTests();
-    eng::EngineOptions o;
-    o.deterministic = true;
-    o.loadPrefs = false;
-    o.video = eng::VideoMode::None;
-    engine = std::make_unique<eng::Engine>(o);
-    ProcedureSplash::HandOver = [](const std::string&) {
-      if (auto* fsm = VYQGameEntryBase::Procedure()->fsm()) fsm->ChangeState<ProcedurePreload>();
-    };
+    StartEngine(/*handOverToPreload=*/true);
     setenv("SORVANE_COMMON_URL", "", 1);
   }
-  void TearDown() override {
-    ProcedureSplash::HandOver = nullptr;
-    engine.reset();
-    unsetenv("SORVANE_COMMON_URL");
-    ResetGameServicesForTests();
-  }
-  template <class F>
-  bool FramesUntil(F done, int limit) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int i = 0; !done() && (i < limit || std::chrono::steady_clock::now() < end); ++i) {
-      if (i >= limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      engine->RunFrames(1);
-    }
-    return done();
-  }
+  void TearDown() override { StopEngine(); }
 };
 
 TEST_F(DesktopStart, TheStoreListsProductsAVideoAdPaysOnItsCloseTapAndAPurchaseAnswersTheChosenOutcome) {

@@ -45,6 +45,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "startup/entry/game_services.h"
 #include "startup/entry/start_scene.h"
+#include "tests/game/support/start_chain_fixture.h"
 #include "startup/media/vyq_preload_service.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "startup/procedure/procedure_main.h"
@@ -60,24 +61,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct StartRun : ::testing::Test {
-  std::unique_ptr<eng::Engine> engine;
+struct StartRun : gametest::StartChainTest {
   std::unique_ptr<dev::DevServer> server;
   std::vector<int> resourceEvents;
 
-  void SetUp() override {
-    ResetGameServicesForTests();
-    eng::EngineOptions o;
-    o.deterministic = true;
-    o.loadPrefs = false;
-    o.video = eng::VideoMode::None;
-    engine = std::make_unique<eng::Engine>(o);
-  }
+  void SetUp() override { StartEngine(/*handOverToPreload=*/false); }
   void TearDown() override {
     engine.reset();
     if (server) server->Stop();
-    unsetenv("SORVANE_COMMON_URL");
-    ResetGameServicesForTests();
+    StopEngine();
     eng::Input::set_multiTouchEnabled(true);
   }
   StartScene Build(const StartSceneOptions& options) {
@@ -89,17 +81,6 @@ struct StartRun : ::testing::Test {
           resourceEvents.push_back(int(static_cast<const UpdateResourceEventArgs&>(e).Type));
         }));
     return scene;
-  }
-  /// Frames until done, for at most `limit` frames and 20 s: replies of the server take real time.
-  template <class F>
-  bool FramesUntil(F done, int limit) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int i = 0; !done() && (i < limit || std::chrono::steady_clock::now() < end); ++i) {
-      if (i >= limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      engine->RunFrames(1);
-      if (std::chrono::steady_clock::now() >= end) break;
-    }
-    return done();
   }
   template <class P>
   static bool Current() {
