@@ -61,7 +61,7 @@ void VYQPropBuyForm::OnOpen(const fw::UserData& userData) {
   if (VYQPropItem* gold = gold_.get()) gold->SetProp(int(VYQPropEnum::Gold), false);
   if (eng::Text* t = title_.get()) t->set_text(PlayForms::Text(VYQGamePropPopForm::TitleKey(propId_)));
   if (row_) {
-    if (eng::Text* t = price_.get()) t->set_text(std::to_string(row_->Price()));
+    if (eng::Text* t = price_.get()) t->set_text("x" + std::to_string(row_->Price()));  // as the time-up form's gold price
     if (eng::Text* t = desc_.get()) t->set_text(PlayForms::Text("PropDesc" + std::to_string(propId_)));
     if (eng::Text* t = count_.get()) t->set_text("x1");
     if (eng::Image* image = icon_.get()) UIUtils::ReplaceImageAtlasInModules(image, row_->AtlasPath(), row_->Icon(), false);

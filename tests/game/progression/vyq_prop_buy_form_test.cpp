@@ -80,7 +80,7 @@ TEST_F(Boosters, ALockedBoosterDoesNothingAndOneWithNoneLeftSellsAUnitForGold) {
   ASSERT_NE(buy, nullptr);
   EXPECT_EQ(buy->PropId(), 110);
   EXPECT_TRUE(VYQJGameService::Instance()->PopupOpen()) << "no drag while it is up";
-  EXPECT_EQ(TextOf(buy->gameObject(), "Content/ContentNode/BuyNode/ButtonGold/Layout/Text"), "120");
+  EXPECT_EQ(TextOf(buy->gameObject(), "Content/ContentNode/BuyNode/ButtonGold/Layout/Text"), "x120");
   EXPECT_EQ(TextOf(buy->gameObject(), "Content/ContentNode/TextDesc"), Localized("PropDesc110"));
 
   SetCount(101, 119);
