@@ -353,7 +353,7 @@ TEST_F(GamePlatform, TheStoresListsAndRecheckedPurchasesReachTheServicesThatUseT
   p->ToPay(1001, [&](std::shared_ptr<VYQModelBase>) { answered = true; });
   // One the store reports as failed or cancelled grants nothing.
   for (int status : {2, 4})
-    for (const char* product : {"sorvane.vip.week", "sorvane.pack.starter"})
+    for (const char* product : {"sorvane.vip.week", "sorvane.pack.garden"})
       p->HandleNativeMessage("RecheckReturnData",
                              nlohmann::json{{"mProductId", product}, {"mStatus", status}, {"mPurchaseTime", kT0}}.dump());
   EXPECT_EQ(vip->GetActiveVipId(), 0);
@@ -364,6 +364,8 @@ TEST_F(GamePlatform, TheStoresListsAndRecheckedPurchasesReachTheServicesThatUseT
   EXPECT_EQ(vip->GetActiveVipId(), 1);
   EXPECT_FALSE(packs->IsOwned(1));
   p->HandleNativeMessage("RecheckReturnData", R"({"mPayId":1001,"mProductId":"sorvane.pack.starter","mStatus":1})");
+  EXPECT_FALSE(packs->IsOwned(1)) << "the starter pack is no picture pack";
+  p->HandleNativeMessage("RecheckReturnData", R"({"mPayId":601,"mProductId":"sorvane.pack.garden","mStatus":1})");
   EXPECT_TRUE(packs->IsOwned(1));
   EXPECT_EQ(vip->GetActiveVipId(), 1);
   EXPECT_FALSE(answered);
