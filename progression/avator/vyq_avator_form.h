@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/scene/game_object.h"
+#include "framework/event/event_handler.h"
 #include "framework/event/game_event_args.h"
 #include "ui/forms/vyq_ugui_form_base.h"
 

@@ -24,6 +24,7 @@
 #include "home/draw/vyq_draw_service.h"
 #include "home/form/vyq_home_form.h"
 #include "home/image/vyq_image_service.h"
+#include "home/settings/vyq_setting_form.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_service.h"
 #include "home/video/vyq_save_to_gallery_mgr.h"
@@ -39,6 +40,8 @@
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/level/level_launcher.h"
+#include "progression/avator/vyq_avator_form.h"
+#include "progression/daily/vyq_daily_signin_form.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/pack/vyq_pack_service.h"
 #include "progression/vip/vyq_vip_service.h"
@@ -107,6 +110,9 @@ void RegisterGameTypes() {
   VYQHomeForm::RegisterTypes();
   VYQRewardForm::RegisterTypes();
   VYQPropBuyForm::RegisterTypes();
+  VYQSettingForm::RegisterTypes();
+  VYQAvatorForm::RegisterTypes();
+  VYQDailySigninForm::RegisterTypes();
   VYQLogic::DataTables::RegisterRowClasses();
   eng::TypeRegistry::Get().RegisterComponent<GameServicesNode>("GameServicesNode");
 }
