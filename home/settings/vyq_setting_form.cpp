@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/reflect.h"
 #include "engine/ui/controls/dropdown.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/localization/language.h"
 #include "framework/setting/setting_component.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -41,6 +42,12 @@ void VYQSettingForm::OnInit(const fw::UserData& userData) {
   arrow_ = find("Dropdown/Arrow");
   support_ = find("ButtonSupport");
   version_ = find("TextVersion");
+  for (const char* path : {"ContentBase/ImagBigBg", "ContentBase/Shadow"})
+    if (eng::GameObject* go = root->Find(path))
+      if (auto* rect = go->GetComponent<eng::RectTransform>()) {
+        panelRects_.emplace_back(rect);
+        panelHeights_.push_back(rect->sizeDelta().y);
+      }
   if (eng::GameObject* go = root->Find(std::string(kBase) + "Dropdown")) dropdown_ = eng::Ref<eng::Dropdown>(go->GetComponent<eng::Dropdown>());
   AddButtonListener(std::string(kBase) + "ButtonClose", [this] { OnCloseClick(); });
   AddButtonListener(std::string(kBase) + "ButtonSupport", [this] { OnSupportClick(); });
@@ -83,7 +90,12 @@ void VYQSettingForm::OnOpen(const fw::UserData& userData) {
   ShowMark(musicOn_, !Muted(kMusicKey));
   ShowMark(soundOn_, !Muted(kSoundKey));
   ShowMark(vibrateOn_, !Muted(kVibrateKey));
-  if (eng::GameObject* support = support_.get()) support->SetActive(UIExtension::GetUIFormInfo(kEvaluateFormId) != nullptr);
+  // Without the rate-us form its row goes, and the panel closes up over the gap.
+  const bool rating = UIExtension::GetUIFormInfo(kEvaluateFormId) != nullptr;
+  if (eng::GameObject* support = support_.get()) support->SetActive(rating);
+  for (size_t i = 0; i < panelRects_.size(); ++i)
+    if (eng::RectTransform* rect = panelRects_[i].get())
+      rect->set_sizeDelta({rect->sizeDelta().x, panelHeights_[i] - (rating ? 0.0f : kSupportRowHeight)});
   std::string version;
   if (VYQBuiltinDataComponent* builtin = GameEntry::BuiltinData(); builtin && builtin->BuildInfo)
     version = builtin->BuildInfo->GameVersion();

@@ -13,6 +13,7 @@
 
 namespace eng {
 class Dropdown;
+class RectTransform;
 }
 namespace VYQLogic {
 class VYQLanguageInfo;
@@ -58,5 +59,9 @@ class VYQSettingForm : public UGuiForm {
   void ShowMark(const eng::Ref<eng::GameObject>& mark, bool on);
   std::vector<const VYQLogic::VYQLanguageInfo*> languageRows_;
   eng::Ref<eng::Dropdown> dropdown_;
+  /// The rate-us button with the gap above it.
+  static constexpr float kSupportRowHeight = 190;
   eng::Ref<eng::GameObject> musicOn_, soundOn_, vibrateOn_, arrow_, support_, version_;
+  std::vector<eng::Ref<eng::RectTransform>> panelRects_;
+  std::vector<float> panelHeights_;
 };
