@@ -138,6 +138,9 @@ void VYQDailySigninForm::OnInit(const fw::UserData& userData) {
 
 void VYQDailySigninForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
+  // The home form lays the week out before it opens the form; opened another way (the developer's
+  // form list) the week starts now, as it would on that home visit. Laid out already: no change.
+  VYQDailySigninService::Instance()->InitDays();
   Refresh();
 }
 
