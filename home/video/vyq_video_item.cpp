@@ -9,7 +9,6 @@
 #include "engine/ui/text.h"
 #include "framework/localization/localization_component.h"
 #include "home/level/vyq_level_service.h"
-#include "home/video/vyq_video_form.h"
 #include "home/video/vyq_video_service.h"
 #include "home/vyq_home_service.h"
 #include "platform/analytics/vyq_analys_service.h"
@@ -18,7 +17,6 @@
 #include "progression/player/vyq_player_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
-#include "ui/forms/ui_extension.h"
 #include "ui/images/ui_utils.h"
 #include "ui/images/vyq_image_node.h"
 #include "ui/widgets/vyq_ui_services.h"
@@ -106,7 +104,6 @@ void VYQVideoItem::OnPlayClick() {
   const VYQImageInfo* first = VYQLogic::DataTables::Row<VYQImageInfo>(row->ImageIds().front());
   if (!first) return;
   VYQHomeService::Instance()->OpenForm = VYQOpenFormEnum::Video;
-  if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::CloseUIForm(ui, VYQVideoForm::FormId);
   const VYQLevelData level = VYQLevelService::MakeLevelData(first, first->Level);
   VYQLevelService::Instance()->StartLevel(&level, /*commit*/ false);
   VYQAnalysService::Instance()->TrackDraftPlay(record->Id);

@@ -37,6 +37,7 @@ void VYQVipPackForm::OnInit(const fw::UserData& userData) {
 
 void VYQVipPackForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
+  VYQVipService::Instance()->PopupPending = false;  // shown once in this run, by whichever way it opened
   const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(kShopId);
   if (eng::Text* t = mPrice.get()) t->set_text(VYQPayService::Instance()->GetPriceText(row));
 }
