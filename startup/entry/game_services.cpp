@@ -66,6 +66,7 @@
 #include "home/step/vyq_level_step_video_suggest_form.h"
 #include "home/video/vyq_video_form.h"
 #include "home/video/vyq_video_pack_form.h"
+#include "home/video/vyq_video_suggest_form.h"
 #include "home/vyq_limit_video_pack_form.h"
 #include "progression/vip/vyq_vip_pack_form.h"
 
@@ -115,6 +116,7 @@ void RegisterGameTypes() {
   VYQPropBuyForm::RegisterTypes();
   VYQVideoForm::RegisterTypes();
   VYQVideoPackForm::RegisterTypes();
+  VYQVideoSuggestForm::RegisterTypes();
   VYQLevelStepForm::RegisterTypes();
   VYQLevelStepVideoSuggestForm::RegisterTypes();
   VYQVipPackForm::RegisterTypes();

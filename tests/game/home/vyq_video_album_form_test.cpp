@@ -1,6 +1,7 @@
 // The video album: each card tells how its video opens (the play days it waits for, or its price),
 // reveals one more clip per won clip, sells a paid video through the simulated store, and Play
-// starts the video from its first clip with the home screen set to come back to the album.
+// starts the video from its first clip with the home screen set to come back to the album. A
+// video's invitation leads to the album.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,9 @@
 #include "framework/localization/localization_component.h"
 #include "home/video/vyq_video_form.h"
 #include "home/video/vyq_video_item.h"
+#include "home/video/vyq_video_suggest_form.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_picture_tables.h"
 #include "home/vyq_home_service.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "tests/game/support/offer_forms_fixture.h"
@@ -116,6 +120,20 @@ TEST_F(Album, PlayStartsTheVideoAtItsFirstClipAndTheHomeScreenWillComeBackToTheA
   EXPECT_EQ(load->LevelData().InfoId, 201) << "the first clip, however far the video got";
   Frames(2);
   EXPECT_FALSE(Open(VYQVideoForm::FormId));
+}
+
+TEST_F(Album, TheInvitationOfAVideoLeadsToTheAlbumAndThenToTheNextPopup) {
+  CloseForm(VYQVideoForm::FormId);
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQVideoInfo>(1);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(OpenForm(VYQVideoSuggestForm::FormId, fw::UserData(row)));
+  EXPECT_EQ(Logic<VYQVideoSuggestForm>(VYQVideoSuggestForm::FormId)->Row(), row);
+  home.clear();
+  Click(VYQVideoSuggestForm::FormId, "ContentBase/Center/ButtonContinue");
+  ASSERT_TRUE(WaitOpen(VYQVideoForm::FormId));
+  Frames(2);
+  EXPECT_FALSE(Open(VYQVideoSuggestForm::FormId));
+  EXPECT_EQ(Pushed("RefreshSuggest_"), 1);
 }
 
 }  // namespace
