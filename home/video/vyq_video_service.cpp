@@ -143,6 +143,27 @@ void VYQVideoService::ResetForTests() {
   mLoaded = false;
 }
 
+void VYQVideoService::UnlockVideo(VYQVideoData* record) {
+  if (!record) return;
+  record->CurPlayIdx = 0;
+  record->UnLock = 1;
+  SortVideos();
+  SaveData();
+}
+
+void VYQVideoService::UnlockPaidVideos() {
+  Init();
+  for (VYQVideoData& record : mVideos.List) {
+    const VYQVideoInfo* row = record.GetInfo();
+    if (row && row->IsPay() == 1 && record.UnLock != 1) {
+      record.CurPlayIdx = 0;
+      record.UnLock = 1;
+    }
+  }
+  SortVideos();
+  SaveData();
+}
+
 // ---- the clips of a level's video -------------------------------------------------------------------
 
 VYQVideoService::Place VYQVideoService::Locate(const VYQLevelData& level) {

@@ -90,6 +90,10 @@ class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoSer
   /// A video level was won: every clip of its video becomes the player's (passed and obtained);
   /// clips already recorded are kept as they are. Nothing for VIP videos or a level in no video.
   void UnlockVideoImages(const VYQLevelData& level);
+  /// A bought video: unlocked and not started (CurPlayIdx 0); sorted and saved. Nothing for null.
+  void UnlockVideo(VYQVideoData* record);
+  /// Every paid video still locked opens, not started; sorted and saved (the video and VIP packs).
+  void UnlockPaidVideos();
 
   // ---- clip files (through the media loader) ----
   /// Content address of the row's clip; the row's own name when `name` is empty.

@@ -65,6 +65,13 @@
 #include "ui/images/vyq_pool_prop_manager.h"
 #include "ui/lists/vyq_camera_controller.h"
 #include "ui/widgets/vyq_ui_services.h"
+#include "home/step/vyq_level_step_form.h"
+#include "home/step/vyq_level_step_video_suggest_form.h"
+#include "home/video/vyq_video_form.h"
+#include "home/video/vyq_video_pack_form.h"
+#include "home/video/vyq_video_suggest_form.h"
+#include "home/vyq_limit_video_pack_form.h"
+#include "progression/vip/vyq_vip_pack_form.h"
 
 namespace {
 
@@ -113,6 +120,13 @@ void RegisterGameTypes() {
   VYQSettingForm::RegisterTypes();
   VYQAvatorForm::RegisterTypes();
   VYQDailySigninForm::RegisterTypes();
+  VYQVideoForm::RegisterTypes();
+  VYQVideoPackForm::RegisterTypes();
+  VYQVideoSuggestForm::RegisterTypes();
+  VYQLevelStepForm::RegisterTypes();
+  VYQLevelStepVideoSuggestForm::RegisterTypes();
+  VYQVipPackForm::RegisterTypes();
+  VYQLimitVideoPackForm::RegisterTypes();
   VYQLogic::DataTables::RegisterRowClasses();
   eng::TypeRegistry::Get().RegisterComponent<GameServicesNode>("GameServicesNode");
 }

@@ -1,0 +1,123 @@
+#include "home/step/vyq_level_step_item.h"
+
+#include <string>
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/text.h"
+#include "home/level/vyq_level_service.h"
+#include "home/step/vyq_level_step_form.h"
+#include "home/vyq_home_service.h"
+#include "platform/ads/vyq_ad_service.h"
+#include "platform/analytics/vyq_analys_service.h"
+#include "platform/vyq_pay_data.h"
+#include "platform/pay/vyq_pay_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_economy_tables.h"
+#include "ui/forms/ui_extension.h"
+#include "ui/forms/vyq_msg_dialog.h"
+#include "ui/images/vyq_image_node.h"
+#include "ui/widgets/vyq_ui_services.h"
+
+namespace {
+constexpr int kStepAdId = 9;
+
+void Show(eng::GameObject* root, const char* path, bool on) {
+  if (eng::GameObject* go = root->Find(path)) go->SetActive(on);
+}
+void SetText(eng::GameObject* root, const char* path, const std::string& text) {
+  eng::GameObject* go = root->Find(path);
+  if (eng::Text* t = go ? go->GetComponent<eng::Text>() : nullptr) t->set_text(text);
+}
+void OnClick(eng::GameObject* root, const char* path, std::function<void()> action) {
+  eng::GameObject* go = root->Find(path);
+  if (eng::Button* b = go ? go->GetComponent<eng::Button>() : nullptr) b->onClick.AddListener(std::move(action));
+}
+}  // namespace
+
+void VYQLevelStepItem::Bind() {
+  if (mBound) return;
+  mBound = true;
+  eng::GameObject* root = gameObject();
+  OnClick(root, "ButtonPlay", [this] { OnPlayClick(); });
+  OnClick(root, "ButtonAd", [this] { OnAdClick(); });
+  OnClick(root, "ButtonPay", [this] { OnPayClick(); });
+}
+
+void VYQLevelStepItem::SetData(const LadderStep& step, int position) {
+  mStep = step;
+  mPosition = position;
+  Refresh();
+}
+
+bool VYQLevelStepItem::ShowsAd() const {
+  return mPosition == 0 && mStep.Status == VYQLevelStepStatus::None && mStep.Type == VYQLevelStepType::Ad;
+}
+bool VYQLevelStepItem::ShowsPay() const {
+  return mStep.Type == VYQLevelStepType::Pay && mStep.Status == VYQLevelStepStatus::None && mStep.Id == mStep.Idx;
+}
+bool VYQLevelStepItem::ShowsPlay() const {
+  return mStep.Status == VYQLevelStepStatus::Unlocked || mStep.Status == VYQLevelStepStatus::Current;
+}
+bool VYQLevelStepItem::ShowsLock() const {
+  return mPosition != 0 && mStep.Status == VYQLevelStepStatus::None && !ShowsPay();
+}
+
+void VYQLevelStepItem::Refresh() {
+  Bind();
+  eng::GameObject* root = gameObject();
+  if (eng::GameObject* go = root->Find("Mask/Image"))
+    if (VYQImageNode* image = go->GetComponent<VYQImageNode>(); image && mStep.Row)
+      image->SetImage(mStep.Row, mStep.Row->ImageName, /*isSmall*/ true, /*placeholder*/ true);
+  SetText(root, "Number/Text", std::to_string(mStep.Idx));
+  Show(root, "ButtonAd", ShowsAd());
+  Show(root, "ButtonPay", ShowsPay());
+  Show(root, "ButtonPlay", ShowsPlay());
+  Show(root, "ButtonLock", ShowsLock());
+  Show(root, "ImageDone", mStep.Status == VYQLevelStepStatus::Passed);
+  if (mStep.Type == VYQLevelStepType::Pay)
+    SetText(root, "ButtonPay/TextPrice", VYQPayService::Instance()->GetPriceTextById(mStep.ShopId));
+}
+
+void VYQLevelStepItem::OnPlayClick() {
+  if (mStep.Status != VYQLevelStepStatus::Current || !mStep.Row) return;
+  const bool video = Kind() == StepLadderView::Kind::Video;
+  if (fw::UIComponent* ui = VYQGameEntryBase::UI())
+    UIExtension::CloseUIForm(ui, video ? VYQLevelStepVideoForm::FormId : VYQLevelStepForm::FormId);
+  const VYQLevelData level = VYQLevelService::MakeLevelData(mStep.Row, mStep.Row->Level);
+  VYQLevelService::Instance()->StartLevel(&level, /*commit*/ false);
+  VYQHomeService::Instance()->OpenForm = video ? VYQOpenFormEnum::LevelStepVideo : VYQOpenFormEnum::LevelStep;
+}
+
+void VYQLevelStepItem::OnAdClick() {
+  if (!ShowsAd()) return;
+  eng::Ref<VYQLevelStepItem> self(this);
+  const int idx = mStep.Idx;
+  VYQAdService::Instance()->ShowAd(kStepAdId, [self, idx](int status) {
+    VYQLevelStepItem* item = self.get();
+    if (status != CALL_SUCCESS) {
+      VYQMsgDialog::ShowLocalizedTip("20022");
+      return;
+    }
+    if (!item || item->mStep.Idx != idx) return;
+    item->mStep.Status = VYQLevelStepStatus::Current;
+    item->Refresh();
+    const int type = int(item->mStep.Type);
+    if (item->Kind() == StepLadderView::Kind::Video)
+      VYQAnalysService::Instance()->TrackCounterVideo(type, idx);
+    else
+      VYQAnalysService::Instance()->TrackCounter(type, idx);
+    item->OnPlayClick();
+  }, /*ignoreVip*/ false);
+}
+
+void VYQLevelStepItem::OnPayClick() {
+  if (mPosition != 0 || !ShowsPay()) return;
+  if (!VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(mStep.ShopId)) return;
+  VYQPayService::Instance()->ToPay(mStep.ShopId, [](const VYQPayData& record) {
+    if (record.mStatus != CALL_SUCCESS) return;
+    VYQNotification::PushNow(nullptr, VYQLevelStepForm::kStepChannel, VYQLevelStepForm::kRefreshEvent, fw::UserData(true));
+  });
+}

@@ -1,0 +1,140 @@
+// The video album: each card tells how its video opens (the play days it waits for, or its price),
+// reveals one more clip per won clip, sells a paid video through the simulated store, and Play
+// starts the video from its first clip with the home screen set to come back to the album. A
+// video's invitation leads to the album.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/localization/localization_component.h"
+#include "home/video/vyq_video_form.h"
+#include "home/video/vyq_video_item.h"
+#include "home/video/vyq_video_suggest_form.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_picture_tables.h"
+#include "home/vyq_home_service.h"
+#include "play/forms/vyq_game_load_form.h"
+#include "tests/game/support/offer_forms_fixture.h"
+#include "ui/forms/vyq_ui_localization.h"
+
+namespace playtest {
+namespace {
+
+struct Album : OfferForms {
+  void SetUp() override {
+    OfferForms::SetUp();
+    fw::LocalizationComponent* localization = VYQGameEntryBase::Localization();
+    localization->SetLocalizationHelper(std::make_unique<VYQLocalizationJsonHelper>());
+    VYQGameEntryBase::SetLanguage(fw::Language::English);
+    ASSERT_TRUE(FramesUntil([localization] { return localization->HasRawString("VLock"); }, 60));
+    ASSERT_TRUE(OpenForm(VYQVideoForm::FormId));
+  }
+  VYQVideoItem* Card(int videoId) {
+    for (const auto& card : Logic<VYQVideoForm>(VYQVideoForm::FormId)->Cards())
+      if (card && card->gameObject()->activeSelf() && card->VideoId() == videoId) return card.get();
+    return nullptr;
+  }
+  static bool On(VYQVideoItem* card, const std::string& path) {
+    eng::GameObject* go = card->gameObject()->Find(path);
+    return go && go->activeSelf();
+  }
+  static std::string Words(VYQVideoItem* card, const std::string& path) {
+    eng::GameObject* go = card->gameObject()->Find(path);
+    eng::Text* t = go ? go->GetComponent<eng::Text>() : nullptr;
+    return t ? t->text() : "<none>";
+  }
+  /// The clip slots shown, as "1100".
+  static std::string Slots(VYQVideoItem* card) {
+    std::string s;
+    for (int n = 1; n <= 4; ++n) s += On(card, "Layout/Item" + std::to_string(n)) ? '1' : '0';
+    return s;
+  }
+};
+
+TEST_F(Album, EachCardShowsHowItsVideoOpensAndHowFarItWasPlayed) {
+  VYQVideoItem* open = Card(1);
+  VYQVideoItem* byDays = Card(2);
+  VYQVideoItem* paid = Card(3);
+  ASSERT_TRUE(open && byDays && paid && Card(4)) << "a card per video";
+  EXPECT_EQ(Words(open, "TextTitle"), "Video 1");
+
+  EXPECT_FALSE(On(open, "ImageMask"));
+  EXPECT_TRUE(On(open, "ButtonPlay"));
+
+  ASSERT_LT(VYQPlayerService::Instance()->GetPlayDays(), 3);
+  EXPECT_TRUE(On(byDays, "ImageMask"));
+  EXPECT_FALSE(On(byDays, "ButtonPlay"));
+  EXPECT_TRUE(On(byDays, "ImageMask/ButtonDesc"));
+  EXPECT_EQ(Words(byDays, "ImageMask/ButtonDesc/TextDesc"), "Opens on day 3");
+  EXPECT_FALSE(On(byDays, "ImageMask/ButtonBuy"));
+
+  EXPECT_TRUE(On(paid, "ImageMask/ButtonBuy"));
+  EXPECT_EQ(Words(paid, "ImageMask/ButtonBuy/TextPrice"), "$1.99");
+  EXPECT_FALSE(On(paid, "ImageMask/ButtonDesc"));
+
+  // One more clip after each won clip; a finished video has no Play.
+  struct Case {
+    int played;
+    const char* slots;
+    bool play;
+  } cases[] = {{0, "1000", true}, {2, "1110", true}, {3, "1111", true}, {4, "1111", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.played);
+    Video(1)->CurPlayIdx = c.played;
+    open->Refresh();
+    EXPECT_EQ(Slots(open), c.slots);
+    EXPECT_EQ(On(open, "ButtonPlay"), c.play);
+  }
+}
+
+TEST_F(Album, APaidVideoOpensOnlyWhenTheStoreSaysPaid) {
+  VYQVideoItem* paid = Card(3);
+  ASSERT_NE(paid, nullptr);
+  for (int status : {CALL_CANCEL, CALL_FALIED, CALL_SUCCESS}) {
+    SCOPED_TRACE(status);
+    StoreAnswers(status);
+    const std::string buy = "Content/Center/Layout/" + std::string(paid->gameObject()->name()) + "/ImageMask/ButtonBuy";
+    Click(VYQVideoForm::FormId, buy.c_str());
+    ASSERT_TRUE(StoreAnswered());
+    Frames(2);
+    const bool bought = status == CALL_SUCCESS;
+    EXPECT_EQ(Video(3)->UnLock, bought ? 1 : 0);
+    EXPECT_EQ(Video(3)->CurPlayIdx, bought ? 0 : -1);
+    EXPECT_EQ(On(paid, "ImageMask"), !bought);
+    EXPECT_EQ(On(paid, "ButtonPlay"), bought);
+  }
+  EXPECT_EQ(Slots(paid), "1000") << "a bought video starts at its first clip";
+  EXPECT_EQ(Video(4)->UnLock, 0) << "only the video bought";
+}
+
+TEST_F(Album, PlayStartsTheVideoAtItsFirstClipAndTheHomeScreenWillComeBackToTheAlbum) {
+  Video(1)->CurPlayIdx = 2;
+  VYQVideoItem* card = Card(1);
+  ASSERT_NE(card, nullptr);
+  card->Refresh();
+  card->OnPlayClick();
+  EXPECT_EQ(VYQHomeService::Instance()->OpenForm, VYQOpenFormEnum::Video);
+  ASSERT_TRUE(WaitOpen(VYQGameLoadForm::FormId));
+  auto* load = Logic<VYQGameLoadForm>(VYQGameLoadForm::FormId);
+  ASSERT_NE(load, nullptr);
+  EXPECT_EQ(load->LevelData().InfoId, 201) << "the first clip, however far the video got";
+  Frames(2);
+  EXPECT_FALSE(Open(VYQVideoForm::FormId));
+}
+
+TEST_F(Album, TheInvitationOfAVideoLeadsToTheAlbumAndThenToTheNextPopup) {
+  CloseForm(VYQVideoForm::FormId);
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQVideoInfo>(1);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(OpenForm(VYQVideoSuggestForm::FormId, fw::UserData(row)));
+  EXPECT_EQ(Logic<VYQVideoSuggestForm>(VYQVideoSuggestForm::FormId)->Row(), row);
+  home.clear();
+  Click(VYQVideoSuggestForm::FormId, "ContentBase/Center/ButtonContinue");
+  ASSERT_TRUE(WaitOpen(VYQVideoForm::FormId));
+  Frames(2);
+  EXPECT_FALSE(Open(VYQVideoSuggestForm::FormId));
+  EXPECT_EQ(Pushed("RefreshSuggest_"), 1);
+}
+
+}  // namespace
+}  // namespace playtest
