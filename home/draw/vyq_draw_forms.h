@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -62,21 +61,28 @@ class VYQDrawForm : public UGuiForm {
 
  private:
   void AnimateReveal(bool animate);
-  eng::Routine AnimateSizes(eng::Vector2 revealed, eng::Vector2 rest, float time);
-  eng::Routine AnimatePaint(float time);
+  /// One frame of the running mask and brush animation.
+  void StepAnimation(float dt);
+  /// The masks reached their sizes: a finished drawing then gives way to the next one.
   void RevealDone();
   void PlaceBrushHome();
+  void FollowMarker();
+  static VYQDrawData* FindFinished(const std::string& imageName);
 
   VYQDrawData* curDrawData_ = nullptr;
   float repeatTimer_ = 0;
   eng::Ref<eng::RectTransform> layout_, mask_, mask2_, brush_, percentNode_, target_;
   eng::Ref<VYQImageNode> image_, image2_;
-  eng::Ref<eng::Text> percent_, stars_, price_;
+  eng::Ref<eng::Text> percent_, stars_, price_, hint_;
   eng::Ref<eng::GameObject> finger_, drawButton_, completeButton_;
   eng::Ref<VYQPropItem> gold_;
   eng::Vector3 brushPos_;
   eng::Quaternion brushRot_;
-  eng::RoutineHandle sizeAnim_, paintAnim_;
+  // The running animation: elapsed and total seconds (none while total is 0), the masks' sizes
+  // at its start and end, the brush path's ends.
+  float animElapsed_ = 0, animTime_ = 0;
+  eng::Vector2 fromRevealed_, toRevealed_, fromRest_, toRest_;
+  eng::Vector3 brushLeft_, brushRight_;
   /// Id of the drawing whose finish was shown, so a finished drawing moves on once.
   std::string finishedId_;
 };

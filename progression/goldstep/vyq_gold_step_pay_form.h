@@ -75,6 +75,7 @@ class VYQGoldStepPayForm : public UGuiForm {
   void OnOpen(const fw::UserData& userData) override;
   void OnClose(bool isShutdown, const fw::UserData& userData) override;
   void OnEventHandle(const void* sender, const fw::GameEventArgs& e) override;
+  void OnUpdate(float elapse, float realElapse) override;
 
   /// The pass labels: "VIP1017" for an open tier, else the pass's price.
   void RefreshPassButtons();
@@ -99,4 +100,7 @@ class VYQGoldStepPayForm : public UGuiForm {
   eng::Ref<VYQPropItem> gold_;
   std::vector<const VYQLogic::VYQGoldStepInfo*> steps_;
   int currentIndex_ = 0;
+  /// Seconds (unscaled) until the list jumps to jumpIndex_; below 0 when no jump waits.
+  float jumpDelay_ = -1;
+  int jumpIndex_ = 0;
 };
