@@ -8,6 +8,7 @@
 #include "core/time/vyq_time_utils.h"
 #include "engine/animation/animation.h"
 #include "engine/animation/animation_event.h"
+#include "engine/ui/effects.h"
 #include "engine/scene/reflect.h"
 #include "framework/event/event_component.h"
 #include "framework/localization/localization_component.h"
@@ -382,9 +383,16 @@ void VYQHomeForm::RefreshUI() {
 
   const VYQLogic::VYQMapLevelInfo* map = VYQJGameService::Instance()->GetCurrentMapLevelInfo();
   const int difficulty = map ? map->Difficulty() : 0;
+  // The level text's shadow takes the lip colour of the button it sits on.
+  auto lip = [this](const char* hex) {
+    eng::Color c;
+    eng::Shadow* shadow = mTextLevel ? mTextLevel->gameObject()->GetComponent<eng::Shadow>() : nullptr;
+    if (shadow && eng::TryParseHtmlColor(hex, c)) shadow->set_effectColor(c);
+  };
   if (difficulty < 2) {
     SetShown(mDifficultNode.get(), false);
     if (mImageLevelBg) UIUtils::ReplaceImageAtlasInModules(mImageLevelBg.get(), kHomeAtlas, "ui_Home_btn_9_1", false);
+    lip("#2E8A3C");
   } else {
     SetShown(mDifficultNode.get(), true);
     mDifficulty = difficulty;
@@ -397,6 +405,7 @@ void VYQHomeForm::RefreshUI() {
         UIUtils::ReplaceImageAtlasInModules(mImageDiff.get(), kHomeAtlas, hard ? "ui_Home_btn_11_2" : "ui_Home_btn_10_2",
                                             false);
       if (mTextDiff && loc) mTextDiff->set_text(loc->GetString(hard ? "Difficult" : "Medium"));
+      lip(hard ? "#5E2BA8" : "#B8600A");
     }
   }
 
