@@ -32,7 +32,13 @@ class VYQLevelStepVideoService : public VYQInstance<VYQLevelStepVideoService> {
   void Init() {}
   void OnLevelPassed(const VYQLevelData& level);
   int Step() const { return mStep; }
-  void ResetForTests() { mStep = 0; }
+  /// Set by the home screen when the video ladder guide started: its button then opens the
+  /// suggestion popup once instead of the ladder. Not saved.
+  bool SuggestPending = false;
+  void ResetForTests() {
+    mStep = 0;
+    SuggestPending = false;
+  }
 
  private:
   VYQLevelStepVideoService() = default;

@@ -12,6 +12,11 @@
 #include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/image/vyq_image_service.h"
+#include "home/unlock/vyq_unlock_service.h"
+#include "play/guide/vyq_guide_service.h"
+#include "progression/player/vyq_player_service.h"
+#include "ui/forms/ui_extension.h"
+#include "framework/ui/ui_component.h"
 #include "home/level/vyq_level_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
@@ -141,6 +146,78 @@ void VYQVideoService::SortVideos() {
 void VYQVideoService::ResetForTests() {
   mVideos.List.clear();
   mLoaded = false;
+  PackPopupPending = true;
+  SuggestPending = false;
+  SuggestShown = false;
+}
+
+// ---- what the home screen offers --------------------------------------------------------------------
+
+bool VYQVideoService::NoPlayableVideo() {
+  Init();
+  return std::none_of(mVideos.List.begin(), mVideos.List.end(),
+                      [](const VYQVideoData& v) { return v.UnLock == 1 && v.CurPlayIdx < kFinishedIdx; });
+}
+
+bool VYQVideoService::AreAllPaidVideosUnlocked() {
+  Init();
+  return std::none_of(mVideos.List.begin(), mVideos.List.end(), [](const VYQVideoData& v) {
+    const VYQVideoInfo* row = v.GetInfo();
+    return row && row->IsPay() == 1 && v.UnLock == 0;
+  });
+}
+
+bool VYQVideoService::CanShowVideoGuide() {
+  if (SuggestShown || NoPlayableVideo()) return false;
+  return VYQGuideService::Instance()->IsGuideDone(kAlbumGuide);
+}
+
+bool VYQVideoService::CanShowEntry() {
+  return PackPopupPending && VYQPlayerService::Instance()->IsSinChannel() &&
+         VYQUnlockService::Instance()->IsUnlocked(VYQUnlockEnum::VideoPack) && !AreAllPaidVideosUnlocked();
+}
+
+void VYQVideoService::UnlockByPlayDays() {
+  Init();
+  const int days = VYQPlayerService::Instance()->GetPlayDays();
+  for (VYQVideoData& v : mVideos.List) {
+    const VYQVideoInfo* row = v.GetInfo();
+    if (v.UnLock == 0 && row && row->UnlocksByDays(days)) {
+      v.UnLock = 1;
+      if (v.CurPlayIdx < 0) v.CurPlayIdx = 0;
+    }
+  }
+}
+
+void VYQVideoService::ShowVideoSuggestion() {
+  fw::UIComponent* ui = VYQGameEntryBase::UI();
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  const auto* table = VYQLogic::DataTables::Table<VYQVideoInfo>();
+  if (!NoPlayableVideo() && table && setting) {
+    // One pass over the ids at most: a gap in them must not keep the walk going.
+    int idx = setting->GetInt(SuggestIdxKey, 0);
+    for (int tries = 0; tries <= table->Count(); ++tries) {
+      int candidate = idx + 1;
+      const VYQVideoInfo* row = VYQLogic::DataTables::Row<VYQVideoInfo>(candidate);
+      if (!row) {
+        candidate = 1;
+        row = VYQLogic::DataTables::Row<VYQVideoInfo>(1);
+      }
+      idx = candidate;
+      setting->SetInt(SuggestIdxKey, candidate);
+      const VYQVideoData* record = mVideos.Find(candidate);
+      if (row && record && record->UnLock == 1 && record->CurPlayIdx < kFinishedIdx) {
+        setting->Save();
+        if (ui) UIExtension::OpenUIForm(ui, kSuggestForm, fw::UserData(row));
+        SuggestShown = true;
+        SuggestPending = false;
+        return;
+      }
+    }
+    setting->Save();
+  }
+  if (ui) UIExtension::OpenUIForm(ui, kAlbumForm);
+  SuggestPending = false;
 }
 
 void VYQVideoService::UnlockVideo(VYQVideoData* record) {

@@ -119,6 +119,36 @@ class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoSer
   void LoadVideo(const VYQImageInfo& row, const void* target,
                  std::function<void(int status, const std::string& localPath)> delivered) override;
 
+  // ---- what the home screen offers ----
+  static constexpr const char* SuggestIdxKey = "VYQVideoSuggessIdx_";
+  static constexpr int kAlbumForm = 11029;
+  static constexpr int kSuggestForm = 11030;
+  /// The album guide; the suggestion waits until it is done.
+  static constexpr int kAlbumGuide = 1004;
+  /// The video pack offer may still pop up in this run; the home screen clears it when it shows it.
+  bool PackPopupPending = true;
+  /// Set by the home screen when one of the video guides started; the album button then shows the
+  /// suggestion instead of the album. ShowVideoSuggestion clears it.
+  bool SuggestPending = false;
+  /// A suggestion popup was opened in this run.
+  bool SuggestShown = false;
+
+  /// No unlocked video is left unfinished.
+  bool NoPlayableVideo();
+  /// No video of a paid row is still locked (true for an empty album).
+  bool AreAllPaidVideosUnlocked();
+  /// The home screen may show the video suggestion: not shown yet in this run, some video to play,
+  /// and the album guide done.
+  bool CanShowVideoGuide();
+  /// The home screen may pop the video pack offer: still pending in this run, a player who came by
+  /// link, the video pack feature open and some paid video still locked.
+  bool CanShowEntry();
+  /// Free videos whose play days are reached become unlocked (not saved here).
+  void UnlockByPlayDays();
+  /// Walks the saved suggestion index to the next unlocked, unfinished video and opens its
+  /// suggestion popup; with nothing to play opens the album.
+  void ShowVideoSuggestion();
+
   void ResetForTests();
 
  private:

@@ -168,9 +168,17 @@ UGuiForm* LevelChoiceForm() {
 }
 
 /// The home form is up with nothing over it: its Play can be tapped.
+/// The home screen's tab bar, which opens with the home form and stays over it.
+bool IsHomeTabBar(const UGuiForm* f) {
+  return f && VYQHomeForm::Current() && f == UIExtension::GetUIForm(VYQGameEntryBase::UI(), VYQHomeForm::kHubFormId);
+}
+
 bool HomeIdle() {
   VYQHomeForm* home = VYQHomeForm::Current();
-  return home && home->available() && !VYQGameForm::Current() && !VYQGameLoadForm::Current() && OnlyOpen<VYQHomeForm>();
+  if (!home || !home->available() || VYQGameForm::Current() || VYQGameLoadForm::Current()) return false;
+  for (UGuiForm* f : OpenForms())
+    if (!IsA<VYQMsgDialog>(f) && !IsA<VYQHomeForm>(f) && !IsHomeTabBar(f)) return false;
+  return true;
 }
 
 /// A level's board is up and waiting for its first touch, with nothing over it.
@@ -299,7 +307,7 @@ class Walk {
       *why = "the level choice form offers no free level";
       return Outcome::Stuck;
     }
-    if (IsA<VYQHomeForm>(top)) {
+    if (IsA<VYQHomeForm>(top) || IsHomeTabBar(top)) {
       if (!HomeIdle()) return Outcome::Ok;
       VYQHomeForm* home = VYQHomeForm::Current();
       const Outcome o = TapOn(top, home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"), "Play (ButtonLevel)", why);

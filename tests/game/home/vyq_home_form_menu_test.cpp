@@ -1,0 +1,253 @@
+// The home menu of a returning player, through the whole start chain and real taps: which feature
+// buttons show at which level (with and without the link channel), the offer queue that the
+// entrance walks (one popup at a time, in its order), the limited video pack window on the game
+// clock, and where Play leads.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "core/entry/vyq_notification.h"
+#include "core/time/vyq_time_utils.h"
+#include "engine/input/input.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
+#include "framework/setting/setting_component.h"
+#include "framework/ui/ui_component.h"
+#include "home/form/vyq_home_form.h"
+#include "home/level/vyq_level_service.h"
+#include "home/step/vyq_level_step_service.h"
+#include "home/vyq_home_service.h"
+#include "home/vyq_limit_video_pack_service.h"
+#include "progression/player/vyq_player_service.h"
+#include "progression/vip/vyq_vip_service.h"
+#include "startup/entry/start_scene.h"
+#include "tests/game/support/play_fixture.h"
+#include "tests/game/support/start_chain_fixture.h"
+#include "ui/forms/ui_extension.h"
+#include "ui/images/vyq_image_records.h"
+
+namespace {
+
+constexpr int64_t kMorning = 1773129600000;  // 2026-03-10 08:00 UTC
+constexpr int64_t kMinute = 60000;
+
+struct HomeMenu : gametest::StartChainTest {
+  void SetUp() override { StartEngine(/*handOverToPreload=*/true); }
+  void TearDown() override { StopEngine(); }
+
+  static VYQImageInfo FirstPicture() {
+    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt");
+    VYQImageInfo row;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("\t1\t", 0) == 0) {
+        EXPECT_TRUE(row.ParseDataRow(line, {}));
+        break;
+      }
+    return row;
+  }
+  /// A returning player with `level` waiting; the start runs until the home form's entrance ended.
+  VYQHomeForm* Start(int level) {
+    VYQLevelPlayData saved;
+    saved.CurLevel = level;
+    saved.CurLevelData = VYQLevelService::MakeLevelData(FirstPicture(), level);
+    nlohmann::ordered_json json;
+    to_json(json, saved);
+    eng::PlayerPrefs::SetString(VYQLevelService::PlayDataKey, json.dump());
+    eng::PlayerPrefs::SetString("Setting.Language", "English");
+    setenv("SORVANE_COMMON_URL", "", 1);
+    scene = BuildStartScene({"http://127.0.0.1:9/", false});
+    EXPECT_TRUE(FramesUntil([] { return VYQHomeForm::Current() != nullptr; }, 3000)) << "the home form did not open";
+    engine->RunFrames(40);  // the entrance slide
+    return VYQHomeForm::Current();
+  }
+  /// Back to the home screen, as after a level: the form closes and opens again, and its entrance
+  /// runs.
+  VYQHomeForm* Reopen() {
+    fw::UIComponent* ui = VYQGameEntryBase::UI();
+    UIExtension::CloseUIForm(ui, VYQHomeForm::FormId);
+    engine->RunFrames(2);
+    UIExtension::OpenUIForm(ui, VYQHomeForm::FormId);
+    EXPECT_TRUE(FramesUntil([] { return VYQHomeForm::Current() != nullptr; }, 600));
+    engine->RunFrames(40);
+    return VYQHomeForm::Current();
+  }
+  void SetPlayer(int level, bool sin) {
+    VYQLevelService::Instance()->PlayData().CurLevel = level;
+    VYQPlayerService::Instance()->SetSinChannel(sin ? 1 : 0);
+  }
+  bool Shown(VYQHomeForm* home, const std::string& path) {
+    eng::GameObject* go = home->gameObject()->Find("Content/" + path);
+    EXPECT_NE(go, nullptr) << path;
+    return go && go->activeInHierarchy();
+  }
+  void Tap(eng::GameObject* go) {
+    const eng::Vector2 at = eng::RectTransformUtility::ScreenCenter(go->GetComponent<eng::RectTransform>());
+    eng::Input::Inject({eng::PointerAction::Down, at, 0});
+    engine->RunFrames(1);
+    eng::Input::Inject({eng::PointerAction::Up, at, 0});
+    engine->RunFrames(1);
+  }
+  void WalkQueue() { VYQNotification::PushNow(this, VYQHomeForm::kHomeChannel, "RefreshSuggest_"); }
+  bool GoldStepShown() { return VYQGameEntryBase::Setting()->GetBool(VYQHomeForm::kShowGoldStepKey, false); }
+
+  StartScene scene;
+};
+
+TEST_F(HomeMenu, FeatureButtonsShowByLevelAndChannel) {
+  VYQHomeForm* home = Start(1);
+  ASSERT_NE(home, nullptr);
+  const std::vector<std::string> buttons = {
+      "Left/ButtonVideo",    "Left/ButtonVipPack",          "Left/ButtonGoldStep", "Right/ButtonDailyReward",
+      "Right/ButtonLimitVideoPack", "Right/ButtonSteps", "Center/BtnNodes/ButtonBeauty"};
+  struct Case {
+    int level;
+    bool sin;
+    std::set<std::string> shown;
+  };
+  const Case cases[] = {
+      {1, false, {}},
+      {5, false, {}},
+      {6, false, {"Right/ButtonDailyReward"}},
+      {8, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
+      // Link-channel features stay hidden for everyone else.
+      {25, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
+      {30, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonGoldStep"}},
+      {5, true, {}},
+      {14, true, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
+      {15, true, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonVideo"}},
+      {18, true, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonVideo", "Right/ButtonLimitVideoPack"}},
+      {20, true,
+       {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonVideo", "Right/ButtonLimitVideoPack",
+        "Left/ButtonVipPack"}},
+      {22, true,
+       {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonVideo", "Right/ButtonLimitVideoPack",
+        "Left/ButtonVipPack", "Right/ButtonSteps"}},
+      {30, true,
+       {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonVideo", "Right/ButtonLimitVideoPack",
+        "Left/ButtonVipPack", "Right/ButtonSteps", "Left/ButtonGoldStep"}},
+  };
+  for (const Case& c : cases) {
+    SetPlayer(c.level, c.sin);
+    home->RefreshUI();
+    for (const std::string& b : buttons)
+      EXPECT_EQ(Shown(home, b), c.shown.count(b) == 1) << b << " at level " << c.level << (c.sin ? " (link)" : "");
+    EXPECT_TRUE(Shown(home, "Center/BtnNodes/ButtonLevel"));
+  }
+}
+
+// The entrance opens the first offer that applies and marks the queue busy; a walk while busy
+// shows nothing, the next walk after half a second shows the next offer, one per walk, in order.
+TEST_F(HomeMenu, TheOfferQueueShowsOnePopupAtATimeInItsOrder) {
+  ASSERT_NE(Start(3), nullptr);
+  ASSERT_FALSE(VYQPlayerService::Instance()->StartInFirstLevel);
+  SetPlayer(30, true);
+  VYQVipService* vip = VYQVipService::Instance();
+  ASSERT_TRUE(vip->PopupPending);
+  VYQHomeForm* home = Reopen();
+  ASSERT_NE(home, nullptr);
+  EXPECT_FALSE(vip->PopupPending) << "the VIP pack offer is the first that applies";
+  EXPECT_FALSE(GoldStepShown());
+
+  engine->RunFrames(5);
+  ASSERT_TRUE(home->SuggestBusy());
+  WalkQueue();
+  EXPECT_FALSE(GoldStepShown()) << "a walk within half a second of a popup shows nothing";
+
+  ASSERT_TRUE(FramesUntil([&] { return !home->SuggestBusy(); }, 120));
+  WalkQueue();
+  EXPECT_TRUE(GoldStepShown()) << "the gold ladder comes next";
+
+  // Two offers apply at once: the limited pack (after a finished level) goes before the ladder
+  // suggestion, and each walk shows one.
+  VYQHomeService::Instance()->ShowLimitVideoPopup = true;
+  VYQPlayerService::Instance()->FinishedLevelCount = 1;
+  VYQLevelStepVideoService::Instance()->SuggestPending = true;
+  ASSERT_TRUE(FramesUntil([&] { return !home->SuggestBusy(); }, 120));
+  WalkQueue();
+  EXPECT_FALSE(VYQHomeService::Instance()->ShowLimitVideoPopup);
+  EXPECT_TRUE(VYQLevelStepVideoService::Instance()->SuggestPending);
+  ASSERT_TRUE(FramesUntil([&] { return !home->SuggestBusy(); }, 120));
+  WalkQueue();
+  EXPECT_FALSE(VYQLevelStepVideoService::Instance()->SuggestPending);
+  // Everything shown: a later walk finds nothing and the queue stays free.
+  ASSERT_TRUE(FramesUntil([&] { return !home->SuggestBusy(); }, 120));
+  WalkQueue();
+  EXPECT_FALSE(home->SuggestBusy());
+}
+
+// Coming back from a level started on another screen: the entrance only clears the return target
+// (the tab bar takes the player there), so no offer pops.
+TEST_F(HomeMenu, AReturnTargetOnEntranceIsOnlyReset) {
+  ASSERT_NE(Start(3), nullptr);
+  SetPlayer(30, true);
+  VYQHomeService::Instance()->OpenForm = VYQOpenFormEnum::Photo;
+  VYQHomeForm* home = Reopen();
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(VYQHomeService::Instance()->OpenForm, VYQOpenFormEnum::None);
+  EXPECT_TRUE(VYQVipService::Instance()->PopupPending);
+  EXPECT_EQ(home->SuggestCount(), 0u);
+  EXPECT_FALSE(home->SuggestBusy());
+  WalkQueue();
+  EXPECT_TRUE(VYQVipService::Instance()->PopupPending) << "an empty queue shows nothing";
+}
+
+// The limited video pack window on the game clock: ten minutes from the first look, then hidden
+// for the rest of that UTC day, then a new window; a damaged saved end starts a window; with every
+// pack bought the button never shows.
+TEST_F(HomeMenu, TheLimitedVideoPackWindowRunsTenMinutesADay) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  SetPlayer(18, true);
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  eng::GameObject* button = home->gameObject()->Find("Content/Right/ButtonLimitVideoPack");
+  eng::GameObject* label = button->Find("NameBg/Text");
+  auto at = [&](int64_t now) {
+    VYQTimeUtils::SetNetTimeMillis(now);
+    home->RefreshLimitVideoPackButton();
+    return button->activeSelf();
+  };
+  auto text = [&] { return label->GetComponent<eng::Text>()->text(); };
+  setting->RemoveSetting(VYQHomeForm::kLimitVideoTimeKey);
+
+  EXPECT_TRUE(at(kMorning));
+  EXPECT_EQ(setting->GetString(VYQHomeForm::kLimitVideoTimeKey, ""), std::to_string(kMorning + 10 * kMinute));
+  EXPECT_EQ(text(), "10:00");
+  EXPECT_TRUE(at(kMorning + 5 * kMinute + 3000));
+  EXPECT_EQ(text(), "04:57");
+  EXPECT_FALSE(at(kMorning + 10 * kMinute));
+  EXPECT_FALSE(at(kMorning + 15 * 60 * kMinute)) << "the same UTC day (23:00) gets no second window";
+  const int64_t nextDay = kMorning + 17 * 60 * kMinute;  // 01:00 the next day
+  EXPECT_TRUE(at(nextDay));
+  EXPECT_EQ(setting->GetString(VYQHomeForm::kLimitVideoTimeKey, ""), std::to_string(nextDay + 10 * kMinute));
+
+  for (const char* damaged : {"soon", "12x", "99999999999999999999999"}) {
+    setting->SetString(VYQHomeForm::kLimitVideoTimeKey, damaged);
+    playtest::LogCapture log;
+    EXPECT_TRUE(at(kMorning)) << damaged;
+    EXPECT_EQ(setting->GetString(VYQHomeForm::kLimitVideoTimeKey, ""), std::to_string(kMorning + 10 * kMinute));
+    EXPECT_TRUE(log.Contains(VYQHomeForm::kLimitVideoTimeKey)) << "the damaged value is named";
+  }
+
+  for (int id : VYQLimitVideoPackService::PackIds) VYQLimitVideoPackService::Instance()->MarkBought(id);
+  ASSERT_EQ(VYQLimitVideoPackService::Instance()->CurPackId, -1);
+  EXPECT_FALSE(at(nextDay + 2 * 24 * 60 * kMinute));
+  // Every frame checks it again, so a bought-out offer stays hidden.
+  engine->RunFrames(3);
+  EXPECT_FALSE(button->activeSelf());
+}
+
+TEST_F(HomeMenu, PlayWithoutAChosenLevelOpensTheLevelSelect) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  VYQLevelService::Instance()->PlayData().CurLevelData.Level = 0;
+  ASSERT_FALSE(VYQLevelService::Instance()->HasCurrentLevel());
+  Tap(home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"));
+  EXPECT_TRUE(FramesUntil([] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), 11007); }, 120));
+  EXPECT_NE(VYQHomeForm::Current(), nullptr) << "no level started";
+}
+
+}  // namespace
