@@ -69,6 +69,7 @@ class VYQHomeHubForm : public UGuiForm {
     eng::Ref<eng::GameObject> mark;
   };
   void KeepOnTop();
+  void LiftOverBottomInset();
   std::array<Tab, 5> mTabs{};
   eng::Ref<eng::RectTransform> mHighlight;
   VYQHomeEnum mCurTab = VYQHomeEnum::None;

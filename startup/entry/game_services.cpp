@@ -23,6 +23,7 @@
 #include "framework/ui/ui_component.h"
 #include "home/draw/vyq_draw_service.h"
 #include "home/form/vyq_home_form.h"
+#include "home/hub/vyq_home_hub_form.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_service.h"
@@ -107,6 +108,7 @@ void RegisterGameTypes() {
   VYQHomeForm::RegisterTypes();
   VYQRewardForm::RegisterTypes();
   VYQPropBuyForm::RegisterTypes();
+  VYQHomeHubForm::RegisterTypes();
   VYQLogic::DataTables::RegisterRowClasses();
   eng::TypeRegistry::Get().RegisterComponent<GameServicesNode>("GameServicesNode");
 }
