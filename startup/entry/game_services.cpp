@@ -47,6 +47,7 @@
 #include "progression/props/vyq_props_service.h"
 #include "progression/props/vyq_prop_buy_form.h"
 #include "progression/props/vyq_reward_form.h"
+#include "progression/shop/vyq_shop_form.h"
 #include "progression/shop/vyq_shop_service.h"
 #include "startup/datatable/data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -109,6 +110,7 @@ void RegisterGameTypes() {
   VYQRewardForm::RegisterTypes();
   VYQPropBuyForm::RegisterTypes();
   VYQHomeHubForm::RegisterTypes();
+  VYQShopForm::RegisterTypes();
   VYQLogic::DataTables::RegisterRowClasses();
   eng::TypeRegistry::Get().RegisterComponent<GameServicesNode>("GameServicesNode");
 }
