@@ -24,6 +24,7 @@
 #include "home/draw/vyq_draw_service.h"
 #include "home/draw/vyq_draw_forms.h"
 #include "home/form/vyq_home_form.h"
+#include "home/hub/vyq_home_hub_form.h"
 #include "home/image/vyq_image_service.h"
 #include "home/settings/vyq_setting_form.h"
 #include "home/level/vyq_level_service.h"
@@ -132,6 +133,7 @@ void RegisterGameTypes() {
   VYQLevelStepVideoSuggestForm::RegisterTypes();
   VYQVipPackForm::RegisterTypes();
   VYQLimitVideoPackForm::RegisterTypes();
+  VYQHomeHubForm::RegisterTypes();
   VYQShopForm::RegisterTypes();
   VYQDrawForm::RegisterTypes();
   VYQNewbeePackForm::RegisterTypes();
