@@ -66,7 +66,7 @@ void VYQLevelStepForm::RefreshList() {
 }
 
 void VYQLevelStepForm::ShowBackground(const LadderStep& step) {
-  eng::GameObject* go = gameObject()->Find("BgImage");
+  eng::GameObject* go = gameObject()->Find("BgImage/Picture");
   if (VYQImageNode* image = go ? go->GetComponent<VYQImageNode>() : nullptr; image && step.Row)
     image->SetImage(step.Row, step.Row->ImageName, /*isSmall*/ false, /*placeholder*/ true);
 }

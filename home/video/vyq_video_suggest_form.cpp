@@ -32,6 +32,8 @@ void VYQVideoSuggestForm::OnInit(const fw::UserData& userData) {
 void VYQVideoSuggestForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
   if (const VYQLogic::VYQVideoInfo* row = userData.As<VYQLogic::VYQVideoInfo>()) mRow = row;
+  // Opened without a video (the developer's form list): the first one.
+  if (!mRow) mRow = VYQLogic::DataTables::Row<VYQLogic::VYQVideoInfo>(1);
   eng::GameObject* still = gameObject()->Find("ContentBase/Center/Mask/Image");
   if (still) still->SetActive(true);
   if (eng::GameObject* go = gameObject()->Find("ContentBase/Center/ButtonContinue")) go->SetActive(true);

@@ -51,17 +51,22 @@ void VYQVipPackForm::OnBuyClick() {
   VYQPayService::Instance()->ToPay(row->Id(), [self](const VYQPayData& record) {
     if (VYQVipPackForm* form = self.get())
       form->OnPaid(record);
-    else if (record.mStatus == CALL_SUCCESS)
-      VYQVipService::Instance()->ApplyVipPurchase(record);  // closed while the store answered: still the player's
+    else
+      Grant(record);  // closed while the store answered: still the player's
   });
 }
 
-void VYQVipPackForm::OnPaid(const VYQPayData& record) {
-  if (record.mStatus != CALL_SUCCESS) return;
-  if (eng::GameObject* buy = mBuy.get()) buy->SetActive(false);
+bool VYQVipPackForm::Grant(const VYQPayData& record) {
+  if (record.mStatus != CALL_SUCCESS) return false;
   VYQVipService::Instance()->ApplyVipPurchase(record);
   VYQPackService::Instance()->UnlockPacksForVip();
   VYQVideoService::Instance()->UnlockPaidVideos();
+  return true;
+}
+
+void VYQVipPackForm::OnPaid(const VYQPayData& record) {
+  if (!Grant(record)) return;
+  if (eng::GameObject* buy = mBuy.get()) buy->SetActive(false);
   if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, VYQVideoForm::FormId, fw::UserData(true));
   VYQNotification::PushNow(this, kHomeChannel, "RefreshUI_");
 }

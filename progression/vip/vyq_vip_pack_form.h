@@ -25,6 +25,8 @@ class VYQVipPackForm : public UGuiForm {
   void OnClose(bool isShutdown, const fw::UserData& userData) override;
   void OnBuyClick();
   void OnPaid(const VYQPayData& record);
+  /// A paid purchase: the tier, the picture packs and the paid videos; false for any other answer.
+  static bool Grant(const VYQPayData& record);
   void OnCloseClick() { Close(true); }
   bool Buying() const;
 

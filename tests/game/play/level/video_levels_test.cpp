@@ -175,9 +175,10 @@ TEST_F(VideoLevels, ClipQueriesOfALevelsVideo) {
 }
 
 TEST_F(VideoLevels, AlbumRecordsStartFromTheTableAdvanceBySettingAndSaveSorted) {
-  // First run: the free video starts unlocked and unplayed, the one waiting for play days locked.
+  // First run: the free video starts unlocked and unplayed, the one waiting for play days and the
+  // paid ones locked.
   Videos()->Init();
-  EXPECT_EQ(Saved(), (std::vector<std::pair<int, int>>{{1, 0}, {2, -1}}));
+  EXPECT_EQ(Saved(), (std::vector<std::pair<int, int>>{{1, 0}, {2, -1}, {3, -1}, {4, -1}}));
   EXPECT_EQ(const_cast<VYQVideoDataList&>(Videos()->Videos()).Find(2)->UnLock, 0);
 
   // Winning a clip sets the index past it (not a maximum); a level in no video changes nothing.
@@ -196,7 +197,7 @@ TEST_F(VideoLevels, AlbumRecordsStartFromTheTableAdvanceBySettingAndSaveSorted) 
                         R"({"Id":3,"CurPlayIdx":1,"UnLock":1},{"Id":1,"CurPlayIdx":-1,"UnLock":0}]})");
   Videos()->ResetForTests();
   Videos()->Init();
-  EXPECT_EQ(Saved(), (std::vector<std::pair<int, int>>{{2, 4}, {5, 4}, {3, 1}, {1, -1}}));
+  EXPECT_EQ(Saved(), (std::vector<std::pair<int, int>>{{2, 4}, {5, 4}, {3, 1}, {1, -1}, {4, -1}}));
 
   // A damaged record is logged and replaced by the table's defaults.
   for (const char* damaged : {"{not json", R"({"List":7})", "[1,2]"}) {
@@ -205,7 +206,7 @@ TEST_F(VideoLevels, AlbumRecordsStartFromTheTableAdvanceBySettingAndSaveSorted) 
     LogCapture log;
     Videos()->Init();
     EXPECT_TRUE(log.Contains("is damaged")) << damaged;
-    EXPECT_EQ(Saved(), (std::vector<std::pair<int, int>>{{1, 0}, {2, -1}})) << damaged;
+    EXPECT_EQ(Saved(), (std::vector<std::pair<int, int>>{{1, 0}, {2, -1}, {3, -1}, {4, -1}})) << damaged;
   }
 }
 
