@@ -18,7 +18,6 @@
 #include "play/level/level_launcher.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/props/vyq_reward_item.h"
-#include "progression/shop/vyq_shop_service.h"
 #include "ui/forms/register_ui_forms.h"
 #include "ui/widgets/register_ui_widgets.h"
 
@@ -61,7 +60,6 @@ void RegisterTypes() {
   reg.RegisterComponent<VYQWinVideoForm>("VYQWinVideoForm");
   reg.RegisterComponent<VYQGuideForm>("VYQGuideForm");
   reg.RegisterComponent<VYQGuideTouchImage>("VYQGuideTouchImage");
-  reg.RegisterComponent<VYQShopPackItem>("VYQShopPackItem");
   reg.RegisterComponent<VYQRewardItem>("VYQRewardItem");
   reg.RegisterComponent<VYQVideoSlideNode>("VYQVideoSlideNode");
 }

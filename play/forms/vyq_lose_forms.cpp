@@ -18,6 +18,7 @@
 #include "play/level/play_fx.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/props/vyq_props_service.h"
+#include "progression/shop/vyq_shop_pack.h"
 #include "progression/shop/vyq_shop_service.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -55,6 +56,9 @@ GameRestartType LoseForms::ReviveTypeFor(GameRestartType lost) {
 
 // ---- time-up form -------------------------------------------------------------------------------
 
+VYQGameTimeForm::VYQGameTimeForm() = default;
+VYQGameTimeForm::~VYQGameTimeForm() = default;
+
 void VYQGameTimeForm::OnInit(const fw::UserData& userData) {
   UGuiForm::OnInit(userData);
   eng::GameObject* root = gameObject();
@@ -62,7 +66,8 @@ void VYQGameTimeForm::OnInit(const fw::UserData& userData) {
   if (eng::RectTransform* bg = mBigBg.get()) mBigBgY = bg->anchoredPosition().y;
   if (eng::GameObject* pay = root->Find("Content/ContentBase/PayNode")) {
     mPayNode = eng::Ref<eng::GameObject>(pay);
-    mPackItem = At<VYQShopPackItem>(pay, "PackItem");
+    if (eng::GameObject* cell = pay->Find("PackItem"))
+      if (auto* rect = dynamic_cast<eng::RectTransform*>(cell->transform())) mPackItem.reset(VYQShopPackItem::Create(rect));
   }
   mTextTime = At<eng::Text>(root, "Content/ContentBase/ImagBigBg/ImageSmallBg/TextTime");
   mTextPrice = At<eng::Text>(root, "Content/ContentBase/ImagBigBg/ButtonDiamond/Layout/Text");

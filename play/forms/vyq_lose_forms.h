@@ -5,6 +5,7 @@
 // the doors' locks after a closed-door loss, the bomb after an explosion, the clock otherwise.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -39,6 +40,8 @@ class VYQGameTimeForm : public UGuiForm {
   static constexpr float kExtraSeconds = 60;
   static constexpr float kNoPackShift = 130;
   static constexpr int kAdId = 14;
+  VYQGameTimeForm();
+  ~VYQGameTimeForm() override;
 
   void OnInit(const fw::UserData& userData) override;
   void OnOpen(const fw::UserData& userData) override;
@@ -63,7 +66,7 @@ class VYQGameTimeForm : public UGuiForm {
   eng::Ref<eng::GameObject> mPayNode;
   eng::Ref<eng::Text> mTextTime, mTextPrice;
   eng::Ref<VYQUILocalization> mTitle;
-  eng::Ref<VYQShopPackItem> mPackItem;
+  std::unique_ptr<VYQShopPackItem> mPackItem;
   eng::Ref<VYQPropItem> mGold;
   std::vector<const VYQLogic::VYQShopInfo*> mPacks;
   int mOpens = 0;  // an ad answer for an earlier opening is dropped

@@ -1,26 +1,14 @@
 // VYQShopService: how often the player bought each limited shop row, kept under a setting so a
-// pack with a limit is not offered again once it is reached. VYQShopPackItem is the pack cell of a
-// shop page or of the time-up form: title, icon, rewards and price of a pack row, and a buy button
-// that pays through the platform, counts the purchase, grants the rewards and then runs OnBought.
+// pack with a limit is not offered again once it is reached, and which pack rows are on offer.
 // Main thread only.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/entry/vyq_instance.h"
-#include "engine/scene/component.h"
-#include "engine/scene/game_object.h"
 
-namespace eng {
-class Image;
-class Text;
-}  // namespace eng
-namespace fw {
-class GameEventArgs;
-}
 namespace VYQLogic {
 class VYQShopInfo;
 }
@@ -64,39 +52,4 @@ class VYQShopService : public VYQInstance<VYQShopService> {
   std::map<int, int> daily_, total_;
   bool loaded_ = false;
   int resets_ = 0;
-};
-
-class VYQShopPackItem : public eng::Component {
-  ENG_COMPONENT(VYQShopPackItem)
- public:
-  /// Run after a paid purchase has been counted and granted.
-  std::function<void()> OnBought;
-
-  /// Fills the cell from the pack row (null empties it).
-  void SetData(const VYQLogic::VYQShopInfo* row);
-  const VYQLogic::VYQShopInfo* Row() const { return row_; }
-  /// The buy button: buys the row through the pay service; a paid purchase is counted and granted.
-  void OnBuyClick();
-
-  template <class B>
-  static void Reflect(B& b) {
-    Component::Reflect(b);
-  }
-
- protected:
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  void Bind();
-  void RefreshPrice();
-  /// The store's product list arrived: the price label takes its text.
-  void OnPayReload(const void* sender, const fw::GameEventArgs& e);
-  void OnPaid(int rowId, bool paid);
-  const VYQLogic::VYQShopInfo* row_ = nullptr;
-  bool bound_ = false, subscribed_ = false;
-  eng::Ref<eng::Text> title_, price_;
-  eng::Ref<eng::Image> icon_;
-  std::vector<eng::Ref<eng::GameObject>> rewards_;
 };

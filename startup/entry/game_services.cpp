@@ -50,6 +50,7 @@
 #include "progression/props/vyq_prop_buy_form.h"
 #include "progression/props/vyq_reward_form.h"
 #include "progression/vip/vyq_vip_level_form.h"
+#include "progression/shop/vyq_shop_form.h"
 #include "progression/shop/vyq_shop_service.h"
 #include "startup/datatable/data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -115,6 +116,7 @@ void RegisterGameTypes() {
   VYQNewbeePackForm::RegisterTypes();
   VYQGoldStepPayForm::RegisterTypes();
   VYQVipLevelForm::RegisterTypes();
+  VYQShopForm::RegisterTypes();
   VYQLogic::DataTables::RegisterRowClasses();
   eng::TypeRegistry::Get().RegisterComponent<GameServicesNode>("GameServicesNode");
 }
