@@ -62,30 +62,48 @@ struct NewbeePack : ResultForms {
 
 TEST_F(NewbeePack, ShowsThePackRewardsAndPrice) {
   ASSERT_NE(Row(), nullptr);
+  auto rewards = VYQPropsService::Instance()->GetRewardList(Row()->RewardId());
+  ASSERT_TRUE(rewards.has_value());
+  std::vector<VYQPropRewardData> propsOnly;
+  const VYQPropRewardData* picture = nullptr;
+  for (const VYQPropRewardData& e : *rewards) {
+    if (e.gid > 10000) picture = &e;
+    else propsOnly.push_back(e);
+  }
   VYQNewbeePackForm* form = OpenPack();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(TextAt("Content/ButtonBuy/TextPrice"), "$1.99");
-  EXPECT_EQ(TextAt("Content/RewardBg/RewardNodes/ImageIcon/TextNum"), "x2") << "the picture reward's count";
-  struct Shown {
-    std::string sprite, count;
-  };
-  std::vector<Shown> shown;
+  eng::GameObject* pictureIcon = FormRoot(VYQNewbeePackForm::FormId)->Find("Content/RewardBg/RewardNodes/ImageIcon");
+  EXPECT_EQ(pictureIcon->activeSelf(), picture != nullptr) << "the picture icon only for a pack with pictures";
+  if (picture) EXPECT_EQ(TextAt("Content/RewardBg/RewardNodes/ImageIcon/TextNum"), "x" + std::to_string(picture->nums));
+  std::vector<std::string> counts;
   for (const auto& node : form->Nodes())
-    if (node->View()->activeSelf()) {
-      auto* image = node->View()->GetComponent<eng::Image>();
-      shown.push_back({image->sprite() ? image->sprite()->name() : "", node->View()->Find("TextNum")->GetComponent<eng::Text>()->text()});
-    }
-  ASSERT_EQ(shown.size(), 4u) << "gold and the three boosters; the picture reward has its own icon";
-  EXPECT_EQ(shown[0].sprite, "ui_common_icon_2") << "a pile for 1000 gold";
-  EXPECT_EQ(shown[0].count, "x1000");
-  EXPECT_EQ(shown[1].sprite, "ui_Common_icon_5");
-  EXPECT_EQ(shown[1].count, "x3");
+    if (node->View()->activeSelf()) counts.push_back(node->View()->Find("TextNum")->GetComponent<eng::Text>()->text());
+  ASSERT_EQ(counts.size(), propsOnly.size()) << "one node a prop reward, in order";
+  for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], "x" + std::to_string(propsOnly[i].nums));
 
   // Shown again: the same nodes, not more.
   UIExtension::CloseUIForm(UI(), VYQNewbeePackForm::FormId);
   Frames(30);
   form = OpenPack();
-  EXPECT_EQ(form->Nodes().size(), 4u);
+  EXPECT_EQ(form->Nodes().size(), propsOnly.size());
+
+  // A gold node's pile grows with the amount.
+  struct Case {
+    int gold;
+    std::string sprite;
+  } cases[] = {{100, VYQPropsService::Instance()->GetPropInfo(101)->Icon()},
+               {500, "ui_common_icon_2"},
+               {1000, "ui_common_icon_2"},
+               {5000, "ui_common_icon_3"},
+               {5001, "ui_common_icon_5"}};
+  VYQNewbeeItemNode& node = *form->Nodes()[0];
+  for (const Case& c : cases) {
+    node.SetData({101, c.gold});
+    auto* image = node.View()->GetComponent<eng::Image>();
+    EXPECT_EQ(image->sprite() ? image->sprite()->name() : "", c.sprite) << c.gold;
+    EXPECT_EQ(node.View()->Find("TextNum")->GetComponent<eng::Text>()->text(), "x" + std::to_string(c.gold));
+  }
 }
 
 TEST_F(NewbeePack, OnlyAPaidPurchaseIsCountedGrantedAndClosesTheForm) {
@@ -104,8 +122,9 @@ TEST_F(NewbeePack, OnlyAPaidPurchaseIsCountedGrantedAndClosesTheForm) {
     ASSERT_TRUE(StoreAnswered());
     Frames(30);
     EXPECT_EQ(VYQShopService::Instance()->GetBuyCount(Row()), c.paid ? 1 : 0);
-    EXPECT_EQ(Gold(), c.paid ? gold + 1000 : gold);
-    EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(111), c.paid ? hammers + 3 : hammers);
+    EXPECT_EQ(Gold(), c.paid ? gold + VYQPropsService::Instance()->GetRewardPropNum(Row()->RewardId(), 101) : gold);
+    EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(111),
+              c.paid ? hammers + VYQPropsService::Instance()->GetRewardPropNum(Row()->RewardId(), 111) : hammers);
     EXPECT_EQ(Open(VYQNewbeePackForm::FormId), !c.paid);
     EXPECT_EQ(Open(VYQRewardForm::FormId), c.paid) << "the rewards are shown";
     EXPECT_EQ(std::count(events.begin(), events.end(), "beginner_pac_buy_success"), c.paid ? 1 : 0);
