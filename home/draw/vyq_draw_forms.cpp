@@ -110,6 +110,9 @@ void VYQDrawForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
   VYQNotification::AddNotification(kDrawChannel, fw::EventHandler::Of<&VYQDrawForm::OnEventHandle>(this));
   IsAutoPainting = false;
+  // The home form opens the feature before its button shows; opened another way (the developer's
+  // form list) the form opens it itself. Nothing changes when it is open already.
+  VYQDrawService::Instance()->StartDrawing();
   ShowCurrentDrawing();
   if (curDrawData_) VYQPreloadService::Instance()->QueueWipeVideo(curDrawData_->GetImageInfo());
 }
@@ -258,9 +261,9 @@ void VYQDrawForm::PaintStep() {
     VYQMsgDialog::ShowLocalizedTip("DrawNoStars");
     return;
   }
-  if (curDrawData_ && curDrawData_->PassTime >= 1) {
+  if (!curDrawData_ || curDrawData_->PassTime >= 1) {
     IsAutoPainting = false;
-    return;  // nothing left to paint here
+    return;  // nothing left to paint here: no star is spent
   }
   props->TryUseProp(kStarProp, 1);
   if (curDrawData_ && curDrawData_->Progress <= 99) {

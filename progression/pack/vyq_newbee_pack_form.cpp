@@ -4,6 +4,7 @@
 #include "core/entry/vyq_notification.h"
 #include "engine/prefab/prefab.h"
 #include "engine/scene/reflect.h"
+#include "engine/ui/rect_transform.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "platform/pay/vyq_pay_service.h"
 #include "platform/vyq_pay_data.h"
@@ -109,8 +110,15 @@ void VYQNewbeePackForm::RefreshRewards() {
     node.SetData(entry);
   }
   if (eng::Text* t = pictureCount_.get(); t && picture) t->set_text("x" + std::to_string(picture->nums));
-  // A pack without pictures shows no picture icon.
-  if (eng::GameObject* icon = gameObject()->Find("Content/RewardBg/RewardNodes/ImageIcon")) icon->SetActive(picture != nullptr);
+  // A pack without pictures shows no picture icon: its props then take the whole well.
+  const bool pictures = picture != nullptr;
+  for (const char* path : {"Content/RewardBg/RewardNodes/ImageIcon", "Content/RewardBg/RewardNodes/Divider"})
+    if (eng::GameObject* go = gameObject()->Find(path)) go->SetActive(pictures);
+  if (eng::GameObject* parent = nodesParent_.get())
+    if (auto* rt = parent->GetComponent<eng::RectTransform>()) {
+      rt->set_anchoredPosition({pictures ? -92.0f : 0.0f, 16});
+      rt->set_sizeDelta({pictures ? -216.0f : -32.0f, -60});
+    }
 }
 
 void VYQNewbeePackForm::OnEventHandle(const void* sender, const fw::GameEventArgs& e) {

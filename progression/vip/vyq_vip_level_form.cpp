@@ -8,6 +8,7 @@
 #include "home/level/vyq_level_service.h"
 #include "platform/ads/vyq_ad_service.h"
 #include "progression/props/vyq_props_service.h"
+#include "progression/vip/vyq_vip_popup_form.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
@@ -38,6 +39,7 @@ void VYQVipLevelForm::RegisterTypes() {
   done = true;
   RegisterUIFormTypes();
   RegisterUIWidgetTypes();
+  VYQVipPopupForm::RegisterTypes();  // its VIP button opens the plans
   eng::TypeRegistry::Get().RegisterComponent<VYQVipLevelForm>("VYQVipLevelForm");
 }
 
@@ -61,16 +63,24 @@ void VYQVipLevelForm::OnInit(const fw::UserData& userData) {
 void VYQVipLevelForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
   VYQNotification::AddNotification(kVipChannel, fw::EventHandler::Of<&VYQVipLevelForm::OnEventHandle>(this));
+  closePending_ = false;
   picture_ = userData.As<VYQImageInfo>();
   if (!picture_) picture_ = VYQImageService::Instance()->PickUnownedImage("VIPVIDEO");
   videoReady_ = false;
   if (!picture_) {
     // Every VIP video has been met: there is nothing to unlock here.
     VYQDebug::LogWarning("VYQVipLevelForm: no VIP video picture to offer; the form closes");
-    Close(true);
+    closePending_ = true;
     return;
   }
   RefreshUI();
+}
+
+void VYQVipLevelForm::OnUpdate(float elapse, float realElapse) {
+  UGuiForm::OnUpdate(elapse, realElapse);
+  if (!closePending_) return;
+  closePending_ = false;
+  Close(true);
 }
 
 void VYQVipLevelForm::OnClose(bool isShutdown, const fw::UserData& userData) {

@@ -23,6 +23,7 @@ class VYQVipLevelForm : public UGuiForm {
   void OnOpen(const fw::UserData& userData) override;
   void OnClose(bool isShutdown, const fw::UserData& userData) override;
   void OnEventHandle(const void* sender, const fw::GameEventArgs& e) override;
+  void OnUpdate(float elapse, float realElapse) override;
 
   void RefreshUI();
   void OnVideoReady();
@@ -45,6 +46,8 @@ class VYQVipLevelForm : public UGuiForm {
   const VYQImageInfo* picture_ = nullptr;
   int goldPrice_ = 0;
   bool videoReady_ = false;
+  /// Opened with no picture to offer: it closes on its first update.
+  bool closePending_ = false;
   eng::Ref<eng::GameObject> goldButton_, lock_;
   eng::Ref<eng::Text> price_;
   eng::Ref<VYQVideoNode> video_;
