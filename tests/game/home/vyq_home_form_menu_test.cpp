@@ -98,7 +98,7 @@ struct HomeMenu : gametest::StartChainTest {
 };
 
 TEST_F(HomeMenu, FeatureButtonsShowByLevelAndChannel) {
-  VYQHomeForm* home = Start(1);
+  VYQHomeForm* home = Start(3);  // a player on level 1 starts in the level itself
   ASSERT_NE(home, nullptr);
   const std::vector<std::string> buttons = {
       "Left/ButtonVideo",    "Left/ButtonVipPack",          "Left/ButtonGoldStep", "Right/ButtonDailyReward",
@@ -206,7 +206,10 @@ TEST_F(HomeMenu, TheLimitedVideoPackWindowRunsTenMinutesADay) {
   eng::GameObject* button = home->gameObject()->Find("Content/Right/ButtonLimitVideoPack");
   eng::GameObject* label = button->Find("NameBg/Text");
   auto at = [&](int64_t now) {
-    VYQTimeUtils::SetNetTimeMillis(now);
+    // The game clock runs on from the time it is given by the time since start-up.
+    VYQTimeUtils::SetNetTimeMillis(0);
+    VYQTimeUtils::SetNetTimeMillis(now - VYQTimeUtils::CurrentTimeMillis());
+    EXPECT_EQ(VYQTimeUtils::CurrentTimeMillis(), now);
     home->RefreshLimitVideoPackButton();
     return button->activeSelf();
   };
