@@ -9,6 +9,8 @@
 #include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "platform/analytics/vyq_analys_service.h"
+#include "platform/pay/vyq_pay_service.h"
+#include "platform/vyq_pay_data.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -139,6 +141,27 @@ bool VYQGoldStepPayService::ClaimStep(int stepId, int tier) {
   VYQNotification::Push(this, kLadderChannel, "RefreshGoldStepItem_");
   RefreshReddot();
   return true;
+}
+
+void VYQGoldStepPayService::BuyTier(int shopId, int tier) {
+  if (IsTierBought(tier)) return;
+  VYQPayService::Instance()->ToPay(shopId, [tier](const VYQPayData& record) {
+    if (record.mStatus == CALL_SUCCESS) VYQGoldStepPayService::Instance()->OnTierBought(tier);
+  });
+}
+
+void VYQGoldStepPayService::OnTierBought(int tier) {
+  VYQGoldStepPayData* record = Tier(tier);
+  if (!record) {
+    // Only a record not written here lacks a tier: the paid pass still opens it.
+    VYQDebug::Error("VYQGoldStepPayService: tier " + std::to_string(tier) + " had no record; one is added");
+    data_.mList.push_back({tier, false, {}});
+    record = &data_.mList.back();
+  }
+  record->IsUnlock = true;
+  VYQNotification::Push(this, kLadderChannel, "RefreshGoldStepItem_");
+  SaveData();
+  RefreshReddot();
 }
 
 void VYQGoldStepPayService::RefreshReddot() {

@@ -2,8 +2,7 @@
 // step pays gold on three tiers: tier 0 is open to everyone, tiers 1 and 2 are passes bought once.
 // A step of an open tier can be claimed once the current level has reached the step's level, and
 // once per tier. The record is saved under "VYQStepPayData" as {"mList": [{"VipType", "IsUnlock",
-// "List"}, ...]}. For now: the record, the step states and claims; the pass purchase comes with the
-// ladder form. Main thread only.
+// "List"}, ...]}. Passes are bought through the pay service. Main thread only.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -55,8 +54,15 @@ class VYQGoldStepPayService : public VYQInstance<VYQGoldStepPayService> {
   int GetStepState(int stepId, int tier) const;
   /// Grants the tier's gold of a claimable step, records the claim and saves; false otherwise.
   bool ClaimStep(int stepId, int tier);
+  /// Buys a closed tier's pass (the ShopInfo row `shopId`) through the pay service; a paid
+  /// purchase opens the tier. An open tier buys nothing.
+  void BuyTier(int shopId, int tier);
+  /// Opens the tier after its pass was paid; saved. A tier without a record gets one.
+  void OnTierBought(int tier);
   /// Counts the steps claimable on any tier and sets the ladder's red dot.
   void RefreshReddot();
+  /// The step rows in table order, as taken at start-up.
+  const std::vector<const VYQLogic::VYQGoldStepInfo*>& Steps() const { return steps_; }
 
   const std::vector<VYQGoldStepPayData>& Tiers() const { return data_.mList; }
   void ResetForTests() {

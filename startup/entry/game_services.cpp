@@ -22,6 +22,7 @@
 #include "framework/localization/localization_component.h"
 #include "framework/ui/ui_component.h"
 #include "home/draw/vyq_draw_service.h"
+#include "home/draw/vyq_draw_forms.h"
 #include "home/form/vyq_home_form.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
@@ -44,8 +45,11 @@
 #include "progression/vip/vyq_vip_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_props_service.h"
+#include "progression/goldstep/vyq_gold_step_pay_form.h"
+#include "progression/pack/vyq_newbee_pack_form.h"
 #include "progression/props/vyq_prop_buy_form.h"
 #include "progression/props/vyq_reward_form.h"
+#include "progression/vip/vyq_vip_level_form.h"
 #include "progression/shop/vyq_shop_service.h"
 #include "startup/datatable/data_table_helper.h"
 #include "startup/datatable/vyq_data_tables.h"
@@ -107,6 +111,10 @@ void RegisterGameTypes() {
   VYQHomeForm::RegisterTypes();
   VYQRewardForm::RegisterTypes();
   VYQPropBuyForm::RegisterTypes();
+  VYQDrawForm::RegisterTypes();
+  VYQNewbeePackForm::RegisterTypes();
+  VYQGoldStepPayForm::RegisterTypes();
+  VYQVipLevelForm::RegisterTypes();
   VYQLogic::DataTables::RegisterRowClasses();
   eng::TypeRegistry::Get().RegisterComponent<GameServicesNode>("GameServicesNode");
 }

@@ -1,0 +1,103 @@
+// The drawing forms: VYQDrawForm (11019) reveals the current drawing by spending stars (prop 102),
+// 4 % a star, or finishes it at once for 500 gold; VYQDrawHelpForm (11021) shows how painting works
+// and, once closed, stops opening by itself.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "ui/forms/vyq_ugui_form_base.h"
+
+struct VYQDrawData;
+class VYQTouchButton;
+class VYQImageNode;
+class VYQPropItem;
+
+class VYQDrawForm : public UGuiForm {
+  ENG_COMPONENT(VYQDrawForm)
+ public:
+  static constexpr int FormId = 11019;
+  static constexpr int kDrawChannel = 7000;
+  static constexpr const char* kRefreshDraw = "RefreshDraw";
+  static constexpr int kStarProp = 102;
+  static constexpr int kGoldProp = 101;
+  static constexpr int kCompletePrice = 500;
+  /// Percent a star reveals.
+  static constexpr int kStep = 4;
+  /// Makes the drawing forms known to prefabs (idempotent).
+  static void RegisterTypes();
+
+  void OnInit(const fw::UserData& userData) override;
+  void OnOpen(const fw::UserData& userData) override;
+  void OnClose(bool isShutdown, const fw::UserData& userData) override;
+  void OnUpdate(float elapse, float realElapse) override;
+  void OnEventHandle(const void* sender, const fw::GameEventArgs& e) override;
+
+  /// Binds the drawing service's current drawing and redraws.
+  void ShowCurrentDrawing();
+  /// Star count, buttons and reveal; with `animate` the masks grow over RepeatInterval.
+  void RefreshUI(bool animate);
+  /// Spends one star on 4 % more (finishing the drawing at 100); without stars shows the tip.
+  void PaintStep();
+  void OnDrawDown();
+  void OnDrawHold() { IsAutoPainting = true; }
+  void OnDrawUp() { IsAutoPainting = false; }
+  /// Finishes the drawing at once for 500 gold.
+  void OnCompleteClick();
+
+  const VYQDrawData* CurDrawData() const { return curDrawData_; }
+  bool IsAutoPainting = false;
+  float RepeatInterval = 0.2f;
+  float BrushOffset = 50;
+
+  template <class B>
+  static void Reflect(B& b) {
+    UGuiForm::Reflect(b);
+    b.Field("RepeatInterval", &VYQDrawForm::RepeatInterval);
+    b.Field("BrushOffset", &VYQDrawForm::BrushOffset);
+  }
+
+ private:
+  void AnimateReveal(bool animate);
+  /// One frame of the running mask and brush animation.
+  void StepAnimation(float dt);
+  /// The masks reached their sizes: a finished drawing then gives way to the next one.
+  void RevealDone();
+  void PlaceBrushHome();
+  void FollowMarker();
+  static VYQDrawData* FindFinished(const std::string& imageName);
+
+  VYQDrawData* curDrawData_ = nullptr;
+  float repeatTimer_ = 0;
+  eng::Ref<eng::RectTransform> layout_, mask_, mask2_, brush_, percentNode_, target_;
+  eng::Ref<VYQImageNode> image_, image2_;
+  eng::Ref<eng::Text> percent_, stars_, price_, hint_;
+  eng::Ref<eng::GameObject> finger_, drawButton_, completeButton_;
+  eng::Ref<VYQPropItem> gold_;
+  eng::Vector3 brushPos_;
+  eng::Quaternion brushRot_;
+  // The running animation: elapsed and total seconds (none while total is 0), the masks' sizes
+  // at its start and end, the brush path's ends.
+  float animElapsed_ = 0, animTime_ = 0;
+  eng::Vector2 fromRevealed_, toRevealed_, fromRest_, toRest_;
+  eng::Vector3 brushLeft_, brushRight_;
+  /// Id of the drawing whose finish was shown, so a finished drawing moves on once.
+  std::string finishedId_;
+};
+
+class VYQDrawHelpForm : public UGuiForm {
+  ENG_COMPONENT(VYQDrawHelpForm)
+ public:
+  static constexpr int FormId = 11021;
+
+  void OnInit(const fw::UserData& userData) override;
+  /// "Content/ButtonClose": closes at once and clears the guide's drawing flag.
+  void OnCloseClick();
+
+  template <class B>
+  static void Reflect(B& b) {
+    UGuiForm::Reflect(b);
+  }
+};
