@@ -23,6 +23,9 @@
 #include "home/vyq_home_service.h"
 #include "home/vyq_limit_video_pack_service.h"
 #include "progression/player/vyq_player_service.h"
+#include "progression/shop/vyq_shop_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_economy_tables.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/entry/start_scene.h"
 #include "tests/game/support/play_fixture.h"
@@ -93,6 +96,12 @@ struct HomeMenu : gametest::StartChainTest {
   }
   void WalkQueue() { VYQNotification::PushNow(this, VYQHomeForm::kHomeChannel, "RefreshSuggest_"); }
   bool GoldStepShown() { return VYQGameEntryBase::Setting()->GetBool(VYQHomeForm::kShowGoldStepKey, false); }
+  static bool IsOpen(int formId) { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), formId); }
+  void CloseForm(int formId) {
+    if (!IsOpen(formId)) return;
+    UIExtension::CloseUIForm(VYQGameEntryBase::UI(), formId);
+    EXPECT_TRUE(FramesUntil([formId] { return !IsOpen(formId); }, 120)) << formId;
+  }
 
   StartScene scene;
 };
@@ -243,11 +252,77 @@ TEST_F(HomeMenu, TheLimitedVideoPackWindowRunsTenMinutesADay) {
   EXPECT_FALSE(button->activeSelf());
 }
 
+// While the drawing screen is open nothing pops over it; once it is closed the next walk shows the
+// offer that waited.
+TEST_F(HomeMenu, AWalkWhileTheDrawingFormIsOpenShowsNothing) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  SetPlayer(30, true);
+  home->RefreshUI();
+  CloseForm(11024);  // the beginner pack may have popped on entrance; its close walks the queue
+  engine->RunFrames(3);
+  VYQLevelStepVideoService* steps = VYQLevelStepVideoService::Instance();
+  steps->SuggestPending = true;
+  ASSERT_TRUE(FramesUntil([&] { return !home->SuggestBusy(); }, 120));
+  Tap(home->gameObject()->Find("Content/Center/BtnNodes/ButtonBeauty"));
+  ASSERT_TRUE(FramesUntil([] { return IsOpen(11019); }, 120)) << "the drawing button opens the drawing form";
+  WalkQueue();
+  EXPECT_TRUE(steps->SuggestPending);
+  CloseForm(11019);
+  engine->RunFrames(3);
+  WalkQueue();
+  EXPECT_FALSE(steps->SuggestPending) << "the waiting suggestion shows once the drawing form is closed";
+}
+
+// The beginner pack button shows from its row's level until the pack is bought; "PayReloadData"
+// opens its form once per installation as soon as the button shows.
+TEST_F(HomeMenu, TheBeginnerPackOpensOnceAndGoesWhenBought) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(VYQHomeForm::kNewbeeShopId);
+  ASSERT_NE(row, nullptr);
+  ASSERT_GE(row->LimitNum(), 1);
+  SetPlayer(row->UnlockLevel() - 1, false);
+  home->RefreshUI();
+  EXPECT_FALSE(Shown(home, "Right/ButtonNewbeePack"));
+  SetPlayer(row->UnlockLevel(), false);
+  home->RefreshUI();
+  EXPECT_TRUE(Shown(home, "Right/ButtonNewbeePack"));
+
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  setting->SetBool(VYQHomeForm::kOpenNewbeeKey, true);
+  CloseForm(11024);
+  VYQNotification::PushNow(this, VYQHomeForm::kPayChannel, "PayReloadData");
+  EXPECT_TRUE(FramesUntil([] { return IsOpen(11024); }, 60));
+  EXPECT_FALSE(setting->GetBool(VYQHomeForm::kOpenNewbeeKey, true));
+  CloseForm(11024);
+  VYQNotification::PushNow(this, VYQHomeForm::kPayChannel, "PayReloadData");
+  engine->RunFrames(5);
+  EXPECT_FALSE(IsOpen(11024)) << "once per installation";
+
+  for (int i = 0; i < row->LimitNum(); ++i) VYQShopService::Instance()->AddBuyCount(row);
+  home->RefreshUI();
+  EXPECT_FALSE(Shown(home, "Right/ButtonNewbeePack"));
+}
+
+TEST_F(HomeMenu, PlayAtAVipLevelOpensTheVipLevelForm) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  SetPlayer(10, true);
+  ASSERT_EQ(VYQLevelService::Instance()->GetVipLevelIndex(), 0);
+  CloseForm(11024);  // the beginner pack may have popped on entrance
+  CloseForm(11026);
+  Tap(home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"));
+  EXPECT_TRUE(FramesUntil([] { return IsOpen(11037); }, 120));
+  EXPECT_FALSE(IsOpen(VYQHomeForm::kGameLoadFormId)) << "no level starts yet";
+}
+
 TEST_F(HomeMenu, PlayWithoutAChosenLevelOpensTheLevelSelect) {
   VYQHomeForm* home = Start(3);
   ASSERT_NE(home, nullptr);
   VYQLevelService::Instance()->PlayData().CurLevelData.Level = 0;
   ASSERT_FALSE(VYQLevelService::Instance()->HasCurrentLevel());
+  CloseForm(11024);  // the beginner pack may have popped on entrance
   Tap(home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"));
   EXPECT_TRUE(FramesUntil([] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), 11007); }, 120));
   EXPECT_NE(VYQHomeForm::Current(), nullptr) << "no level started";
