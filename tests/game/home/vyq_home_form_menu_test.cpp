@@ -4,7 +4,9 @@
 // clock, and where Play leads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <map>
 #include <set>
 
@@ -17,7 +19,10 @@
 #include "engine/ui/rect_transform_utility.h"
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_component.h"
+#include "engine/video/video_player.h"
 #include "home/form/vyq_home_form.h"
+#include "home/image/vyq_image_service.h"
+#include "ui/images/vyq_video_node.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_service.h"
 #include "home/vyq_home_service.h"
@@ -315,6 +320,30 @@ TEST_F(HomeMenu, PlayAtAVipLevelOpensTheVipLevelForm) {
   Tap(home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"));
   EXPECT_TRUE(FramesUntil([] { return IsOpen(11037); }, 120));
   EXPECT_FALSE(IsOpen(VYQHomeForm::kGameLoadFormId)) << "no level starts yet";
+}
+
+// The home picture plays as the background clip, and the loading layer goes as the form opens.
+TEST_F(HomeMenu, TheHomePictureIsTheBackgroundClip) {
+  const VYQImageInfo picture = FirstPicture();
+  VYQImageData record;
+  record.Id = 1;
+  record.InfoId = picture.Id();
+  record.ImageName = picture.ImageName;
+  nlohmann::ordered_json json;
+  to_json(json, record);
+  eng::PlayerPrefs::SetString(VYQImageService::HomeImageKey, json.dump());
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  eng::GameObject* bg = home->gameObject()->Find("BgVideo");
+  ASSERT_NE(bg, nullptr);
+  EXPECT_TRUE(bg->activeSelf());
+  VYQVideoNode* node = bg->GetComponent<VYQVideoNode>();
+  auto playing = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the decoder keeps up with the clock
+    eng::VideoPlayer* p = node->GetPlayer();
+    return p && p->isPrepared() && p->isPlaying();
+  };
+  EXPECT_TRUE(FramesUntil(playing, 600)) << "the clip of picture " << picture.Id() << " does not play";
 }
 
 TEST_F(HomeMenu, PlayWithoutAChosenLevelOpensTheLevelSelect) {
