@@ -4,7 +4,9 @@
 // clock, and where Play leads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <map>
 #include <set>
 
@@ -17,12 +19,18 @@
 #include "engine/ui/rect_transform_utility.h"
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_component.h"
+#include "engine/video/video_player.h"
 #include "home/form/vyq_home_form.h"
+#include "home/image/vyq_image_service.h"
+#include "ui/images/vyq_video_node.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_service.h"
 #include "home/vyq_home_service.h"
 #include "home/vyq_limit_video_pack_service.h"
 #include "progression/player/vyq_player_service.h"
+#include "progression/shop/vyq_shop_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_economy_tables.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/entry/start_scene.h"
 #include "tests/game/support/play_fixture.h"
@@ -93,12 +101,18 @@ struct HomeMenu : gametest::StartChainTest {
   }
   void WalkQueue() { VYQNotification::PushNow(this, VYQHomeForm::kHomeChannel, "RefreshSuggest_"); }
   bool GoldStepShown() { return VYQGameEntryBase::Setting()->GetBool(VYQHomeForm::kShowGoldStepKey, false); }
+  static bool IsOpen(int formId) { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), formId); }
+  void CloseForm(int formId) {
+    if (!IsOpen(formId)) return;
+    UIExtension::CloseUIForm(VYQGameEntryBase::UI(), formId);
+    EXPECT_TRUE(FramesUntil([formId] { return !IsOpen(formId); }, 120)) << formId;
+  }
 
   StartScene scene;
 };
 
 TEST_F(HomeMenu, FeatureButtonsShowByLevelAndChannel) {
-  VYQHomeForm* home = Start(1);
+  VYQHomeForm* home = Start(3);  // a player on level 1 starts in the level itself
   ASSERT_NE(home, nullptr);
   const std::vector<std::string> buttons = {
       "Left/ButtonVideo",    "Left/ButtonVipPack",          "Left/ButtonGoldStep", "Right/ButtonDailyReward",
@@ -206,7 +220,10 @@ TEST_F(HomeMenu, TheLimitedVideoPackWindowRunsTenMinutesADay) {
   eng::GameObject* button = home->gameObject()->Find("Content/Right/ButtonLimitVideoPack");
   eng::GameObject* label = button->Find("NameBg/Text");
   auto at = [&](int64_t now) {
-    VYQTimeUtils::SetNetTimeMillis(now);
+    // The game clock runs on from the time it is given by the time since start-up.
+    VYQTimeUtils::SetNetTimeMillis(0);
+    VYQTimeUtils::SetNetTimeMillis(now - VYQTimeUtils::CurrentTimeMillis());
+    EXPECT_EQ(VYQTimeUtils::CurrentTimeMillis(), now);
     home->RefreshLimitVideoPackButton();
     return button->activeSelf();
   };
@@ -240,11 +257,101 @@ TEST_F(HomeMenu, TheLimitedVideoPackWindowRunsTenMinutesADay) {
   EXPECT_FALSE(button->activeSelf());
 }
 
+// While the drawing screen is open nothing pops over it; once it is closed the next walk shows the
+// offer that waited.
+TEST_F(HomeMenu, AWalkWhileTheDrawingFormIsOpenShowsNothing) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  SetPlayer(30, true);
+  home->RefreshUI();
+  CloseForm(11024);  // the beginner pack may have popped on entrance; its close walks the queue
+  engine->RunFrames(3);
+  VYQLevelStepVideoService* steps = VYQLevelStepVideoService::Instance();
+  steps->SuggestPending = true;
+  ASSERT_TRUE(FramesUntil([&] { return !home->SuggestBusy(); }, 120));
+  Tap(home->gameObject()->Find("Content/Center/BtnNodes/ButtonBeauty"));
+  ASSERT_TRUE(FramesUntil([] { return IsOpen(11019); }, 120)) << "the drawing button opens the drawing form";
+  WalkQueue();
+  EXPECT_TRUE(steps->SuggestPending);
+  CloseForm(11019);
+  engine->RunFrames(3);
+  WalkQueue();
+  EXPECT_FALSE(steps->SuggestPending) << "the waiting suggestion shows once the drawing form is closed";
+}
+
+// The beginner pack button shows from its row's level until the pack is bought; "PayReloadData"
+// opens its form once per installation as soon as the button shows.
+TEST_F(HomeMenu, TheBeginnerPackOpensOnceAndGoesWhenBought) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(VYQHomeForm::kNewbeeShopId);
+  ASSERT_NE(row, nullptr);
+  ASSERT_GE(row->LimitNum(), 1);
+  SetPlayer(row->UnlockLevel() - 1, false);
+  home->RefreshUI();
+  EXPECT_FALSE(Shown(home, "Right/ButtonNewbeePack"));
+  SetPlayer(row->UnlockLevel(), false);
+  home->RefreshUI();
+  EXPECT_TRUE(Shown(home, "Right/ButtonNewbeePack"));
+
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  setting->SetBool(VYQHomeForm::kOpenNewbeeKey, true);
+  CloseForm(11024);
+  VYQNotification::PushNow(this, VYQHomeForm::kPayChannel, "PayReloadData");
+  EXPECT_TRUE(FramesUntil([] { return IsOpen(11024); }, 60));
+  EXPECT_FALSE(setting->GetBool(VYQHomeForm::kOpenNewbeeKey, true));
+  CloseForm(11024);
+  VYQNotification::PushNow(this, VYQHomeForm::kPayChannel, "PayReloadData");
+  engine->RunFrames(5);
+  EXPECT_FALSE(IsOpen(11024)) << "once per installation";
+
+  for (int i = 0; i < row->LimitNum(); ++i) VYQShopService::Instance()->AddBuyCount(row);
+  home->RefreshUI();
+  EXPECT_FALSE(Shown(home, "Right/ButtonNewbeePack"));
+}
+
+TEST_F(HomeMenu, PlayAtAVipLevelOpensTheVipLevelForm) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  SetPlayer(10, true);
+  ASSERT_EQ(VYQLevelService::Instance()->GetVipLevelIndex(), 0);
+  CloseForm(11024);  // the beginner pack may have popped on entrance
+  CloseForm(11026);
+  Tap(home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"));
+  EXPECT_TRUE(FramesUntil([] { return IsOpen(11037); }, 120));
+  EXPECT_FALSE(IsOpen(VYQHomeForm::kGameLoadFormId)) << "no level starts yet";
+}
+
+// The home picture plays as the background clip, and the loading layer goes as the form opens.
+TEST_F(HomeMenu, TheHomePictureIsTheBackgroundClip) {
+  const VYQImageInfo picture = FirstPicture();
+  VYQImageData record;
+  record.Id = 1;
+  record.InfoId = picture.Id();
+  record.ImageName = picture.ImageName;
+  nlohmann::ordered_json json;
+  to_json(json, record);
+  eng::PlayerPrefs::SetString(VYQImageService::HomeImageKey, json.dump());
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  eng::GameObject* bg = home->gameObject()->Find("BgVideo");
+  ASSERT_NE(bg, nullptr);
+  EXPECT_TRUE(bg->activeSelf());
+  VYQVideoNode* node = bg->GetComponent<VYQVideoNode>();
+  auto playing = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the decoder keeps up with the clock
+    eng::VideoPlayer* p = node->GetPlayer();
+    return p && p->isPrepared() && p->isPlaying();
+  };
+  EXPECT_TRUE(FramesUntil(playing, 600)) << "the clip of picture " << picture.Id() << " does not play";
+}
+
 TEST_F(HomeMenu, PlayWithoutAChosenLevelOpensTheLevelSelect) {
   VYQHomeForm* home = Start(3);
   ASSERT_NE(home, nullptr);
   VYQLevelService::Instance()->PlayData().CurLevelData.Level = 0;
   ASSERT_FALSE(VYQLevelService::Instance()->HasCurrentLevel());
+  CloseForm(11024);  // the beginner pack may have popped on entrance
   Tap(home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"));
   EXPECT_TRUE(FramesUntil([] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), 11007); }, 120));
   EXPECT_NE(VYQHomeForm::Current(), nullptr) << "no level started";

@@ -106,6 +106,12 @@ TEST_F(ReturningStart, OpensTheHomeFormWithTheSavedLevelAndPlayStartsIt) {
   EXPECT_TRUE(FramesUntil([&] { return !scene.loadingLayer->gameObject()->activeSelf(); }, 600));
   EXPECT_EQ(loadingDone, 1);
 
+  // The first visit past the beginner pack's level offers it once; the player closes it.
+  engine->RunFrames(40);
+  if (UIExtension::HasUIForm(VYQGameEntryBase::UI(), 11024)) {
+    UIExtension::CloseUIForm(VYQGameEntryBase::UI(), 11024);
+    ASSERT_TRUE(FramesUntil([] { return !UIExtension::HasUIForm(VYQGameEntryBase::UI(), 11024); }, 120));
+  }
   eng::GameObject* play = VYQHomeForm::Current()->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel");
   ASSERT_NE(play, nullptr);
   Tap(play->GetComponent<eng::RectTransform>());
