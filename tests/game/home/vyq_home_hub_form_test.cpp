@@ -60,8 +60,7 @@ class HomeHub : public PlayFixture {
     PlayFixture::SetUp();
     InstallClipLoader();
     Frames(1);
-    LoadTables({"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo", "GuideInfo", "AdsInfo",
-                "VIPInfo", "ShopInfo", "MapLevelInfo"});
+    LoadTables({"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo", "GuideInfo", "AdsInfo", "ShopInfo"});
     if (!eng::EventSystem::current()) {
       eng::GameObject* events = eng::GameObject::Create("EventSystem");
       events->AddComponent<eng::EventSystem>();
@@ -202,7 +201,9 @@ TEST_F(HomeHub, EachTabOpensItsFormClosesTheOldOneAndTheSelectedTabAgainOnlyRepo
     ASSERT_TRUE(WaitShown(s.form)) << "the tab's form did not open";
     EXPECT_EQ(hub->CurTab(), VYQHomeEnum(s.tab));
     EXPECT_EQ(Tracked(s.event), before + 1);
-    if (previous) EXPECT_FALSE(Open(previous)) << "the old tab's form stays open";
+    if (previous) {
+      EXPECT_FALSE(Open(previous)) << "the old tab's form stays open";
+    }
     Frames(15);  // the highlight's move and the delayed mark
     EXPECT_TRUE(HubOnTop());
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(MarkShown(i), i == s.tab) << "mark " << i;
@@ -275,9 +276,14 @@ TEST_P(HomeHubReturn, OpeningSelectsTheTabOfTheReturnTarget) {
   VYQHomeHubForm* hub = OpenHub();
   ASSERT_NE(hub, nullptr);
   EXPECT_EQ(hub->CurTab(), c.tab);
-  if (c.form) EXPECT_TRUE(WaitShown(c.form));
-  for (int form : {kCareer, kShop, kVip, kPhoto})
-    if (form != c.form) EXPECT_FALSE(Open(form)) << form;
+  if (c.form) {
+    EXPECT_TRUE(WaitShown(c.form));
+  }
+  for (int form : {kCareer, kShop, kVip, kPhoto}) {
+    if (form != c.form) {
+      EXPECT_FALSE(Open(form)) << form;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, HomeHubReturn,
