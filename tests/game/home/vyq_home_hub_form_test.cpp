@@ -29,6 +29,9 @@
 #include "home/photo/vyq_photo_service.h"
 #include "home/vyq_home_service.h"
 #include "platform/analytics/vyq_analytics_base.h"
+#include "platform/pay/vyq_pay_service.h"
+#include "platform/vyq_platform_interface.h"
+#include "platform/vyq_slide_component.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/level/vyq_jgame_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -39,8 +42,10 @@
 #include "startup/entry/game_services.h"
 #include "tests/game/support/clip_loader.h"
 #include "tests/game/support/play_fixture.h"
+#include "tests/game/support/scripted_ads.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_ui_localization.h"
+#include "ui/widgets/vyq_ui_services.h"
 
 namespace playtest {
 namespace {
@@ -372,6 +377,58 @@ TEST_F(HomeHub, APictureStartedInTheAlbumComesBackToTheAlbumOnItsCollectedView) 
   ASSERT_TRUE(WaitShown(kPhoto));
   Frames(2);
   EXPECT_EQ(album->CurTag(), VYQPhotoEnum::Obtained);
+}
+
+TEST_F(HomeHub, TheVipTabBuysAPlanThroughTheStoreAndThenShowsItsTimeLeft) {
+  VYQPayService::Instance()->ResetForTests();
+  ASSERT_NE(OpenHub(), nullptr);
+  TapTab(4);
+  ASSERT_TRUE(WaitShown(kVip));
+  Frames(3);
+  auto* vip = dynamic_cast<VYQVipForm*>(UIExtension::GetUIForm(UI(), kVip));
+  eng::GameObject* root = FormRoot(kVip);
+  EXPECT_EQ(vip->SelectedPlan(), 3) << "without VIP the permanent plan is offered";
+  EXPECT_FALSE(vip->ShowsCountdown());
+  auto text = [root](const char* path) { return root->Find(path)->GetComponent<eng::Text>()->text(); };
+  EXPECT_EQ(text("Content/BtnNode/VIPBtn1/Title"), "7 days");
+  EXPECT_EQ(text("Content/BtnNode/VIPBtn1/PriceText"), "$2.99");
+
+  Tap(root->Find("Content/BtnNode/VIPBtn1"));
+  Frames(15);
+  EXPECT_EQ(vip->SelectedPlan(), 1);
+  EXPECT_NEAR(root->Find("Content/BtnNode/VIPBtn1")->transform()->localScale().x, VYQVipForm::kSelectedScale, 1e-3);
+  EXPECT_NEAR(root->Find("Content/BtnNode/VIPBtn3")->transform()->localScale().x, VYQVipForm::kUnselectedScale, 1e-3);
+  EXPECT_EQ(text("Content/ButtonBuy/TextPrice"), "$2.99");
+
+  auto* component = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
+  ASSERT_NE(component, nullptr);
+  auto* store = dynamic_cast<VYQPlatformInterface*>(component->Platform());
+  ASSERT_NE(store, nullptr);
+  const struct {
+    const char* what;
+    int status;
+  } cases[] = {{"failed", CALL_FALIED}, {"cancelled", CALL_CANCEL}, {"paid", CALL_SUCCESS}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->SimulatedPayStatus = c.status;
+    Tap(root->Find("Content/ButtonBuy"));
+    ASSERT_TRUE(ScriptedAds::Until([component] { return !component->HasCallBack("ToPay"); }, [this] { Frames(); }));
+    Frames(3);
+    const bool paid = c.status == CALL_SUCCESS;
+    EXPECT_EQ(VYQVipService::Instance()->GetActiveVipId(), paid ? 1 : 0);
+    EXPECT_EQ(Tracked("pay_vip"), paid ? 1 : 0);
+    EXPECT_EQ(vip->ShowsCountdown(), paid);
+  }
+  EXPECT_EQ(vip->SelectedPlan(), 1) << "the held plan is shown";
+  EXPECT_EQ(text("Content/TimeBtn/TextTime"), "6d23h");
+}
+
+TEST(VipRemaining, ReadsTheSpanInItsTwoLargestUnits) {
+  constexpr int64_t s = 1000, m = 60 * s, h = 60 * m, d = 24 * h;
+  const std::pair<int64_t, const char*> cases[] = {
+      {3 * d + 5 * h + 20 * m, "3d5h"}, {d, "1d0h"}, {5 * h + 12 * m + 7 * s, "5h12m"},
+      {59 * m + 59 * s, "59m59s"},       {999, "0m0s"}, {-5 * s, "0m0s"}};
+  for (const auto& [ms, shown] : cases) EXPECT_EQ(VYQVipForm::FormatRemaining(ms), shown) << ms;
 }
 
 }  // namespace
