@@ -4,6 +4,8 @@
 // target of a level started on the career map or in the album brings the player back to that tab.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
+#include "framework/event/event_component.h"
+#include "framework/event/framework_events.h"
 #include "framework/localization/localization_component.h"
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_form.h"
@@ -39,6 +43,7 @@
 #include "progression/props/vyq_props_service.h"
 #include "progression/vip/vyq_vip_form.h"
 #include "progression/vip/vyq_vip_service.h"
+#include "startup/datatable/vyq_form_sound_tables.h"
 #include "startup/entry/game_services.h"
 #include "tests/game/support/clip_loader.h"
 #include "tests/game/support/play_fixture.h"
@@ -271,12 +276,36 @@ struct ReturnCase {
   VYQOpenFormEnum target;
   VYQHomeEnum tab;
   int form;
+  int followUp = 0;  // a form of the home tab shown over it
 };
 
 class HomeHubReturn : public HomeHub, public ::testing::WithParamInterface<ReturnCase> {};
 
 TEST_P(HomeHubReturn, OpeningSelectsTheTabOfTheReturnTarget) {
   const ReturnCase c = GetParam();
+  // The follow-up forms belong to the ladders and the video album; where a build has none yet, a
+  // row without a template still shows which form was asked for.
+  static std::map<int, std::unique_ptr<VYQUIFormBaseInfo>> stand_ins;
+  for (int id : {VYQHomeHubForm::kLevelStepFormId, VYQHomeHubForm::kVideoFormId, VYQHomeHubForm::kLevelStepVideoFormId})
+    if (!stand_ins.count(id))
+      stand_ins[id] = VYQUIFormBaseInfo::Make(id, "UI", "", "Asked" + std::to_string(id), "Default", false, false);
+  UIExtension::SetRowLookup([](int id) -> const VYQUIFormBaseInfo* {
+    auto* table = VYQGameEntryBase::DataTable()->GetDataTable<VYQLogic::VYQUIFormInfo>();
+    const VYQUIFormBaseInfo* row = table ? table->GetDataRow(id) : nullptr;
+    if (!row && stand_ins.count(id)) return stand_ins[id].get();
+    return row;
+  });
+  std::vector<std::string> failed;
+  const fw::EventHandler onFailed =
+      fw::EventHandler::Lambda(&failed, [&failed](const void*, const fw::GameEventArgs& e) {
+        failed.push_back(static_cast<const fw::OpenUIFormFailureEventArgs&>(e).uiFormAssetName);
+      });
+  VYQGameEntryBase::Event()->Subscribe(fw::OpenUIFormFailureEventArgs::EventId, onFailed);
+  auto asked = [&](int id) {
+    for (const auto& name : failed)
+      if (name.find("Asked" + std::to_string(id)) != std::string::npos) return true;
+    return Open(id);
+  };
   VYQHomeService::Instance()->OpenForm = c.target;
   VYQHomeHubForm* hub = OpenHub();
   ASSERT_NE(hub, nullptr);
@@ -284,6 +313,17 @@ TEST_P(HomeHubReturn, OpeningSelectsTheTabOfTheReturnTarget) {
   if (c.form) {
     EXPECT_TRUE(WaitShown(c.form));
   }
+  if (c.followUp) {
+    EXPECT_TRUE(FramesUntil([&] { return asked(c.followUp); }, 30)) << c.followUp;
+  }
+  Frames(3);
+  for (int follow : {VYQHomeHubForm::kLevelStepFormId, VYQHomeHubForm::kVideoFormId, VYQHomeHubForm::kLevelStepVideoFormId}) {
+    if (follow != c.followUp) {
+      EXPECT_FALSE(asked(follow)) << follow;
+    }
+  }
+  VYQGameEntryBase::Event()->Unsubscribe(fw::OpenUIFormFailureEventArgs::EventId, onFailed);
+  UIExtension::UseFormTable<VYQLogic::VYQUIFormInfo>();
   for (int form : {kCareer, kShop, kVip, kPhoto}) {
     if (form != c.form) {
       EXPECT_FALSE(Open(form)) << form;
@@ -294,7 +334,13 @@ TEST_P(HomeHubReturn, OpeningSelectsTheTabOfTheReturnTarget) {
 INSTANTIATE_TEST_SUITE_P(Targets, HomeHubReturn,
                          ::testing::Values(ReturnCase{VYQOpenFormEnum::None, VYQHomeEnum::Home, 0},
                                            ReturnCase{VYQOpenFormEnum::Career, VYQHomeEnum::Career, kCareer},
-                                           ReturnCase{VYQOpenFormEnum::Photo, VYQHomeEnum::Photo, kPhoto}));
+                                           ReturnCase{VYQOpenFormEnum::Photo, VYQHomeEnum::Photo, kPhoto},
+                                           ReturnCase{VYQOpenFormEnum::LevelStep, VYQHomeEnum::Home, 0,
+                                                      VYQHomeHubForm::kLevelStepFormId},
+                                           ReturnCase{VYQOpenFormEnum::Video, VYQHomeEnum::Home, 0,
+                                                      VYQHomeHubForm::kVideoFormId},
+                                           ReturnCase{VYQOpenFormEnum::LevelStepVideo, VYQHomeEnum::Home, 0,
+                                                      VYQHomeHubForm::kLevelStepVideoFormId}));
 
 TEST_F(HomeHub, ALevelReplayedFromTheCareerMapComesBackToTheCareerTab) {
   SavePassed(7);
