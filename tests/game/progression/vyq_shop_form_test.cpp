@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/material.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "framework/localization/localization_component.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/pay/vyq_pay_service.h"
 #include "platform/vyq_platform_interface.h"
@@ -27,6 +30,7 @@ namespace playtest {
 namespace {
 
 using VYQLogic::VYQShopInfo;
+using gametest::Tap;
 
 class ShopForm : public ResultForms {
  protected:
@@ -63,6 +67,10 @@ class ShopForm : public ResultForms {
     eng::GameObject* go = root->Find(path);
     eng::Text* t = go ? go->GetComponent<eng::Text>() : nullptr;
     return t ? t->text() : "<none>";
+  }
+  static bool Grey(eng::GameObject* go) {
+    eng::Image* image = go ? go->GetComponent<eng::Image>() : nullptr;
+    return image && image->material() && image->material()->name() == "GrayImage";
   }
   VYQShopGoldItem* GoldCell(VYQShopForm* form, int id) {
     for (VYQShopGoldItem* c : form->Gold()->Cells())
@@ -119,6 +127,7 @@ TEST_F(ShopForm, FreeGoldIsFreeOnceADayThenOneAdvertPerClaimUpToTheLock) {
   EXPECT_EQ(ads->shown.size(), 3u);
   EXPECT_TRUE(Shown(go, "Lock")) << "the limit is reached";
   EXPECT_FALSE(go->Find("ButtonAd")->GetComponent<eng::Button>()->interactable());
+  EXPECT_TRUE(Grey(go->Find("ButtonAd"))) << "the locked button is greyed";
   EXPECT_EQ(TextAt(go, "TextNum"), "x150") << "the last entry stays";
   EXPECT_FALSE(Shown(go, "RedIcon"));
   cell->OnAdClick();
@@ -135,6 +144,7 @@ TEST_F(ShopForm, FreeGoldIsFreeOnceADayThenOneAdvertPerClaimUpToTheLock) {
   ASSERT_NE(cell, nullptr);
   EXPECT_FALSE(Shown(cell->gameObject(), "Lock"));
   EXPECT_TRUE(cell->gameObject()->Find("ButtonAd")->GetComponent<eng::Button>()->interactable());
+  EXPECT_FALSE(Grey(cell->gameObject()->Find("ButtonAd")));
   EXPECT_TRUE(Shown(cell->gameObject(), "RedIcon"));
   EXPECT_EQ(TextAt(cell->gameObject(), "TextNum"), "x50");
 }
