@@ -161,6 +161,7 @@ void VYQLevelCareerForm::OnInit(const fw::UserData& userData) {
   if (VYQScrollList* list = mList.get()) {
     list->onCellForRowAtIndexPath = [this](int i, eng::Transform*, UICell* cell) { FillCell(i, cell); };
     list->onFirstInitVYQScrollList = [this] { JumpToCurrent(); };
+    list->onInitVYQScrollList = [this] { JumpToCurrent(); };
   } else {
     VYQDebug::LogWarning0("career map: no recycling list at Content/Scroll View");
   }

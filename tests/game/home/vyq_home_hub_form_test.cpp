@@ -4,6 +4,8 @@
 // target of a level started on the career map or in the album brings the player back to that tab.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
+#include "framework/event/event_component.h"
+#include "framework/event/framework_events.h"
 #include "framework/localization/localization_component.h"
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_form.h"
@@ -29,6 +33,9 @@
 #include "home/photo/vyq_photo_service.h"
 #include "home/vyq_home_service.h"
 #include "platform/analytics/vyq_analytics_base.h"
+#include "platform/pay/vyq_pay_service.h"
+#include "platform/vyq_platform_interface.h"
+#include "platform/vyq_slide_component.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "play/level/vyq_jgame_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -36,11 +43,14 @@
 #include "progression/props/vyq_props_service.h"
 #include "progression/vip/vyq_vip_form.h"
 #include "progression/vip/vyq_vip_service.h"
+#include "startup/datatable/vyq_form_sound_tables.h"
 #include "startup/entry/game_services.h"
 #include "tests/game/support/clip_loader.h"
 #include "tests/game/support/play_fixture.h"
+#include "tests/game/support/scripted_ads.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_ui_localization.h"
+#include "ui/widgets/vyq_ui_services.h"
 
 namespace playtest {
 namespace {
@@ -60,8 +70,7 @@ class HomeHub : public PlayFixture {
     PlayFixture::SetUp();
     InstallClipLoader();
     Frames(1);
-    LoadTables({"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo", "GuideInfo", "AdsInfo",
-                "VIPInfo", "ShopInfo", "MapLevelInfo"});
+    LoadTables({"ImageInfo", "PropInfo", "UnlockInfo", "RewardInfo", "ImageRewardInfo", "GuideInfo", "AdsInfo", "ShopInfo"});
     if (!eng::EventSystem::current()) {
       eng::GameObject* events = eng::GameObject::Create("EventSystem");
       events->AddComponent<eng::EventSystem>();
@@ -202,7 +211,9 @@ TEST_F(HomeHub, EachTabOpensItsFormClosesTheOldOneAndTheSelectedTabAgainOnlyRepo
     ASSERT_TRUE(WaitShown(s.form)) << "the tab's form did not open";
     EXPECT_EQ(hub->CurTab(), VYQHomeEnum(s.tab));
     EXPECT_EQ(Tracked(s.event), before + 1);
-    if (previous) EXPECT_FALSE(Open(previous)) << "the old tab's form stays open";
+    if (previous) {
+      EXPECT_FALSE(Open(previous)) << "the old tab's form stays open";
+    }
     Frames(15);  // the highlight's move and the delayed mark
     EXPECT_TRUE(HubOnTop());
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(MarkShown(i), i == s.tab) << "mark " << i;
@@ -265,25 +276,71 @@ struct ReturnCase {
   VYQOpenFormEnum target;
   VYQHomeEnum tab;
   int form;
+  int followUp = 0;  // a form of the home tab shown over it
 };
 
 class HomeHubReturn : public HomeHub, public ::testing::WithParamInterface<ReturnCase> {};
 
 TEST_P(HomeHubReturn, OpeningSelectsTheTabOfTheReturnTarget) {
   const ReturnCase c = GetParam();
+  // The follow-up forms belong to the ladders and the video album; where a build has none yet, a
+  // row without a template still shows which form was asked for.
+  static std::map<int, std::unique_ptr<VYQUIFormBaseInfo>> stand_ins;
+  for (int id : {VYQHomeHubForm::kLevelStepFormId, VYQHomeHubForm::kVideoFormId, VYQHomeHubForm::kLevelStepVideoFormId})
+    if (!stand_ins.count(id))
+      stand_ins[id] = VYQUIFormBaseInfo::Make(id, "UI", "", "Asked" + std::to_string(id), "Default", false, false);
+  UIExtension::SetRowLookup([](int id) -> const VYQUIFormBaseInfo* {
+    auto* table = VYQGameEntryBase::DataTable()->GetDataTable<VYQLogic::VYQUIFormInfo>();
+    const VYQUIFormBaseInfo* row = table ? table->GetDataRow(id) : nullptr;
+    if (!row && stand_ins.count(id)) return stand_ins[id].get();
+    return row;
+  });
+  std::vector<std::string> failed;
+  const fw::EventHandler onFailed =
+      fw::EventHandler::Lambda(&failed, [&failed](const void*, const fw::GameEventArgs& e) {
+        failed.push_back(static_cast<const fw::OpenUIFormFailureEventArgs&>(e).uiFormAssetName);
+      });
+  VYQGameEntryBase::Event()->Subscribe(fw::OpenUIFormFailureEventArgs::EventId, onFailed);
+  auto asked = [&](int id) {
+    for (const auto& name : failed)
+      if (name.find("Asked" + std::to_string(id)) != std::string::npos) return true;
+    return Open(id);
+  };
   VYQHomeService::Instance()->OpenForm = c.target;
   VYQHomeHubForm* hub = OpenHub();
   ASSERT_NE(hub, nullptr);
   EXPECT_EQ(hub->CurTab(), c.tab);
-  if (c.form) EXPECT_TRUE(WaitShown(c.form));
-  for (int form : {kCareer, kShop, kVip, kPhoto})
-    if (form != c.form) EXPECT_FALSE(Open(form)) << form;
+  if (c.form) {
+    EXPECT_TRUE(WaitShown(c.form));
+  }
+  if (c.followUp) {
+    EXPECT_TRUE(FramesUntil([&] { return asked(c.followUp); }, 30)) << c.followUp;
+  }
+  Frames(3);
+  for (int follow : {VYQHomeHubForm::kLevelStepFormId, VYQHomeHubForm::kVideoFormId, VYQHomeHubForm::kLevelStepVideoFormId}) {
+    if (follow != c.followUp) {
+      EXPECT_FALSE(asked(follow)) << follow;
+    }
+  }
+  VYQGameEntryBase::Event()->Unsubscribe(fw::OpenUIFormFailureEventArgs::EventId, onFailed);
+  UIExtension::UseFormTable<VYQLogic::VYQUIFormInfo>();
+  for (int form : {kCareer, kShop, kVip, kPhoto}) {
+    if (form != c.form) {
+      EXPECT_FALSE(Open(form)) << form;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, HomeHubReturn,
                          ::testing::Values(ReturnCase{VYQOpenFormEnum::None, VYQHomeEnum::Home, 0},
                                            ReturnCase{VYQOpenFormEnum::Career, VYQHomeEnum::Career, kCareer},
-                                           ReturnCase{VYQOpenFormEnum::Photo, VYQHomeEnum::Photo, kPhoto}));
+                                           ReturnCase{VYQOpenFormEnum::Photo, VYQHomeEnum::Photo, kPhoto},
+                                           ReturnCase{VYQOpenFormEnum::LevelStep, VYQHomeEnum::Home, 0,
+                                                      VYQHomeHubForm::kLevelStepFormId},
+                                           ReturnCase{VYQOpenFormEnum::Video, VYQHomeEnum::Home, 0,
+                                                      VYQHomeHubForm::kVideoFormId},
+                                           ReturnCase{VYQOpenFormEnum::LevelStepVideo, VYQHomeEnum::Home, 0,
+                                                      VYQHomeHubForm::kLevelStepVideoFormId}));
 
 TEST_F(HomeHub, ALevelReplayedFromTheCareerMapComesBackToTheCareerTab) {
   SavePassed(7);
@@ -366,6 +423,58 @@ TEST_F(HomeHub, APictureStartedInTheAlbumComesBackToTheAlbumOnItsCollectedView) 
   ASSERT_TRUE(WaitShown(kPhoto));
   Frames(2);
   EXPECT_EQ(album->CurTag(), VYQPhotoEnum::Obtained);
+}
+
+TEST_F(HomeHub, TheVipTabBuysAPlanThroughTheStoreAndThenShowsItsTimeLeft) {
+  VYQPayService::Instance()->ResetForTests();
+  ASSERT_NE(OpenHub(), nullptr);
+  TapTab(4);
+  ASSERT_TRUE(WaitShown(kVip));
+  Frames(3);
+  auto* vip = dynamic_cast<VYQVipForm*>(UIExtension::GetUIForm(UI(), kVip));
+  eng::GameObject* root = FormRoot(kVip);
+  EXPECT_EQ(vip->SelectedPlan(), 3) << "without VIP the permanent plan is offered";
+  EXPECT_FALSE(vip->ShowsCountdown());
+  auto text = [root](const char* path) { return root->Find(path)->GetComponent<eng::Text>()->text(); };
+  EXPECT_EQ(text("Content/BtnNode/VIPBtn1/Title"), "7 days");
+  EXPECT_EQ(text("Content/BtnNode/VIPBtn1/PriceText"), "$2.99");
+
+  Tap(root->Find("Content/BtnNode/VIPBtn1"));
+  Frames(15);
+  EXPECT_EQ(vip->SelectedPlan(), 1);
+  EXPECT_NEAR(root->Find("Content/BtnNode/VIPBtn1")->transform()->localScale().x, VYQVipForm::kSelectedScale, 1e-3);
+  EXPECT_NEAR(root->Find("Content/BtnNode/VIPBtn3")->transform()->localScale().x, VYQVipForm::kUnselectedScale, 1e-3);
+  EXPECT_EQ(text("Content/ButtonBuy/TextPrice"), "$2.99");
+
+  auto* component = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
+  ASSERT_NE(component, nullptr);
+  auto* store = dynamic_cast<VYQPlatformInterface*>(component->Platform());
+  ASSERT_NE(store, nullptr);
+  const struct {
+    const char* what;
+    int status;
+  } cases[] = {{"failed", CALL_FALIED}, {"cancelled", CALL_CANCEL}, {"paid", CALL_SUCCESS}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->SimulatedPayStatus = c.status;
+    Tap(root->Find("Content/ButtonBuy"));
+    ASSERT_TRUE(ScriptedAds::Until([component] { return !component->HasCallBack("ToPay"); }, [this] { Frames(); }));
+    Frames(3);
+    const bool paid = c.status == CALL_SUCCESS;
+    EXPECT_EQ(VYQVipService::Instance()->GetActiveVipId(), paid ? 1 : 0);
+    EXPECT_EQ(Tracked("pay_vip"), paid ? 1 : 0);
+    EXPECT_EQ(vip->ShowsCountdown(), paid);
+  }
+  EXPECT_EQ(vip->SelectedPlan(), 1) << "the held plan is shown";
+  EXPECT_EQ(text("Content/TimeBtn/TextTime"), "6d23h");
+}
+
+TEST(VipRemaining, ReadsTheSpanInItsTwoLargestUnits) {
+  constexpr int64_t s = 1000, m = 60 * s, h = 60 * m, d = 24 * h;
+  const std::pair<int64_t, const char*> cases[] = {
+      {3 * d + 5 * h + 20 * m, "3d5h"}, {d, "1d0h"}, {5 * h + 12 * m + 7 * s, "5h12m"},
+      {59 * m + 59 * s, "59m59s"},       {999, "0m0s"}, {-5 * s, "0m0s"}};
+  for (const auto& [ms, shown] : cases) EXPECT_EQ(VYQVipForm::FormatRemaining(ms), shown) << ms;
 }
 
 }  // namespace
