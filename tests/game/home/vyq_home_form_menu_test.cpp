@@ -161,15 +161,22 @@ TEST_F(HomeMenu, TheOfferQueueShowsOnePopupAtATimeInItsOrder) {
   SetPlayer(30, true);
   VYQVipService* vip = VYQVipService::Instance();
   ASSERT_TRUE(vip->PopupPending);
+  ASSERT_TRUE(VYQGameEntryBase::Setting()->GetBool(VYQHomeForm::kOpenNewbeeKey, true)) << "level 3 is below the pack's level";
   VYQHomeForm* home = Reopen();
   ASSERT_NE(home, nullptr);
-  EXPECT_FALSE(vip->PopupPending) << "the VIP pack offer is the first that applies";
-  EXPECT_FALSE(GoldStepShown());
+  EXPECT_TRUE(IsOpen(11024)) << "the beginner pack is the first offer that applies";
+  EXPECT_FALSE(VYQGameEntryBase::Setting()->GetBool(VYQHomeForm::kOpenNewbeeKey, true));
+  EXPECT_TRUE(vip->PopupPending);
 
   engine->RunFrames(5);
   ASSERT_TRUE(home->SuggestBusy());
   WalkQueue();
-  EXPECT_FALSE(GoldStepShown()) << "a walk within half a second of a popup shows nothing";
+  EXPECT_TRUE(vip->PopupPending) << "a walk within half a second of a popup shows nothing";
+
+  ASSERT_TRUE(FramesUntil([&] { return !home->SuggestBusy(); }, 120));
+  WalkQueue();
+  EXPECT_FALSE(vip->PopupPending) << "the VIP pack offer comes next";
+  EXPECT_FALSE(GoldStepShown());
 
   ASSERT_TRUE(FramesUntil([&] { return !home->SuggestBusy(); }, 120));
   WalkQueue();

@@ -75,7 +75,9 @@ TEST_F(NewbeePack, ShowsThePackRewardsAndPrice) {
   EXPECT_EQ(TextAt("Content/ButtonBuy/TextPrice"), "$1.99");
   eng::GameObject* pictureIcon = FormRoot(VYQNewbeePackForm::FormId)->Find("Content/RewardBg/RewardNodes/ImageIcon");
   EXPECT_EQ(pictureIcon->activeSelf(), picture != nullptr) << "the picture icon only for a pack with pictures";
-  if (picture) EXPECT_EQ(TextAt("Content/RewardBg/RewardNodes/ImageIcon/TextNum"), "x" + std::to_string(picture->nums));
+  if (picture) {
+    EXPECT_EQ(TextAt("Content/RewardBg/RewardNodes/ImageIcon/TextNum"), "x" + std::to_string(picture->nums));
+  }
   std::vector<std::string> counts;
   for (const auto& node : form->Nodes())
     if (node->View()->activeSelf()) counts.push_back(node->View()->Find("TextNum")->GetComponent<eng::Text>()->text());

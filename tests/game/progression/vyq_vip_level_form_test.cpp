@@ -116,7 +116,9 @@ TEST_F(VipLevel, TheVipButtonDependsOnTheTier) {
     EXPECT_EQ(Part("ContentBase/Center/Layout/ButtonGold")->activeSelf(), c.goldShown);
     EXPECT_EQ(Part("ContentBase/Center/lock")->activeSelf(), c.lockShown);
     TapPart("ContentBase/Center/Layout/ButtonVip");
-    if (c.plansOpen) EXPECT_TRUE(WaitOpen(VYQVipPopupForm::FormId));
+    if (c.plansOpen) {
+      EXPECT_TRUE(WaitOpen(VYQVipPopupForm::FormId));
+    }
     Frames(10);
     EXPECT_EQ(Open(VYQVipPopupForm::FormId), c.plansOpen);
     EXPECT_EQ(StartedVipLevel(), c.started);
