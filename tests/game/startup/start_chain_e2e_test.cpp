@@ -257,8 +257,11 @@ TEST_F(StartRun, AReturningPlayerWithoutAChosenLevelGoesFromHomePlayThroughTheLe
   // Home has its music, in the music group.
   EXPECT_EQ(SoundExtension::CurrentMusicId(), 1);
   EXPECT_TRUE(FramesUntil([&] { return sounds.Count("bgm_home") == 1; }, 120)) << "the home music did not start";
-  for (const auto& started : sounds.started)
-    if (started.name.find("bgm_home") != std::string::npos) EXPECT_EQ(started.group, "Music");
+  for (const auto& started : sounds.started) {
+    if (started.name.find("bgm_home") != std::string::npos) {
+      EXPECT_EQ(started.group, "Music");
+    }
+  }
   // Past the beginner pack's level the home screen offers it once; the player closes it.
   if (shown(11024)) {
     UIExtension::CloseUIForm(ui, 11024);
