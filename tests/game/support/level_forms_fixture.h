@@ -76,7 +76,7 @@ class LevelForms : public PlayFixture {
     if (!VYQGameLoadForm::OpenGameLoad(data)) return false;
     // The level camera rig shows the level's background first (a clip that never plays is given
     // up after its reveal time).
-    return FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, kLevelShown);
+    return FramesOrSecondsUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && VYQMapEntity::Current(); }, kLevelShown);
   }
 
   /// A picture row for the level, with its clip on the device or not.

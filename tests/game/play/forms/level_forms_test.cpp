@@ -72,7 +72,7 @@ TEST_F(LevelForms, WinningALevelThatBringsAnElementIntroducesItOnce) {
     VYQGameForm::Current()->OnGameWin();
     VYQGameForm::Current()->OnGameWin();  // a second call shows nothing more
     // The level's video plays to its end (or its 7 s run out) before the forms that follow a win.
-    FramesUntil([&] { return Open(VYQGamePropForm::FormId) || Open(12004) || Open(12014); }, kLevelShown);
+    FramesOrSecondsUntil([&] { return Open(VYQGamePropForm::FormId) || Open(12004) || Open(12014); }, kLevelShown);
     EXPECT_EQ(Open(VYQGamePropForm::FormId), round == 0) << "round " << round;
     EXPECT_FALSE(VYQJGameService::Instance()->IsElementGuideNew(element));
     if (Open(VYQGamePropForm::FormId)) UIExtension::CloseUIForm(UI(), VYQGamePropForm::FormId);

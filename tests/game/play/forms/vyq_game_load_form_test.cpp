@@ -23,7 +23,7 @@ TEST_F(LevelForms, LoadFormWaitsForTheVideoAndFinishesAt99) {
   ASSERT_TRUE(FramesUntil([] { return VYQGameLoadForm::Current() != nullptr; }, 10));
   EXPECT_TRUE(VYQGameLoadForm::Current()->Done());
   EXPECT_EQ(VYQGameLoadForm::Current()->ProgressText(), "99%");
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
+  ASSERT_TRUE(FramesOrSecondsUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
   EXPECT_FALSE(Open(VYQGameLoadForm::FormId)) << "the in-game form closes it once the layout is there";
   VYQJGameService::Instance()->QuitGame();
   VYQGameForm::Current()->Close(true);
@@ -43,7 +43,7 @@ TEST_F(LevelForms, LoadFormWaitsForTheVideoAndFinishesAt99) {
   EXPECT_LE(load->Progress(), 99) << "the bar never reaches 100 %";
   EXPECT_EQ(load->ProgressText(), "99%");
   WriteClip(VYQVideoService::GetVideoCachePath(*waiting.LevelData.GetImageInfo()));
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
+  ASSERT_TRUE(FramesOrSecondsUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
   EXPECT_EQ(VYQGameForm::Current()->LevelData().InfoId, 9002);
   EXPECT_EQ(VYQGameForm::Current()->LevelText(), "3");
 }
@@ -56,7 +56,7 @@ TEST_F(LevelForms, LoadFormRetriesLocalPicturesRunsActionsAndGoesHome) {
   ASSERT_TRUE(FramesUntil([&] { return Open(VYQConfirmForm::kFormId); }, 30));
   dynamic_cast<VYQConfirmForm*>(UIExtension::GetUIForm(UI(), VYQConfirmForm::kFormId))->OnClickConfirm();
   EXPECT_TRUE(VYQGameLoadForm::Current()->Done());
-  ASSERT_TRUE(FramesUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
+  ASSERT_TRUE(FramesOrSecondsUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
   VYQJGameService::Instance()->QuitGame();
   VYQGameForm::Current()->Close(true);
   Frames(2);
