@@ -20,6 +20,7 @@
 #include "engine/prefab/prefab.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
+#include "tests/support/scoped_env.h"
 
 using namespace eng;
 
@@ -363,21 +364,9 @@ TEST_F(AudioFixture, PrefabSourceLoadsItsClipAndPlaysOnAwake) {
 }
 
 // Without a device everything behaves the same, silently, after one log line.
-struct EnvGuard {
-  std::optional<std::string> old;
-  EnvGuard(const char* k, const char* v) : key(k) {
-    if (const char* o = std::getenv(k)) old = o;
-    setenv(k, v, 1);
-  }
-  ~EnvGuard() {
-    if (old) setenv(key, old->c_str(), 1);
-    else unsetenv(key);
-  }
-  const char* key;
-};
 
 TEST(AudioWithoutDevice, SameStateSilentlyAndOneLogLine) {
-  EnvGuard env("SDL_AUDIODRIVER", "no-such-driver");
+  ScopedEnv env("SDL_AUDIODRIVER", "no-such-driver");
   int warnings = 0;
   int id = Log::AddListener([&](const std::string& t, const std::string&, LogType type) {
     if (type == LogType::Warning && t.find("audio") != std::string::npos) ++warnings;

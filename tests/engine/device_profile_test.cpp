@@ -13,6 +13,7 @@
 #include "engine/core/paths.h"
 #include "engine/device/device.h"
 #include "engine/runtime/screen.h"
+#include "tests/support/scoped_env.h"
 
 using namespace eng;
 
@@ -233,25 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Device, Locales,
                                            LocaleCase{"POSIX", "English"}, LocaleCase{"", "English"},
                                            LocaleCase{"xx_YY.UTF-8", "Unknown"}));
 
-// Sets environment variables for one test and puts them back.
-struct EnvGuard {
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-  void Set(const char* k, const char* v) {
-    const char* old = std::getenv(k);
-    saved.emplace_back(k, old ? std::optional<std::string>(old) : std::nullopt);
-    if (v) setenv(k, v, 1);
-    else unsetenv(k);
-  }
-  ~EnvGuard() {
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-      else unsetenv(it->first.c_str());
-    }
-  }
-};
-
 TEST_F(DeviceTest, MachineLanguageFollowsLocaleVariablesInOrder) {
-  EnvGuard env;
+  ScopedEnv env;
   env.Set("LANG", "en_US.UTF-8");
   env.Set("LC_MESSAGES", nullptr);
   env.Set("LC_ALL", "ko_KR.UTF-8");

@@ -6,6 +6,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
+#include "tests/support/test_text.h"
 
 using namespace eng;
 
@@ -46,11 +47,6 @@ struct EngineFixture : ::testing::Test {
   void TearDown() override { engine.reset(); }
 };
 
-std::string Join(const std::vector<std::string>& v) {
-  std::string s;
-  for (auto& x : v) s += (s.empty() ? "" : " ") + x;
-  return s;
-}
 }  // namespace
 
 TEST_F(EngineFixture, FullOrderOverOneFrameAndDestroy) {
@@ -61,7 +57,7 @@ TEST_F(EngineFixture, FullOrderOverOneFrameAndDestroy) {
   p->logUpdates = false;
   Destroy(go);
   engine->Tick();
-  EXPECT_EQ(Join(gLog),
+  EXPECT_EQ(JoinWords(gLog),
             "p.Awake p.OnEnable p.Start p.FixedUpdate p.Update p.LateUpdate p.OnDisable p.OnDestroy");
 }
 
@@ -96,7 +92,7 @@ TEST_P(Activation, HooksMatch) {
       case 't': engine->Tick(); break;
     }
   }
-  EXPECT_EQ(Join(gLog), c.expected) << c.name;
+  EXPECT_EQ(JoinWords(gLog), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +144,7 @@ TEST_F(EngineFixture, DestroyComponentOnlyKeepsObject) {
   DestroyImmediate(p);
   EXPECT_FALSE(rp);
   EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
-  EXPECT_EQ(Join(gLog), "p.Awake p.OnEnable p.Start p.OnDisable p.OnDestroy");
+  EXPECT_EQ(JoinWords(gLog), "p.Awake p.OnEnable p.Start p.OnDisable p.OnDestroy");
 }
 
 TEST_F(EngineFixture, DelayedDestroyWaitsForItsTime) {

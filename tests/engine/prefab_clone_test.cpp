@@ -3,17 +3,12 @@
 
 #include "engine/ui/rect_transform.h"
 #include "tests/engine/prefab_test_types.h"
+#include "tests/support/test_text.h"
 
 using namespace eng;
 using namespace ptest;
 
 namespace {
-
-std::string Join(const std::vector<std::string>& v) {
-  std::string s;
-  for (auto& x : v) s += (s.empty() ? "" : " ") + x;
-  return s;
-}
 
 struct CloneFixture : PrefabFixture {
   GameObject* outside = nullptr;
@@ -174,14 +169,14 @@ TEST_F(PrefabFixture, NewTreeWakesAfterItIsWired) {
     auto* cb = clone->Find("B")->GetComponent<Recorder>();
     std::vector<std::string> journal = Recorder::Journal();
     std::erase_if(journal, [](const std::string& s) { return s.find("Start") != std::string::npos; });
-    EXPECT_EQ(Join(journal), "a.Awake a.OnEnable b.Awake b.OnEnable");
+    EXPECT_EQ(JoinWords(journal), "a.Awake a.OnEnable b.Awake b.OnEnable");
     EXPECT_TRUE(ca->linkAtAwake && cb->linkAtAwake) << "references are set before Awake";
     EXPECT_EQ(ca->childrenAtAwake, 1) << "children exist before the parent's Awake";
     EXPECT_EQ(ca->link.get(), clone->Find("B"));
     EXPECT_FALSE(ca->started());
     Recorder::Journal().clear();
     engine->Tick();
-    EXPECT_EQ(Join(Recorder::Journal()), "a.Start b.Start");
+    EXPECT_EQ(JoinWords(Recorder::Journal()), "a.Start b.Start");
     Destroy(clone);
     engine->Tick();
   }
@@ -196,7 +191,7 @@ TEST_F(PrefabFixture, InactiveOriginalGivesASleepingClone) {
   EXPECT_FALSE(clone->activeSelf());
   EXPECT_TRUE(Recorder::Journal().empty());
   clone->SetActive(true);
-  EXPECT_EQ(Join(Recorder::Journal()), "r.Awake r.OnEnable");
+  EXPECT_EQ(JoinWords(Recorder::Journal()), "r.Awake r.OnEnable");
 }
 
 TEST_F(PrefabFixture, CloneUnderInactiveParentSleepsUntilItWakes) {
@@ -209,7 +204,7 @@ TEST_F(PrefabFixture, CloneUnderInactiveParentSleepsUntilItWakes) {
   EXPECT_FALSE(inst->activeInHierarchy());
   EXPECT_TRUE(Recorder::Journal().empty());
   parent->SetActive(true);
-  EXPECT_EQ(Join(Recorder::Journal()), "block.Awake block.OnEnable");
+  EXPECT_EQ(JoinWords(Recorder::Journal()), "block.Awake block.OnEnable");
 }
 
 TEST_F(PrefabFixture, ClonesOfNestedInstancesKeepTheirLinks) {

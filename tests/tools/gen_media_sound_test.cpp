@@ -8,16 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "tests/support/test_text.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct GenMediaSoundTest : ::testing::Test {
   std::string dir, table, out, stamp;
@@ -60,10 +54,10 @@ TEST_F(GenMediaSoundTest, EachRowGetsTheShippedFileOfItsNameAndARunWithNoChangeD
   ASSERT_EQ(Run(&log), 0) << log;
   const std::string shipped = std::string(SORVANE_ASSETS_DIR) + "/GameMain/VYQResources/Sounds/";
   for (const char* name : {"bgm_home", "sfx_drop", "sfx_door_exit"}) {
-    const std::string made = ReadAll(out + "/" + name + ".ogg");
+    const std::string made = ReadFileText(out + "/" + name + ".ogg");
     ASSERT_FALSE(made.empty()) << name;
     // The name alone chooses the recipe and the seed: the file is the shipped one, byte for byte.
-    EXPECT_TRUE(made == ReadAll(shipped + name + ".ogg")) << name << " differs from the shipped file";
+    EXPECT_TRUE(made == ReadFileText(shipped + name + ".ogg")) << name << " differs from the shipped file";
     EXPECT_NE(log.find(name), std::string::npos) << log;
   }
   EXPECT_NE(log.find("LUFS"), std::string::npos) << log;
@@ -73,11 +67,11 @@ TEST_F(GenMediaSoundTest, EachRowGetsTheShippedFileOfItsNameAndARunWithNoChangeD
   ASSERT_EQ(Run(&log), 0) << log;
   EXPECT_NE(log.find("up to date"), std::string::npos) << log;
   // A lost file is made again, the same.
-  const std::string before = ReadAll(out + "/sfx_drop.ogg");
+  const std::string before = ReadFileText(out + "/sfx_drop.ogg");
   fs::remove(out + "/sfx_drop.ogg");
   ASSERT_EQ(Run(&log), 0) << log;
   EXPECT_EQ(log.find("up to date"), std::string::npos) << log;
-  EXPECT_TRUE(ReadAll(out + "/sfx_drop.ogg") == before);
+  EXPECT_TRUE(ReadFileText(out + "/sfx_drop.ogg") == before);
 }
 
 TEST_F(GenMediaSoundTest, ARowWithoutARecipeFailsTheRunByNameAndUnsafeNamesAreSkipped) {

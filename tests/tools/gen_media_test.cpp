@@ -15,6 +15,7 @@
 
 #include "engine/render/texture.h"
 #include "startup/media/media_address.h"
+#include "tests/support/test_text.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -23,13 +24,6 @@ namespace fs = std::filesystem;
 std::string Small(const char* category, const char* name) { return MediaAddress::ServerPath(category, true, name, false); }
 std::string Large(const char* category, const char* name) { return MediaAddress::ServerPath(category, false, name, false); }
 std::string Clip(const char* category, const char* name) { return MediaAddress::ServerPath(category, false, name, true); }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct GenMediaTest : ::testing::Test {
   std::string dir, table, out;
@@ -87,27 +81,27 @@ TEST_F(GenMediaTest, EveryRowGetsItsOwnPicturesAndClip) {
   for (auto& e : fs::recursive_directory_iterator(dir))
     EXPECT_EQ(e.path().string().find("escape"), std::string::npos) << e.path();
 
-  auto small = eng::Texture::Decode(ReadAll(out + "/" + Small("LVGP", "pic_a")));
-  auto large = eng::Texture::Decode(ReadAll(out + "/" + Large("LVGP", "pic_a")));
+  auto small = eng::Texture::Decode(ReadFileText(out + "/" + Small("LVGP", "pic_a")));
+  auto large = eng::Texture::Decode(ReadFileText(out + "/" + Large("LVGP", "pic_a")));
   ASSERT_TRUE(small && large);
   EXPECT_LT(small->width(), large->width());
   EXPECT_EQ(large->width() * 3, large->height() * 2) << "portrait 2:3";
-  auto shippedLarge = eng::Texture::Decode(ReadAll(local + MediaAddress::ShippedPicture("LVGP", false, "pic_c")));
+  auto shippedLarge = eng::Texture::Decode(ReadFileText(local + MediaAddress::ShippedPicture("LVGP", false, "pic_c")));
   ASSERT_TRUE(shippedLarge);
   EXPECT_EQ(shippedLarge->width(), large->width()) << "the first levels show their pictures full screen too";
   EXPECT_EQ(shippedLarge->width() * 3, shippedLarge->height() * 2);
-  EXPECT_NE(ReadAll(out + "/" + Small("LVGP", "pic_a")), ReadAll(out + "/" + Small("VIDEO", "pic_b")));
-  for (const std::string& clip : {ReadAll(out + "/" + Clip("LVGP", "pic_a")), ReadAll(local + MediaAddress::ShippedClip("LVGP", "pic_c"))}) {
+  EXPECT_NE(ReadFileText(out + "/" + Small("LVGP", "pic_a")), ReadFileText(out + "/" + Small("VIDEO", "pic_b")));
+  for (const std::string& clip : {ReadFileText(out + "/" + Clip("LVGP", "pic_a")), ReadFileText(local + MediaAddress::ShippedClip("LVGP", "pic_c"))}) {
     ASSERT_GT(clip.size(), 8u);
     EXPECT_EQ(clip.substr(4, 4), "ftyp");
     EXPECT_NE(clip.find("avc1"), std::string::npos) << "H.264";
   }
 
   // Seeded by the row: a run from nothing draws the same bytes.
-  const std::string first = ReadAll(out + "/" + Large("LVGP", "pic_a"));
+  const std::string first = ReadFileText(out + "/" + Large("LVGP", "pic_a"));
   fs::remove_all(out);
   ASSERT_EQ(Run("", &log), 0) << log;
-  EXPECT_EQ(ReadAll(out + "/" + Large("LVGP", "pic_a")), first);
+  EXPECT_EQ(ReadFileText(out + "/" + Large("LVGP", "pic_a")), first);
 }
 
 TEST_F(GenMediaTest, NothingIsMadeAgainUntilTheTableChanges) {
@@ -192,7 +186,7 @@ TEST(GenMediaContent, NoTwoRowsPicturesAreNearDuplicates) {
     const std::string path =
         shipped ? std::string(SORVANE_ASSETS_DIR) + "/" + MediaAddress::ShippedPicture(category, true, name)
                 : std::string(SORVANE_CONTENT_DIR) + "/" + Small(category.c_str(), name.c_str());
-    auto tex = eng::Texture::Decode(ReadAll(path));
+    auto tex = eng::Texture::Decode(ReadFileText(path));
     ASSERT_TRUE(tex) << name << ": no picture at " << path << " (the content_media target draws it)";
     pics.push_back({category + "/" + name, PerceptualHash(*tex)});
   }

@@ -17,18 +17,12 @@
 #include "startup/datatable/vyq_form_sound_tables.h"
 #include "tools/gen-media/sound/loudness.h"
 #include "tools/gen-media/sound/sound_main.h"
+#include "tests/support/test_text.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 const std::string kSounds = std::string(SORVANE_ASSETS_DIR) + "/GameMain/VYQResources/Sounds/";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct ShippedRow {
   std::string asset;
@@ -40,7 +34,7 @@ struct ShippedRow {
 /// The shipped table, read by the game's own row class.
 std::map<int, ShippedRow> ShippedTable() {
   std::map<int, ShippedRow> rows;
-  std::istringstream lines(ReadAll(std::string(SORVANE_ASSETS_DIR) + "/GameMain/VYQResources/DataTables/Txt/SoundInfo.txt"));
+  std::istringstream lines(ReadFileText(std::string(SORVANE_ASSETS_DIR) + "/GameMain/VYQResources/DataTables/Txt/SoundInfo.txt"));
   std::string line;
   while (std::getline(lines, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -69,7 +63,7 @@ std::vector<PlayedId> PlayedIds(std::vector<std::string>& unresolved) {
       const auto ext = e.path().extension();
       if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) {
         // Comments show calls as examples; only code counts.
-        const std::string text = std::regex_replace(ReadAll(e.path()), std::regex("//[^\n]*"), "");
+        const std::string text = std::regex_replace(ReadFileText(e.path()), std::regex("//[^\n]*"), "");
         files.emplace_back(e.path(), text);
       }
     }

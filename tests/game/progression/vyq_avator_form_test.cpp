@@ -16,7 +16,7 @@
 namespace playtest {
 namespace {
 
-constexpr int kForm = VYQAvatorForm::FormId;
+constexpr int kAvatarForm = VYQAvatorForm::FormId;
 constexpr const char* kConfirm = "Content/ImagBigBg/ButtonBase";
 constexpr const char* kClose = "Content/ImagBigBg/ButtonClose";
 
@@ -38,7 +38,7 @@ struct AvatarForm : PopupForms {
     PopupForms::TearDown();
   }
   static VYQAvatorService* avatars() { return VYQAvatorService::Instance(); }
-  VYQAvatorForm* Form() { return dynamic_cast<VYQAvatorForm*>(UIExtension::GetUIForm(UI(), kForm)); }
+  VYQAvatorForm* Form() { return dynamic_cast<VYQAvatorForm*>(UIExtension::GetUIForm(UI(), kAvatarForm)); }
   /// The avatars whose cell shows the selection ring.
   std::vector<int> Marked() {
     std::vector<int> ids;
@@ -53,14 +53,14 @@ struct AvatarForm : PopupForms {
     Frames(2);  // the selection event arrives on the next frame
   }
   void CloseBy(const char* button) {
-    TapPart(kForm, button);
-    ASSERT_TRUE(FramesUntil([&] { return !Open(kForm); }, 30)) << button << " did not close the form";
+    TapPart(kAvatarForm, button);
+    ASSERT_TRUE(FramesUntil([&] { return !Open(kAvatarForm); }, 30)) << button << " did not close the form";
     Frames(2);
   }
 };
 
 TEST_F(AvatarForm, ATapMarksAnAvatarThatOnlyConfirmSavesAndTheNextOpeningStillMarks) {
-  VYQAvatorForm* form = OpenForm<VYQAvatorForm>(kForm);
+  VYQAvatorForm* form = OpenForm<VYQAvatorForm>(kAvatarForm);
   ASSERT_NE(form, nullptr);
   ASSERT_NE(form->List(), nullptr);
   EXPECT_EQ(form->List()->ChildCount(), 10);
@@ -78,14 +78,14 @@ TEST_F(AvatarForm, ATapMarksAnAvatarThatOnlyConfirmSavesAndTheNextOpeningStillMa
   EXPECT_FALSE(VYQGameEntryBase::Setting()->HasSetting(VYQAvatorService::kDataKey));
   EXPECT_EQ(changes, 0);
 
-  ASSERT_NE(OpenForm<VYQAvatorForm>(kForm), nullptr);
+  ASSERT_NE(OpenForm<VYQAvatorForm>(kAvatarForm), nullptr);
   EXPECT_EQ(Marked(), std::vector<int>{4}) << "the choice lasts until the game ends";
   CloseBy(kConfirm);
   EXPECT_EQ(avatars()->GetSavedAvatar(), 4);
   EXPECT_EQ(changes, 1);
 
   // Another pick replaces the first, and the last tap is the one saved.
-  ASSERT_NE(OpenForm<VYQAvatorForm>(kForm), nullptr);
+  ASSERT_NE(OpenForm<VYQAvatorForm>(kAvatarForm), nullptr);
   TapAvatar(9);
   TapAvatar(2);
   EXPECT_EQ(Marked(), std::vector<int>{2});
@@ -96,7 +96,7 @@ TEST_F(AvatarForm, ATapMarksAnAvatarThatOnlyConfirmSavesAndTheNextOpeningStillMa
 
 TEST_F(AvatarForm, ConfirmWithoutATapSavesTheSavedAvatarAgainAndStillTellsHome) {
   avatars()->SetAvatar(7);
-  ASSERT_NE(OpenForm<VYQAvatorForm>(kForm), nullptr);
+  ASSERT_NE(OpenForm<VYQAvatorForm>(kAvatarForm), nullptr);
   EXPECT_EQ(Marked(), std::vector<int>{7});
   CloseBy(kConfirm);
   EXPECT_EQ(avatars()->GetSavedAvatar(), 7);
