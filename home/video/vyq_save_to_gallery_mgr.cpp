@@ -113,9 +113,8 @@ std::string VYQSaveToGalleryMgr::CopyVideoToAlbum(const std::string& paramJson) 
   }
   std::string album = text("album");
   if (album.empty()) album = GetAlbumName(2);
-  std::string ext = std::filesystem::path(source).extension().string();
-  if (ext.empty()) ext = ".mp4";
-  const std::string path = FreeName(AlbumFolder(album), MakeFileName(), ext);
+  // Clips are MP4 whatever name the cache gives their file.
+  const std::string path = FreeName(AlbumFolder(album), MakeFileName(), ".mp4");
   if (!VYQFileUtils::CreateFile(path, bytes.str())) {
     VYQDebug::Error("VYQSaveToGalleryMgr: could not write " + path);
     return "";

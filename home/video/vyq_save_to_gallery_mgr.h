@@ -44,7 +44,7 @@ class VYQSaveToGalleryMgr : public VYQInstance<VYQSaveToGalleryMgr>, public IVYQ
   /// The parameters of "SaveVideo2Local" for a clip file.
   static std::string SaveVideoParam(const std::string& localPath);
   /// What the platform does with them: copies the clip file into the named album (the video album
-  /// when the album is missing) under the file-name rule, atomically. The new file, or "" when
+  /// when the album is missing) under the file-name rule (".mp4"), atomically. The new file, or "" when
   /// the parameters or the copy fail (logged).
   std::string CopyVideoToAlbum(const std::string& paramJson);
   /// The file written last (empty before the first save).
