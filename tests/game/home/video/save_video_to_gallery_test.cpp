@@ -19,7 +19,7 @@
 #include "home/video/vyq_save_to_gallery_mgr.h"
 #include "home/video/vyq_video_service.h"
 #include "play/forms/vyq_win_forms.h"
-#include "tests/game/support/result_forms_fixture.h"
+#include "tests/game/support/offer_forms_fixture.h"
 #include "ui/forms/vyq_ui_localization.h"
 
 namespace fs = std::filesystem;
@@ -27,10 +27,9 @@ namespace fs = std::filesystem;
 namespace playtest {
 namespace {
 
-struct SaveVideo : ResultForms {
+struct SaveVideo : OfferForms {
   void SetUp() override {
-    ResultForms::SetUp();
-    LoadTables({"ImageInfo", "VideoInfo"});
+    OfferForms::SetUp();
     fw::LocalizationComponent* localization = VYQGameEntryBase::Localization();
     localization->SetLocalizationHelper(std::make_unique<VYQLocalizationJsonHelper>());
     VYQGameEntryBase::SetLanguage(fw::Language::English);
@@ -157,7 +156,9 @@ TEST_F(SaveVideo, TheSimulatedPlatformRefusesWhatItCannotCopy) {
     const std::string file = gallery->CopyVideoToAlbum(c.param);
     EXPECT_EQ(!file.empty(), c.copies);
     EXPECT_EQ(Saved().size(), c.copies ? 1u : 0u);
-    if (!c.copies) EXPECT_TRUE(log.Contains("VYQSaveToGalleryMgr"));
+    if (!c.copies) {
+      EXPECT_TRUE(log.Contains("VYQSaveToGalleryMgr"));
+    }
   }
   // Two saves within a second keep both files.
   fs::remove_all(Album());

@@ -16,6 +16,7 @@
 #include "home/video/vyq_video_form.h"
 #include "home/video/vyq_video_service.h"
 #include "home/video/vyq_video_suggest_form.h"
+#include "startup/datatable/vyq_picture_tables.h"
 #include "tests/game/support/offer_forms_fixture.h"
 
 namespace playtest {
@@ -206,7 +207,9 @@ TEST_F(VideoUnlocks, WithNothingReachableTheSuggestionOpensTheAlbumAfterOnePass)
     EXPECT_FALSE(Open(VYQVideoSuggestForm::FormId));
     EXPECT_FALSE(Videos()->SuggestPending);
     EXPECT_FALSE(Videos()->SuggestShown);
-    if (!c.walks) EXPECT_EQ(SuggestIdx(), 2) << "nothing written with nothing to play";
+    if (!c.walks) {
+      EXPECT_EQ(SuggestIdx(), 2) << "nothing written with nothing to play";
+    }
     CloseForm(VYQVideoForm::FormId);
   }
 }
