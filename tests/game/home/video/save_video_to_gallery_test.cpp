@@ -41,13 +41,14 @@ struct SaveVideo : OfferForms {
     fs::remove(Clip());
   }
   static std::string Album() { return eng::Paths::UserData() + "/Gallery/VYQVideoAlbum"; }
-  static std::string Clip() { return VYQVideoService::GetVideoFilePath(*FindImageInfo(201)); }
+  /// The clip of the carousel's front card (the video's fourth clip at first).
+  static std::string Clip() { return VYQVideoService::GetVideoFilePath(*FindImageInfo(204)); }
   static void PlaceClip(const std::string& bytes) {
     fs::create_directories(fs::path(Clip()).parent_path());
     std::ofstream(Clip(), std::ios::binary) << bytes;
   }
   static std::shared_ptr<VYQImageData> Record() {
-    return VYQImageService::Instance()->FindImageData(FindImageInfo(201), "");
+    return VYQImageService::Instance()->FindImageData(FindImageInfo(204), "");
   }
   /// The files of the video album with their bytes.
   static std::vector<std::pair<std::string, std::string>> Saved() {
