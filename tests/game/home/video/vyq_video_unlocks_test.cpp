@@ -34,6 +34,7 @@ struct VideoUnlocks : OfferForms {
     // A player who started today, by a clock the test moves.
     VYQPlayerService* player = VYQPlayerService::Instance();
     player->ResetForTests();
+    Settings()->RemoveSetting(VYQPlayerService::kDataKey);
     player->NowMillis = [this] { return now; };
     player->Init();
     player->SetSinChannel(1);
