@@ -7,13 +7,16 @@
 #include "framework/event/event_component.h"
 #include "framework/localization/localization_component.h"
 #include "home/level/vyq_level_service.h"
+#include "home/video/vyq_video_service.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
+#include "play/forms/vyq_win_forms.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/level/level_launcher.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
+#include "startup/datatable/vyq_picture_tables.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_confirm_form.h"
 #include "ui/forms/vyq_msg_dialog.h"
@@ -55,6 +58,15 @@ bool OpenFormById(int formId) {
   if (formId == VYQMsgDialog::kFormId) {
     VYQMsgDialog::ShowLocalizedTip("SaveImage");
     return true;
+  }
+  if (formId == VYQWinVideoForm::FormId) {
+    // As after winning the last clip of the first video.
+    const auto* video = VYQLogic::DataTables::Row<VYQLogic::VYQVideoInfo>(1);
+    const VYQImageInfo* last = video && !video->ImageIds().empty() ? FindImageInfo(video->ImageIds().back()) : nullptr;
+    if (!last) return false;
+    const VYQLevelData level = VYQLevelService::MakeLevelData(*last, last->Level);
+    VYQVideoService::Instance()->UnlockVideoImages(level);
+    return UIExtension::OpenUIForm(VYQGameEntryBase::UI(), formId, fw::UserData(level)).has_value();
   }
   return UIExtension::OpenUIForm(VYQGameEntryBase::UI(), formId).has_value();
 }
