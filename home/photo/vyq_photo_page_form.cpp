@@ -190,7 +190,7 @@ void VYQPhotoPageForm::SaveToPhone(bool report, int method) {
       VYQDebug::LogWarning0("picture page: the clip of " + record->ImageName + " is not cached yet; not saved");
       VYQMsgDialog::ShowLocalizedTip(kNotCachedTip);
     } else if (PlatformComponentBase* platform = VYQGameEntryBase::Platform()) {
-      platform->CustomMethod("SaveVideo2Local", nlohmann::json{{"path", path}}.dump());
+      platform->CustomMethod("SaveVideo2Local", nlohmann::json{{"path", path}, {"album", "VYQVideoAlbum"}}.dump());
     }
   } else if (mImage) {
     mImage->SaveToGallery(method);
