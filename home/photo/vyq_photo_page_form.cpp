@@ -70,6 +70,7 @@ void VYQPhotoPageForm::OnOpen(const fw::UserData& userData) {
   const auto* data = userData.Get<std::shared_ptr<VYQPhotoPageData>>();
   mData = data ? *data : nullptr;
   mPageIndex = 0;
+  mVideoRecord.clear();
   if (!mData || !mData->ImageData) {
     VYQDebug::LogWarning0("picture page: opened without a picture");
     mData = nullptr;
@@ -111,6 +112,10 @@ void VYQPhotoPageForm::Refresh() {
   const VYQImageInfo* row = record->GetImageInfo();
   const bool video = images->IsVideoImage(row);
   if (video && mVideo) {
+    // The node keeps the file of the last clip it was given; another picture must not save that
+    // one while its own clip is on its way.
+    if (mVideoRecord != record->Id) mVideo->LocalPath.clear();
+    mVideoRecord = record->Id;
     mVideo->SetupVideo(*row, true, nullptr);
   } else if (mImage) {
     mImage->SetImageData(record.get(), false, true);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -79,6 +80,8 @@ class VYQPhotoPageForm : public UGuiForm {
   std::shared_ptr<VYQPhotoPageData> mData;
   int mPageIndex = 0;
   Records mPlayedObtained;
+  /// The record whose clip the video node was last asked for.
+  std::string mVideoRecord;
   eng::Ref<eng::GameObject> mLeft, mRight, mSet, mUnSet, mLogo, mNormal, mAdButton, mGold, mVideoObject;
   eng::Ref<VYQButtonLike> mLike;
   eng::Ref<VYQButtonAd> mAd;

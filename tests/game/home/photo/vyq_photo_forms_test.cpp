@@ -382,15 +382,24 @@ TEST_F(PhotoForms, GoldUnlocksOnceAnAdUnlocksAndThenSavingIsFree) {
 }
 
 TEST_F(PhotoForms, AClipNotOnTheDeviceIsNotSentButTheGoldUnlockStays) {
-  // A ladder picture whose clip is not downloaded, with no server to fetch it from.
-  auto picture = Own(101, true);
+  // A level picture whose clip is not downloaded (no server to fetch it from), after one whose
+  // clip ships: paging from the one to the other must not save the first one's clip.
+  int64_t clock = 1000;
+  VYQImageService::Instance()->NowMillis = [&clock] { return clock += 1000; };
+  auto remote = Own(6, true);
+  auto shipped = Own(1, true);
+  VYQImageService::Instance()->NowMillis = nullptr;
+  ASSERT_EQ(FindImageInfo(6)->IsLocal, 0);
   OpenAlbum();
-  OpenPage(VYQPhotoEnum::Passed, picture);
+  VYQPhotoPageForm* page = OpenPage(VYQPhotoEnum::Passed, shipped);
+  ASSERT_TRUE(WaitClip());
+  TapPage("ButtonRight");
+  ASSERT_EQ(page->Data()->ImageData, remote);
   Frames(10);
   SetGold(600);
   TapPage("Layout/ButtonGoldTitle");
   EXPECT_EQ(Gold(), 0);
-  EXPECT_EQ(picture->IsDown, 1);
+  EXPECT_EQ(remote->IsDown, 1);
   EXPECT_EQ(SaveCalls(), 0);
   EXPECT_EQ(TipText(), Localized(VYQPhotoPageForm::kNotCachedTip));
   EXPECT_TRUE(PageShows("Layout/ButtonNormal")) << "trying again is free";
