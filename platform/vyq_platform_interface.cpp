@@ -17,6 +17,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "home/video/vyq_save_to_gallery_mgr.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
 #include "ui/forms/vyq_screen_adapters.h"
@@ -368,6 +369,15 @@ void VYQPlatformInterface::ToPay(int payId, int payType) {
 }
 
 void VYQPlatformInterface::ToPay(const VYQPayParam& p) { ToPay(p.mPayId, p.mPayType); }
+
+void VYQPlatformInterface::CustomMethod(const std::string& action, const std::string& param) {
+  DesktopPlatform::CustomMethod(action, param);
+  if (action != VYQSaveToGalleryMgr::kSaveVideoAction) return;
+  const std::string saved = VYQSaveToGalleryMgr::Instance()->CopyVideoToAlbum(param);
+  if (saved.empty()) return;
+  const std::string text = nlohmann::ordered_json{{"mStatus", int(CALL_SUCCESS)}, {"mPath", saved}}.dump();
+  After(0.01f, [this, text] { Answer("OnVideoDownCallback", text); });
+}
 
 void VYQPlatformInterface::CheckSubscribse(const std::string&) {
   After(0.01f, [this] { Answer("RefreshSubscribeData", "0"); });

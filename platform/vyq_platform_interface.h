@@ -130,10 +130,11 @@ class VYQPlatformInterface : public DesktopPlatform {
   virtual std::string IDFA() { return DesktopPlatform::UniqueIdentifier(); }
   virtual std::string IDFV() { return DesktopPlatform::UniqueIdentifier(); }
   virtual std::string DataTowerId() { return ""; }
-  /// No native side: the call is only kept (the desktop layer's record of the last call).
-  void CustomMethod(const std::string& action, const std::string& param) override {
-    DesktopPlatform::CustomMethod(action, param);
-  }
+  /// No native side: the call is kept (the desktop layer's record of the last call).
+  /// "SaveVideo2Local" ({"path", "album"}) copies the clip into "Gallery/<album>" under the user
+  /// data folder and, once it is there, answers OnVideoDownCallback with {"mStatus": 1, "mPath"}.
+  /// A copy that fails is logged and not answered, as a native side that saved nothing.
+  void CustomMethod(const std::string& action, const std::string& param) override;
   virtual void CustomProjectMethod(const std::string&, const std::string&) {}
   virtual std::string CustomMethodByString(const std::string&, const std::string&) { return ""; }
   virtual std::string CustomProjectMethodByString(const std::string&, const std::string&) { return ""; }

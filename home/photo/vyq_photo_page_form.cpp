@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
 #include "engine/ui/text.h"
 #include "home/image/vyq_image_service.h"
 #include "home/photo/vyq_photo_service.h"
+#include "home/video/vyq_save_to_gallery_mgr.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "progression/player/vyq_player_service.h"
 #include "progression/props/vyq_prop_items.h"
@@ -188,15 +186,9 @@ void VYQPhotoPageForm::SaveToPhone(bool report, int method) {
   VYQImageService::Instance()->SaveData();
   Refresh();
   if (ShowsVideo()) {
-    const std::string path = mVideo ? mVideo->LocalPath : std::string();
-    if (path.empty()) {
-      // The clip is still on its way: nothing to copy yet. The unlock is kept, so trying again
-      // once it has arrived costs nothing.
-      VYQDebug::LogWarning0("picture page: the clip of " + record->ImageName + " is not cached yet; not saved");
-      VYQMsgDialog::ShowLocalizedTip(kNotCachedTip);
-    } else if (PlatformComponentBase* platform = VYQGameEntryBase::Platform()) {
-      platform->CustomMethod("SaveVideo2Local", nlohmann::json{{"path", path}, {"album", "VYQVideoAlbum"}}.dump());
-    }
+    // A clip still on its way is not handed over (the saver says so); the unlock is kept, so
+    // trying again once it has arrived costs nothing.
+    VYQSaveToGalleryMgr::Instance()->SaveVideo(mVideo ? mVideo->LocalPath : std::string());
   } else if (mImage) {
     mImage->SaveToGallery(method);
   }

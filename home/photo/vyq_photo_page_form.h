@@ -2,9 +2,10 @@
 // was opened from (the played pictures only, for the obtained view), likes the picture on screen,
 // sets it as the home background or gives the background back to the latest level picture, and
 // saves it to the phone's gallery: free once unlocked, or unlocked for good by one rewarded ad or
-// by gold. A picture that plays as a video is saved as its clip through the native call
-// "SaveVideo2Local"; a clip not cached yet is not sent, a tip says so and the unlock stays, so a
-// retry is free. The drawing list and the video album open it for a single picture (no paging).
+// by gold. A picture that plays as a video is saved as its clip through the gallery saver's
+// native call "SaveVideo2Local"; a clip not cached yet is not sent, a tip says so and the unlock
+// stays, so a retry is free. The drawing list and the video album open it for a single picture
+// (no paging).
 // Main thread only.
 #pragma once
 
@@ -42,9 +43,8 @@ class VYQPhotoPageForm : public UGuiForm {
   static constexpr int kVideoAdId = 13;
   static constexpr int kPictureAdId = 2;
   static constexpr int kGoldUseScene = 6;
-  /// Tips: not enough gold; a clip that is not on the device yet.
+  /// The tip of too little gold.
   static constexpr const char* kNoGoldTip = "20021";
-  static constexpr const char* kNotCachedTip = "PhotoSaveNotReady";
 
   using Records = std::vector<std::shared_ptr<VYQImageData>>;
 

@@ -111,12 +111,13 @@ void VYQVideoService::LoadData() {
       if (mVideos.Contains(row.Id())) continue;
       VYQVideoData d;
       d.Id = row.Id();
-      const bool free = row.IsPay() == 0 && row.UnlockDays() == 0;
+      const bool free = row.UnlockType() == int(VYQVideoUnlockType::Free) && row.UnlockDays() == 0;
       d.UnLock = free ? 1 : 0;
       d.CurPlayIdx = free ? 0 : -1;
       mVideos.List.push_back(d);
     }
   }
+  UnlockByPlayDays();
   SortVideos();
   SaveData();
 }
@@ -149,6 +150,7 @@ void VYQVideoService::ResetForTests() {
   PackPopupPending = true;
   SuggestPending = false;
   SuggestShown = false;
+  DownloadBusy = false;
 }
 
 // ---- what the home screen offers --------------------------------------------------------------------
@@ -163,7 +165,7 @@ bool VYQVideoService::AreAllPaidVideosUnlocked() {
   Init();
   return std::none_of(mVideos.List.begin(), mVideos.List.end(), [](const VYQVideoData& v) {
     const VYQVideoInfo* row = v.GetInfo();
-    return row && row->IsPay() == 1 && v.UnLock == 0;
+    return row && row->UnlockType() == int(VYQVideoUnlockType::Pay) && v.UnLock == 0;
   });
 }
 
@@ -182,10 +184,25 @@ void VYQVideoService::UnlockByPlayDays() {
   const int days = VYQPlayerService::Instance()->GetPlayDays();
   for (VYQVideoData& v : mVideos.List) {
     const VYQVideoInfo* row = v.GetInfo();
-    if (v.UnLock == 0 && row && row->UnlocksByDays(days)) {
+    // CurPlayIdx stays: a video created locked keeps -1 until it is played.
+    if (v.UnLock == 0 && row && row->UnlockType() == int(VYQVideoUnlockType::Free) && days >= row->UnlockDays())
       v.UnLock = 1;
-      if (v.CurPlayIdx < 0) v.CurPlayIdx = 0;
-    }
+  }
+  PreloadMedia();
+}
+
+void VYQVideoService::PreloadMedia() {
+  if (DownloadBusy) return;
+  for (const VYQVideoData& v : mVideos.List) {
+    const VYQVideoInfo* row = v.GetInfo();
+    if (!row || row->ImageIds().empty()) continue;
+    const VYQImageInfo* clip = FindImageInfo(row->ImageIds().front());
+    if (!clip || HasDownloadedVideo(*clip)) continue;
+    DownloadBusy = true;
+    DownloadVideo(*clip, [this](int status) {
+      if (status == CALL_SUCCESS || status == CALL_FALIED) DownloadBusy = false;
+    });
+    return;
   }
 }
 
@@ -195,7 +212,8 @@ void VYQVideoService::ShowVideoSuggestion() {
   const auto* table = VYQLogic::DataTables::Table<VYQVideoInfo>();
   if (!NoPlayableVideo() && table && setting) {
     // One pass over the ids at most: a gap in them must not keep the walk going.
-    int idx = setting->GetInt(SuggestIdxKey, 0);
+    // A damaged index (not a whole number, or negative) is logged by the store and read as none.
+    int idx = setting->GetInt(SuggestIdxKey, 0, 0, INT_MAX - 1);
     for (int tries = 0; tries <= table->Count(); ++tries) {
       int candidate = idx + 1;
       const VYQVideoInfo* row = VYQLogic::DataTables::Row<VYQVideoInfo>(candidate);
@@ -232,7 +250,7 @@ void VYQVideoService::UnlockPaidVideos() {
   Init();
   for (VYQVideoData& record : mVideos.List) {
     const VYQVideoInfo* row = record.GetInfo();
-    if (row && row->IsPay() == 1 && record.UnLock != 1) {
+    if (row && row->UnlockType() == int(VYQVideoUnlockType::Pay) && record.UnLock != 1) {
       record.CurPlayIdx = 0;
       record.UnLock = 1;
     }
@@ -360,8 +378,20 @@ std::string VYQVideoService::LocalPathOf(const std::string& url) {
 
 bool VYQVideoService::HasDownloadedVideo(const VYQImageInfo& row) const {
   if (row.IsLocal == 1) return eng::Assets::Exists(GetLocalVideoPath(row));
+  return HasDownloadedVideoPath(GetRemotePath(row));
+}
+
+bool VYQVideoService::HasDownloadedVideoPath(const std::string& url) const {
   VYQResourceLoaderComponent* loader = MediaLoader();
-  return loader && loader->HasDownVideo(GetRemotePath(row));
+  return loader && !url.empty() && loader->HasDownVideo(url);
+}
+
+std::string VYQVideoService::HashName(const std::string& text) {
+  if (text.empty()) return "";
+  // FNV-1a: the same text gives the same mark on every run and machine.
+  uint32_t h = 2166136261u;
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  return std::to_string(h);
 }
 
 void VYQVideoService::DownloadVideoByPath(const std::string& url,

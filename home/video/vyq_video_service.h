@@ -29,6 +29,16 @@ class VYQVideoInfo;
 class VYQImageInfo;
 class VYQLevelData;
 
+/// How a video of the album opens (the VideoInfo row's UnlockType).
+enum class VYQVideoUnlockType : int {
+  /// By the player's play days.
+  Free = 0,
+  /// By a purchase or by the video pack.
+  Pay = 1,
+  /// No rule of the album opens it.
+  Ad = 2,
+};
+
 /// One video of the album.
 struct VYQVideoData {
   int Id = 0;
@@ -109,6 +119,10 @@ class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoSer
   static std::string LocalPathOf(const std::string& url);
   /// The row's clip is on the device: shipped with the game, or in the media loader's disk cache.
   bool HasDownloadedVideo(const VYQImageInfo& row) const;
+  /// The same for a clip address.
+  bool HasDownloadedVideoPath(const std::string& url) const;
+  /// A stable decimal hash of the text ("" for an empty text): the media loader's mark of one load.
+  static std::string HashName(const std::string& text);
   /// Fetches the row's clip; `progress` (may be empty) gets CALL_SUCCESS or CALL_FALIED once, in a
   /// later frame.
   void DownloadVideo(const VYQImageInfo& row, std::function<void(int status)> progress);
@@ -132,6 +146,8 @@ class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoSer
   bool SuggestPending = false;
   /// A suggestion popup was opened in this run.
   bool SuggestShown = false;
+  /// A background clip download of PreloadMedia runs.
+  bool DownloadBusy = false;
 
   /// No unlocked video is left unfinished.
   bool NoPlayableVideo();
@@ -143,11 +159,16 @@ class VYQVideoService : public VYQInstance<VYQVideoService>, public IVYQVideoSer
   /// The home screen may pop the video pack offer: still pending in this run, a player who came by
   /// link, the video pack feature open and some paid video still locked.
   bool CanShowEntry();
-  /// Free videos whose play days are reached become unlocked (not saved here).
+  /// Free videos whose play days are reached become unlocked, their CurPlayIdx kept (not saved
+  /// here); then PreloadMedia.
   void UnlockByPlayDays();
   /// Walks the saved suggestion index to the next unlocked, unfinished video and opens its
-  /// suggestion popup; with nothing to play opens the album.
+  /// suggestion popup; with nothing to play opens the album. One pass over the ids at most: after
+  /// it, as with nothing to play.
   void ShowVideoSuggestion();
+  /// One background download at a time: the first clip of the first video (list order, locked
+  /// ones too) that is not on the device. A failed clip is tried again by the next call.
+  void PreloadMedia();
 
   void ResetForTests();
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/video/video_player.h"
 #include "home/image/vyq_image_service.h"
+#include "home/video/vyq_save_to_gallery_mgr.h"
 #include "home/video/vyq_video_service.h"
 #include "home/video/vyq_video_slide_node.h"
 #include "home/vyq_home_service.h"
@@ -66,9 +66,7 @@ eng::Vector2 WorldPoint(eng::GameObject* go) {
   return {p.x, p.y};
 }
 
-void SaveVideo(const std::string& path) {
-  if (PlatformComponentBase* platform = VYQGameEntryBase::Platform()) platform->CustomMethod("SaveVideo2Local", path);
-}
+void SaveVideo(const std::string& path) { VYQSaveToGalleryMgr::Instance()->SaveVideo(path); }
 }  // namespace
 
 int WinForms::RollGold() {

@@ -67,6 +67,9 @@ class VYQVideoInfo : public DataRow<VYQVideoInfo> {
   const std::vector<int32_t>& ImageIds() const { return m_ImageIds; }
   /// 1: unlocked only by buying ShopId (offered once UnlockDays is reached); 0: unlocks by days.
   int IsPay() const { return m_IsPay; }
+  /// How the video opens: 0 by play days, 1 by purchase or the video pack, 2 by no rule of the
+  /// album (the same column as IsPay).
+  int UnlockType() const { return m_IsPay; }
   /// Calendar days of play the video waits for.
   int UnlockDays() const { return m_UnlockDays; }
   int ShopId() const { return m_ShopId; }

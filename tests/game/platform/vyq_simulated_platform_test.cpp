@@ -1,7 +1,8 @@
 // The desktop's stand-in for the phone's ad network and store: its three ad views under the form
 // root, banners asked for before they are ready, closes that cancel a pending show, video ads that
 // grant their reward only when the player closes the view (or end failed or skipped, as chosen),
-// the store's product list from the shop table and purchases with each outcome. Every answer
+// the store's product list from the shop table and purchases with each outcome, and a video handed
+// over to be saved copied into the gallery's video album with an answer once it is there. Every answer
 // reaches the platform component as a native message, after the call that caused it.
 #include <gtest/gtest.h>
 
@@ -9,7 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/data/vyq_group.h"
+#include "engine/core/paths.h"
+#include "home/video/vyq_save_to_gallery_mgr.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
@@ -298,4 +304,28 @@ TEST_F(SimulatedPlatform, TheStoreListsTheShopTableOnceItIsLoadedAndAnswersEachP
 }
 
 }  // namespace
+TEST_F(SimulatedPlatform, AVideoToSaveIsCopiedIntoTheVideoAlbumAndAnsweredOnceThere) {
+  Start(false);
+  const std::string clip = eng::Paths::UserData() + "/clip-to-save.mp4";
+  std::ofstream(clip, std::ios::binary) << "clip bytes";
+  const std::string album = eng::Paths::UserData() + "/Gallery/VYQVideoAlbum";
+  std::filesystem::remove_all(album);
+  platform->CustomMethod(VYQSaveToGalleryMgr::kSaveVideoAction, VYQSaveToGalleryMgr::SaveVideoParam(clip));
+  EXPECT_TRUE(heard.empty()) << "answered after the call";
+  ASSERT_TRUE(FramesUntil([&] { return !heard.empty(); }, 60));
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].entry, "OnVideoDownCallback");
+  EXPECT_EQ(heard[0].record.value("mStatus", 0), CALL_SUCCESS);
+  const std::string saved = heard[0].record.value("mPath", "");
+  EXPECT_EQ(std::filesystem::path(saved).parent_path(), std::filesystem::path(album));
+  std::ifstream in(saved, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "clip bytes");
+
+  // Nothing to copy: logged, no answer.
+  heard.clear();
+  platform->CustomMethod(VYQSaveToGalleryMgr::kSaveVideoAction, clip);
+  Frames(20);
+  EXPECT_TRUE(heard.empty());
+}
+
 }  // namespace gametest

@@ -21,6 +21,7 @@
 #include "home/photo/vyq_photo_form.h"
 #include "home/photo/vyq_photo_page_form.h"
 #include "home/photo/vyq_photo_service.h"
+#include "home/video/vyq_save_to_gallery_mgr.h"
 #include "home/video/vyq_video_service.h"
 #include "platform/analytics/vyq_analytics_base.h"
 #include "progression/player/vyq_player_service.h"
@@ -41,7 +42,6 @@ constexpr int kPage = VYQPhotoPageForm::FormId;
 struct PhotoForms : ResultForms {
   std::vector<std::string> home, album;
   std::vector<std::pair<std::string, nlohmann::json>> tracked;
-  LogCapture log;
 
   void SetUp() override {
     ResultForms::SetUp();
@@ -122,11 +122,6 @@ struct PhotoForms : ResultForms {
   bool WaitClip() {
     auto* video = PagePart("ImageBg2/Mask/Video")->GetComponent<VYQVideoNode>();
     return FramesOrSecondsUntil([video] { return !video->LocalPath.empty(); }, 120);
-  }
-  int SaveCalls() const {
-    int n = 0;
-    for (const auto& e : log.entries) n += e.text.find("CustomMethod eventName: SaveVideo2Local") != std::string::npos;
-    return n;
   }
   static int GalleryFiles() {
     const fs::path dir = eng::Paths::UserData() + "/Gallery";
@@ -338,13 +333,11 @@ TEST_F(PhotoForms, GoldUnlocksOnceAnAdUnlocksAndThenSavingIsFree) {
   EXPECT_EQ(TipText(), Localized("20021"));
   EXPECT_EQ(Gold(), 599);
   EXPECT_EQ(byGold->IsDown, 0);
-  EXPECT_EQ(SaveCalls(), 0);
 
   SetGold(650);
   TapPage("Layout/ButtonGoldTitle");
   EXPECT_EQ(Gold(), 50);
   EXPECT_EQ(byGold->IsDown, 1);
-  EXPECT_EQ(SaveCalls(), 1);
   EXPECT_TRUE(FramesUntil([&] { return GalleryFiles() == files + 1; }, 60)) << "the clip is in the gallery";
   EXPECT_TRUE(PageShows("Layout/ButtonNormal"));
   EXPECT_FALSE(PageShows("Layout/ButtonGoldTitle"));
@@ -353,7 +346,6 @@ TEST_F(PhotoForms, GoldUnlocksOnceAnAdUnlocksAndThenSavingIsFree) {
   // Saved again for free.
   TapPage("Layout/ButtonNormal");
   EXPECT_EQ(Gold(), 50);
-  EXPECT_EQ(SaveCalls(), 2);
   EXPECT_TRUE(FramesUntil([&] { return GalleryFiles() == files + 2; }, 60));
 
   // Kept across a restart.
@@ -371,11 +363,10 @@ TEST_F(PhotoForms, GoldUnlocksOnceAnAdUnlocksAndThenSavingIsFree) {
   TapPage("Layout/ButtonAd");
   EXPECT_EQ(TipText(), Localized("20022"));
   EXPECT_EQ(byAd->IsDown, 0);
-  EXPECT_EQ(SaveCalls(), 2);
+  EXPECT_EQ(GalleryFiles(), files + 2);
   ads->status = CALL_SUCCESS;
   TapPage("Layout/ButtonAd");
   EXPECT_EQ(byAd->IsDown, 1);
-  EXPECT_EQ(SaveCalls(), 3);
   EXPECT_EQ(Gold(), 50);
   EXPECT_TRUE(FramesUntil([&] { return GalleryFiles() == files + 3; }, 60));
   EXPECT_TRUE(PageShows("Layout/ButtonNormal"));
@@ -396,13 +387,15 @@ TEST_F(PhotoForms, AClipNotOnTheDeviceIsNotSentButTheGoldUnlockStays) {
   TapPage("ButtonRight");
   ASSERT_EQ(page->Data()->ImageData, remote);
   Frames(10);
+  const int files = GalleryFiles();
   SetGold(600);
   TapPage("Layout/ButtonGoldTitle");
   EXPECT_EQ(Gold(), 0);
   EXPECT_EQ(remote->IsDown, 1);
-  EXPECT_EQ(SaveCalls(), 0);
-  EXPECT_EQ(TipText(), Localized(VYQPhotoPageForm::kNotCachedTip));
+  EXPECT_EQ(TipText(), Localized(VYQSaveToGalleryMgr::kSaveVideoFailedTip));
   EXPECT_TRUE(PageShows("Layout/ButtonNormal")) << "trying again is free";
+  Frames(30);
+  EXPECT_EQ(GalleryFiles(), files) << "nothing was saved, least of all the other picture's clip";
 }
 
 }  // namespace
