@@ -18,10 +18,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/core/paths.h"
@@ -68,7 +67,9 @@ struct Frames {
     return v[v.size() / 2];
   }
   double Worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-  int Over(double budget) const { return int(std::count_if(ms.begin(), ms.end(), [budget](double m) { return m > budget; })); }
+  int Over(double budget) const {
+    return int(std::count_if(ms.begin(), ms.end(), [budget](double m) { return m > budget; }));
+  }
 };
 
 double TimedTick(eng::Engine& engine) {
@@ -142,7 +143,8 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
         state.SkipWithError("no remote level pictures in the table");
         return;
       }
-      for (int i = 0; i < kPictures; ++i) pictures.emplace_back(remote[size_t(i) % remote.size()], PictureName(i));
+      for (int i = 0; i < kPictures; ++i)
+        pictures.emplace_back(remote[size_t(i) % remote.size()], PictureName(i));
     }
     VYQLevelPlayData play;
     play.CurLevel = 300;
@@ -232,16 +234,18 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) scrollFrames.ms.push_back(TimedTick(engine));
     const double openRss = RssMb();
 
-    std::printf("album of %d pictures, %zu cells made, content %.0f units high\n", kPictures, list->ListCells().size(),
-                contentHeight);
-    std::printf("open: %zu frames, median %.2f ms, worst %.2f ms\n", open.ms.size(), open.Median(), open.Worst());
+    std::printf("album of %d pictures, %zu cells made, content %.0f units high\n", kPictures,
+                list->ListCells().size(), contentHeight);
+    std::printf("open: %zu frames, median %.2f ms, worst %.2f ms\n", open.ms.size(), open.Median(),
+                open.Worst());
     std::printf("scroll end to end and back: %zu frames, median %.2f ms, worst %.2f ms, %d over %.1f ms\n",
-                scrollFrames.ms.size(), scrollFrames.Median(), scrollFrames.Worst(), scrollFrames.Over(kFrameBudgetMs),
-                kFrameBudgetMs);
-    std::printf("memory (VmRSS) on the home screen %.1f MB; album open after the scroll %+.1f MB, highest %+.1f MB\n",
-                homeRss, openRss - homeRss, peakRss - homeRss);
-    std::printf("pictures in the load cache: %d on the home screen, %d after the scroll, at most %d\n", homeHeld,
-                images->LoadCacheCount(), peakHeld);
+                scrollFrames.ms.size(), scrollFrames.Median(), scrollFrames.Worst(),
+                scrollFrames.Over(kFrameBudgetMs), kFrameBudgetMs);
+    std::printf(
+        "memory (VmRSS) on the home screen %.1f MB; album open after the scroll %+.1f MB, highest %+.1f MB\n",
+        homeRss, openRss - homeRss, peakRss - homeRss);
+    std::printf("pictures in the load cache: %d on the home screen, %d after the scroll, at most %d\n",
+                homeHeld, images->LoadCacheCount(), peakHeld);
     state.counters["open_worst_ms"] = open.Worst();
     state.counters["scroll_median_ms"] = scrollFrames.Median();
     state.counters["scroll_worst_ms"] = scrollFrames.Worst();

@@ -53,7 +53,8 @@ void VYQPhotoItem::Bind() {
   mLike = Child(root, "ButtonLike");
   if (auto* button = root->GetComponent<eng::Button>()) button->onClick.AddListener([this] { OnClick(); });
   if (mPlay)
-    if (auto* button = mPlay->GetComponent<eng::Button>()) button->onClick.AddListener([this] { OnPlayClick(); });
+    if (auto* button = mPlay->GetComponent<eng::Button>())
+      button->onClick.AddListener([this] { OnPlayClick(); });
 }
 
 void VYQPhotoItem::SetData(std::shared_ptr<VYQImageData> record, VYQPhotoEnum tag) {
@@ -131,10 +132,14 @@ const std::vector<std::shared_ptr<VYQImageData>>& VYQPhotoForm::ListOf(VYQPhotoE
   static const std::vector<std::shared_ptr<VYQImageData>> kNone;
   VYQPhotoService* photos = VYQPhotoService::Instance();
   switch (tag) {
-    case VYQPhotoEnum::Passed: return photos->PassedList;
-    case VYQPhotoEnum::Obtained: return photos->ObtainedList;
-    case VYQPhotoEnum::Liked: return photos->LikedList;
-    default: return kNone;
+    case VYQPhotoEnum::Passed:
+      return photos->PassedList;
+    case VYQPhotoEnum::Obtained:
+      return photos->ObtainedList;
+    case VYQPhotoEnum::Liked:
+      return photos->LikedList;
+    default:
+      return kNone;
   }
 }
 
@@ -156,7 +161,10 @@ void VYQPhotoForm::OnInit(const fw::UserData& userData) {
     eng::GameObject* go = Child(root, "Content/Center/ScrollView" + std::to_string(k));
     VYQScrollList* list = go ? go->GetComponent<VYQScrollList>() : nullptr;
     mLists[size_t(k - 1)] = list;
-    if (list) list->onCellForRowAtIndexPath = [this, tag](int i, eng::Transform*, UICell* cell) { FillCell(tag, i, cell); };
+    if (list)
+      list->onCellForRowAtIndexPath = [this, tag](int i, eng::Transform*, UICell* cell) {
+        FillCell(tag, i, cell);
+      };
   }
   mNoLike = Child(root, "Content/Center/ScrollView3/NoLike");
   mEmpty = Child(root, "Content/Center/Empty");
@@ -169,12 +177,14 @@ void VYQPhotoForm::OnOpen(const fw::UserData& userData) {
     mSubscribed = true;
   }
   VYQPhotoService::Instance()->RefreshPhotoLists();
-  SelectTag(VYQHomeService::Instance()->OpenForm == VYQOpenFormEnum::Photo ? VYQPhotoEnum::Obtained : VYQPhotoEnum::Passed);
+  SelectTag(VYQHomeService::Instance()->OpenForm == VYQOpenFormEnum::Photo ? VYQPhotoEnum::Obtained
+                                                                           : VYQPhotoEnum::Passed);
 }
 
 void VYQPhotoForm::OnClose(bool isShutdown, const fw::UserData& userData) {
   if (mSubscribed) {
-    VYQNotification::RemoveNotification(kLikeChannel, fw::EventHandler::Of<&VYQPhotoForm::OnLikeChanged>(this));
+    VYQNotification::RemoveNotification(kLikeChannel,
+                                        fw::EventHandler::Of<&VYQPhotoForm::OnLikeChanged>(this));
     mSubscribed = false;
   }
   UGuiForm::OnClose(isShutdown, userData);

@@ -84,15 +84,18 @@ const VYQPhotoPageForm::Records& VYQPhotoPageForm::PageList() {
   static const Records kNone;
   VYQPhotoService* photos = VYQPhotoService::Instance();
   switch (mData ? mData->Mode : VYQPhotoEnum::None) {
-    case VYQPhotoEnum::Passed: return photos->PassedList;
-    case VYQPhotoEnum::Liked: return photos->LikedList;
+    case VYQPhotoEnum::Passed:
+      return photos->PassedList;
+    case VYQPhotoEnum::Liked:
+      return photos->LikedList;
     case VYQPhotoEnum::Obtained:
       // Paging walks the played pictures only; the unplayed ones have their level to play first.
       mPlayedObtained.clear();
       for (const auto& record : photos->ObtainedList)
         if (record && record->PassTime > 0) mPlayedObtained.push_back(record);
       return mPlayedObtained;
-    default: return kNone;
+    default:
+      return kNone;
   }
 }
 

@@ -6,9 +6,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/paths.h"
 #include "engine/prefs/player_prefs.h"
@@ -77,15 +76,15 @@ TEST_F(AlbumFromHome, TheAlbumTabOpensAPictureThatIsSavedForGoldAndBecomesTheBac
   to_json(json, play);
   eng::PlayerPrefs::SetString(VYQLevelService::PlayDataKey, json.dump());
   const nlohmann::ordered_json records = {
-      {"mKeys", {1}},
-      {"mValues", {{{"List", {Passed(1, "lvgp_001", 1000), Passed(2, "lvgp_002", 2000)}}}}}};
+      {"mKeys", {1}}, {"mValues", {{{"List", {Passed(1, "lvgp_001", 1000), Passed(2, "lvgp_002", 2000)}}}}}};
   eng::PlayerPrefs::SetString(VYQImageService::ImageDataKey, records.dump());
   eng::PlayerPrefs::SetString(VYQImageService::HomeImageKey, Passed(2, "lvgp_002", 2000).dump());
   eng::PlayerPrefs::SetString("Setting.Language", "English");
 
   setenv("SORVANE_COMMON_URL", "", 1);
   [[maybe_unused]] const StartScene scene = BuildStartScene({"http://127.0.0.1:9/", false});
-  ASSERT_TRUE(FramesUntil([] { return VYQHomeForm::Current() != nullptr; }, 3000)) << "the home form did not open";
+  ASSERT_TRUE(FramesUntil([] { return VYQHomeForm::Current() != nullptr; }, 3000))
+      << "the home form did not open";
   engine->RunFrames(40);
   if (UIExtension::HasUIForm(UI(), 11024)) {  // the beginner pack's one offer
     UIExtension::CloseUIForm(UI(), 11024);
@@ -122,7 +121,8 @@ TEST_F(AlbumFromHome, TheAlbumTabOpensAPictureThatIsSavedForGoldAndBecomesTheBac
   Tap(root->Find("Content/Center/Layout/ButtonGoldTitle"));
   EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(101), 100);
   EXPECT_EQ(record->IsDown, 1);
-  EXPECT_TRUE(FramesUntil([files] { return GalleryFiles() == files + 1; }, 120)) << "a file under Gallery/<album>";
+  EXPECT_TRUE(FramesUntil([files] { return GalleryFiles() == files + 1; }, 120))
+      << "a file under Gallery/<album>";
   ASSERT_TRUE(root->Find("Content/Center/Layout/ButtonNormal")->activeSelf());
   Tap(root->Find("Content/Center/Layout/ButtonNormal"));
   EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(101), 100) << "saving again is free";
@@ -136,7 +136,8 @@ TEST_F(AlbumFromHome, TheAlbumTabOpensAPictureThatIsSavedForGoldAndBecomesTheBac
   ASSERT_TRUE(WaitShown(VYQHomeForm::FormId));
   auto* background = VYQHomeForm::Current()->gameObject()->Find("BgVideo")->GetComponent<VYQVideoNode>();
   ASSERT_NE(background, nullptr);
-  EXPECT_TRUE(FramesUntil([background] { return background->LocalPath.find("lvgp_001") != std::string::npos; }, 600))
+  EXPECT_TRUE(
+      FramesUntil([background] { return background->LocalPath.find("lvgp_001") != std::string::npos; }, 600))
       << background->LocalPath;
 }
 

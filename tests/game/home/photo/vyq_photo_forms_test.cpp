@@ -7,10 +7,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/entry/vyq_notification.h"
 #include "engine/core/paths.h"
@@ -101,11 +100,14 @@ struct PhotoForms : ResultForms {
     VYQScrollList* list = form ? form->List(form->CurTag()) : nullptr;
     if (!list) return nullptr;
     for (const auto& [index, c] : list->ListCells())
-      if (auto* item = dynamic_cast<VYQPhotoItem*>(c.get()); item && item->gameObject()->activeSelf() && item->Record() == record)
+      if (auto* item = dynamic_cast<VYQPhotoItem*>(c.get());
+          item && item->gameObject()->activeSelf() && item->Record() == record)
         return item;
     return nullptr;
   }
-  static bool Shows(VYQPhotoItem* cell, const char* part) { return cell->gameObject()->Find(part)->activeInHierarchy(); }
+  static bool Shows(VYQPhotoItem* cell, const char* part) {
+    return cell->gameObject()->Find(part)->activeInHierarchy();
+  }
 
   VYQPhotoPageForm* OpenPage(VYQPhotoEnum mode, std::shared_ptr<VYQImageData> record) {
     auto data = std::make_shared<VYQPhotoPageData>();
@@ -115,7 +117,9 @@ struct PhotoForms : ResultForms {
     EXPECT_TRUE(WaitOpen(kPage));
     return Logic<VYQPhotoPageForm>(kPage);
   }
-  eng::GameObject* PagePart(const std::string& path) { return FormRoot(kPage)->Find("Content/Center/" + path); }
+  eng::GameObject* PagePart(const std::string& path) {
+    return FormRoot(kPage)->Find("Content/Center/" + path);
+  }
   bool PageShows(const std::string& path) { return PagePart(path)->activeSelf(); }
   void TapPage(const std::string& path) { Click(kPage, ("Content/Center/" + path).c_str()); }
   /// Until the page's clip is delivered (shipped clips decode on their own thread).
@@ -279,7 +283,8 @@ TEST_F(PhotoForms, LikesAndTheHomeBackgroundAreKeptAcrossARestart) {
   EXPECT_FALSE(PageShows("ButtonSet"));
   EXPECT_TRUE(PageShows("ButtonUnSet"));
   bool reported = false;
-  for (const auto& [id, json] : tracked) reported |= id == "set_homepage" && json.dump().find("lvgp_001") != std::string::npos;
+  for (const auto& [id, json] : tracked)
+    reported |= id == "set_homepage" && json.dump().find("lvgp_001") != std::string::npos;
   EXPECT_TRUE(reported) << "set_homepage with the picture's name";
 
   // Closing the page has the album rebuild its liked view.
@@ -323,7 +328,8 @@ TEST_F(PhotoForms, GoldUnlocksOnceAnAdUnlocksAndThenSavingIsFree) {
   EXPECT_TRUE(PageShows("Layout/ButtonAd"));
   EXPECT_TRUE(PageShows("ImageLogo"));
   EXPECT_FALSE(PageShows("Layout/ButtonNormal"));
-  EXPECT_EQ(PagePart("Layout/ButtonGoldTitle/TextPrice")->GetComponent<eng::Text>()->text(), "600") << "a video";
+  EXPECT_EQ(PagePart("Layout/ButtonGoldTitle/TextPrice")->GetComponent<eng::Text>()->text(), "600")
+      << "a video";
   EXPECT_EQ(PagePart("Layout/ButtonAd")->GetComponent<VYQButtonAd>()->AdId(), 13);
   const int files = GalleryFiles();
 
