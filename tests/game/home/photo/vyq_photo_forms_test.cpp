@@ -93,7 +93,10 @@ struct PhotoForms : ResultForms {
     Frames(2);
     return Logic<VYQPhotoForm>(kAlbum);
   }
-  void TapTag(int k) { Click(kAlbum, ("Content/Center/Tags/TagNode" + std::to_string(k)).c_str()); }
+  void TapTag(int k) {
+    Click(kAlbum, ("Content/Center/Tags/TagNode" + std::to_string(k)).c_str());
+    Frames(3);  // the list lays its cells out
+  }
   /// The shown cell of a record in the current view.
   VYQPhotoItem* Cell(const std::shared_ptr<VYQImageData>& record) {
     VYQPhotoForm* form = Logic<VYQPhotoForm>(kAlbum);
@@ -365,6 +368,7 @@ TEST_F(PhotoForms, GoldUnlocksOnceAnAdUnlocksAndThenSavingIsFree) {
   VYQPhotoService::Instance()->RefreshPhotoLists();
   OpenPage(VYQPhotoEnum::Passed, byAd);
   ASSERT_TRUE(WaitClip());
+  ASSERT_TRUE(FramesUntil([&] { return !Open(VYQMsgDialog::kFormId); }, 400)) << "the save's toast goes";
   ads->status = CALL_FALIED;
   TapPage("Layout/ButtonAd");
   EXPECT_EQ(TipText(), Localized("20022"));
