@@ -1,14 +1,16 @@
-// VYQPhotoForm (form 11008): the photo album, the fifth tab of the home tab bar. Two views as tags:
-// the level pictures the player passed and the other pictures obtained. A cell shows the picture; an
-// unplayed picture has a play button that starts its level (the home screen then comes back to this
-// tab, on the obtained view), a played one opens large in the form's viewer. The lists end above the
-// tab bar. Main thread only.
+// VYQPhotoForm (form 11008): the photo album, the fifth tab of the home tab bar. Three views as
+// tags, each with its own recycling list: the level pictures the player passed, the other pictures
+// obtained, and the liked ones. A cell shows the picture small (loaded as it scrolls into view and
+// let go as it leaves); an unplayed picture has a play button that starts its level (the home
+// screen then comes back to this tab, on the obtained view), a locked one opens the VIP level
+// form, any other opens the picture page 11009. The lists end above the tab bar. Main thread only.
 #pragma once
 
 #include <array>
 #include <memory>
 
 #include "engine/scene/game_object.h"
+#include "framework/event/game_event_args.h"
 #include "ui/forms/vyq_ugui_form_base.h"
 #include "ui/images/vyq_image_records.h"
 #include "ui/lists/vyq_scroll_list.h"
@@ -21,16 +23,17 @@ class VYQPhotoForm;
 class VYQPhotoItem : public UICell {
   ENG_COMPONENT(VYQPhotoItem)
  public:
-  void SetData(std::shared_ptr<VYQImageData> record, VYQPhotoEnum tag, VYQPhotoForm* owner);
+  void SetData(std::shared_ptr<VYQImageData> record, VYQPhotoEnum tag);
   void Refresh();
   /// Starts the picture's level (shown only for an unplayed, unlocked picture).
   void OnPlayClick();
-  /// Opens the picture large, or the VIP level form for a locked one.
+  /// Opens the picture page, or the VIP level form for a locked one.
   void OnClick();
 
   bool Locked() const;
   bool Unplayed() const;
   const std::shared_ptr<VYQImageData>& Record() const { return mRecord; }
+  VYQPhotoEnum Tag() const { return mTag; }
 
   template <class B>
   static void Reflect(B& b) {
@@ -41,9 +44,8 @@ class VYQPhotoItem : public UICell {
   void Bind();
   std::shared_ptr<VYQImageData> mRecord;
   VYQPhotoEnum mTag = VYQPhotoEnum::None;
-  VYQPhotoForm* mOwner = nullptr;
   bool mBound = false;
-  eng::Ref<eng::GameObject> mPicture, mPlay, mBlack, mVip, mVipLock, mVideo;
+  eng::Ref<eng::GameObject> mPicture, mPlay, mBlack, mVip, mVipLock, mVideo, mLike;
 };
 
 class VYQPhotoForm : public UGuiForm {
@@ -51,22 +53,20 @@ class VYQPhotoForm : public UGuiForm {
  public:
   static constexpr int FormId = 11008;
   static constexpr int kVipLevelFormId = 11037;
+  static constexpr int kTagCount = 3;
 
-  /// Makes the form and its cells known to prefabs (idempotent).
+  /// Makes the album, its cells and the picture page known to prefabs (idempotent).
   static void RegisterTypes();
 
   void OnInit(const fw::UserData& userData) override;
   void OnOpen(const fw::UserData& userData) override;
+  void OnClose(bool isShutdown, const fw::UserData& userData) override;
 
   void SelectTag(VYQPhotoEnum tag);
   VYQPhotoEnum CurTag() const { return mCurTag; }
-  /// The view's records.
+  /// The view's records (none for None).
   static const std::vector<std::shared_ptr<VYQImageData>>& ListOf(VYQPhotoEnum tag);
   VYQScrollList* List(VYQPhotoEnum tag) const;
-
-  /// Shows a picture large over the album; ShowLarge(nullptr) hides it.
-  void ShowLarge(const std::shared_ptr<VYQImageData>& record);
-  bool ShowsLarge() const;
 
   template <class B>
   static void Reflect(B& b) {
@@ -74,9 +74,12 @@ class VYQPhotoForm : public UGuiForm {
   }
 
  private:
+  void RefreshTags();
   void FillCell(VYQPhotoEnum tag, int index, UICell* cell);
+  void OnLikeChanged(const void* sender, const fw::GameEventArgs& e);
   VYQPhotoEnum mCurTag = VYQPhotoEnum::Passed;
-  std::array<eng::Ref<VYQScrollList>, 2> mLists{};
-  std::array<eng::Ref<eng::GameObject>, 2> mTagMarks{};
-  eng::Ref<eng::GameObject> mLarge, mLargePicture, mEmpty;
+  bool mSubscribed = false;
+  std::array<eng::Ref<VYQScrollList>, kTagCount> mLists{};
+  std::array<eng::Ref<eng::GameObject>, kTagCount> mTagMarks{};
+  eng::Ref<eng::GameObject> mNoLike, mEmpty;
 };

@@ -41,15 +41,28 @@ void VYQPhotoService::BuildObtainedList(const Lists& catalogue) {
                    [](const auto& a, const auto& b) { return a->PassTime < b->PassTime; });
 }
 
+void VYQPhotoService::BuildLikedList() { BuildLikedList(VYQImageService::Instance()->ImageLists()); }
+
+void VYQPhotoService::BuildLikedList(const Lists& catalogue) {
+  LikedList.clear();
+  for (int type = 1; type <= 8; ++type)
+    if (auto it = catalogue.find(type); it != catalogue.end())
+      for (const auto& record : it->second)
+        if (record && record->LikedTime > 0) LikedList.push_back(record);
+  std::stable_sort(LikedList.begin(), LikedList.end(),
+                   [](const auto& a, const auto& b) { return a->LikedTime > b->LikedTime; });
+}
+
 std::shared_ptr<VYQImageData> VYQPhotoService::FindImageData(const VYQImageInfo* row) const {
   if (!row) return nullptr;
   const std::string id = std::to_string(row->Id()) + "_" + row->ImageName;
   for (const auto& record : ObtainedList)
-    if (record->Id == id) return record;
+    if (record && record->Id == id) return record;
   return nullptr;
 }
 
 void VYQPhotoService::ResetForTests() {
   PassedList.clear();
   ObtainedList.clear();
+  LikedList.clear();
 }

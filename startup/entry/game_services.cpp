@@ -26,6 +26,7 @@
 #include "home/form/vyq_home_form.h"
 #include "home/hub/vyq_home_hub_form.h"
 #include "home/image/vyq_image_service.h"
+#include "home/photo/vyq_photo_service.h"
 #include "home/settings/vyq_setting_form.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_service.h"
@@ -314,6 +315,7 @@ void ResetGameServicesForTests() {
   ResetIfMade<VYQVipService>();
   ResetIfMade<VYQShopService>();
   ResetIfMade<VYQImageService>();
+  ResetIfMade<VYQPhotoService>();
   ResetIfMade<VYQLevelService>();
   ResetIfMade<VYQDrawService>();
   ResetIfMade<VYQGuideService>();

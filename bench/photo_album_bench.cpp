@@ -1,0 +1,262 @@
+// The photo album with a long history, headless with the offscreen renderer (llvmpipe here), through
+// the game's own start chain: a returning player owning 500 pictures opens the album from the home
+// screen's tab bar and scrolls its passed view from the top to the end and back. Prints the frame
+// times (median and worst) of the opening and of the scroll, and the memory the open album holds:
+// the process's resident size (VmRSS) over what it was on the home screen, and the pictures the
+// picture catalogue's load cache keeps (held or counting down to their release).
+//
+//   bench_photo_album [--benchmark_filter=...]
+//
+// The thumbnails are small pictures (270 x 405) of remote picture rows, put into the media
+// loader's disk cache first, as a player who saw them before has them; no server is needed.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/entry/vyq_game_entry_base.h"
+#include "engine/core/paths.h"
+#include "engine/device/device.h"
+#include "engine/input/input.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/controls/scroll_rect.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
+#include "framework/ui/ui_component.h"
+#include "home/form/vyq_home_form.h"
+#include "home/hub/vyq_home_hub_form.h"
+#include "home/image/vyq_image_service.h"
+#include "home/level/vyq_level_service.h"
+#include "home/photo/vyq_photo_form.h"
+#include "home/photo/vyq_photo_service.h"
+#include "startup/entry/start_scene.h"
+#include "startup/media/vyq_resource_loader_component.h"
+#include "tools/playtest/temp_home.h"
+#include "ui/forms/ui_extension.h"
+#include "ui/images/vyq_image_records.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPictures = 500;
+constexpr double kFrameBudgetMs = 16.7;
+
+double RssMb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+struct Frames {
+  std::vector<double> ms;
+  double Median() const {
+    if (ms.empty()) return 0;
+    std::vector<double> v = ms;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  }
+  double Worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+  int Over(double budget) const {
+    return int(std::count_if(ms.begin(), ms.end(), [budget](double m) { return m > budget; }));
+  }
+};
+
+double TimedTick(eng::Engine& engine) {
+  const auto t0 = std::chrono::steady_clock::now();
+  engine.Tick();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::string PictureName(int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "album_%03d", i);
+  return name;
+}
+
+/// The saved catalogue of a player who passed 500 level pictures, one a minute.
+std::string SavedRecords(const std::vector<std::pair<int, std::string>>& pictures) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  int64_t t = 1700000000000;
+  for (const auto& [infoId, name] : pictures) {
+    VYQImageData d;
+    d.Id = std::to_string(infoId) + "_" + name;
+    d.Type = 1;
+    d.InfoId = infoId;
+    d.ImageName = name;
+    d.GetTime = d.PassTime = (t += 60000);
+    nlohmann::ordered_json j;
+    to_json(j, d);
+    list.push_back(j);
+  }
+  return nlohmann::ordered_json{{"mKeys", {1}}, {"mValues", {{{"List", list}}}}}.dump();
+}
+
+void TapAt(eng::Engine& engine, eng::GameObject* go) {
+  const eng::Vector2 at = eng::RectTransformUtility::ScreenCenter(go->GetComponent<eng::RectTransform>());
+  eng::Input::Inject({eng::PointerAction::Down, at, 0});
+  engine.Tick();
+  eng::Input::Inject({eng::PointerAction::Up, at, 0});
+  engine.Tick();
+}
+
+void BM_PhotoAlbumScroll(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("SORVANE_COMMON_URL", "", 1);
+  for (auto _ : state) {
+    playtest::TempHome home("sorvane-photo-bench");
+    eng::EngineOptions eo;
+    eo.video = eng::VideoMode::Offscreen;
+    eo.deterministic = true;
+    eo.width = eng::Device::width();
+    eo.height = eng::Device::height();
+    eng::Engine engine(eo);
+    eng::Device::ApplyToScreen();
+    if (!engine.graphics()) {
+      state.SkipWithError("no graphics device");
+      return;
+    }
+    // The album's pictures are spread over the remote level picture rows, each with a name of its
+    // own (a record's name may differ from its row's), so each has its own small picture. The
+    // rows are read from the shipped table before the game starts, to write the saved records.
+    std::vector<std::pair<int, std::string>> pictures;
+    {
+      std::ifstream in(eng::Paths::AssetsRoot() + "/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt");
+      std::vector<int> remote;
+      for (std::string line; std::getline(in, line);) {
+        VYQImageInfo row;
+        if (line.empty() || line[0] == '#' || !row.ParseDataRow(line, {})) continue;
+        if (row.Type == 1 && row.IsLocal == 0) remote.push_back(row.Id());
+      }
+      if (remote.empty()) {
+        state.SkipWithError("no remote level pictures in the table");
+        return;
+      }
+      for (int i = 0; i < kPictures; ++i)
+        pictures.emplace_back(remote[size_t(i) % remote.size()], PictureName(i));
+    }
+    VYQLevelPlayData play;
+    play.CurLevel = 300;
+    play.CurLevelData = VYQLevelService::MakeLevelData(VYQImageInfo::Make(1, "lvgp_001", "LVGP", 1, 1), 300);
+    nlohmann::ordered_json json;
+    to_json(json, play);
+    eng::PlayerPrefs::SetString(VYQLevelService::PlayDataKey, json.dump());
+    eng::PlayerPrefs::SetString(VYQImageService::ImageDataKey, SavedRecords(pictures));
+    eng::PlayerPrefs::SetString("Setting.Language", "English");
+
+    [[maybe_unused]] const StartScene scene = BuildStartScene({"http://127.0.0.1:9/", false});
+    fw::UIComponent* ui = nullptr;
+    auto hubShown = [&] {
+      ui = VYQGameEntryBase::UI();
+      UGuiForm* hub = ui ? UIExtension::GetUIForm(ui, VYQHomeHubForm::FormId) : nullptr;
+      return VYQHomeForm::Current() && hub && hub->available();
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!hubShown() && std::chrono::steady_clock::now() < end) engine.Tick();
+    if (!hubShown()) {
+      state.SkipWithError("the home screen did not open");
+      return;
+    }
+    for (int i = 0; i < 120; ++i) engine.Tick();
+    for (int id : {11024, 11025, 11016, 11033})  // offers the home queue may show first
+      if (UIExtension::HasUIForm(ui, id)) UIExtension::CloseUIForm(ui, id);
+    for (int i = 0; i < 30; ++i) engine.Tick();
+
+    // The thumbnails are on the device from an earlier session.
+    auto* loader = dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
+    VYQImageService* images = VYQImageService::Instance();
+    const std::string shipped = eng::Paths::AssetsRoot() + "/GameMain/VYQResources/Texture/LVGP/S/";
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      const VYQImageInfo* row = FindImageInfo(pictures[i].first);
+      if (!row || !loader) continue;
+      const std::string file =
+          loader->DiskCachePath(images->GetRemotePath(row, true, pictures[i].second, false), ResType::Image);
+      fs::create_directories(fs::path(file).parent_path());
+      char src[16];
+      std::snprintf(src, sizeof src, "lvgp_%03zu.jpg", i % 5 + 1);
+      std::error_code ec;
+      fs::copy_file(shipped + src, file, fs::copy_options::overwrite_existing, ec);
+    }
+    if (images->ImageLists().count(1) == 0 || images->ImageLists().at(1).size() != size_t(kPictures)) {
+      state.SkipWithError("the catalogue did not read the 500 pictures");
+      return;
+    }
+    malloc_trim(0);
+    const double homeRss = RssMb();
+    const int homeHeld = images->LoadCacheCount();
+
+    // The album tab by a tap, as the player opens it.
+    eng::GameObject* hub = UIExtension::GetUIForm(ui, VYQHomeHubForm::FormId)->gameObject();
+    TapAt(engine, hub->Find("Content/Bottom/NodeTags/ButtonTag5"));
+    Frames open;
+    auto albumShown = [&] {
+      UGuiForm* f = UIExtension::GetUIForm(ui, VYQPhotoForm::FormId);
+      return f && f->available();
+    };
+    for (int i = 0; i < 600 && !albumShown(); ++i) open.ms.push_back(TimedTick(engine));
+    for (int i = 0; i < 60; ++i) open.ms.push_back(TimedTick(engine));  // the first thumbnails arrive
+    auto* album = dynamic_cast<VYQPhotoForm*>(UIExtension::GetUIForm(ui, VYQPhotoForm::FormId));
+    VYQScrollList* list = album ? album->List(VYQPhotoEnum::Passed) : nullptr;
+    eng::ScrollRect* scroll = list ? list->GetComponent<eng::ScrollRect>() : nullptr;
+    if (!scroll || VYQPhotoService::Instance()->PassedList.size() != size_t(kPictures)) {
+      state.SkipWithError("the album did not open on its 500 pictures");
+      return;
+    }
+
+    // End to end and back at a brisk thumb's pace: 3000 units a second.
+    Frames scrollFrames;
+    int peakHeld = 0;
+    double peakRss = 0;
+    const float contentHeight = scroll->content->rect().height;
+    const float viewHeight = scroll->GetComponent<eng::RectTransform>()->rect().height;
+    const float travel = std::max(1.0f, contentHeight - viewHeight);
+    const float step = 3000.0f / 60.0f / travel;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (float p = 0; p <= 1.0f + step; p += step) {
+        const float pos = std::min(1.0f, p);
+        scroll->set_verticalNormalizedPosition(pass == 0 ? 1.0f - pos : pos);
+        scrollFrames.ms.push_back(TimedTick(engine));
+        peakHeld = std::max(peakHeld, images->LoadCacheCount());
+        peakRss = std::max(peakRss, RssMb());
+      }
+    }
+    for (int i = 0; i < 60; ++i) scrollFrames.ms.push_back(TimedTick(engine));
+    const double openRss = RssMb();
+
+    std::printf("album of %d pictures, %zu cells made, content %.0f units high\n", kPictures,
+                list->ListCells().size(), contentHeight);
+    std::printf("open: %zu frames, median %.2f ms, worst %.2f ms\n", open.ms.size(), open.Median(),
+                open.Worst());
+    std::printf("scroll end to end and back: %zu frames, median %.2f ms, worst %.2f ms, %d over %.1f ms\n",
+                scrollFrames.ms.size(), scrollFrames.Median(), scrollFrames.Worst(),
+                scrollFrames.Over(kFrameBudgetMs), kFrameBudgetMs);
+    std::printf(
+        "memory (VmRSS) on the home screen %.1f MB; album open after the scroll %+.1f MB, highest %+.1f MB\n",
+        homeRss, openRss - homeRss, peakRss - homeRss);
+    std::printf("pictures in the load cache: %d on the home screen, %d after the scroll, at most %d\n",
+                homeHeld, images->LoadCacheCount(), peakHeld);
+    state.counters["open_worst_ms"] = open.Worst();
+    state.counters["scroll_median_ms"] = scrollFrames.Median();
+    state.counters["scroll_worst_ms"] = scrollFrames.Worst();
+    state.counters["frames_over_budget"] = scrollFrames.Over(kFrameBudgetMs);
+    state.counters["extra_rss_mb"] = openRss - homeRss;
+    state.counters["peak_extra_rss_mb"] = peakRss - homeRss;
+    state.counters["held_pictures"] = images->LoadCacheCount();
+  }
+}
+BENCHMARK(BM_PhotoAlbumScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
