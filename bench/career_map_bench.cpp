@@ -3,13 +3,16 @@
 //                       chain to the home screen, taps the career tab, and the map scrolls from its
 //                       newest row (the bottom) to its top and back, a steady 48 px a frame.
 // Counters: the median and the worst frame while scrolling (wall time of one frame: update, layout,
-// the pictures that come into view, and the draw); "open_ms" the tap's frame to the form shown;
+// the pictures that come into view, and the draw), the same in CPU time of the whole process
+// ("cpu_*": what the frame cost, whatever else the machine runs), the update and draw parts, and
+// the home screen's frames before the tap ("home_*") for scale; "open_ms" the tap's frame to the form shown;
 // "extra_mb" the resident memory the open map holds after the scroll (resident set size after the
 // scroll minus just before the tap, read from /proc/self/statm; llvmpipe keeps textures in process
 // memory, so the pictures count). The level pictures come from the content server folder gen-media
 // draws at build time (<build>/content); without it they stay placeholders ("pictures" counts the places whose
 // picture was loaded when the scroll ended). Run with SDL_VIDEODRIVER=offscreen (set here when absent).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +114,13 @@ bool FramesUntil(eng::Engine& engine, F done, double seconds) {
   return done();
 }
 
+/// CPU time of the whole process (the main thread, llvmpipe's raster threads, the picture loaders).
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
@@ -142,7 +152,7 @@ void BM_CareerMapScroll(benchmark::State& state) {
   }
   setenv("SORVANE_COMMON_URL", url.c_str(), 1);
 
-  std::vector<double> frames;
+  std::vector<double> frames, cpu, update, render, home;
   double openMs = 0, extraMb = 0, pictures = 0;
   for (auto _ : state) {
     ResetGameServicesForTests();
@@ -171,6 +181,12 @@ void BM_CareerMapScroll(benchmark::State& state) {
     for (int id : {11024, 11026, 11016, 11033, 13001, 11030, 11027}) UIExtension::CloseUIForm(ui, id);
     engine->RunFrames(30);
 
+    // The home screen's own frames, for scale: what a frame costs on this machine before the map opens.
+    for (int i = 0; i < 120; ++i) {
+      const auto t0 = Clock::now();
+      engine->RunFrames(1);
+      home.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
     const double before = ResidentMb();
     eng::GameObject* tab = VYQHomeHubForm::Current()->gameObject()->Find("Content/Bottom/NodeTags/ButtonTag1");
     if (!tab) {
@@ -207,8 +223,12 @@ void BM_CareerMapScroll(benchmark::State& state) {
     auto frame = [&](float normalized) {
       scroll->set_verticalNormalizedPosition(std::clamp(normalized, 0.0f, 1.0f));
       const auto t0 = Clock::now();
+      const double c0 = ProcessCpuMs();
       engine->RunFrames(1);
       frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      cpu.push_back(ProcessCpuMs() - c0);
+      update.push_back(engine->lastUpdateMs());
+      render.push_back(engine->lastRenderMs());
     };
     for (int i = 0; i <= steps; ++i) frame(float(i) / float(steps));       // bottom (newest) to top
     for (int i = steps; i >= 0; --i) frame(float(i) / float(steps));       // and back
@@ -233,6 +253,13 @@ void BM_CareerMapScroll(benchmark::State& state) {
     state.counters["worst_ms"] = *std::max_element(frames.begin(), frames.end());
     state.counters["over_16_7"] = double(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.7; }));
     state.counters["frames"] = double(frames.size());
+    state.counters["cpu_median_ms"] = Median(cpu);
+    state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end());
+    state.counters["update_median_ms"] = Median(update);
+    state.counters["update_worst_ms"] = *std::max_element(update.begin(), update.end());
+    state.counters["render_median_ms"] = Median(render);
+    state.counters["home_median_ms"] = Median(home);
+    state.counters["home_worst_ms"] = *std::max_element(home.begin(), home.end());
   }
   state.counters["open_ms"] = openMs;
   state.counters["extra_mb"] = extraMb;
