@@ -13,6 +13,9 @@ PlatformComponentBase::~PlatformComponentBase() = default;
 
 std::unique_ptr<IVYQPlatform> PlatformComponentBase::CreatePlatform() { return std::make_unique<DesktopPlatform>(); }
 
+void PlatformComponentBase::PrivacyPolicy() { CustomMethod(VYQConstant::ActionName::PrivacyPolicy, "privacy"); }
+void PlatformComponentBase::OpenSubscribeUrl() { CustomMethod(VYQConstant::ActionName::PrivacyPolicy, "subscribe"); }
+
 IVYQPlatform* PlatformComponentBase::platform() {
   if (!platform_) platform_ = CreatePlatform();
   if (!platform_) platform_ = std::make_unique<DesktopPlatform>();

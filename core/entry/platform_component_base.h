@@ -48,6 +48,10 @@ class PlatformComponentBase : public eng::Component {
   /// action (VYQConstant::ActionName::LogNormal), then passes both texts to the native layer.
   void CustomMethod(const std::string& action, const std::string& param);
   bool IsIphoneX();
+  /// Opens the privacy policy page (the native layer's page action with "privacy").
+  void PrivacyPolicy();
+  /// Opens the subscription terms page (the same action with "subscribe").
+  void OpenSubscribeUrl();
   /// Asks the native layer to initialise for `type`, at most once per type in a run; false when
   /// that type was already asked.
   virtual bool InitSdk(int type);

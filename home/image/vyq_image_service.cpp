@@ -530,8 +530,14 @@ int VYQImageService::GetMapIdForLevel(int pictureId, bool save) {
 }
 
 void VYQImageService::SetImageMapId(int pictureId, int mapId) {
-  VYQLevelService* levels = VYQLevelService::Instance();
-  if (mapId > levels->MaxMapId) levels->LoopBegin = mapId;
+  // A map past the last one has no row to play: the picture takes the loop's first map, and the loop
+  // itself stays where the tables put it.
+  const VYQLevelService* levels = VYQLevelService::Instance();
+  if (mapId > levels->MaxMapId) {
+    VYQDebug::LogD("VYQImageService: map {0} is past the last map {1}; picture {2} takes the loop start {3}", mapId,
+                   levels->MaxMapId, pictureId, levels->LoopBegin);
+    mapId = levels->LoopBegin;
+  }
   imageMapIds_[pictureId] = mapId;
   VYQDebug::LogD("VYQImageService: picture {0} bound to map {1}", pictureId, mapId);
   SaveImageMapIds();

@@ -68,8 +68,9 @@ void VYQVipLevelForm::OnOpen(const fw::UserData& userData) {
   if (!picture_) picture_ = VYQImageService::Instance()->PickUnownedImage("VIPVIDEO");
   videoReady_ = false;
   if (!picture_) {
-    // Every VIP video has been met: there is nothing to unlock here.
-    VYQDebug::LogWarning("VYQVipLevelForm: no VIP video picture to offer; the form closes");
+    // Every VIP video has been met: nothing to unlock here. The form closes as a skip does, and the
+    // level service then plays the level number as a normal level.
+    VYQDebug::LogWarning("VYQVipLevelForm: no VIP video picture to offer; the form closes and skips");
     closePending_ = true;
     return;
   }
@@ -80,7 +81,7 @@ void VYQVipLevelForm::OnUpdate(float elapse, float realElapse) {
   UGuiForm::OnUpdate(elapse, realElapse);
   if (!closePending_) return;
   closePending_ = false;
-  Close(true);
+  OnCloseClick();
 }
 
 void VYQVipLevelForm::OnClose(bool isShutdown, const fw::UserData& userData) {
@@ -158,6 +159,6 @@ void VYQVipLevelForm::StartVideoLevel() {
 void VYQVipLevelForm::OnCloseClick() {
   const VYQImageInfo* picture = picture_;
   Close(true);
-  if (picture) VYQLevelService::Instance()->StartVipVideoLevel(picture->Id(), false);
+  VYQLevelService::Instance()->StartVipVideoLevel(picture ? picture->Id() : 0, false);
   VYQNotification::Push(this, kHomeChannel, "RefreshSuggest_");
 }

@@ -46,7 +46,7 @@ class VYQVipLevelForm : public UGuiForm {
   const VYQImageInfo* picture_ = nullptr;
   int goldPrice_ = 0;
   bool videoReady_ = false;
-  /// Opened with no picture to offer: it closes on its first update.
+  /// Opened with no picture to offer: it closes on its first update the way a skip does.
   bool closePending_ = false;
   eng::Ref<eng::GameObject> goldButton_, lock_;
   eng::Ref<eng::Text> price_;

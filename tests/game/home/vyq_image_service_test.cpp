@@ -202,6 +202,31 @@ TEST_F(Services, MapsAreHandedOutInTurnAndLoop) {
   EXPECT_EQ(images->GetMapIdForLevel(503, false), 3);
 }
 
+TEST_F(Services, AMapPastTheLastOneBindsToTheLoopStartAndKeepsTheLoop) {
+  VYQLevelService* levels = VYQLevelService::Instance();
+  VYQImageService* images = VYQImageService::Instance();
+  levels->Init();
+  images->Init();
+  levels->LoopBegin = 2;
+  levels->LoopEnd = 8;
+  levels->MaxMapId = 3;
+
+  struct Case {
+    int picture, map, bound;
+  } cases[] = {{601, 3, 3}, {602, 4, 2}, {603, 90, 2}, {604, 1, 1}};
+  for (const Case& c : cases) {
+    images->SetImageMapId(c.picture, c.map);
+    EXPECT_EQ(images->ImageMapIds().at(c.picture), c.bound) << c.picture;
+    EXPECT_EQ(levels->LoopBegin, 2) << "the loop stays where the tables put it";
+  }
+  EXPECT_EQ(setting->GetString(VYQImageService::ImageMapKey), R"({"601":3,"602":2,"603":2,"604":1})");
+
+  // The counter keeps looping over the same range afterwards.
+  levels->PlayData().MapInfo = 3;
+  EXPECT_EQ(images->GetMapIdForLevel(605, true), 3);
+  EXPECT_EQ(levels->PlayData().MapInfo, 2);
+}
+
 TEST_F(UiServicesTest, PictureRecordsSaveAndADamagedTextStartsEmpty) {
   auto* s = VYQImageService::Instance();
   auto rec = std::make_shared<VYQImageData>();

@@ -141,5 +141,22 @@ TEST_F(VipLevel, ClosingSkipsTheLevelAndKeepsThePictureNotObtained) {
   EXPECT_EQ(std::count(home.begin(), home.end(), "RefreshSuggest_"), 1);
 }
 
+
+TEST_F(VipLevel, WithNoVipVideoLeftItClosesAsASkipAndTheLevelPlaysAsANormalOne) {
+  for (int id = kFirstVipVideo; id < kFirstVipVideo + 4; ++id) {
+    const VYQImageInfo* row = FindImageInfo(id);
+    ASSERT_NE(row, nullptr) << id;
+    VYQImageService::Instance()->AddImageData(id, false, row->ImageName, true, false, true);  // met before
+  }
+  ASSERT_EQ(VYQImageService::Instance()->PickUnownedImage("VIPVIDEO"), nullptr);
+  UIExtension::OpenUIForm(UI(), VYQVipLevelForm::FormId);
+  EXPECT_TRUE(FramesUntil([&] { return !Open(VYQVipLevelForm::FormId); }, 30)) << "it closes by itself";
+  Frames(2);
+  EXPECT_EQ(VYQLevelService::Instance()->PendingLoadLevel().InfoId, 0) << "nothing started";
+  EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevel, 10) << "the level number stays, as a normal level";
+  EXPECT_EQ(VYQLevelService::Instance()->GetVipLevelIndex(), -1);
+  EXPECT_EQ(std::count(home.begin(), home.end(), "RefreshSuggest_"), 1) << "the home screen goes on with its queue";
+}
+
 }  // namespace
 }  // namespace playtest
