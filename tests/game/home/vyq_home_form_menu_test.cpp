@@ -127,9 +127,11 @@ TEST_F(HomeMenu, FeatureButtonsShowByLevelAndChannel) {
       {5, false, {}},
       {6, false, {"Right/ButtonDailyReward"}},
       {8, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
-      // Link-channel features stay hidden for everyone else.
-      {25, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
-      {30, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonGoldStep"}},
+      // Link-channel features stay hidden for everyone else; the ladder button leads them to the
+      // picture ladder.
+      {21, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
+      {25, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Right/ButtonSteps"}},
+      {30, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonGoldStep", "Right/ButtonSteps"}},
       {5, true, {}},
       {14, true, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
       {15, true, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonVideo"}},
