@@ -384,7 +384,11 @@ TEST_F(HomeMenu, TheLadderButtonLeadsToThePictureLadderAndAWonStepMovesItOn) {
   ASSERT_EQ(steps->List()[0].StepStatus(), VYQLevelStepStatus::Current);
 
   Tap(home->gameObject()->Find("Content/Right/ButtonSteps"));
-  ASSERT_TRUE(FramesUntil([] { return IsOpen(VYQLevelStepForm::FormId); }, 120));
+  const bool opened = FramesUntil([] { return IsOpen(VYQLevelStepForm::FormId); }, 120);
+  if (!opened)
+    for (int id = 10001; id < 13100; ++id)
+      if (IsOpen(id)) ADD_FAILURE() << "open: " << id;
+  ASSERT_TRUE(opened);
   EXPECT_FALSE(IsOpen(11034)) << "not the video ladder";
   UGuiForm* ladder = UIExtension::GetUIForm(VYQGameEntryBase::UI(), VYQLevelStepForm::FormId);
   ASSERT_NE(ladder, nullptr);
