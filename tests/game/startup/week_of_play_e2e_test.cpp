@@ -35,6 +35,7 @@
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
+#include "play/forms/vyq_guide_form.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "progression/daily/vyq_daily_signin_form.h"
@@ -151,9 +152,10 @@ struct WeekOfPlay : ::testing::Test {
     return top;
   }
   static bool BoardReady() {
-    return VYQMapEntity::Current() && VYQGameForm::Current() && !VYQGameLoadForm::Current() &&
-           VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady &&
-           dynamic_cast<VYQGameForm*>(Top()) != nullptr;
+    VYQGameForm* form = VYQGameForm::Current();
+    return VYQMapEntity::Current() && form && !VYQGameLoadForm::Current() &&
+           VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady && dynamic_cast<VYQGameForm*>(Top()) &&
+           !Active(form->gameObject()->Find("Content/Bottom/PropTipNode"));
   }
   /// The home screen is up with nothing over it but its tab bar.
   static bool HomeIdle() {
@@ -189,7 +191,18 @@ struct WeekOfPlay : ::testing::Test {
       shown = top == last ? shown + 1 : 0;
       last = top;
       if (!top || shown < 40 || shown % 90 != 40 || VYQGameLoadForm::Current()) continue;
-      if (dynamic_cast<VYQGameForm*>(top) || dynamic_cast<VYQHomeForm*>(top) ||
+      if (auto* guide = dynamic_cast<VYQGuideForm*>(top)) {
+        // A guide's step is done by a touch inside its hole, which reaches the control beneath.
+        Tap(*engine, guide->gameObject()->Find(guide->HasHole() ? "MaskNode/MaskHole" : "MaskNode/Image"));
+        continue;
+      }
+      if (auto* game = dynamic_cast<VYQGameForm*>(top)) {
+        // An armed prop waits for a block; the player puts it down first.
+        if (eng::GameObject* close = game->gameObject()->Find("Content/Bottom/PropTipNode/ButtonClose"); Tappable(close))
+          Tap(*engine, close);
+        continue;
+      }
+      if (dynamic_cast<VYQHomeForm*>(top) ||
           top == UIExtension::GetUIForm(UI(), VYQHomeForm::kHubFormId))
         continue;
       if (top == UIExtension::GetUIForm(UI(), 11007)) {
@@ -238,6 +251,8 @@ struct WeekOfPlay : ::testing::Test {
       }
       ASSERT_EQ(game->Status(), GameEnumStatus::GameWin) << "level " << level;
     }
+    // The level flow records the win once its show has played.
+    ASSERT_TRUE(FramesUntil([] { return VYQGameService::Instance()->PlayState() == GameStatus::Finished; }, 1200));
     won.push_back(level);
   }
 
