@@ -24,6 +24,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/text.h"
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_component.h"
 #include "home/form/vyq_home_form.h"
@@ -50,6 +51,7 @@
 #include "tests/game/support/clip_loader.h"
 #include "tests/game/support/tap.h"
 #include "ui/forms/ui_extension.h"
+#include "ui/forms/vyq_confirm_form.h"
 #include "ui/forms/vyq_msg_dialog.h"
 #include "ui/forms/vyq_ugui_form_base.h"
 #include "ui/images/vyq_image_records.h"
@@ -113,9 +115,13 @@ struct WeekOfPlay : ::testing::Test {
     engine->RunFrames(1);
     // A player who has seen the props' first-use popups, so a script's touches reach the board.
     for (int p : {110, 111, 112}) VYQGameEntryBase::Setting()->SetBool(VYQPropUseItem::GuideKey + std::to_string(p), true);
-    // Every main picture's clip is on the device, so whichever level comes loads without a server.
-    for (const VYQImageInfo* row : VYQImageService::Instance()->CategoryRows("LVGP"))
-      if (row->IsLocal != 1) playtest::PlaceClip(*row);
+  }
+  /// Every level picture's clip is on the device, so whichever level comes loads without a server
+  /// (once the start has set up the media folders).
+  static void PlaceClips() {
+    for (const char* category : {"LVGP", "LVGPAD", "STEP"})
+      for (const VYQImageInfo* row : VYQImageService::Instance()->CategoryRows(category))
+        if (row->IsLocal != 1 && !VYQVideoService::Instance()->HasDownloadedVideo(*row)) playtest::PlaceClip(*row);
   }
 
   template <class F>
@@ -221,13 +227,17 @@ struct WeekOfPlay : ::testing::Test {
           break;
         }
     }
-    ADD_FAILURE() << what << " did not come; top form: " << (Top() ? Top()->gameObject()->name() : "none");
+    auto* confirm = dynamic_cast<VYQConfirmForm*>(Top());
+    ADD_FAILURE() << what << " did not come; top form: " << (Top() ? Top()->gameObject()->name() : "none")
+                  << (confirm && confirm->MessageText() ? " asking \"" + confirm->MessageText()->text() + "\"" : "")
+                  << (VYQGameLoadForm::Current() ? " over the level load form" : "");
     return false;
   }
 
   /// Wins the level on the board: map levels with a hand-planned script play it, others are played
   /// out by taking the blocks off the board one by one, as the doors do.
   void WinLevel() {
+    PlaceClips();
     ASSERT_TRUE(WalkUntil(BoardReady, "the level's board"));
     const int map = VYQJGameService::Instance()->MapLevel()->Id();
     const int level = VYQGameService::Instance()->CurrentLevel()->Level;
@@ -293,6 +303,7 @@ struct WeekOfPlay : ::testing::Test {
     if (!FramesUntil([] { return VYQHomeForm::Current() != nullptr && VYQHomeForm::Current()->available(); }, 3000))
       return false;
     engine->RunFrames(60);
+    PlaceClips();
     return true;
   }
   /// Closes whatever offer the home queue put up (not the sign-in), until home is idle.
@@ -327,6 +338,9 @@ TEST_F(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
   // The way home after the level opens the sign-in by itself, once: this run began in level 1.
   ASSERT_TRUE(WalkUntil([] { return Form(VYQDailySigninForm::FormId) != nullptr; }, "the sign-in by itself"));
   EXPECT_TRUE(Active(Part(VYQDailySigninForm::FormId, kContinue)));
+  const int64_t laidOut = VYQDailySigninService::Instance()->GetDays().front().Date;
+  EXPECT_GE(laidOut, kD) << "laid out on the home visit after the levels";
+  EXPECT_LT(laidOut, kD + kHour);
   const int gold = Gold();
   ASSERT_NO_FATAL_FAILURE(Claim(false));
   EXPECT_TRUE(FramesUntil([] { return Form(VYQDailySigninForm::FormId) == nullptr; }, 120)) << "day 1 done";
@@ -383,7 +397,7 @@ TEST_F(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
   ASSERT_TRUE(AtHome());
   ASSERT_NO_FATAL_FAILURE(CloseOffers());
   EXPECT_TRUE(VYQDailySigninService::Instance()->IsAllClaimed());
-  EXPECT_EQ(VYQDailySigninService::Instance()->GetDays().front().Date, kD) << "the week's layout of day 1";
+  EXPECT_EQ(VYQDailySigninService::Instance()->GetDays().front().Date, laidOut) << "the week's layout of day 1";
   EXPECT_FALSE(DailyButton());
   EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevel, won.back() + 1);
   std::vector<int> passed;
