@@ -18,6 +18,7 @@
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_select_form.h"
 #include "home/level/vyq_level_service.h"
+#include "home/step/vyq_level_step_form.h"
 #include "home/step/vyq_level_step_service.h"
 #include "home/unlock/vyq_unlock_service.h"
 #include "home/video/vyq_video_service.h"
@@ -187,7 +188,9 @@ void VYQHomeForm::OnInit(const fw::UserData& userData) {
   AddButtonListener("Content/Right/ButtonLimitVideoPack", [this] { OpenForm(kLimitVideoForm); });
   AddButtonListener("Content/Right/ButtonSteps", [this] {
     VYQLevelStepVideoService* steps = VYQLevelStepVideoService::Instance();
-    if (steps->SuggestPending) {
+    if (!IsSin()) {
+      OpenForm(VYQLevelStepForm::FormId);
+    } else if (steps->SuggestPending) {
       steps->SuggestPending = false;
       OpenForm(kStepVideoSuggestForm);
     } else {
@@ -410,7 +413,8 @@ void VYQHomeForm::RefreshUI() {
   }
 
   const bool sin = IsSin();
-  SetShown(mBtnSteps.get(), sin && Unlocked(VYQUnlockEnum::StepLadder));
+  // Link-channel players get the video ladder here, everyone else the picture ladder.
+  SetShown(mBtnSteps.get(), Unlocked(VYQUnlockEnum::StepLadder));
   const bool drawing = Unlocked(VYQUnlockEnum::Drawing);
   SetShown(mBtnBeauty.get(), drawing);
   if (drawing) {

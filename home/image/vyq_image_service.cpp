@@ -18,6 +18,7 @@
 #include "framework/setting/saved_number.h"
 #include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
+#include "home/step/vyq_level_step_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -291,6 +292,8 @@ const VYQImageInfo* VYQImageService::PickUnownedImage(const std::string& categor
     if (has && freeCat && SameName(play.SkipLevelDatas, row->ImageName)) continue;
     if (has && adCat && SameName(play.SkipADLevelDatas, row->ImageName)) continue;
     if (row->Type == 1 && SameName(levels->SelectList().List, row->ImageName)) continue;
+    if (row->Type == 5 && VYQLevelStepService::Instance()->Shows(row->ImageName)) continue;
+    if (row->Type == 7 && VYQLevelStepVideoService::Instance()->Shows(row->ImageName)) continue;
     if (has && play.CurLevelData.InfoId == row->Id()) continue;
     auto list = imageLists_.find(row->Type);
     if (list == imageLists_.end() || std::none_of(list->second.begin(), list->second.end(), [&](const auto& r) {

@@ -46,47 +46,57 @@ void VYQLevelStepItem::Bind() {
   OnClick(root, "ButtonPay", [this] { OnPayClick(); });
 }
 
-void VYQLevelStepItem::SetData(const LadderStep& step, int position) {
+void VYQLevelStepItem::SetData(const VYQLevelStepData& step, int position) {
   mStep = step;
   mPosition = position;
   Refresh();
 }
 
+VYQLevelStepData* VYQLevelStepItem::Live() const {
+  StepLadder& ladder = Ladder();
+  for (int i = 0; i < ladder.Count(); ++i)
+    if (ladder.At(i)->Idx == mStep.Idx) return ladder.At(i);
+  return nullptr;
+}
+
 bool VYQLevelStepItem::ShowsAd() const {
-  return mPosition == 0 && mStep.Status == VYQLevelStepStatus::None && mStep.Type == VYQLevelStepType::Ad;
+  return mPosition == 0 && mStep.StepStatus() == VYQLevelStepStatus::None && mStep.StepType() == VYQLevelStepType::Ad;
 }
 bool VYQLevelStepItem::ShowsPay() const {
-  return mStep.Type == VYQLevelStepType::Pay && mStep.Status == VYQLevelStepStatus::None && mStep.Id == mStep.Idx;
+  return mStep.StepType() == VYQLevelStepType::Pay && mStep.StepStatus() == VYQLevelStepStatus::None &&
+         mStep.Id == mStep.Idx;
 }
 bool VYQLevelStepItem::ShowsPlay() const {
-  return mStep.Status == VYQLevelStepStatus::Unlocked || mStep.Status == VYQLevelStepStatus::Current;
+  return mStep.StepStatus() == VYQLevelStepStatus::Unlocked || mStep.StepStatus() == VYQLevelStepStatus::Current;
 }
 bool VYQLevelStepItem::ShowsLock() const {
-  return mPosition != 0 && mStep.Status == VYQLevelStepStatus::None && !ShowsPay();
+  return mPosition != 0 && mStep.StepStatus() == VYQLevelStepStatus::None && !ShowsPay();
 }
 
 void VYQLevelStepItem::Refresh() {
   Bind();
   eng::GameObject* root = gameObject();
+  const VYQImageInfo* row = mStep.GetImageInfo();
   if (eng::GameObject* go = root->Find("Mask/Image"))
-    if (VYQImageNode* image = go->GetComponent<VYQImageNode>(); image && mStep.Row)
-      image->SetImage(mStep.Row, mStep.Row->ImageName, /*isSmall*/ true, /*placeholder*/ true);
+    if (VYQImageNode* image = go->GetComponent<VYQImageNode>(); image && row)
+      image->SetImage(row, mStep.ImageName, /*isSmall*/ true, /*placeholder*/ true);
   SetText(root, "Number/Text", std::to_string(mStep.Idx));
   Show(root, "ButtonAd", ShowsAd());
   Show(root, "ButtonPay", ShowsPay());
   Show(root, "ButtonPlay", ShowsPlay());
   Show(root, "ButtonLock", ShowsLock());
-  Show(root, "ImageDone", mStep.Status == VYQLevelStepStatus::Passed);
-  if (mStep.Type == VYQLevelStepType::Pay)
-    SetText(root, "ButtonPay/TextPrice", VYQPayService::Instance()->GetPriceTextById(mStep.ShopId));
+  Show(root, "ImageDone", mStep.StepStatus() == VYQLevelStepStatus::Passed);
+  if (mStep.StepType() == VYQLevelStepType::Pay)
+    SetText(root, "ButtonPay/TextPrice", VYQPayService::Instance()->GetPriceTextById(Ladder().ShopIdOf(mStep)));
 }
 
 void VYQLevelStepItem::OnPlayClick() {
-  if (mStep.Status != VYQLevelStepStatus::Current || !mStep.Row) return;
-  const bool video = Kind() == StepLadderView::Kind::Video;
+  const VYQImageInfo* row = mStep.GetImageInfo();
+  if (mStep.StepStatus() != VYQLevelStepStatus::Current || !row) return;
+  const bool video = Kind() == StepLadder::Kind::Video;
   if (fw::UIComponent* ui = VYQGameEntryBase::UI())
     UIExtension::CloseUIForm(ui, video ? VYQLevelStepVideoForm::FormId : VYQLevelStepForm::FormId);
-  const VYQLevelData level = VYQLevelService::MakeLevelData(mStep.Row, mStep.Row->Level);
+  const VYQLevelData level = VYQLevelService::MakeLevelData(row, row->Level);
   VYQLevelService::Instance()->StartLevel(&level, /*commit*/ false);
   VYQHomeService::Instance()->OpenForm = video ? VYQOpenFormEnum::LevelStepVideo : VYQOpenFormEnum::LevelStep;
 }
@@ -96,28 +106,33 @@ void VYQLevelStepItem::OnAdClick() {
   eng::Ref<VYQLevelStepItem> self(this);
   const int idx = mStep.Idx;
   VYQAdService::Instance()->ShowAd(kStepAdId, [self, idx](int status) {
-    VYQLevelStepItem* item = self.get();
     if (status != CALL_SUCCESS) {
       VYQMsgDialog::ShowLocalizedTip("20022");
       return;
     }
+    VYQLevelStepItem* item = self.get();
     if (!item || item->mStep.Idx != idx) return;
-    item->mStep.Status = VYQLevelStepStatus::Current;
+    // The card unlocks its own step: an advert does not go through the ladder's rules.
+    item->mStep.SetStatus(VYQLevelStepStatus::Current);
+    if (VYQLevelStepData* live = item->Live()) live->SetStatus(VYQLevelStepStatus::Current);
+    StepLadder& ladder = item->Ladder();
+    const VYQLevelStepData step = item->mStep;
+    ladder.SaveData();
     item->Refresh();
-    const int type = int(item->mStep.Type);
-    if (item->Kind() == StepLadderView::Kind::Video)
-      VYQAnalysService::Instance()->TrackCounterVideo(type, idx);
-    else
-      VYQAnalysService::Instance()->TrackCounter(type, idx);
     item->OnPlayClick();
+    ladder.TrackCurrent(step);
   }, /*ignoreVip*/ false);
 }
 
 void VYQLevelStepItem::OnPayClick() {
   if (mPosition != 0 || !ShowsPay()) return;
-  if (!VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(mStep.ShopId)) return;
-  VYQPayService::Instance()->ToPay(mStep.ShopId, [](const VYQPayData& record) {
+  const int shopId = Ladder().ShopIdOf(mStep);
+  if (!VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(shopId)) return;
+  const StepLadder::Kind kind = Kind();
+  const VYQLevelStepData step = mStep;
+  VYQPayService::Instance()->ToPay(shopId, [kind, step](const VYQPayData& record) {
     if (record.mStatus != CALL_SUCCESS) return;
+    StepLadder::Of(kind).SelectStep(&step);
     VYQNotification::PushNow(nullptr, VYQLevelStepForm::kStepChannel, VYQLevelStepForm::kRefreshEvent, fw::UserData(true));
   });
 }

@@ -1,17 +1,17 @@
 // VYQLevelStepItem / VYQLevelStepVideoItem: one card of a step ladder form. It shows the step's
-// picture, its number and the one button its state allows (play, advert, price, lock).
+// picture, its number and the button its state allows (play, advert, price, lock).
 #pragma once
 
 #include "engine/scene/component.h"
-#include "home/step/step_ladder_view.h"
+#include "home/step/step_ladder.h"
 
 class VYQLevelStepItem : public eng::Component {
   ENG_COMPONENT(VYQLevelStepItem)
  public:
   /// Keeps the step and its place in the row (0 the front card) and redraws.
-  void SetData(const LadderStep& step, int position);
+  void SetData(const VYQLevelStepData& step, int position);
   void Refresh();
-  const LadderStep& Step() const { return mStep; }
+  const VYQLevelStepData& Step() const { return mStep; }
   int Position() const { return mPosition; }
 
   // Buttons (also from tests).
@@ -30,11 +30,14 @@ class VYQLevelStepItem : public eng::Component {
   }
 
  protected:
-  virtual StepLadderView::Kind Kind() const { return StepLadderView::Kind::Picture; }
+  virtual StepLadder::Kind Kind() const { return StepLadder::Kind::Picture; }
 
  private:
   void Bind();
-  LadderStep mStep;
+  StepLadder& Ladder() const { return StepLadder::Of(Kind()); }
+  /// The ladder's own record of the shown step (null once it left the list).
+  VYQLevelStepData* Live() const;
+  VYQLevelStepData mStep;
   int mPosition = 0;
   bool mBound = false;
 };
@@ -48,5 +51,5 @@ class VYQLevelStepVideoItem : public VYQLevelStepItem {
   }
 
  protected:
-  StepLadderView::Kind Kind() const override { return StepLadderView::Kind::Video; }
+  StepLadder::Kind Kind() const override { return StepLadder::Kind::Video; }
 };

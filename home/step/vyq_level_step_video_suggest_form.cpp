@@ -4,7 +4,7 @@
 #include "core/entry/vyq_notification.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
-#include "home/step/step_ladder_view.h"
+#include "home/step/vyq_level_step_service.h"
 #include "home/step/vyq_level_step_form.h"
 #include "ui/forms/register_ui_forms.h"
 #include "ui/forms/ui_extension.h"
@@ -30,11 +30,11 @@ void VYQLevelStepVideoSuggestForm::OnInit(const fw::UserData& userData) {
 
 void VYQLevelStepVideoSuggestForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
-  const auto steps = StepLadderView::Shown(StepLadderView::Kind::Video, StepLadderView::Won(StepLadderView::Kind::Video));
+  const auto& steps = VYQLevelStepVideoService::Instance()->List();
   eng::GameObject* still = gameObject()->Find("ContentBase/Center/Mask/Image");
   if (still) still->SetActive(true);
-  if (steps.empty() || !steps.front().Row) return;
-  const VYQImageInfo* row = steps.front().Row;
+  const VYQImageInfo* row = steps.empty() ? nullptr : steps.front().GetImageInfo();
+  if (!row) return;
   if (VYQImageNode* image = still ? still->GetComponent<VYQImageNode>() : nullptr)
     image->SetImage(row, row->ImageName, /*isSmall*/ false, /*placeholder*/ true);
   eng::GameObject* go = gameObject()->Find("ContentBase/Center/Mask/VideoNode");

@@ -83,12 +83,21 @@ class VYQVideoInfo : public DataRow<VYQVideoInfo> {
   int m_IsPay = 0, m_UnlockDays = 0, m_ShopId = 0;
 };
 
-/// Columns shared by both ladders: the row applies from step `Id` on.
+/// Columns shared by both ladders: the row rules the steps from its `Id` up to the next row's
+/// `Id` minus one (the last row every step above); steps that share a row form one group.
 template <class D>
 class StepRow : public DataRow<D> {
  public:
+  /// A row built in code (tests).
+  static D Make(int id, int shopId, int stepType) {
+    D d;
+    d.m_Id = id;
+    d.m_ShopId = shopId;
+    d.m_StepType = stepType;
+    return d;
+  }
   int ShopId() const { return m_ShopId; }
-  /// 2 offers an ad button, 3 a purchase button with ShopId's price; other values neither.
+  /// 1 free, 2 opened by an advert, 3 bought with ShopId (the whole group at once).
   int StepType() const { return m_StepType; }
 
   void Read(DataRowReader& r) {

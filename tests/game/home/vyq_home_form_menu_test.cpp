@@ -24,7 +24,11 @@
 #include "home/image/vyq_image_service.h"
 #include "ui/images/vyq_video_node.h"
 #include "home/level/vyq_level_service.h"
+#include "home/hub/vyq_home_hub_form.h"
+#include "home/step/vyq_level_step_form.h"
 #include "home/step/vyq_level_step_service.h"
+#include "play/forms/vyq_game_form.h"
+#include "play/level/vyq_game_service.h"
 #include "home/vyq_home_service.h"
 #include "home/vyq_limit_video_pack_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -127,9 +131,11 @@ TEST_F(HomeMenu, FeatureButtonsShowByLevelAndChannel) {
       {5, false, {}},
       {6, false, {"Right/ButtonDailyReward"}},
       {8, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
-      // Link-channel features stay hidden for everyone else.
-      {25, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
-      {30, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonGoldStep"}},
+      // Link-channel features stay hidden for everyone else; the ladder button leads them to the
+      // picture ladder.
+      {21, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
+      {25, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Right/ButtonSteps"}},
+      {30, false, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonGoldStep", "Right/ButtonSteps"}},
       {5, true, {}},
       {14, true, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty"}},
       {15, true, {"Right/ButtonDailyReward", "Center/BtnNodes/ButtonBeauty", "Left/ButtonVideo"}},
@@ -362,6 +368,54 @@ TEST_F(HomeMenu, PlayWithoutAChosenLevelOpensTheLevelSelect) {
   Tap(home->gameObject()->Find("Content/Center/BtnNodes/ButtonLevel"));
   EXPECT_TRUE(FramesUntil([] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), 11007); }, 120));
   EXPECT_NE(VYQHomeForm::Current(), nullptr) << "no level started";
+}
+
+// The ladder button of a player off the link channel leads to the picture ladder; its front card's
+// Play starts the step's level, the win moves the ladder on through the level flow, the hub brings
+// the ladder back (its row slides), and the ladder reads back after a restart of its services.
+TEST_F(HomeMenu, TheLadderButtonLeadsToThePictureLadderAndAWonStepMovesItOn) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  SetPlayer(25, false);
+  home->RefreshUI();
+  for (int popup : {11024, 11026, 11016, 13001, 11025}) CloseForm(popup);
+  VYQLevelStepService* steps = VYQLevelStepService::Instance();
+  ASSERT_EQ(steps->List().size(), 6u) << "the start chain built the ladder";
+  ASSERT_EQ(steps->List()[0].StepStatus(), VYQLevelStepStatus::Current);
+
+  Tap(home->gameObject()->Find("Content/Right/ButtonSteps"));
+  ASSERT_TRUE(FramesUntil([] { return IsOpen(VYQLevelStepForm::FormId); }, 120));
+  EXPECT_FALSE(IsOpen(11034)) << "not the video ladder";
+  UGuiForm* ladder = UIExtension::GetUIForm(VYQGameEntryBase::UI(), VYQLevelStepForm::FormId);
+  ASSERT_NE(ladder, nullptr);
+  engine->RunFrames(30);  // the form's opening animation
+  Tap(ladder->gameObject()->Find("Content/Center/Layout/VYQLevelStepItem1/ButtonPlay"));
+  ASSERT_TRUE(FramesUntil([] { return IsOpen(VYQHomeForm::kGameLoadFormId); }, 120)) << "the step's level starts";
+  EXPECT_EQ(VYQHomeService::Instance()->OpenForm, VYQOpenFormEnum::LevelStep);
+  EXPECT_EQ(VYQLevelService::Instance()->PendingLoadLevel().InfoId, steps->List()[0].InfoId);
+  CloseForm(VYQHomeForm::kGameLoadFormId);
+
+  // The win, as the level flow reports it.
+  const VYQLevelData won = VYQLevelService::MakeLevelData(steps->List()[0].GetImageInfo(), 1);
+  VYQGameService::Instance()->StartLevel(won);
+  VYQGameService::Instance()->FinishGame(true, ReviveEnum::None);
+  ASSERT_EQ(steps->List().size(), 7u) << "a new step joined";
+  EXPECT_EQ(steps->List()[0].StepStatus(), VYQLevelStepStatus::Passed);
+
+  for (int id : {12001, 12005, 12006, 12007, 12012}) CloseForm(id);
+  UIExtension::OpenUIForm(VYQGameEntryBase::UI(), VYQHomeHubForm::FormId);
+  ASSERT_TRUE(FramesUntil([] { return IsOpen(VYQLevelStepForm::FormId); }, 120)) << "the hub brings the ladder back";
+  ASSERT_TRUE(FramesUntil([&] { return steps->List().size() == 6u; }, 240)) << "the slide ends in the front dropped";
+  EXPECT_EQ(steps->List()[0].Idx, 2);
+  EXPECT_EQ(steps->List()[0].StepStatus(), VYQLevelStepStatus::Current);
+
+  const std::string saved = VYQGameEntryBase::Setting()->GetString(VYQLevelStepService::DataKey, "");
+  steps->ResetForTests();
+  steps->Init();
+  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(VYQLevelStepService::DataKey, ""), saved);
+  ASSERT_EQ(steps->List().size(), 6u);
+  EXPECT_EQ(steps->List()[0].Idx, 2);
+  EXPECT_EQ(steps->List()[0].StepStatus(), VYQLevelStepStatus::Current);
 }
 
 }  // namespace

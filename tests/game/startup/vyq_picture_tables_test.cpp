@@ -9,6 +9,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/render/texture.h"
+#include "startup/datatable/vyq_economy_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
 #include "tests/game/support/tables_fixture.h"
 #include "startup/media/media_address.h"
@@ -144,7 +145,8 @@ struct ShippedPictureTables : gametest::TablesFixture {
   void SetUp() override {
     TablesFixture::SetUp();
     for (const char* name :
-         {"ImageInfo", "ImageRewardInfo", "VideoInfo", "StepInfo", "StepVideoInfo", "LongCollect", "UnlockInfo"}) {
+         {"ImageInfo", "ImageRewardInfo", "VideoInfo", "StepInfo", "StepVideoInfo", "LongCollect", "UnlockInfo",
+          "ShopInfo"}) {
       ASSERT_TRUE(DataTables::HasRowClass(name)) << name;
       Answer a = Load(name);
       ASSERT_TRUE(a.ok) << a.asset << ": " << a.error;
@@ -184,10 +186,18 @@ TEST_F(ShippedPictureTables, RowsPointAtPicturesThatExist) {
   auto ascending = [](const auto* ladder, const char* name) {
     ASSERT_NE(ladder, nullptr) << name;
     int previous = 0;
+    bool paid = false;
     for (const auto& s : *ladder) {
+      paid = paid || s.StepType() == 3;
       EXPECT_GT(s.Id(), previous) << name << " rows stand in ascending id";
       previous = s.Id();
+      EXPECT_GE(s.StepType(), 1) << name << " " << s.Id() << ": free, advert or paid";
+      EXPECT_LE(s.StepType(), 3) << name << " " << s.Id();
+      if (s.StepType() == 3) {
+        EXPECT_NE(DataTables::Row<VYQShopInfo>(s.ShopId()), nullptr) << name << " " << s.Id() << " sells nothing";
+      }
     }
+    EXPECT_TRUE(paid) << name << " has a paid group";
   };
   ascending(DataTables::Table<VYQStepInfo>(), "StepInfo");
   ascending(DataTables::Table<VYQStepVideoInfo>(), "StepVideoInfo");

@@ -7,6 +7,7 @@
 #include "core/config/vyq_common_service.h"
 #include "core/entry/vyq_notification.h"
 #include "framework/datatable/data_table_component.h"
+#include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_service.h"
 #include "play/forms/vyq_game_form.h"
@@ -107,7 +108,8 @@ TEST_F(LevelFlow, AWonLevelIsFinishedOnceAndTellsTheLevelServiceOfThePass) {
   EXPECT_EQ(VYQPlayerService::Instance()->FinishedLevelCount, before + 1);
   EXPECT_EQ(levels->PlayData().CurLevel, 2) << "the player moves on once";
   EXPECT_EQ(VYQPackService::Instance()->PendingLevels(), 1);
-  EXPECT_EQ(VYQLevelStepService::Instance()->Step(), 0) << "not a ladder picture";
+  auto ladderTold = [] { return !VYQGameEntryBase::Setting()->GetString(VYQLevelStepService::DataKey, "").empty(); };
+  EXPECT_FALSE(ladderTold()) << "not a ladder picture";
 
   // A lost level opens the revive form and counts no pass; a revive comes only when finished.
   FlowEvents events;
@@ -126,7 +128,7 @@ TEST_F(LevelFlow, AWonLevelIsFinishedOnceAndTellsTheLevelServiceOfThePass) {
   flow()->SetPlayState(GameStatus::None);
   flow()->StartLevel(Level(2, 3, 5, "STEP"));
   flow()->FinishGame(true, ReviveEnum::None);
-  EXPECT_EQ(VYQLevelStepService::Instance()->Step(), 1);
+  EXPECT_TRUE(ladderTold()) << "the picture ladder records the win";
   EXPECT_EQ(flow()->CurrentLevel()->StarNum, 0) << "ladder pictures give no stars";
 }
 
