@@ -1,12 +1,14 @@
 // A new player's first week, through the game's whole start chain, real taps and the level flow,
 // on an injected network clock. Day 1: the game starts in level 1 and the player wins levels up to
-// the sign-in's unlock, after which the home screen pops the sign-in by itself. Every later day is
-// a new start of the game read from the saved file: the home screen's sign-in button (its red dot
-// says a day waits) leads to the day's claim, a doubled one by advert on day 2, one day is skipped
-// and re-claimed by advert later, and a level is won from Play. After the week the sign-in button
-// is gone and a last start reads every record back.
+// the sign-in's unlock, after which the home screen pops the sign-in by itself, then plays on from
+// Play up to the picture ladder. Every later day is a new start of the game read from the saved
+// file: the home screen's sign-in button (its red dot says a day waits) leads to the day's claim, a
+// doubled one by advert on day 2, one day is skipped and re-claimed by advert later, a level is won
+// from Play, and on two days the ladder's front step is won from the ladder form. After the week the
+// sign-in button is gone and a last start reads every record back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -30,6 +32,8 @@
 #include "home/form/vyq_home_form.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
+#include "home/step/vyq_level_step_form.h"
+#include "home/step/vyq_level_step_service.h"
 #include "platform/vyq_platform_interface.h"
 #include "platform/vyq_slide_component.h"
 #include "play/board/vyq_block.h"
@@ -67,6 +71,9 @@ constexpr int64_t kD = 1773100800000 + 7 * kHour;
 constexpr const char* kDailyButton = "Content/Right/ButtonDailyReward";
 constexpr const char* kContinue = "Content/NodeButton/ButtonContinue";
 constexpr const char* kAd = "Content/NodeButton/ButtonAd";
+constexpr const char* kPlay = "Content/Center/BtnNodes/ButtonLevel";
+constexpr const char* kLadderButton = "Content/Right/ButtonSteps";
+constexpr int kLadderLevel = 22;  // the picture ladder opens here
 
 struct WeekOfPlay : ::testing::Test {
   std::unique_ptr<eng::Engine> engine;
@@ -236,7 +243,7 @@ struct WeekOfPlay : ::testing::Test {
 
   /// Wins the level on the board: map levels with a hand-planned script play it, others are played
   /// out by taking the blocks off the board one by one, as the doors do.
-  void WinLevel() {
+  void WinLevel(bool ladder = false) {
     PlaceClips();
     ASSERT_TRUE(WalkUntil(BoardReady, "the level's board"));
     const int map = VYQJGameService::Instance()->MapLevel()->Id();
@@ -263,7 +270,38 @@ struct WeekOfPlay : ::testing::Test {
     }
     // The level flow records the win once its show has played.
     ASSERT_TRUE(FramesUntil([] { return VYQGameService::Instance()->PlayState() == GameStatus::Finished; }, 1200));
-    won.push_back(level);
+    if (!ladder) won.push_back(level);
+  }
+  /// Today's main level, from Play, and back home.
+  void PlayFromHome() {
+    const int level = VYQLevelService::Instance()->PlayData().CurLevel;
+    SCOPED_TRACE("level " + std::to_string(level));
+    Tap(*engine, Part(VYQHomeForm::FormId, kPlay));
+    ASSERT_NO_FATAL_FAILURE(WinLevel());
+    EXPECT_EQ(won.back(), level);
+    ASSERT_TRUE(WalkUntil(HomeIdle, "home after the level"));
+    EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevel, level + 1);
+  }
+  /// The ladder's front step, from the ladder form; after the level the screen comes back to the
+  /// ladder, which the player closes.
+  void PlayLadderStep() {
+    engine->RunFrames(60);  // the home screen's entrance slides its buttons in
+    ASSERT_TRUE(Active(Part(VYQHomeForm::FormId, kLadderButton)));
+    Tap(*engine, Part(VYQHomeForm::FormId, kLadderButton));
+    ASSERT_TRUE(FramesUntil([] { return Form(VYQLevelStepForm::FormId) != nullptr; }, 120))
+        << "the ladder opens; top form: " << (Top() ? Top()->gameObject()->name() : "none");
+    engine->RunFrames(60);
+    Tap(*engine, Part(VYQLevelStepForm::FormId, "Content/Center/Layout/VYQLevelStepItem1/ButtonPlay"));
+    ASSERT_NO_FATAL_FAILURE(WinLevel(/*ladder=*/true));
+    ASSERT_TRUE(WalkUntil([] { return Form(VYQLevelStepForm::FormId) != nullptr && !VYQGameForm::Current(); },
+                          "the ladder after its level"));
+    engine->RunFrames(180);  // the won step slides out of the row
+    ASSERT_TRUE(WalkUntil(HomeIdle, "home after the ladder"));
+  }
+  /// The ladder's front step (won steps leave the front when the ladder shows them going).
+  static int LadderFront() {
+    const auto& steps = VYQLevelStepService::Instance()->List();
+    return steps.empty() ? 0 : steps.front().Idx;
   }
 
   /// The claim of the day on offer in the open sign-in form, by Continue or by advert (the simulated
@@ -348,19 +386,30 @@ TEST_F(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
   ASSERT_NO_FATAL_FAILURE(CloseOffers());
   EXPECT_TRUE(DailyButton());
   EXPECT_FALSE(RedDot()) << "nothing waits until tomorrow";
+  // On from Play, up to the picture ladder.
+  EXPECT_FALSE(Active(Part(VYQHomeForm::FormId, kLadderButton)));
+  while (VYQLevelService::Instance()->PlayData().CurLevel < kLadderLevel) {
+    ASSERT_NO_FATAL_FAILURE(PlayFromHome());
+    ASSERT_LT(won.size(), 30u);
+  }
+  EXPECT_EQ(Form(VYQDailySigninForm::FormId), nullptr) << "the sign-in popped once";
+  ASSERT_NO_FATAL_FAILURE(CloseOffers());
+  EXPECT_EQ(LadderFront(), 1);
 
   // Days 2 to 7, one start each; day 3 is skipped.
   struct Day {
     int day;
     std::vector<bool> claims;  // the claims made, by advert or not, in the order the form offers them
     std::vector<int> claimed;  // the days claimed after it
+    bool ladder;               // a ladder step too
   } days[] = {
-      {2, {true}, {1, 2}},
-      {4, {false, true}, {1, 2, 3, 4}},  // today's day 4 first, then the missed day 3 by advert
-      {5, {false}, {1, 2, 3, 4, 5}},
-      {6, {true}, {1, 2, 3, 4, 5, 6}},
-      {7, {false}, {1, 2, 3, 4, 5, 6, 7}},
+      {2, {true}, {1, 2}, false},
+      {4, {false, true}, {1, 2, 3, 4}, false},  // today's day 4 first, then the missed day 3 by advert
+      {5, {false}, {1, 2, 3, 4, 5}, true},
+      {6, {true}, {1, 2, 3, 4, 5, 6}, true},
+      {7, {false}, {1, 2, 3, 4, 5, 6, 7}, false},
   };
+  int ladderWins = 0;
   for (const Day& d : days) {
     SCOPED_TRACE("day " + std::to_string(d.day));
     StartOn(kD + (d.day - 1) * kDay + (d.day % 3) * kHour, true);
@@ -381,16 +430,16 @@ TEST_F(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
     } else {
       EXPECT_FALSE(DailyButton()) << "the week is over";
     }
-    // The day's level, from Play.
-    const size_t before = won.size();
-    const int level = VYQLevelService::Instance()->PlayData().CurLevel;
-    Tap(*engine, Part(VYQHomeForm::FormId, "Content/Center/BtnNodes/ButtonLevel"));
-    ASSERT_NO_FATAL_FAILURE(WinLevel());
-    ASSERT_EQ(won.size(), before + 1);
-    EXPECT_EQ(won.back(), level);
-    ASSERT_TRUE(WalkUntil(HomeIdle, "home after the level"));
-    EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevel, level + 1);
+    EXPECT_EQ(LadderFront(), 1 + ladderWins) << "the ladder as the last start left it";
+    ASSERT_NO_FATAL_FAILURE(PlayFromHome());
+    EXPECT_EQ(LadderFront(), 1 + ladderWins) << "a main level leaves the ladder alone";
+    if (d.ladder) {
+      ASSERT_NO_FATAL_FAILURE(PlayLadderStep());
+      ++ladderWins;
+      EXPECT_EQ(LadderFront(), 1 + ladderWins) << "the won step left the front";
+    }
   }
+  const std::string ladder = VYQGameEntryBase::Setting()->GetString(VYQLevelStepService::DataKey, "");
 
   // A last start, a day later: everything is read back from the file.
   StartOn(kD + 7 * kDay, true);
@@ -402,7 +451,9 @@ TEST_F(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
   EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevel, won.back() + 1);
   std::vector<int> passed;
   for (const VYQLevelData& l : VYQLevelService::Instance()->PassList().List) passed.push_back(l.Level);
-  EXPECT_EQ(passed, won);
+  for (int level : won) EXPECT_NE(std::find(passed.begin(), passed.end(), level), passed.end()) << level;
+  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(VYQLevelStepService::DataKey, ""), ladder);
+  EXPECT_EQ(LadderFront(), 3) << "two steps won over the week";
 }
 
 }  // namespace
