@@ -44,6 +44,7 @@ void VYQLevelStepForm::OnInit(const fw::UserData& userData) {
 void VYQLevelStepForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
   VYQNotification::AddNotification(kStepChannel, fw::EventHandler::Of<&VYQLevelStepForm::OnEventHandle>(this));
+  mSliding = false;  // a slide cut short by a close completed then
   RefreshList();
 }
 

@@ -379,12 +379,17 @@ TEST_F(HomeMenu, TheLadderButtonLeadsToThePictureLadderAndAWonStepMovesItOn) {
   SetPlayer(25, false);
   home->RefreshUI();
   for (int popup : {11024, 11026, 11016, 13001, 11025}) CloseForm(popup);
+  engine->RunFrames(5);  // the shown button is laid out
   VYQLevelStepService* steps = VYQLevelStepService::Instance();
   ASSERT_EQ(steps->List().size(), 6u) << "the start chain built the ladder";
   ASSERT_EQ(steps->List()[0].StepStatus(), VYQLevelStepStatus::Current);
 
   Tap(home->gameObject()->Find("Content/Right/ButtonSteps"));
-  ASSERT_TRUE(FramesUntil([] { return IsOpen(VYQLevelStepForm::FormId); }, 120));
+  const bool opened = FramesUntil([] { return IsOpen(VYQLevelStepForm::FormId); }, 120);
+  if (!opened)
+    for (int id = 10001; id < 13100; ++id)
+      if (IsOpen(id)) ADD_FAILURE() << "open: " << id << " button " << Shown(home, "Right/ButtonSteps");
+  ASSERT_TRUE(opened);
   EXPECT_FALSE(IsOpen(11034)) << "not the video ladder";
   UGuiForm* ladder = UIExtension::GetUIForm(VYQGameEntryBase::UI(), VYQLevelStepForm::FormId);
   ASSERT_NE(ladder, nullptr);

@@ -77,7 +77,7 @@ TEST_F(LadderForms, SixStepsShowWithoutASlide) {
   // Steps 1-2 free, 3 by advert, 4 free, 5-7 one bought group: the shipped picture ladder.
   ASSERT_TRUE(OpenForm(kPicture));
   EXPECT_FALSE(Form(kPicture)->Sliding());
-  EXPECT_EQ(Row(kPicture), "1Y 2L 3L 4L 5P 6") << "the group's first step shows its price anywhere, the others nothing";
+  EXPECT_EQ(Row(kPicture), "1Y 2L 3L 4L 5P 6L") << "the group's first step shows its price anywhere, the others a lock";
   EXPECT_EQ(TextAt(kPicture, Card(5) + "/ButtonPay/TextPrice"), VYQPayService::Instance()->GetPriceTextById(801));
   EXPECT_EQ(Background(), steps()->List()[0].ImageName);
   ASSERT_EQ(Form(kPicture)->Cards().size(), 7u);
@@ -131,7 +131,7 @@ TEST_F(LadderForms, AWonStepSlidesOutOfTheRow) {
   }
   Seconds(2.15f - now);
   EXPECT_FALSE(form->Sliding());
-  EXPECT_EQ(Row(kPicture), "2Y 3L 4L 5P 6 7") << "redrawn from the next step, which is free";
+  EXPECT_EQ(Row(kPicture), "2Y 3L 4L 5P 6L 7L") << "redrawn from the next step, which is free";
   EXPECT_EQ(Background(), steps()->List()[0].ImageName);
   EXPECT_NEAR(card(1)->localPosition().x, slots[1].x, 1.0f) << "the cards are back on their slots";
   EXPECT_FLOAT_EQ(card(6)->localScale().x, 0.0f);
@@ -143,7 +143,7 @@ TEST_F(LadderForms, AnAdvertOpensTheFrontStepAndStartsItAFailedOneOnlySaysSo) {
   Win(2);
   steps()->AdvanceStep();
   ASSERT_TRUE(OpenForm(kPicture));
-  ASSERT_EQ(Row(kPicture), "3A 4L 5P 6 7 8L");
+  ASSERT_EQ(Row(kPicture), "3A 4L 5P 6L 7L 8L");
 
   ads->status = CALL_FALIED;
   Click(kPicture, (Card(1) + "/ButtonAd").c_str());
@@ -171,13 +171,13 @@ TEST_F(LadderForms, AFrontPaidStepBuysItsWholeGroup) {
     steps()->AdvanceStep();
   }
   ASSERT_TRUE(OpenForm(kPicture));
-  ASSERT_EQ(Row(kPicture), "5P 6 7 8L 9L 10P");
+  ASSERT_EQ(Row(kPicture), "5P 6L 7L 8L 9L 10P");
 
   StoreAnswers(CALL_FALIED);
   Click(kPicture, (Card(1) + "/ButtonPay").c_str());
   ASSERT_TRUE(StoreAnswered());
   Frames(2);
-  EXPECT_EQ(Row(kPicture), "5P 6 7 8L 9L 10P") << "a failed purchase changes nothing";
+  EXPECT_EQ(Row(kPicture), "5P 6L 7L 8L 9L 10P") << "a failed purchase changes nothing";
 
   StoreAnswers(CALL_SUCCESS);
   Click(kPicture, (Card(1) + "/ButtonPay").c_str());
@@ -195,7 +195,7 @@ TEST_F(LadderForms, AFrontPaidStepBuysItsWholeGroup) {
   Win(5);
   ASSERT_TRUE(OpenForm(kPicture));
   Seconds(2.1f);
-  EXPECT_EQ(Row(kPicture), "6Y 7Y 8L 9L 10P 11");
+  EXPECT_EQ(Row(kPicture), "6Y 7Y 8L 9L 10P 11L");
   EXPECT_EQ(steps()->List()[0].StepStatus(), S::Current);
 }
 
@@ -203,7 +203,7 @@ TEST_F(LadderForms, TheFrontCardPlaysItsLevelAndTheHomeScreenWillReopenTheLadder
   ASSERT_TRUE(OpenForm(kVideo));
   const auto cards = Cards(kVideo);
   ASSERT_EQ(cards.size(), 6u) << "the video ladder's first six clips";
-  EXPECT_EQ(Row(kVideo), "1Y 2L 3L 4P 5 6");
+  EXPECT_EQ(Row(kVideo), "1Y 2L 3L 4P 5L 6L");
   EXPECT_TRUE(Shown(kVideo, "Content/Center/Layout/VYQLevelStepVideoItem1/ButtonPlay"));
   EXPECT_TRUE(Shown(kVideo, "Content/Center/Layout/VYQLevelStepVideoItem2/ButtonLock"));
   EXPECT_FALSE(Shown(kVideo, "Content/Center/Layout/VYQLevelStepVideoItem2/ButtonPlay"));

@@ -33,7 +33,10 @@ struct Ladders : Pictures {
     VYQAnalyticsBase::OnTracked = [this](const std::string& id, const std::string& json) {
       if (id.rfind("bncounter", 0) != 0) return;
       const auto j = nlohmann::json::parse(json, nullptr, false);
-      const auto value = [&](const char* k) { return j.is_object() && j.contains(k) ? j[k].dump() : std::string("?"); };
+      const auto value = [&](const char* k) {
+        if (!j.is_object() || !j.contains(k)) return std::string("?");
+        return j[k].is_string() ? j[k].get<std::string>() : j[k].dump();
+      };
       tracked.push_back(id + " " + value("counter_level") + " " + value("method"));
     };
   }
@@ -145,7 +148,8 @@ TEST_F(Ladders, TheStatusMachine) {
       {"a win appends one step; advancing drops the front only", 10, {{1, kFree}},
        {"W1"}, "1:1P 2:1N 3:1N 4:1N 5:1N 6:1N 7:1N"},
       {"the new front is current when free", 10, {{1, kFree}}, {"W1", "A"}, "2:1C 3:1N 4:1N 5:1N 6:1N 7:1N"},
-      {"one drop per advance", 10, {{1, kFree}}, {"W1", "W2", "A"}, "2:1P 3:1N 4:1N 5:1N 6:1N 7:1N 8:1N"},
+      {"one drop per advance; a free front is made current", 10, {{1, kFree}}, {"W1", "W2", "A"},
+       "2:1C 3:1N 4:1N 5:1N 6:1N 7:1N 8:1N"},
       {"an advert front waits for its advert", 10, {{1, kFree}, {2, kAd}}, {"W1", "A"},
        "2:2N 3:2N 4:2N 5:2N 6:2N 7:2N"},
       {"no picture left: a win passes, nothing joins, nothing moves", 6, {{1, kFree}}, {"W1", "A"},
@@ -255,7 +259,9 @@ TEST_F(Ladders, AWonLadderStartsAgainOnlyWhenAFreshPictureWaits) {
   steps()->Init();
   EXPECT_EQ(Show(steps()->List()), won) << "nothing left to build with: the list stays";
 
-  Rows("STEP", 1101, 2, 5);  // a data update brings two more pictures
+  for (int id : {1101, 1102})  // a data update brings two more pictures
+    VYQGameEntryBase::DataTable()->GetDataTable<VYQImageInfo>()->AddDataRow(
+        std::make_unique<VYQImageInfo>(VYQImageInfo::Make(id, "new_" + std::to_string(id), "STEP", 0, 5)));
   ResetLadders();
   steps()->Init();
   EXPECT_EQ(Show(steps()->List()), "1:1C 2:1N");
