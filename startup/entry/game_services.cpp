@@ -45,6 +45,7 @@
 #include "play/level/level_launcher.h"
 #include "progression/avator/vyq_avator_form.h"
 #include "progression/daily/vyq_daily_signin_form.h"
+#include "progression/daily/vyq_daily_signin_service.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/pack/vyq_pack_service.h"
 #include "progression/vip/vyq_vip_service.h"
@@ -311,6 +312,7 @@ void ResetGameServicesForTests() {
     player->StartInFirstLevel = false;
   }
   ResetIfMade<VYQPropsService>();
+  ResetIfMade<VYQDailySigninService>();
   ResetIfMade<VYQPackService>();
   ResetIfMade<VYQVipService>();
   ResetIfMade<VYQShopService>();

@@ -1,6 +1,7 @@
 // The seven-day sign-in on the game clock: the layout keeps the time of day and is never repeated,
 // a claimable day goes before missed ones, claims grant the day's row (the SIN one for linked
-// players, doubled when asked) and tell the home form, and a damaged record reads as none.
+// players, doubled when asked) and tell the home form, a week on the network clock (set back and
+// restarted on the way) grants every day exactly once, and a damaged record reads as none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "engine/runtime/time.h"
 #include "progression/daily/vyq_daily_signin_service.h"
 #include "progression/props/vyq_props_service.h"
+#include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_ladder_tables.h"
 #include "tests/game/support/meta_fixture.h"
 
@@ -141,6 +143,70 @@ TEST_F(Signin, ClaimsGrantTheDaysRowAndTellTheHomeForm) {
   const int g = Gold();
   svc()->ClaimToday(false);
   EXPECT_EQ(Gold(), g + props()->GetRewardPropNum(sinRow, 101));
+}
+
+// A week on the network clock, which a server may set back (or a player, before the game starts)
+// and the game may be quit in between: each step says what a claim at that moment grants. Nothing
+// is granted twice, and nothing is granted early.
+TEST_F(Signin, AWeekOnTheNetworkClockGrantsEachDayOnce) {
+  props()->Init();
+  // The device reads far off: only the network time decides.
+  eng::Clock::SetFixed(kD + 40 * kDay);
+  auto netNow = [](int64_t ms) {
+    VYQTimeUtils::CheckNowTime();
+    VYQTimeUtils::SetNetTimeMillis(ms);
+  };
+  netNow(kD);
+  svc()->InitDays();
+  struct Step {
+    const char* what;
+    int64_t at;
+    bool doubled;
+    int granted;  // the day whose reward the claim grants, 0 none
+    bool restart;
+  } steps[] = {
+      {"day 1 on its date", kD, false, 1, false},
+      {"again the same evening", kD + 8 * kHour, false, 0, false},
+      {"day 2 the next morning, doubled", kD + 17 * kHour, true, 2, true},
+      {"the clock set back to day 1", kD + 2 * kHour, false, 0, false},
+      {"the clock set back before the layout", kD - kDay, false, 0, true},
+      {"day 2's date again", kD + kDay, true, 0, false},
+      {"D + 3: day 4 before the missed day 3", kD + 3 * kDay, false, 4, false},
+      {"then day 3, a re-claim", kD + 3 * kDay + kHour, true, 3, true},
+      {"set back to day 3's date", kD + 2 * kDay, false, 0, false},
+      {"a week late: day 5", kD + 9 * kDay, false, 5, false},
+      {"day 6", kD + 9 * kDay, false, 6, true},
+      {"day 7", kD + 9 * kDay, true, 7, false},
+      {"all claimed", kD + 10 * kDay, true, 0, true},
+  };
+  auto total = [this] {
+    int sum = 0;
+    for (int prop : {101, 110, 111, 112}) sum += props()->GetPropNum(prop);
+    return sum;
+  };
+  auto worth = [this](int day, bool doubled) {
+    int sum = 0;
+    const int row = VYQLogic::DataTables::Row<VYQLogic::VYQDailySigninInfo>(day)->RewardId();
+    for (int prop : {101, 110, 111, 112}) sum += props()->GetRewardPropNum(row, prop);
+    return doubled ? 2 * sum : sum;
+  };
+  std::vector<int> claimed;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    if (st.restart) svc()->ResetForTests();  // read back from the saved record
+    netNow(st.at);
+    const int before = total();
+    const size_t events = size_t(refreshes);
+    svc()->ClaimToday(st.doubled);
+    Frames(2);
+    EXPECT_EQ(total() - before, st.granted ? worth(st.granted, st.doubled) : 0);
+    EXPECT_EQ(size_t(refreshes), events + (st.granted ? 1 : 0));
+    if (st.granted) claimed.push_back(st.granted);
+    for (const VYQDailySigninDayData& d : svc()->GetDays())
+      EXPECT_EQ(d.IsGet, std::find(claimed.begin(), claimed.end(), d.Id) != claimed.end()) << "day " << d.Id;
+  }
+  EXPECT_TRUE(svc()->IsAllClaimed());
+  EXPECT_EQ(svc()->GetDays()[0].Date, kD) << "the week kept its layout";
 }
 
 TEST_F(Signin, DamagedRecordReadsAsNoneAndStaysStored) {

@@ -1,8 +1,8 @@
 // The daily sign-in form through real taps on an injected game clock: today's claim grants the
 // day's reward and marks its cell, a doubled claim by advert doubles it, a missed day is offered
 // only through an advert (a failed one grants nothing), the form closes itself when nothing is left
-// to claim and tells the home form to go on with its queue, and a linked player sees the normal
-// rewards but is granted their own row.
+// to claim (after the seventh day under the reward form of the claim) and tells the home form to go
+// on with its queue, and a linked player sees the normal rewards but is granted their own row.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -195,6 +195,27 @@ TEST_F(SigninForm, AllSevenClaimedHidesTheButtonsAndMarksEveryDay) {
   }
   TapPart(kForm, "Content/ButtonClose");
   EXPECT_TRUE(FramesUntil([&] { return !Open(kForm); }, 30));
+  Frames(2);
+  EXPECT_EQ(suggests, 1);
+}
+
+TEST_F(SigninForm, TheSeventhClaimClosesTheFormUnderItsRewardForm) {
+  for (int day = 0; day < 6; ++day) {
+    SetNow(kD + day * kDay);
+    signin()->ClaimToday(false);
+    ASSERT_TRUE(CloseRewardForm());
+  }
+  SetNow(kD + 6 * kDay);
+  ASSERT_NE(OpenForm<VYQDailySigninForm>(kForm), nullptr);
+  EXPECT_TRUE(Active(CellPart(7, "SelectMask")));
+  EXPECT_TRUE(GlowOn(7));
+  const int gold = props()->GetPropNum(101);
+  TapPart(kForm, kContinue);
+  ASSERT_TRUE(FramesUntil([&] { return Shown(VYQRewardForm::FormId); }, 60));
+  EXPECT_TRUE(ClosesItself()) << "the week is over";
+  EXPECT_TRUE(Shown(VYQRewardForm::FormId)) << "the reward of the last day stays on screen";
+  EXPECT_EQ(props()->GetPropNum(101), gold + 300);
+  EXPECT_TRUE(signin()->IsAllClaimed());
   Frames(2);
   EXPECT_EQ(suggests, 1);
 }
