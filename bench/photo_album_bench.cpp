@@ -7,13 +7,16 @@
 //
 //   bench_photo_album [--benchmark_filter=...]
 //
-// The thumbnails are small pictures (270 x 405) of remote picture rows, put into the media
-// loader's disk cache first, as a player who saw them before has them; no server is needed.
+// The 500 pictures get rows of their own in the picture table once the game has started (the shipped
+// table has about a hundred level pictures) and are recorded as passed, a minute apart. Their
+// thumbnails are small pictures (270 x 405) put into the media loader's disk cache first, as a
+// player who saw them before has them; no server is needed.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +52,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPictures = 500;
+/// Picture table ids of the album's pictures, past the shipped rows.
+constexpr int kFirstRow = 20000;
 constexpr double kFrameBudgetMs = 16.7;
 
 double RssMb() {
@@ -84,24 +89,6 @@ std::string PictureName(int i) {
   return name;
 }
 
-/// The saved catalogue of a player who passed 500 level pictures, one a minute.
-std::string SavedRecords(const std::vector<std::pair<int, std::string>>& pictures) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  int64_t t = 1700000000000;
-  for (const auto& [infoId, name] : pictures) {
-    VYQImageData d;
-    d.Id = std::to_string(infoId) + "_" + name;
-    d.Type = 1;
-    d.InfoId = infoId;
-    d.ImageName = name;
-    d.GetTime = d.PassTime = (t += 60000);
-    nlohmann::ordered_json j;
-    to_json(j, d);
-    list.push_back(j);
-  }
-  return nlohmann::ordered_json{{"mKeys", {1}}, {"mValues", {{{"List", list}}}}}.dump();
-}
-
 void TapAt(eng::Engine& engine, eng::GameObject* go) {
   const eng::Vector2 at = eng::RectTransformUtility::ScreenCenter(go->GetComponent<eng::RectTransform>());
   eng::Input::Inject({eng::PointerAction::Down, at, 0});
@@ -127,32 +114,12 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
       state.SkipWithError("no graphics device");
       return;
     }
-    // The album's pictures are spread over the remote level picture rows, each with a name of its
-    // own (a record's name may differ from its row's), so each has its own small picture. The
-    // rows are read from the shipped table before the game starts, to write the saved records.
-    std::vector<std::pair<int, std::string>> pictures;
-    {
-      std::ifstream in(eng::Paths::AssetsRoot() + "/GameMain/VYQResources/DataTables/Txt/ImageInfo.txt");
-      std::vector<int> remote;
-      for (std::string line; std::getline(in, line);) {
-        VYQImageInfo row;
-        if (line.empty() || line[0] == '#' || !row.ParseDataRow(line, {})) continue;
-        if (row.Type == 1 && row.IsLocal == 0) remote.push_back(row.Id());
-      }
-      if (remote.empty()) {
-        state.SkipWithError("no remote level pictures in the table");
-        return;
-      }
-      for (int i = 0; i < kPictures; ++i)
-        pictures.emplace_back(remote[size_t(i) % remote.size()], PictureName(i));
-    }
     VYQLevelPlayData play;
     play.CurLevel = 300;
     play.CurLevelData = VYQLevelService::MakeLevelData(VYQImageInfo::Make(1, "lvgp_001", "LVGP", 1, 1), 300);
     nlohmann::ordered_json json;
     to_json(json, play);
     eng::PlayerPrefs::SetString(VYQLevelService::PlayDataKey, json.dump());
-    eng::PlayerPrefs::SetString(VYQImageService::ImageDataKey, SavedRecords(pictures));
     eng::PlayerPrefs::SetString("Setting.Language", "English");
 
     [[maybe_unused]] const StartScene scene = BuildStartScene({"http://127.0.0.1:9/", false});
@@ -173,25 +140,44 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
       if (UIExtension::HasUIForm(ui, id)) UIExtension::CloseUIForm(ui, id);
     for (int i = 0; i < 30; ++i) engine.Tick();
 
-    // The thumbnails are on the device from an earlier session.
-    auto* loader = dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
+    // 500 level pictures passed, one a minute: rows of their own in the picture table (the shipped
+    // table has about a hundred) and their records in the catalogue, saved.
     VYQImageService* images = VYQImageService::Instance();
+    auto* table = VYQGameEntryBase::DataTable()->GetDataTable<VYQImageInfo>();
+    if (!table) {
+      state.SkipWithError("no picture table");
+      return;
+    }
+    int64_t clock = 1700000000000;
+    images->NowMillis = [&clock] { return clock += 60000; };
+    for (int i = 0; i < kPictures; ++i) {
+      const int id = kFirstRow + i;
+      if (!table->GetDataRow(id))
+        table->AddDataRow(std::make_unique<VYQImageInfo>(VYQImageInfo::Make(id, PictureName(i), "LVGP", 0, 1)));
+      images->AddImageData(id, true, "", false, false, false);
+    }
+    images->NowMillis = nullptr;
+    images->SaveData();
+    // Their small pictures are on the device from an earlier session.
+    auto* loader = dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
     const std::string shipped = eng::Paths::AssetsRoot() + "/GameMain/VYQResources/Texture/LVGP/S/";
-    for (size_t i = 0; i < pictures.size(); ++i) {
-      const VYQImageInfo* row = FindImageInfo(pictures[i].first);
-      if (!row || !loader) continue;
+    for (int i = 0; i < kPictures && loader; ++i) {
+      const VYQImageInfo* row = FindImageInfo(kFirstRow + i);
       const std::string file =
-          loader->DiskCachePath(images->GetRemotePath(row, true, pictures[i].second, false), ResType::Image);
+          loader->DiskCachePath(images->GetRemotePath(row, true, row->ImageName, false), ResType::Image);
       fs::create_directories(fs::path(file).parent_path());
       char src[16];
-      std::snprintf(src, sizeof src, "lvgp_%03zu.jpg", i % 5 + 1);
+      std::snprintf(src, sizeof src, "lvgp_%03d.jpg", i % 5 + 1);
       std::error_code ec;
       fs::copy_file(shipped + src, file, fs::copy_options::overwrite_existing, ec);
     }
-    if (images->ImageLists().count(1) == 0 || images->ImageLists().at(1).size() != size_t(kPictures)) {
-      state.SkipWithError("the catalogue did not read the 500 pictures");
+    if (images->ImageLists().count(1) == 0 || images->ImageLists().at(1).size() < size_t(kPictures)) {
+      state.SkipWithError("the catalogue does not hold the 500 pictures");
       return;
     }
+    // The home screen's own frames, for comparison on a loaded machine.
+    Frames homeFrames;
+    for (int i = 0; i < 120; ++i) homeFrames.ms.push_back(TimedTick(engine));
     malloc_trim(0);
     const double homeRss = RssMb();
     const int homeHeld = images->LoadCacheCount();
@@ -209,7 +195,7 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
     auto* album = dynamic_cast<VYQPhotoForm*>(UIExtension::GetUIForm(ui, VYQPhotoForm::FormId));
     VYQScrollList* list = album ? album->List(VYQPhotoEnum::Passed) : nullptr;
     eng::ScrollRect* scroll = list ? list->GetComponent<eng::ScrollRect>() : nullptr;
-    if (!scroll || VYQPhotoService::Instance()->PassedList.size() != size_t(kPictures)) {
+    if (!scroll || VYQPhotoService::Instance()->PassedList.size() < size_t(kPictures)) {
       state.SkipWithError("the album did not open on its 500 pictures");
       return;
     }
@@ -236,6 +222,8 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
 
     std::printf("album of %d pictures, %zu cells made, content %.0f units high\n", kPictures,
                 list->ListCells().size(), contentHeight);
+    std::printf("home screen: %zu frames, median %.2f ms, worst %.2f ms\n", homeFrames.ms.size(),
+                homeFrames.Median(), homeFrames.Worst());
     std::printf("open: %zu frames, median %.2f ms, worst %.2f ms\n", open.ms.size(), open.Median(),
                 open.Worst());
     std::printf("scroll end to end and back: %zu frames, median %.2f ms, worst %.2f ms, %d over %.1f ms\n",
@@ -244,8 +232,10 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
     std::printf(
         "memory (VmRSS) on the home screen %.1f MB; album open after the scroll %+.1f MB, highest %+.1f MB\n",
         homeRss, openRss - homeRss, peakRss - homeRss);
-    std::printf("pictures in the load cache: %d on the home screen, %d after the scroll, at most %d\n",
-                homeHeld, images->LoadCacheCount(), peakHeld);
+    int holding = 0;
+    for (const auto& [path, e] : images->LoadCache()) holding += e.Count > 0;
+    std::printf("pictures in the load cache: %d on the home screen, %d after the scroll (%d held), at most %d\n",
+                homeHeld, images->LoadCacheCount(), holding, peakHeld);
     state.counters["open_worst_ms"] = open.Worst();
     state.counters["scroll_median_ms"] = scrollFrames.Median();
     state.counters["scroll_worst_ms"] = scrollFrames.Worst();

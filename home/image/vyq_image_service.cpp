@@ -454,7 +454,21 @@ void VYQImageService::RetainImage(const std::string& path) {
 void VYQImageService::DropImageReference(const std::string& path) {
   auto it = loadCacheData_.find(path);
   if (it == loadCacheData_.end() || it->second.Count <= 0) return;  // never below nobody
-  if (--it->second.Count == 0) it->second.Interval = kReleaseDelay;
+  if (--it->second.Count != 0) return;
+  it->second.Interval = kReleaseDelay;
+  // A bounded number wait: the one with the least time left was let go longest ago.
+  int idle = 0;
+  std::string oldest;
+  float least = kReleaseDelay + 1;
+  for (const auto& [p, e] : loadCacheData_) {
+    if (e.Count > 0) continue;
+    ++idle;
+    if (e.Interval < least) {
+      least = e.Interval;
+      oldest = p;
+    }
+  }
+  if (idle > kMaxIdleImages && !oldest.empty()) ReleaseImageNow(oldest);
 }
 
 void VYQImageService::ReleaseIdleImages() {
@@ -465,14 +479,15 @@ void VYQImageService::ReleaseIdleImages() {
     if (e.Interval > 0) continue;
     drop.push_back(path);
   }
-  VYQResourceLoaderComponent* loader = MediaLoader();
-  for (const std::string& path : drop) {
-    const std::string mark = GetMarkName(path);
-    if (loader) loader->UnspawnCacheData(mark);
-    released_.push_back(mark);
-    VYQDebug::Log(">>> Release path : " + path, "FFCC00", {});
-    loadCacheData_.erase(path);
-  }
+  for (const std::string& path : drop) ReleaseImageNow(path);
+}
+
+void VYQImageService::ReleaseImageNow(const std::string& path) {
+  const std::string mark = GetMarkName(path);
+  if (VYQResourceLoaderComponent* loader = MediaLoader()) loader->UnspawnCacheData(mark);
+  released_.push_back(mark);
+  VYQDebug::Log(">>> Release path : " + path, "FFCC00", {});
+  loadCacheData_.erase(path);
 }
 
 // ---- maps ----

@@ -43,6 +43,9 @@ class VYQImageService : public VYQInstance<VYQImageService>, public IVYQImageSer
   static constexpr const char* HomeImageKey = "VYQImageSetData_";
   /// Seconds a picture nobody holds stays loaded.
   static constexpr float kReleaseDelay = 30;
+  /// Pictures nobody holds kept counting down at most; past that the one let go longest ago goes
+  /// at once, so scrolling a long list never keeps every picture it passed.
+  static constexpr int kMaxIdleImages = 24;
 
   /// Once per run: the records, the release timer, the picture-to-map pairs.
   void Init();
@@ -121,7 +124,8 @@ class VYQImageService : public VYQInstance<VYQImageService>, public IVYQImageSer
   void ReleaseLoadedImage(const VYQImageInfo* row, bool isSmall, const std::string& imageName) override;
   /// One more holder of the picture.
   void RetainImage(const std::string& path);
-  /// One holder less; at none the picture's count-down starts. A path nobody holds is left alone.
+  /// One holder less; at none the picture's count-down starts (the longest idle picture goes at
+  /// once when more than kMaxIdleImages count down). A path nobody holds is left alone.
   void DropImageReference(const std::string& path);
   /// One tick: pictures nobody holds count down; at 0 the media loader lets them go.
   void ReleaseIdleImages();
@@ -152,6 +156,8 @@ class VYQImageService : public VYQInstance<VYQImageService>, public IVYQImageSer
   int64_t Now() const;
   std::shared_ptr<VYQImageData> FindOfType(int type, int infoId, const std::string& name) const;
   const VYQImageInfo* TakeSkippedImage(const std::string& category);
+  /// The media loader lets the picture go now.
+  void ReleaseImageNow(const std::string& path);
 
   std::map<int, int> imageMapIds_;
   bool loaded_ = false;

@@ -305,5 +305,23 @@ TEST_F(UiServicesTest, PicturesLoadThroughTheMediaLoaderFromWhereItKeepsThem) {
   VYQGameEntryBase::SetResourceLoader(nullptr);
 }
 
+// A long list scrolled past many pictures: only a bounded number of let-go pictures wait out their
+// count-down; past that the one let go longest ago goes at once, held ones are never touched.
+TEST_F(Pictures, LoadCacheKeepsABoundedNumberOfLetGoPictures) {
+  auto path = [](int i) { return "http://127.0.0.1:1/assets/LVGP/S/p" + std::to_string(i) + ".jpg"; };
+  images()->RetainImage(path(-1));  // on screen the whole time
+  const int n = VYQImageService::kMaxIdleImages + 5;
+  for (int i = 0; i < n; ++i) {
+    images()->RetainImage(path(i));
+    images()->ReleaseIdleImages();  // a second passes between pictures
+    images()->DropImageReference(path(i));
+  }
+  EXPECT_EQ(images()->LoadCacheCount(), VYQImageService::kMaxIdleImages + 1);
+  ASSERT_EQ(images()->ReleasedMarks().size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(images()->ReleasedMarks()[size_t(i)], VYQImageService::GetMarkName(path(i)));
+  EXPECT_EQ(images()->LoadCache().count(path(n - 1)), 1u) << "the latest let-go picture waits";
+  EXPECT_EQ(images()->LoadCache().at(path(-1)).Count, 1);
+}
+
 }  // namespace
 }  // namespace gametest

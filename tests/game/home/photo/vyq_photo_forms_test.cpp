@@ -205,7 +205,8 @@ TEST_F(PhotoForms, CellsShowTheirStateAndATapOpensWhatTheStateAllows) {
   TapTag(3);
   EXPECT_EQ(form->List(VYQPhotoEnum::Liked)->ChildCount(), 1);
   EXPECT_FALSE(FormRoot(kAlbum)->Find("Content/Center/ScrollView3/NoLike")->activeSelf());
-  EXPECT_NE(Cell(played), nullptr);
+  ASSERT_NE(Cell(played), nullptr);
+  EXPECT_TRUE(Cell(played)->gameObject()->activeInHierarchy()) << "shown in the liked view's own list";
   (void)level;
 }
 
