@@ -15,8 +15,6 @@
 namespace gametest {
 namespace {
 
-using Strings = std::vector<std::string>;
-constexpr int64_t kT0 = 1767225600000;  // 2026-01-01 00:00:00 UTC
 
 struct PlatformComponentTest : TablesFixture {
   BaseProbe* p = nullptr;

@@ -211,8 +211,6 @@ TEST_F(Bridge, SimulatedPlatformAnswersLikeTheNativeSide) {
 
 // ---- the game's own rules ----
 
-constexpr int64_t kT0 = 1767225600000;  // 2026-01-01 00:00:00 UTC
-using Strings = std::vector<std::string>;
 
 struct GamePlatform : TablesFixture {
   SlideProbe* p = nullptr;

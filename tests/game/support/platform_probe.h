@@ -14,6 +14,10 @@
 
 namespace gametest {
 
+// The platform tests' clock starts here: 2026-01-01 00:00:00 UTC.
+constexpr int64_t kT0 = 1767225600000;
+using Strings = std::vector<std::string>;
+
 struct ScriptedPlatform : VYQPlatformInterface {
   std::set<int> ready;  // ad kinds that CheckConfigAd reports ready
   std::vector<std::string> calls;
