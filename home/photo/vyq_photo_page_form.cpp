@@ -6,6 +6,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "home/image/vyq_image_service.h"
 #include "home/photo/vyq_photo_service.h"
@@ -103,6 +104,10 @@ bool VYQPhotoPageForm::ShowsVideo() const { return mVideoObject && mVideoObject-
 
 int VYQPhotoPageForm::Price() const { return ShowsVideo() ? kVideoPrice : kPicturePrice; }
 
+void VYQPhotoPageForm::ShowClipWhenReady() {
+  if (eng::RawImage* screen = mVideo ? mVideo->GetScreen() : nullptr) screen->set_enabled(mClipReady);
+}
+
 void VYQPhotoPageForm::Refresh() {
   if (!mData || !mData->ImageData) return;
   const std::shared_ptr<VYQImageData>& record = mData->ImageData;
@@ -115,9 +120,22 @@ void VYQPhotoPageForm::Refresh() {
   if (video && mVideo) {
     // The node keeps the file of the last clip it was given; another picture must not save that
     // one while its own clip is on its way.
-    if (mVideoRecord != record->Id) mVideo->LocalPath.clear();
+    if (mVideoRecord != record->Id) {
+      mVideo->LocalPath.clear();
+      mClipReady = false;
+    }
     mVideoRecord = record->Id;
-    mVideo->SetupVideo(*row, true, nullptr);
+    // The still picture lies under the clip: it shows while the clip is on its way, or when it cannot come.
+    if (mImage) mImage->SetImageData(record.get(), false, true);
+    eng::Ref<VYQPhotoPageForm> self = this;
+    const std::string id = record->Id;
+    mVideo->SetupVideo(*row, true, [self, id] {
+      VYQPhotoPageForm* form = self.get();
+      if (!form || form->mVideoRecord != id) return;
+      form->mClipReady = !form->mVideo->LocalPath.empty();
+      form->ShowClipWhenReady();
+    });
+    ShowClipWhenReady();
   } else if (mImage) {
     mImage->SetImageData(record.get(), false, true);
   }

@@ -82,6 +82,9 @@ class VYQPhotoPageForm : public UGuiForm {
   Records mPlayedObtained;
   /// The record whose clip the video node was last asked for.
   std::string mVideoRecord;
+  // The clip's screen stays off until its clip is ready, so the still shows instead of an empty frame.
+  bool mClipReady = false;
+  void ShowClipWhenReady();
   eng::Ref<eng::GameObject> mLeft, mRight, mSet, mUnSet, mLogo, mNormal, mAdButton, mGold, mVideoObject;
   eng::Ref<VYQButtonLike> mLike;
   eng::Ref<VYQButtonAd> mAd;

@@ -395,9 +395,12 @@ TEST_F(PhotoForms, AClipNotOnTheDeviceIsNotSentButTheGoldUnlockStays) {
   OpenAlbum();
   VYQPhotoPageForm* page = OpenPage(VYQPhotoEnum::Passed, shipped);
   ASSERT_TRUE(WaitClip());
+  auto* video = page->gameObject()->Find("Content/Center/ImageBg2/Mask/Video")->GetComponent<VYQVideoNode>();
+  ASSERT_TRUE(FramesOrSecondsUntil([video] { return video->GetScreen()->enabled(); }, 300)) << "a ready clip shows";
   TapPage("ButtonRight");
   ASSERT_EQ(page->Data()->ImageData, remote);
   Frames(10);
+  EXPECT_FALSE(video->GetScreen()->enabled()) << "the still shows, not an empty clip frame";
   const int files = GalleryFiles();
   SetGold(600);
   TapPage("Layout/ButtonGoldTitle");
