@@ -42,6 +42,7 @@
 #include "ui/forms/sound_extension.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/forms/vyq_screen_adapters.h"
+#include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
 #include "ui/images/vyq_video_mask_node.h"
 #include "ui/images/vyq_video_node.h"
@@ -415,6 +416,8 @@ void VYQHomeForm::RefreshUI() {
   const bool sin = IsSin();
   // Link-channel players get the video ladder here, everyone else the picture ladder.
   SetShown(mBtnSteps.get(), Unlocked(VYQUnlockEnum::StepLadder));
+  if (auto* label = mBtnSteps ? mBtnSteps->GetComponentInChildren<VYQUILocalization>(true) : nullptr)
+    label->SetKey(sin ? "HomeBtnSteps" : "HomeBtnPictureSteps");
   const bool drawing = Unlocked(VYQUnlockEnum::Drawing);
   SetShown(mBtnBeauty.get(), drawing);
   if (drawing) {

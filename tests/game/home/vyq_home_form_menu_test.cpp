@@ -22,6 +22,7 @@
 #include "engine/video/video_player.h"
 #include "home/form/vyq_home_form.h"
 #include "home/image/vyq_image_service.h"
+#include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/vyq_video_node.h"
 #include "home/level/vyq_level_service.h"
 #include "home/hub/vyq_home_hub_form.h"
@@ -156,6 +157,10 @@ TEST_F(HomeMenu, FeatureButtonsShowByLevelAndChannel) {
     for (const std::string& b : buttons)
       EXPECT_EQ(Shown(home, b), c.shown.count(b) == 1) << b << " at level " << c.level << (c.sin ? " (link)" : "");
     EXPECT_TRUE(Shown(home, "Center/BtnNodes/ButtonLevel"));
+    // The ladder button names the ladder it opens.
+    auto* label = home->gameObject()->Find("Content/Right/ButtonSteps")->GetComponentInChildren<VYQUILocalization>(true);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Key(), c.sin ? "HomeBtnSteps" : "HomeBtnPictureSteps") << "at level " << c.level;
   }
 }
 
