@@ -19,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/render/texture.h"
 #include "home/level/vyq_level_select_form.h"
+#include "home/settings/vyq_evaluate_form.h"
 
 namespace playtest {
 namespace {
@@ -129,6 +130,12 @@ TEST_F(ResultForms, PictureFormContinuesToTheLevelChoiceOnlyAfterFirstWinsOfLeve
       continue;
     }
     EXPECT_FALSE(Open(VYQWinDownForm::FormId));
+    if (c.level == 14) {
+      // The first win of level 14 asks for a rating first; its close leaves the level.
+      ASSERT_TRUE(WaitOpen(VYQEvaluateForm::FormId, 5)) << "the rate-us form opens";
+      EXPECT_FALSE(Open(VYQGameLoadForm::FormId)) << "the level is not left yet";
+      Click(VYQEvaluateForm::FormId, "ContentBase/ImagBigBg/ButtonClose");
+    }
     EXPECT_TRUE(WaitOpen(VYQGameLoadForm::FormId, 5)) << "the level is left";
     // The way out ends with "GameExit": the in-game form goes.
     EXPECT_TRUE(FramesUntil([] { return VYQGameForm::Current() == nullptr; }, 300));
