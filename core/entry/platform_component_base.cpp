@@ -15,6 +15,7 @@ std::unique_ptr<IVYQPlatform> PlatformComponentBase::CreatePlatform() { return s
 
 void PlatformComponentBase::PrivacyPolicy() { CustomMethod(VYQConstant::ActionName::PrivacyPolicy, "privacy"); }
 void PlatformComponentBase::OpenSubscribeUrl() { CustomMethod(VYQConstant::ActionName::PrivacyPolicy, "subscribe"); }
+void PlatformComponentBase::GotoReview(int stars) { CustomMethod(VYQConstant::ActionName::GotoReview, std::to_string(stars)); }
 
 IVYQPlatform* PlatformComponentBase::platform() {
   if (!platform_) platform_ = CreatePlatform();

@@ -52,6 +52,8 @@ class PlatformComponentBase : public eng::Component {
   void PrivacyPolicy();
   /// Opens the subscription terms page (the same action with "subscribe").
   void OpenSubscribeUrl();
+  /// Asks the native layer for the store review (its in-app or store page) with that many stars.
+  void GotoReview(int stars);
   /// Asks the native layer to initialise for `type`, at most once per type in a run; false when
   /// that type was already asked.
   virtual bool InitSdk(int type);

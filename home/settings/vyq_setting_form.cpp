@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/localization/language.h"
 #include "framework/setting/setting_component.h"
+#include "platform/devpanel/vyq_dev_form.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_form_sound_tables.h"
 #include "startup/entry/game_entry.h"
@@ -42,6 +43,7 @@ void VYQSettingForm::OnInit(const fw::UserData& userData) {
   arrow_ = find("Dropdown/Arrow");
   support_ = find("ButtonSupport");
   version_ = find("TextVersion");
+  dev_ = find("ButtonDev");
   for (const char* path : {"ContentBase/ImagBigBg", "ContentBase/Shadow"})
     if (eng::GameObject* go = root->Find(path))
       if (auto* rect = go->GetComponent<eng::RectTransform>()) {
@@ -51,6 +53,7 @@ void VYQSettingForm::OnInit(const fw::UserData& userData) {
   if (eng::GameObject* go = root->Find(std::string(kBase) + "Dropdown")) dropdown_ = eng::Ref<eng::Dropdown>(go->GetComponent<eng::Dropdown>());
   AddButtonListener(std::string(kBase) + "ButtonClose", [this] { OnCloseClick(); });
   AddButtonListener(std::string(kBase) + "ButtonSupport", [this] { OnSupportClick(); });
+  AddButtonListener(std::string(kBase) + "ButtonDev", [this] { OnDevClick(); });
   AddButtonListener(std::string(kBase) + "ImageSmallBg/ImageMusic", [this] { OnMusicClick(); });
   AddButtonListener(std::string(kBase) + "ImageSmallBg/ImageSound", [this] { OnSoundClick(); });
   AddButtonListener(std::string(kBase) + "ImageSmallBg/ImageVibration", [this] { OnVibrationClick(); });
@@ -96,6 +99,8 @@ void VYQSettingForm::OnOpen(const fw::UserData& userData) {
   for (size_t i = 0; i < panelRects_.size(); ++i)
     if (eng::RectTransform* rect = panelRects_[i].get())
       rect->set_sizeDelta({rect->sizeDelta().x, panelHeights_[i] - (rating ? 0.0f : kSupportRowHeight)});
+  // Testers of a debug build reach the developer panel from here.
+  if (eng::GameObject* dev = dev_.get()) dev->SetActive(VYQDevForm::CanOpen());
   std::string version;
   if (VYQBuiltinDataComponent* builtin = GameEntry::BuiltinData(); builtin && builtin->BuildInfo)
     version = builtin->BuildInfo->GameVersion();
@@ -161,6 +166,10 @@ void VYQSettingForm::OnLanguageChanged(int index) {
 
 void VYQSettingForm::OnSupportClick() {
   if (UIExtension::GetUIFormInfo(kEvaluateFormId)) UIExtension::OpenUIForm(VYQGameEntryBase::UI(), kEvaluateFormId);
+}
+
+void VYQSettingForm::OnDevClick() {
+  if (VYQDevForm::CanOpen()) UIExtension::OpenUIForm(VYQGameEntryBase::UI(), VYQDevForm::FormId);
 }
 
 void VYQSettingForm::OnUpdate(float elapse, float realElapse) {

@@ -2,7 +2,8 @@
 // switches, the language list, the rate-us entry and the build's version. The switches keep their
 // state in the settings store ("Setting.MusicMuted", "Setting.SoundMuted", "VibrateMuted"), so it
 // holds across a restart; the music and sound switches mute their sound group at once. The
-// language list is filled from LanguageInfo once, when the form object is made.
+// language list is filled from LanguageInfo once, when the form object is made. In a debug build
+// with "IsGM" set, a corner button opens the developer panel.
 #pragma once
 
 #include <string>
@@ -42,6 +43,8 @@ class VYQSettingForm : public UGuiForm {
   void OnVibrationClick();
   void OnLanguageChanged(int index);
   void OnSupportClick();
+  /// The developer panel's button; shown only when the panel may open (VYQDevForm::CanOpen).
+  void OnDevClick();
   void OnCloseClick() { Close(true); }
 
   const std::vector<const VYQLogic::VYQLanguageInfo*>& LanguageRows() const { return languageRows_; }
@@ -61,7 +64,7 @@ class VYQSettingForm : public UGuiForm {
   eng::Ref<eng::Dropdown> dropdown_;
   /// The rate-us button with the gap above it.
   static constexpr float kSupportRowHeight = 190;
-  eng::Ref<eng::GameObject> musicOn_, soundOn_, vibrateOn_, arrow_, support_, version_;
+  eng::Ref<eng::GameObject> musicOn_, soundOn_, vibrateOn_, arrow_, support_, version_, dev_;
   std::vector<eng::Ref<eng::RectTransform>> panelRects_;
   std::vector<float> panelHeights_;
 };

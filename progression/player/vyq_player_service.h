@@ -67,6 +67,8 @@ class VYQPlayerService : public VYQInstance<VYQPlayerService>, public IVYQPlayer
   void RefreshShopIfNeeded();
   /// The content server's base address ("ResourceUrl" of the build's net configuration), cached.
   const std::string& GetResourceUrl();
+  /// Replaces the cached base address until the game ends (the developer panel); not saved.
+  void SetResourceUrl(const std::string& url) { resourceUrl_ = url; }
 
   /// The device clock in Unix milliseconds (UTC); tests replace it.
   std::function<int64_t()> NowMillis;

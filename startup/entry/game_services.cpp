@@ -27,6 +27,7 @@
 #include "home/hub/vyq_home_hub_form.h"
 #include "home/image/vyq_image_service.h"
 #include "home/photo/vyq_photo_service.h"
+#include "home/settings/vyq_evaluate_form.h"
 #include "home/settings/vyq_setting_form.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_service.h"
@@ -36,6 +37,7 @@
 #include "home/vyq_limit_video_pack_service.h"
 #include "platform/ads/vyq_ad_service.h"
 #include "platform/analytics/vyq_analys_service.h"
+#include "platform/devpanel/vyq_dev_form.h"
 #include "platform/net/vyq_command_handler.h"
 #include "platform/vyq_slide_component.h"
 #include "play/forms/play_forms.h"
@@ -126,6 +128,8 @@ void RegisterGameTypes() {
   VYQRewardForm::RegisterTypes();
   VYQPropBuyForm::RegisterTypes();
   VYQSettingForm::RegisterTypes();
+  VYQEvaluateForm::RegisterTypes();
+  VYQDevForm::RegisterTypes();
   VYQAvatorForm::RegisterTypes();
   VYQDailySigninForm::RegisterTypes();
   VYQVideoForm::RegisterTypes();

@@ -1,6 +1,7 @@
 // A platform component of the given kind whose implementation is a scripted native side: it says
 // which ad kinds are ready, records every ad and purchase request it is handed, and answers
-// nothing by itself; the test answers through the component's entry points.
+// nothing by itself; the test answers through the component's entry points. Custom calls are
+// recorded too.
 #pragma once
 
 #include <set>
@@ -21,6 +22,8 @@ using Strings = std::vector<std::string>;
 struct ScriptedPlatform : VYQPlatformInterface {
   std::set<int> ready;  // ad kinds that CheckConfigAd reports ready
   std::vector<std::string> calls;
+  /// Every custom call, "action|param", in order (kept apart from the ad and purchase calls).
+  std::vector<std::string> custom;
 
   bool CheckConfigAd(const AdParam& p) override { return ready.count(p.mType) != 0; }
   void ShowAd(int type, const std::string& placeId, int, int) override { Note("ShowAd", type, placeId); }
@@ -29,6 +32,10 @@ struct ScriptedPlatform : VYQPlatformInterface {
   void CloseConfigAd(const AdParam& p) override { Note("CloseConfigAd", p.mType, p.mCpPlaceId); }
   void ToPay(int payId, int payType) override { calls.push_back("ToPay " + std::to_string(payId) + " " + std::to_string(payType)); }
   void RestorePurchases() override { calls.push_back("RestorePurchases"); }
+  void CustomMethod(const std::string& action, const std::string& param) override {
+    VYQPlatformInterface::CustomMethod(action, param);
+    custom.push_back(action + "|" + param);
+  }
   void Note(const char* what, int type, const std::string& place) {
     calls.push_back(std::string(what) + " " + std::to_string(type) + (place.empty() ? "" : " " + place));
   }

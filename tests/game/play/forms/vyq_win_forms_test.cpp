@@ -19,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/render/texture.h"
 #include "home/level/vyq_level_select_form.h"
+#include "home/settings/vyq_evaluate_form.h"
 
 namespace playtest {
 namespace {
@@ -111,8 +112,11 @@ TEST_F(ResultForms, PictureFormContinuesToTheLevelChoiceOnlyAfterFirstWinsOfLeve
     int level;
     int isPass;
     bool choice;
+    bool rate = false;  // the rate-us form comes first
   };
-  for (const Case& c : {Case{3, 0, true}, Case{6, 0, false}, Case{3, 1, false}, Case{14, 0, false}}) {
+  // The first win of level 14 asks for a rating once; after that the level is left at once.
+  for (const Case& c : {Case{3, 0, true}, Case{6, 0, false}, Case{3, 1, false}, Case{14, 0, false, true},
+                        Case{14, 0, false, false}}) {
     SCOPED_TRACE(c.level);
     ASSERT_TRUE(PlayMap(2));
     UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(PictureLevel(c.level, 9200 + c.level, c.isPass)));
@@ -129,7 +133,13 @@ TEST_F(ResultForms, PictureFormContinuesToTheLevelChoiceOnlyAfterFirstWinsOfLeve
       continue;
     }
     EXPECT_FALSE(Open(VYQWinDownForm::FormId));
+    if (c.rate) {
+      ASSERT_TRUE(WaitOpen(VYQEvaluateForm::FormId, 5)) << "the rate-us form opens";
+      EXPECT_FALSE(Open(VYQGameLoadForm::FormId)) << "the level is not left yet";
+      Click(VYQEvaluateForm::FormId, "ContentBase/ImagBigBg/ButtonClose");
+    }
     EXPECT_TRUE(WaitOpen(VYQGameLoadForm::FormId, 5)) << "the level is left";
+    EXPECT_FALSE(Open(VYQEvaluateForm::FormId));
     // The way out ends with "GameExit": the in-game form goes.
     EXPECT_TRUE(FramesUntil([] { return VYQGameForm::Current() == nullptr; }, 300));
     if (Open(VYQGameLoadForm::FormId)) UIExtension::CloseUIForm(UI(), VYQGameLoadForm::FormId);
