@@ -1,5 +1,7 @@
 #include "progression/goldstep/vyq_gold_step_pay_form.h"
 
+#include <charconv>
+
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "engine/scene/reflect.h"
@@ -29,6 +31,13 @@ eng::Ref<T> Child(eng::GameObject* root, const char* path) {
 
 void Show(const eng::Ref<eng::GameObject>& go, bool on) {
   if (eng::GameObject* g = go.get()) g->SetActive(on);
+}
+
+/// A cell's object name read as its row index; 0 when it is not a number.
+int NameNumber(const std::string& name) {
+  int value = 0;
+  const auto [at, err] = std::from_chars(name.data(), name.data() + name.size(), value);
+  return err == std::errc() && at == name.data() + name.size() ? value : 0;
 }
 
 std::string Localized(const char* key) {
@@ -105,6 +114,26 @@ void VYQGoldStepPayItem::SetData(const VYQLogic::VYQGoldStepInfo* row, int index
   if (eng::Image* b = bar_.get()) {
     b->set_fillAmount(index < currentIndex ? 1.0f : 0.0f);
     if (eng::GameObject* line = gameObject()->Find("Level/Progress")) line->SetActive(!isLast);
+  }
+  PlaceAmongSiblings(index);
+}
+
+void VYQGoldStepPayItem::PlaceAmongSiblings(int index) {
+  // Rows draw in index order, so a row's progress line never hides under the row after it.
+  eng::Transform* self = transform();
+  eng::Transform* parent = self ? self->parent() : nullptr;
+  if (parent && lastIndex_ == -1) {
+    int at = 0;
+    const int n = parent->childCount();
+    for (int i = 0; i < n; ++i) {
+      if (NameNumber(parent->GetChild(i)->gameObject()->name()) > index) break;
+      at = i;
+    }
+    self->SetSiblingIndex(at);
+  } else if (parent && index > lastIndex_) {
+    self->SetAsLastSibling();
+  } else if (parent && index < lastIndex_) {
+    self->SetAsFirstSibling();
   }
   lastIndex_ = index;
 }

@@ -55,6 +55,8 @@ class VYQGoldStepPayItem : public UICell {
 
  private:
   void InitView();
+  /// Keeps the content's children in row order as cells are filled and recycled.
+  void PlaceAmongSiblings(int index);
   bool bound_ = false;
   const VYQLogic::VYQGoldStepInfo* row_ = nullptr;
   eng::Ref<eng::Text> level_;

@@ -134,10 +134,7 @@ bool VYQGoldStepPayService::ClaimStep(int stepId, int tier) {
   VYQPropsService::Instance()->AddProp(kGold, step->GoldOf(tier), true);
   Tier(tier)->List.push_back(stepId);
   SaveData();
-  VYQAnalysService* analys = VYQAnalysService::Instance();
-  analys->GetEventData()->SetValue("type", tier == 0 ? "free" : tier == 1 ? "pass1" : "pass2");
-  analys->GetEventData()->SetValue("lv", step->Level());
-  analys->TrackEvent("coinpass_claim");
+  VYQAnalysService::Instance()->TrackCoinPassClaim(tier, step->Level());
   VYQNotification::Push(this, kLadderChannel, "RefreshGoldStepItem_");
   RefreshReddot();
   return true;

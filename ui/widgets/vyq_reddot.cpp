@@ -17,6 +17,11 @@ bool VYQReddotService::HasReddot(VYQReddotEnum kind) const {
   return it != counts.end() && it->second > 0;
 }
 
+int VYQReddotService::GetReddotCount(VYQReddotEnum kind) const {
+  auto it = counts.find(kind);
+  return it != counts.end() ? it->second : 0;
+}
+
 void VYQReddot::OnEnable() {
   VYQNotification::AddNotification(VYQReddotService::kChannel, fw::EventHandler::Of<&VYQReddot::OnReddotEvent>(this));
   Refresh(mRedType);

@@ -41,6 +41,8 @@ class VYQReddotService : public VYQInstance<VYQReddotService> {
   void SetReddotCount(VYQReddotEnum kind, int count);
   /// The kind has a count and it is above 0.
   bool HasReddot(VYQReddotEnum kind) const;
+  /// The kind's count; 0 when it has none.
+  int GetReddotCount(VYQReddotEnum kind) const;
   /// Forgets every count (tests; a launch starts empty anyway).
   void ClearForTests() { counts.clear(); }
 

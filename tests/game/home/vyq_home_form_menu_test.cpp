@@ -32,7 +32,10 @@
 #include "play/level/vyq_game_service.h"
 #include "home/vyq_home_service.h"
 #include "home/vyq_limit_video_pack_service.h"
+#include "platform/analytics/vyq_analytics_base.h"
+#include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/player/vyq_player_service.h"
+#include "progression/props/vyq_props_service.h"
 #include "progression/shop/vyq_shop_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
@@ -42,6 +45,7 @@
 #include "tests/game/support/start_chain_fixture.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/images/vyq_image_records.h"
+#include "ui/widgets/vyq_reddot.h"
 
 namespace {
 
@@ -429,3 +433,93 @@ TEST_F(HomeMenu, TheLadderButtonLeadsToThePictureLadderAndAWonStepMovesItOn) {
 }
 
 }  // namespace
+
+// The gold ladder and both packs, reached from their home buttons by taps: the ladder button
+// carries the red dot of the reached steps, a tapped free step pays once and the ladder shows the
+// claim when it is opened again; the beginner pack and the limited video pack sell through the
+// simulated store, and the bought beginner pack's button goes.
+TEST_F(HomeMenu, TheGoldLadderAndThePacksOpenFromTheirButtons) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  SetPlayer(30, true);
+  VYQGoldStepPayService::Instance()->RefreshReddot();  // start-up counted at level 3
+  home->RefreshUI();
+  // Closing a popup walks the home queue, which may show the next offer over the buttons.
+  auto closePopups = [&] {
+    // The queue waits a moment before its next popup; the gold ladder button takes a tap 1.5 s
+    // after the last.
+    for (bool closed = true; closed;) {
+      engine->RunFrames(100);
+      closed = false;
+      for (int popup : {11024, 11026, 11016, 13001, 11025, 11030, 11035, 11036})
+        if (IsOpen(popup)) {
+          CloseForm(popup);
+          closed = true;
+        }
+    }
+  };
+  closePopups();
+  std::vector<std::string> tracked;
+  VYQAnalyticsBase::OnTracked = [&](const std::string& id, const std::string&) { tracked.push_back(id); };
+  auto prop = [](int id) { return VYQPropsService::Instance()->GetPropNum(id); };
+
+  eng::GameObject* ladderButton = home->gameObject()->Find("Content/Left/ButtonGoldStep");
+  auto* dot = ladderButton->GetComponentInChildren<VYQReddot>(true);
+  ASSERT_NE(dot, nullptr);
+  EXPECT_TRUE(dot->IsShown()) << "steps up to level 30 wait on the free tier";
+  const int gold = prop(101);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Tap(ladderButton);
+    ASSERT_TRUE(FramesUntil([] { return IsOpen(13001); }, 120));
+    engine->RunFrames(12);  // the list jumps to its row after 0.1 s
+    UGuiForm* ladder = UIExtension::GetUIForm(VYQGameEntryBase::UI(), 13001);
+    eng::GameObject* content = ladder->gameObject()->Find("Content/Center/Scroll View/Viewport/Content");
+    eng::GameObject* row0 = nullptr;
+    for (eng::GameObject* cell : content->children())
+      if (cell->activeSelf() && cell->name() == "0") row0 = cell;
+    ASSERT_NE(row0, nullptr) << "the first claimable row is in view";
+    EXPECT_EQ(row0->Find("Box/Tier0/Get")->activeSelf(), round == 1) << "claimed in the first opening";
+    if (round == 0) {
+      Tap(row0->Find("Box/Tier0"));
+      EXPECT_GT(prop(101), gold);
+    }
+    Tap(ladder->gameObject()->Find("Content/Top/ButtonBack"));
+    ASSERT_TRUE(FramesUntil([] { return !IsOpen(13001); }, 60));
+    closePopups();
+  }
+  const int claimed = prop(101);
+  EXPECT_GT(claimed, gold);
+
+  const auto* newbee = VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(VYQHomeForm::kNewbeeShopId);
+  ASSERT_NE(newbee, nullptr);
+  ASSERT_TRUE(Shown(home, "Right/ButtonNewbeePack"));
+  Tap(home->gameObject()->Find("Content/Right/ButtonNewbeePack"));
+  ASSERT_TRUE(FramesUntil([] { return IsOpen(11024); }, 120));
+  engine->RunFrames(30);  // the entrance
+  Tap(UIExtension::GetUIForm(VYQGameEntryBase::UI(), 11024)->gameObject()->Find("Content/ButtonBuy"));
+  ASSERT_TRUE(FramesUntil([] { return !IsOpen(11024); }, 300)) << "a paid pack closes its form";
+  EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "beginner_pac_buy_success"), 1);
+  EXPECT_EQ(VYQShopService::Instance()->GetBuyCount(newbee), 1);
+  EXPECT_TRUE(FramesUntil([] { return IsOpen(VYQPropsService::kRewardFormId); }, 60)) << "the pack's rewards are shown";
+  EXPECT_EQ(prop(101), claimed + VYQPropsService::Instance()->GetRewardPropNum(newbee->RewardId(), 101));
+  CloseForm(VYQPropsService::kRewardFormId);
+  closePopups();
+  home->RefreshUI();
+  EXPECT_FALSE(Shown(home, "Right/ButtonNewbeePack")) << "bought once, offered no more";
+
+  VYQLimitVideoPackService* packs = VYQLimitVideoPackService::Instance();
+  const int pack = packs->CurPackId;
+  ASSERT_TRUE(Shown(home, "Right/ButtonLimitVideoPack"));
+  Tap(home->gameObject()->Find("Content/Right/ButtonLimitVideoPack"));
+  ASSERT_TRUE(FramesUntil([] { return IsOpen(11033); }, 120));
+  engine->RunFrames(30);
+  Tap(UIExtension::GetUIForm(VYQGameEntryBase::UI(), 11033)->gameObject()->Find("Content/ButtonBuy"));
+  ASSERT_TRUE(FramesUntil([] { return !IsOpen(11033); }, 300));
+  EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "limitvideo_pac_buy_success"), 1);
+  EXPECT_NE(packs->CurPackId, pack) << "the next pack is on offer";
+  CloseForm(VYQPropsService::kRewardFormId);
+  home->RefreshUI();
+  EXPECT_FALSE(Shown(home, "Right/ButtonLimitVideoPack")) << "the day's window ended with the purchase";
+  VYQAnalyticsBase::OnTracked = nullptr;
+}

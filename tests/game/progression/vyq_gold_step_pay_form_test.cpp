@@ -1,6 +1,7 @@
 // The gold ladder form over the shipped ladder (steps at levels 3, 5, 8, 10, ...) with the player at
 // level 9: each row shows its tiers' states, a tap claims a reached free step once and shows why
-// the others cannot be claimed, and a pass bought through the simulated store opens its tier.
+// the others cannot be claimed, a pass bought through the simulated store opens its tier and
+// lights the red dot, and the form closed and opened again reuses its cells in row order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +18,12 @@
 #include "platform/vyq_slide_component.h"
 #include "progression/goldstep/vyq_gold_step_pay_form.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
+#include "progression/shop/vyq_shop_service.h"
+#include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_economy_tables.h"
 #include "tests/game/support/result_forms_fixture.h"
 #include "tests/game/support/tap.h"
+#include "ui/widgets/vyq_reddot.h"
 
 namespace playtest {
 namespace {
@@ -46,6 +51,7 @@ struct GoldLadder : ResultForms {
   bool StoreAnswered() {
     return ScriptedAds::Until([] { return !Component()->HasCallBack("ToPay"); }, [this] { Frames(); });
   }
+  static int Reddot() { return VYQReddotService::Instance()->GetReddotCount(VYQReddotEnum::GoldStep); }
   static std::string Localized(const char* key) { return VYQGameEntryBase::Localization()->GetString(key); }
   VYQGoldStepPayForm* OpenLadder() {
     UIExtension::OpenUIForm(UI(), VYQGoldStepPayForm::FormId);
@@ -117,6 +123,9 @@ TEST_F(GoldLadder, APassOpensItsTierOnlyWhenPaid) {
   auto* store = dynamic_cast<VYQPlatformInterface*>(Component()->Platform());
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(PassLabel(2), "$4.99");
+  // The free steps are taken first, so the dot shows only what the pass opens.
+  for (int step : {1, 2, 3}) ASSERT_TRUE(VYQGoldStepPayService::Instance()->ClaimStep(step, 0));
+  EXPECT_EQ(Reddot(), 0);
   for (int status : {CALL_CANCEL, CALL_FALIED}) {
     store->SimulatedPayStatus = status;
     gametest::Tap(*engine, FormRoot(VYQGoldStepPayForm::FormId)->Find("Content/Center/Menu/Box/Item2/VipButton"));
@@ -124,6 +133,7 @@ TEST_F(GoldLadder, APassOpensItsTierOnlyWhenPaid) {
     Frames(2);
     EXPECT_FALSE(VYQGoldStepPayService::Instance()->IsTierBought(1)) << status;
     EXPECT_EQ(PassLabel(2), "$4.99");
+    EXPECT_EQ(Reddot(), 0);
   }
   store->SimulatedPayStatus = CALL_SUCCESS;
   gametest::Tap(*engine, FormRoot(VYQGoldStepPayForm::FormId)->Find("Content/Center/Menu/Box/Item2/VipButton"));
@@ -135,14 +145,79 @@ TEST_F(GoldLadder, APassOpensItsTierOnlyWhenPaid) {
   EXPECT_EQ(PassLabel(3), "$9.99");
   for (int row = 0; row < 3; ++row) EXPECT_TRUE(Shown(row, 1, "Reddot")) << "every reached step of the pass, row " << row;
   EXPECT_FALSE(Shown(3, 1, "Reddot"));
+  EXPECT_EQ(Reddot(), 3);
+  EXPECT_EQ(VYQShopService::Instance()->GetBuyCount(VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(1101)), 0)
+      << "a pass is not counted by the shop";
   const int gold = Gold();
   TapTier(1, 1);
   EXPECT_EQ(Gold(), gold + 50);
+  EXPECT_EQ(Reddot(), 2);
+
+  // The open pass's button still takes taps, but nothing is sold again.
+  gametest::Tap(*engine, FormRoot(VYQGoldStepPayForm::FormId)->Find("Content/Center/Menu/Box/Item2/VipButton"));
+  EXPECT_FALSE(Component()->HasCallBack("ToPay"));
 
   gametest::Tap(*engine, FormRoot(VYQGoldStepPayForm::FormId)->Find("Content/Top/ButtonBack"));
   ASSERT_TRUE(FramesUntil([&] { return !Open(VYQGoldStepPayForm::FormId); }, 30));
   Frames(2);
   EXPECT_EQ(std::count(home.begin(), home.end(), "RefreshSuggest_"), 1);
+}
+
+TEST_F(GoldLadder, ClosedAndOpenedAgainTheListReusesItsCellsInRowOrder) {
+  VYQGoldStepPayForm* form = OpenLadder();
+  ASSERT_NE(form, nullptr);
+  eng::GameObject* content = FormRoot(VYQGoldStepPayForm::FormId)->Find("Content/Center/Scroll View/Viewport/Content");
+  auto shownRows = [&] {
+    std::vector<int> rows;
+    for (eng::GameObject* cell : content->children())
+      if (cell->activeSelf()) rows.push_back(std::stoi(cell->name()));
+    return rows;
+  };
+  auto inRowOrder = [](std::vector<int> rows) { return !rows.empty() && std::is_sorted(rows.begin(), rows.end()); };
+  const size_t cells = content->children().size();
+  const std::vector<int> first = shownRows();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), 0);
+  // Scrolled a row at a time to the end and back, recycled cells keep the children in row order.
+  const int last = int(VYQGoldStepPayService::Instance()->Steps().size()) - 1;
+  auto scrollTo = [&](int row) {
+    form->List()->JumpToViewItem(row, false);
+    Frames(2);
+  };
+  for (int row = 1; row <= last; ++row) {
+    scrollTo(row);
+    EXPECT_TRUE(inRowOrder(shownRows())) << "scrolled down to row " << row;
+  }
+  for (int row = last - 1; row >= 0; --row) {
+    scrollTo(row);
+    EXPECT_TRUE(inRowOrder(shownRows())) << "scrolled up to row " << row;
+  }
+  ASSERT_EQ(shownRows(), first);
+  TapTier(0, 0);
+  const int gold = Gold();
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    gametest::Tap(*engine, FormRoot(VYQGoldStepPayForm::FormId)->Find("Content/Top/ButtonBack"));
+    ASSERT_TRUE(FramesUntil([&] { return !Open(VYQGoldStepPayForm::FormId); }, 30));
+    Frames(2);
+    EXPECT_EQ(std::count(home.begin(), home.end(), "RefreshSuggest_"), round);
+    form = OpenLadder();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(content->children().size(), cells) << "no cell is added by opening again";
+    EXPECT_EQ(form->GetJumpIndex(), round) << "the first claimable row";
+    const std::vector<int> opened = shownRows();
+    EXPECT_NE(std::find(opened.begin(), opened.end(), round), opened.end()) << "the list opens on it";
+    EXPECT_TRUE(inRowOrder(opened));
+    scrollTo(0);
+    EXPECT_EQ(shownRows(), first);
+    EXPECT_TRUE(Shown(0, 0, "Get")) << "the claim made before closing";
+    EXPECT_EQ(Shown(1, 0, "Reddot"), round == 1);
+    EXPECT_EQ(Shown(1, 0, "Get"), round == 2);
+    // The cells of a new opening take taps, and one tap is one claim.
+    if (round == 1) TapTier(1, 0);
+    EXPECT_EQ(Gold(), gold + 20);
+  }
 }
 
 }  // namespace

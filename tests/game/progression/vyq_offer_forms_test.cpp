@@ -13,6 +13,8 @@
 #include "home/video/vyq_video_pack_form.h"
 #include "home/vyq_limit_video_pack_form.h"
 #include "home/vyq_limit_video_pack_service.h"
+#include "startup/datatable/vyq_picture_tables.h"
+#include "ui/images/vyq_video_node.h"
 #include "progression/vip/vyq_vip_pack_form.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_economy_tables.h"
@@ -172,6 +174,52 @@ TEST_F(LimitPackForm, OnALowMemoryDeviceOneVideoPlaysAtATimeInTurn) {
     order.push_back(form->PlayingSlot());
   }
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 0})) << "the fourth video is followed by the first";
+}
+
+// A pack of seven videos fills the six slots: on a low-memory device only the first plays and each
+// end hands over to the next, the sixth back to the first; elsewhere all six play and loop.
+TEST_F(LimitPackForm, APackOfMoreVideosThanSlotsFillsAllSixInEitherMemoryMode) {
+  VYQLimitVideoPackService* packs = VYQLimitVideoPackService::Instance();
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQShopInfo>(packs->CurPackId);
+  ASSERT_NE(row, nullptr);
+  auto rewards = VYQPropsService::Instance()->GetRewardList(row->RewardId());
+  ASSERT_TRUE(rewards.has_value());
+  int pool = 0;
+  for (const VYQPropRewardData& e : *rewards)
+    if (e.gid > 10000) pool = e.gid;
+  ASSERT_GT(pool, 0);
+  auto* table = VYQGameEntryBase::DataTable()->GetDataTable<VYQLogic::VYQImageRewardInfo>();
+  ASSERT_NE(table, nullptr);
+  table->RemoveDataRow(pool);
+  ASSERT_TRUE(table->AddDataRow("\t" + std::to_string(pool) + "\tseven\t401|402|403|404|405|406|401\tProps/ImageReward", {}));
+  SetWindowEnd(std::to_string(kNow + 600000));
+
+  for (bool low : {true, false}) {
+    SCOPED_TRACE(low ? "low memory" : "enough memory");
+    packs->IsLowMemory = low;
+    ASSERT_TRUE(OpenForm(VYQLimitVideoPackForm::FormId));
+    auto* form = Logic<VYQLimitVideoPackForm>(VYQLimitVideoPackForm::FormId);
+    ASSERT_EQ(form->LowMemory(), low);
+    for (int n = 1; n <= 6; ++n) {
+      const std::string slot = "Content/Layout/Item" + std::to_string(n);
+      EXPECT_TRUE(Shown(VYQLimitVideoPackForm::FormId, slot)) << slot;
+      auto* video = FormRoot(VYQLimitVideoPackForm::FormId)->Find(slot + "/Mask/Video")->GetComponent<VYQVideoNode>();
+      ASSERT_NE(video, nullptr);
+      EXPECT_EQ(video->PlayWhenReady, !low || n == 1) << slot;
+      EXPECT_EQ(video->ReplayAtEnd, !low) << slot;
+      EXPECT_EQ(bool(video->OnFinished), low) << slot;
+    }
+    if (low) {
+      std::vector<int> order{form->PlayingSlot()};
+      for (int i = 0; i < 6; ++i) {
+        form->PlayNextVideo();
+        order.push_back(form->PlayingSlot());
+      }
+      EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
+    }
+    CloseForm(VYQLimitVideoPackForm::FormId);
+    Frames(30);
+  }
 }
 
 }  // namespace
