@@ -23,7 +23,8 @@ struct LateAtlasStart : gametest::StartChainTest {
   void SetUp() override { StartEngine(/*handOverToPreload=*/false); }
   void TearDown() override { StopEngine(); }
   static bool InMainProcedure() {
-    return dynamic_cast<ProcedureMain*>(VYQGameEntryBase::Procedure()->currentProcedure()) != nullptr;
+    auto* procedures = VYQGameEntryBase::Procedure();
+    return procedures && dynamic_cast<ProcedureMain*>(procedures->currentProcedure()) != nullptr;
   }
 };
 
@@ -39,6 +40,7 @@ TEST_F(LateAtlasStart, AFormsLateAtlasIsAskedForOnceAndDrawsEveryPicture) {
   playtest::LogCapture log;
   setenv("SORVANE_COMMON_URL", "", 1);
   BuildStartScene({"http://127.0.0.1:9/", false});
+  engine->RunFrames(1);
   ASSERT_TRUE(FramesUntil([] { return InMainProcedure(); }, 3000));
   EXPECT_TRUE(UIUtils::IsAtlasHandlerRegistered()) << "the entry does not answer late atlas requests";
 
