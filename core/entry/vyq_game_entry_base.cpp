@@ -92,11 +92,20 @@ void VYQGameEntryBase::SetLanguage(fw::Language language) {
   else VYQDebug::Error("VYQGameEntryBase.SetLanguage: no configuration component");
 }
 
+void VYQGameEntryBase::SetUIImageCache(IVYQUIImageCache* cache) {
+  if (cache == s_uiImageCache) return;
+  if (s_enabledEntries > 0 && s_uiImageCache) s_uiImageCache->UnregisterAtlasHandler();
+  s_uiImageCache = cache;
+  if (s_enabledEntries > 0 && s_uiImageCache) s_uiImageCache->RegisterAtlasHandler();
+}
+
 void VYQGameEntryBase::OnEnable() {
+  ++s_enabledEntries;
   if (s_uiImageCache) s_uiImageCache->RegisterAtlasHandler();
 }
 
 void VYQGameEntryBase::OnDisable() {
+  if (s_enabledEntries > 0) --s_enabledEntries;
   if (s_uiImageCache) s_uiImageCache->UnregisterAtlasHandler();
 }
 

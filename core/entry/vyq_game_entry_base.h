@@ -130,9 +130,10 @@ class VYQGameEntryBase : public eng::Component {
   static void SetLanguage(fw::Language language);
 
   /// The UI image loader's caches and late atlas handler (the UI layer installs them at start-up;
-  /// null until then). Not owned.
+  /// null until then). Not owned. Installed while an entry is enabled, it starts answering the late
+  /// atlas requests at once (the entry is added before the services are installed).
   static IVYQUIImageCache* UIImageCache() { return s_uiImageCache; }
-  static void SetUIImageCache(IVYQUIImageCache* cache) { s_uiImageCache = cache; }
+  static void SetUIImageCache(IVYQUIImageCache* cache);
 
   template <class B>
   static void Reflect(B& b) {
@@ -149,6 +150,7 @@ class VYQGameEntryBase : public eng::Component {
  private:
   static inline bool s_isDestroy = false;
   static inline IVYQUIImageCache* s_uiImageCache = nullptr;
+  static inline int s_enabledEntries = 0;
 };
 
 #undef SV_ENTRY_ACCESSOR

@@ -61,9 +61,17 @@ struct Ready {
 
 using TypeCache = std::unordered_map<std::string, std::shared_ptr<Asset>>;
 
+struct SchemeEntry {
+  std::string prefix;
+  std::type_index type;
+  Assets::SchemeLoader loader;
+  std::function<void()> onRelease;
+};
+
 struct DB {
   std::vector<std::string> overrides;
   std::vector<LoaderEntry> loaders;
+  std::vector<SchemeEntry> schemes;
   std::unordered_map<std::type_index, TypeCache> cache;
   std::vector<AsyncOp> ops;
   std::vector<Ready> ready;
@@ -373,12 +381,32 @@ void RegisterBytesLoader(std::type_index type, std::vector<std::string> extensio
   AddLoader({type, std::move(extensions), nullptr, std::move(loader)});
 }
 
+void RegisterScheme(const std::string& prefix, std::type_index type, SchemeLoader loader,
+                    std::function<void()> onRelease) {
+  auto& schemes = D().schemes;
+  for (auto& e : schemes)
+    if (e.prefix == prefix && e.type == type) {
+      e.loader = std::move(loader);
+      e.onRelease = std::move(onRelease);
+      return;
+    }
+  schemes.push_back({prefix, type, std::move(loader), std::move(onRelease)});
+}
+
 void SetLoadError(const std::string& message) { tLoadError = message; }
 
 std::shared_ptr<Asset> LoadAny(const std::string& assetPath, std::type_index type) {
   DB& d = D();
   auto& tc = d.cache[type];
   if (auto it = tc.find(assetPath); it != tc.end()) return it->second;
+  for (const SchemeEntry& e : d.schemes) {
+    if (e.type != type || assetPath.compare(0, e.prefix.size(), e.prefix) != 0) continue;
+    std::shared_ptr<Asset> a = e.loader ? e.loader(assetPath) : nullptr;
+    if (!a) return nullptr;  // the scheme's loader says why
+    a->set_path(assetPath);
+    d.cache[type][assetPath] = a;
+    return a;
+  }
   std::string fs = Resolve(assetPath);
   if (fs.empty()) {
     Log::Error("Assets: cannot load '" + assetPath + "': not a path under Assets/");
@@ -506,6 +534,8 @@ size_t CollectUnused() {
 void ReleaseCache() {
   std::unordered_map<std::type_index, TypeCache> old;
   old.swap(D().cache);
+  for (const SchemeEntry& e : D().schemes)
+    if (e.onRelease) e.onRelease();
 }
 
 size_t CachedCount() {

@@ -63,6 +63,12 @@ void ClearOverrideRoots();
 void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
 /// Same, for a loader that decodes bytes; such assets load without blocking the main thread on I/O.
 void RegisterBytesLoader(std::type_index type, std::vector<std::string> extensions, BytesLoader loader);
+/// Answers paths that begin with `prefix` (not file paths, e.g. "atlas:Props#icon") for asset class
+/// `type`: `loader` gets the whole path, and what it returns is cached like a file's asset.
+/// `onRelease` runs when the cache lets go of everything (ReleaseCache). Synchronous loads only.
+using SchemeLoader = std::function<std::shared_ptr<Asset>(const std::string& path)>;
+void RegisterScheme(const std::string& prefix, std::type_index type, SchemeLoader loader,
+                    std::function<void()> onRelease = {});
 /// Called by a loader that returns null, to say why (shown in the log line and the async error).
 void SetLoadError(const std::string& message);
 

@@ -11,7 +11,8 @@ void RegisterPrefabTypes() {
   detail::RegisterTransformAdder("RectTransform", [](GameObject* go) -> Transform* {
     return go->AddComponent<RectTransform>();
   });
-  Assets::RegisterBytesLoader(typeid(Prefab), {".prefab"},
+  // Model templates (".fbx" paths) are object trees too: a prefab file under the model's name.
+  Assets::RegisterBytesLoader(typeid(Prefab), {".prefab", ".fbx"},
                               [](std::string& bytes, const std::string& assetPath) -> std::shared_ptr<Asset> {
                                 Json j = Json::parse(bytes, nullptr, false);
                                 if (j.is_discarded()) {

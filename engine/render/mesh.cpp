@@ -66,6 +66,8 @@ void Mesh::Clear() {
   normals.clear();
   colors.clear();
   for (auto& u : uv) u.clear();
+  boneWeights.clear();
+  bindposes.clear();
   subMeshes_.assign(1, {});
   bounds_ = {};
   ++version_;
@@ -103,6 +105,8 @@ std::shared_ptr<Mesh> Mesh::Clone() const {
   m->normals = normals;
   m->colors = colors;
   for (int i = 0; i < 4; ++i) m->uv[i] = uv[i];
+  m->boneWeights = boneWeights;
+  m->bindposes = bindposes;
   m->subMeshes_ = subMeshes_;
   m->bounds_ = bounds_;
   m->set_name(name());
@@ -277,6 +281,32 @@ std::shared_ptr<Mesh> Mesh::FromJson(const std::string& text, const std::string&
       if (u.is_array() && u.size() == 2 && u[0].is_number() && u[1].is_number())
         m->uv[0].push_back({u[0].get<float>(), u[1].get<float>()});
   if (m->uv[0].size() != m->vertices.size()) m->uv[0].clear();
+  if (j.contains("boneWeights") && j["boneWeights"].is_array()) {
+    for (auto& w : j["boneWeights"]) {
+      BoneWeight bw;
+      if (w.is_array())
+        for (size_t k = 0; k + 1 < w.size() && k < 8; k += 2)
+          if (w[k].is_number_integer() && w[k + 1].is_number()) {
+            bw.boneIndex[k / 2] = w[k].get<int>();
+            bw.weight[k / 2] = w[k + 1].get<float>();
+          }
+      m->boneWeights.push_back(bw);
+    }
+    if (m->boneWeights.size() != m->vertices.size()) {
+      Log::Error("mesh '" + logName + "': " + std::to_string(m->boneWeights.size()) + " bone weights for " +
+                 std::to_string(m->vertices.size()) + " vertices; the mesh is not skinned");
+      m->boneWeights.clear();
+    }
+  }
+  if (j.contains("bindposes") && j["bindposes"].is_array())
+    for (auto& b : j["bindposes"]) {
+      Matrix4x4 mat;
+      if (b.is_array() && b.size() == 16)
+        for (size_t k = 0; k < 16; ++k) mat.m[k] = b[k].is_number() ? b[k].get<float>() : mat.m[k];
+      else
+        Log::Error("mesh '" + logName + "': a bind pose is not 16 numbers; the identity is used");
+      m->bindposes.push_back(mat);
+    }
   auto readTris = [&](const nlohmann::json& t, std::vector<int>& out) {
     if (!t.is_array()) return false;
     for (auto& i : t) {

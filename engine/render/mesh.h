@@ -11,12 +11,22 @@
 
 namespace eng {
 
+/// Up to four bones that move a vertex, with their weights (unused slots weigh 0).
+struct BoneWeight {
+  int boneIndex[4] = {0, 0, 0, 0};
+  float weight[4] = {0, 0, 0, 0};
+};
+
 class Mesh : public Asset {
  public:
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;  // optional; per-face normals are used when empty
   std::vector<Color32> colors;   // optional; white when empty
   std::vector<Vector2> uv[4];    // uv0..uv3, optional
+  /// Skinning, optional: per-vertex bone weights, and per bone the matrix from the mesh's space
+  /// into that bone's space in the bind pose (the inverse of the bone's placement at bind time).
+  std::vector<BoneWeight> boneWeights;
+  std::vector<Matrix4x4> bindposes;
 
   int subMeshCount() const { return int(subMeshes_.size()); }
   void set_subMeshCount(int n);
@@ -62,7 +72,9 @@ class Mesh : public Asset {
   static std::shared_ptr<Mesh> CreateExtrudedCells(const std::vector<Vector2Int>& cells, const ExtrudeOptions& options);
 
   /// Reads the ".mesh" JSON form: {"vertices":[[x,y,z],...], "triangles":[...] or "subMeshes":[[...],...],
-  /// "colors":["#RRGGBB",...], "uv":[[u,v],...]}. Null with a log line on bad input.
+  /// "colors":["#RRGGBB",...], "uv":[[u,v],...], "boneWeights":[[bone,weight, ...up to 4 pairs],...],
+  /// "bindposes":[[16 numbers, column by column],...]}. Null with a log line on bad input; bone weights
+  /// not one per vertex are dropped with a log line.
   static std::shared_ptr<Mesh> FromJson(const std::string& text, const std::string& nameForLog);
 
  private:

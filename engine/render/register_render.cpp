@@ -2,6 +2,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/sprite_atlas_manager.h"
 #include "engine/render/texture.h"
 #include "engine/scene/reflect.h"
 
@@ -14,7 +16,9 @@ void RegisterRenderTypes() {
   r.RegisterComponent<SpriteRenderer>("SpriteRenderer");
   r.RegisterComponent<MeshFilter>("MeshFilter");
   r.RegisterComponent<MeshRenderer>("MeshRenderer");
+  r.RegisterComponent<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   RegisterTextureLoaders();
+  SpriteAtlasManager::RegisterLoader();
   RegisterMaterialLoader();
   RegisterMeshLoader();
 }

@@ -477,10 +477,12 @@ struct FaceLook {
 void MeshRenderer::Collect(RenderContext& ctx) {
   auto* mf = GetComponent<MeshFilter>();
   if (!mf || !mf->sharedMesh) return;
-  const Mesh& mesh = *mf->sharedMesh;
+  CollectMesh(ctx, *mf->sharedMesh, transform()->localToWorldMatrix());
+}
+
+void MeshRenderer::CollectMesh(RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model) {
   const int nv = mesh.vertexCount();
   if (nv == 0) return;
-  const Matrix4x4& model = transform()->localToWorldMatrix();
   Projector pj = ctx.MakeProjector(model);
 
   // Project every vertex once.

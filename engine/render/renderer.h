@@ -240,6 +240,10 @@ class MeshRenderer : public Renderer {
     Renderer::Reflect(b);
   }
 
+ protected:
+  /// Draws `mesh` placed by `model` with this renderer's materials and clip planes.
+  void CollectMesh(RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model);
+
  private:
   bool CollectOutline(RenderContext& ctx, const Mesh& mesh, const std::vector<int>& tris, const Material& mat,
                       const Projector& pj, const std::vector<Vector3>& proj);

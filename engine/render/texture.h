@@ -150,6 +150,10 @@ class Sprite : public Asset {
   Vector2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100.0f;
   Vector4 border;
+  /// The atlas tag of a late-bound sprite (SpriteAtlasManager), "" for any other.
+  std::string lateAtlasTag;
+  /// A late-bound sprite whose atlas has not arrived: drawn as nothing.
+  bool waitingForAtlas() const { return !texture && !lateAtlasTag.empty(); }
 
   Rect textureRect() const { return rect; }
   /// Size in world units (rect size / pixelsPerUnit).

@@ -269,6 +269,10 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     Graphic::OnPopulateMesh(vh);
     return;
   }
+  if (overrideSprite()->waitingForAtlas()) {
+    vh.Clear();
+    return;
+  }
   switch (type_) {
     case Type::Simple: GenerateSimple(vh, preserveAspect_); break;
     case Type::Sliced: GenerateSliced(vh); break;

@@ -1,3 +1,4 @@
+#include "engine/render/sprite_atlas_manager.h"
 #include "engine/scene/reflect.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -29,6 +30,13 @@ void RegisterUITypes() {
   r.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
   r.RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
   r.RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
+  // Images showing a late-bound sprite redraw when its atlas arrives.
+  SpriteAtlasManager::SetBoundListener([](const std::string& tag) {
+    for (Canvas* canvas : Canvas::allCanvases())
+      for (Graphic* g : GraphicRegistry::GetGraphicsForCanvas(canvas))
+        if (auto* image = dynamic_cast<Image*>(g))
+          if (image->overrideSprite() && image->overrideSprite()->lateAtlasTag == tag) image->SetAllDirty();
+  });
 }
 
 }  // namespace eng

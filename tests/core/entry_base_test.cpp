@@ -142,4 +142,17 @@ TEST_F(EntryBaseFixture, EnableAndDisableHookTheAtlasHandler) {
   EXPECT_EQ(cache.registered, 2);
   eng::DestroyImmediate(entryObject);
   EXPECT_EQ(cache.unregistered, 2);
+
+  // The game adds its entry before it installs the UI layer: installing then starts the handler,
+  // and taking the cache away stops it.
+  ImageCache late;
+  VYQGameEntryBase::SetUIImageCache(nullptr);
+  auto* first = eng::GameObject::Create("GameEntry");
+  first->AddComponent<TestGameEntry>();
+  VYQGameEntryBase::SetUIImageCache(&late);
+  EXPECT_EQ(late.registered, 1);
+  VYQGameEntryBase::SetUIImageCache(nullptr);
+  EXPECT_EQ(late.unregistered, 1);
+  eng::DestroyImmediate(first);
+  EXPECT_EQ(late.unregistered, 1) << "a cache no longer installed is left alone";
 }

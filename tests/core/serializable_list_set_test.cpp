@@ -22,13 +22,13 @@ class IntSet : public NFSerializableHashSet<int> {
 
 std::set<int> Elements(const IntSet& s) { return std::set<int>(s.begin(), s.end()); }
 
-struct Holder {
+struct ListSetHolder {
   IntSet ids;
   VYQSerializableList<std::string> names;
   template <class B>
   static void Reflect(B& b) {
-    b.Field("ids", &Holder::ids);
-    b.Field("names", &Holder::names);
+    b.Field("ids", &ListSetHolder::ids);
+    b.Field("names", &ListSetHolder::names);
   }
 };
 }  // namespace
@@ -128,9 +128,9 @@ TEST(SerializableListTest, StandardListOperations) {
 
 TEST(SerializableListSetTest, EngineSerializerStoresBoth) {
   const eng::Json stored = eng::Json::parse(R"({"ids": {"m_keys": [3, 5, 3]}, "names": {"list": ["a", "b"]}})");
-  Holder h;
+  ListSetHolder h;
   eng::LoadContext ctx;
-  eng::ReadFields(eng::TypeOf<Holder>(), stored, &h, ctx);
+  eng::ReadFields(eng::TypeOf<ListSetHolder>(), stored, &h, ctx);
   EXPECT_EQ(Elements(h.ids), (std::set<int>{3, 5}));
   EXPECT_FALSE(h.ids.keysArray().has_value());
   EXPECT_EQ(h.names.list, (std::vector<std::string>{"a", "b"}));
@@ -138,17 +138,17 @@ TEST(SerializableListSetTest, EngineSerializerStoresBoth) {
   h.ids.Add(11);
   h.names.Add("c");
   eng::Json written;
-  eng::WriteFields(eng::TypeOf<Holder>(), &h, written, eng::SaveContext{});
+  eng::WriteFields(eng::TypeOf<ListSetHolder>(), &h, written, eng::SaveContext{});
   EXPECT_EQ(written["ids"]["m_keys"].size(), 3u);
   EXPECT_EQ(written["names"]["list"].size(), 3u);
-  Holder again;
+  ListSetHolder again;
   eng::LoadContext ctx2;
-  eng::ReadFields(eng::TypeOf<Holder>(), written, &again, ctx2);
+  eng::ReadFields(eng::TypeOf<ListSetHolder>(), written, &again, ctx2);
   EXPECT_EQ(Elements(again.ids), (std::set<int>{3, 5, 11}));
   EXPECT_EQ(again.names[2], "c");
 
-  Holder clone;
-  eng::CopyFields(eng::TypeOf<Holder>(), &h, &clone, eng::CloneContext{});
+  ListSetHolder clone;
+  eng::CopyFields(eng::TypeOf<ListSetHolder>(), &h, &clone, eng::CloneContext{});
   EXPECT_EQ(Elements(clone.ids), (std::set<int>{3, 5, 11}));
   EXPECT_EQ(clone.names.Count(), 3);
 }

@@ -1,5 +1,7 @@
 #include "ui/images/ui_utils.h"
 
+#include "engine/render/sprite_atlas_manager.h"
+
 #include <algorithm>
 #include <exception>
 #include <typeindex>
@@ -11,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas_manager.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
@@ -756,8 +759,21 @@ void UIUtils::ReleaseUnusedTasks() {
 class UIUtilsImageCache : public IVYQUIImageCache {
  public:
   void CleanCache() override { UIUtils::CleanCache(); }
-  void RegisterAtlasHandler() override { UIUtils::s_atlasHandler = true; }
-  void UnregisterAtlasHandler() override { UIUtils::s_atlasHandler = false; }
+  // The engine asks for an atlas by its tag; it is a module atlas of that name.
+  void RegisterAtlasHandler() override {
+    if (UIUtils::s_atlasHandler) return;
+    UIUtils::s_atlasHandler = eng::SpriteAtlasManager::AddRequestHandler(
+        [](const std::string& tag, eng::SpriteAtlasManager::AtlasAction action) {
+          UIUtils::ReplaceAtlas2(tag, [action = std::move(action)](const std::shared_ptr<eng::SpriteAtlas>& atlas) {
+            if (action) action(atlas);
+          });
+        });
+  }
+  void UnregisterAtlasHandler() override {
+    if (!UIUtils::s_atlasHandler) return;
+    eng::SpriteAtlasManager::RemoveRequestHandler(UIUtils::s_atlasHandler);
+    UIUtils::s_atlasHandler = 0;
+  }
   void UnloadDependencyObjFromAsset(const std::string& ownerName) override {
     UIUtils::UnloadDependencyObjFromAsset(ownerName);
   }

@@ -236,7 +236,7 @@ class UIUtils {
   static int WaitingCount(const std::string& key);
   static bool IsLoading(const std::string& key);
   /// Late-bound atlas requests are answered while registered.
-  static bool IsAtlasHandlerRegistered() { return s_atlasHandler; }
+  static bool IsAtlasHandlerRegistered() { return s_atlasHandler != 0; }
 
   /// The entry base's view of this class (CleanCache and the late atlas handler).
   static IVYQUIImageCache* ImageCache();
@@ -278,6 +278,6 @@ class UIUtils {
                              const std::shared_ptr<eng::Asset>& asset);
   static void DropTask(int targetId);
 
-  static inline bool s_atlasHandler = false;
+  static inline int s_atlasHandler = 0;  // the engine's handler id while registered
   friend class UIUtilsImageCache;
 };
