@@ -1,12 +1,16 @@
 // The video album: each card tells how its video opens (the play days it waits for, or its price),
 // reveals one more clip per won clip, sells a paid video through the simulated store, and Play
 // starts the video from its first clip with the home screen set to come back to the album. A
-// video's invitation leads to the album.
+// video's invitation leads to the album. A clip picture opens alone on the picture page, and the album
+// opened after the pack purchase runs through every video once.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "framework/localization/localization_component.h"
+#include "home/photo/vyq_photo_page_form.h"
+#include "ui/forms/vyq_msg_dialog.h"
+#include "ui/lists/vyq_scroll_list.h"
 #include "home/video/vyq_video_form.h"
 #include "home/video/vyq_video_item.h"
 #include "home/video/vyq_video_suggest_form.h"
@@ -30,8 +34,8 @@ struct Album : OfferForms {
     ASSERT_TRUE(OpenForm(VYQVideoForm::FormId));
   }
   VYQVideoItem* Card(int videoId) {
-    for (const auto& card : Logic<VYQVideoForm>(VYQVideoForm::FormId)->Cards())
-      if (card && card->gameObject()->activeSelf() && card->VideoId() == videoId) return card.get();
+    for (VYQVideoItem* card : Logic<VYQVideoForm>(VYQVideoForm::FormId)->Cards())
+      if (card->VideoId() == videoId) return card;
     return nullptr;
   }
   static bool On(VYQVideoItem* card, const std::string& path) {
@@ -93,7 +97,7 @@ TEST_F(Album, APaidVideoOpensOnlyWhenTheStoreSaysPaid) {
   for (int status : {CALL_CANCEL, CALL_FALIED, CALL_SUCCESS}) {
     SCOPED_TRACE(status);
     StoreAnswers(status);
-    const std::string buy = "Content/Center/Layout/" + std::string(paid->gameObject()->name()) + "/ImageMask/ButtonBuy";
+    const std::string buy = "Content/Center/Scroll View/Viewport/Content/" + std::string(paid->gameObject()->name()) + "/ImageMask/ButtonBuy";
     Click(VYQVideoForm::FormId, buy.c_str());
     ASSERT_TRUE(StoreAnswered());
     Frames(2);
@@ -134,6 +138,45 @@ TEST_F(Album, TheInvitationOfAVideoLeadsToTheAlbumAndThenToTheNextPopup) {
   Frames(2);
   EXPECT_FALSE(Open(VYQVideoSuggestForm::FormId));
   EXPECT_EQ(Pushed("RefreshSuggest_"), 1);
+}
+
+TEST_F(Album, AClipPictureOpensAloneOnThePicturePage) {
+  Video(1)->CurPlayIdx = 1;
+  VYQVideoItem* card = Card(1);
+  ASSERT_NE(card, nullptr);
+  card->Refresh();
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQVideoInfo>(1);
+  ASSERT_TRUE(row && row->ImageIds().size() >= 2);
+  const std::string clip = "Content/Center/Scroll View/Viewport/Content/" + std::string(card->gameObject()->name()) + "/Layout/Item2";
+  Click(VYQVideoForm::FormId, clip.c_str());
+  ASSERT_TRUE(WaitOpen(VYQPhotoPageForm::FormId));
+  auto* page = Logic<VYQPhotoPageForm>(VYQPhotoPageForm::FormId);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->Data(), nullptr);
+  EXPECT_EQ(page->Data()->Mode, VYQPhotoEnum::None) << "one picture, no paging";
+  ASSERT_NE(page->Data()->ImageData, nullptr);
+  EXPECT_EQ(page->Data()->ImageData->InfoId, row->ImageIds()[1]);
+  CloseForm(VYQPhotoPageForm::FormId);
+
+  // A clip past the end of the video does nothing.
+  card->OnClipClick(9);
+  Frames(2);
+  EXPECT_FALSE(Open(VYQPhotoPageForm::FormId));
+}
+
+TEST_F(Album, OpenedAfterThePackPurchaseItRunsThroughEveryVideoOnce) {
+  CloseForm(VYQVideoForm::FormId);
+  ASSERT_TRUE(OpenForm(VYQVideoForm::FormId, fw::UserData(true)));
+  auto* form = Logic<VYQVideoForm>(VYQVideoForm::FormId);
+  ASSERT_TRUE(form && form->List());
+  ASSERT_TRUE(FramesUntil([form] { return form->ListReady(); }, 30));
+  Frames(2);
+  VYQScrollList* list = form->List();
+  const int last = list->ChildCount() - 1;
+  ASSERT_GT(last, 0);
+  EXPECT_EQ(list->EndIndex() - 1, last) << "it starts at the last video";
+  EXPECT_TRUE(FramesUntil([this] { return Open(VYQMsgDialog::kFormId); }, 30)) << "and says every video is open";
+  ASSERT_TRUE(FramesUntil([list] { return list->StartIndex() == 0; }, 240));
 }
 
 }  // namespace
