@@ -10,6 +10,7 @@
 #include "framework/localization/localization_component.h"
 #include "home/photo/vyq_photo_page_form.h"
 #include "ui/forms/vyq_msg_dialog.h"
+#include "engine/ui/controls/scroll_rect.h"
 #include "ui/lists/vyq_scroll_list.h"
 #include "home/video/vyq_video_form.h"
 #include "home/video/vyq_video_item.h"
@@ -171,12 +172,14 @@ TEST_F(Album, OpenedAfterThePackPurchaseItRunsThroughEveryVideoOnce) {
   ASSERT_TRUE(form && form->List());
   ASSERT_TRUE(FramesUntil([form] { return form->ListReady(); }, 30));
   Frames(2);
-  VYQScrollList* list = form->List();
-  const int last = list->ChildCount() - 1;
-  ASSERT_GT(last, 0);
-  EXPECT_EQ(list->EndIndex() - 1, last) << "it starts at the last video";
+  // The content's vertical position: 0 at the last video, 1 at the first.
+  eng::ScrollRect* scroll = form->List()->ScrollRect();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_LT(scroll->normalizedPosition().y, 0.05f) << "it starts at the last video";
   EXPECT_TRUE(FramesUntil([this] { return Open(VYQMsgDialog::kFormId); }, 30)) << "and says every video is open";
-  ASSERT_TRUE(FramesUntil([list] { return list->StartIndex() == 0; }, 240));
+  Frames(20);
+  EXPECT_LT(scroll->normalizedPosition().y, 0.05f) << "it stays there a moment";
+  ASSERT_TRUE(FramesUntil([scroll] { return scroll->normalizedPosition().y > 0.95f; }, 240)) << "then comes back to the first";
 }
 
 }  // namespace
