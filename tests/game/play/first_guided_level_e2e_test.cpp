@@ -11,16 +11,10 @@
 #include "play/forms/vyq_win_forms.h"
 #include "play/level/vyq_jgame_service.h"
 #include "tests/game/support/result_forms_fixture.h"
+#include "tests/support/test_text.h"
 
 namespace playtest {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST_F(ResultForms, FirstGuidedLevelPlaysFromTheGuideFingerToTheWinForm) {
   VYQJGameService::Instance()->GameData().SetIsGuide(true);
@@ -31,7 +25,7 @@ TEST_F(ResultForms, FirstGuidedLevelPlaysFromTheGuideFingerToTheWinForm) {
   ASSERT_TRUE(FramesUntil([&] { return form->Node("GuideNode")->activeSelf(); }, 60)) << "the finger leads";
   EXPECT_FALSE(Open(10004)) << "the first guide's steps open no guide form";
 
-  std::istringstream in(ReadFile(std::string(SORVANE_FIXTURES) + "/game/levels/level_1.input"));
+  std::istringstream in(ReadFileText(std::string(SORVANE_FIXTURES) + "/game/levels/level_1.input"));
   std::ostringstream shifted;
   std::string line;
   const int offset = eng::Time::frameCount();

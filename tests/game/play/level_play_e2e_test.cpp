@@ -23,16 +23,10 @@
 #include "ui/forms/ui_extension.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
+#include "tests/support/test_text.h"
 
 namespace playtest {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 /// The script with every frame number moved on by `offset` (scripts count from the level's start).
 std::string Shifted(const std::string& text, int offset) {
@@ -72,7 +66,7 @@ TEST_P(ShippedLevels, ScriptPlaysTheLevelToItsEnd) {
   const std::string path = std::string(SORVANE_FIXTURES) + "/game/levels/level_" + std::to_string(c.map) + ".input";
   auto script = std::make_unique<eng::InputScript>();
   std::string error;
-  ASSERT_TRUE(script->LoadText(Shifted(ReadFile(path), eng::Time::frameCount()), 1920, &error)) << error;
+  ASSERT_TRUE(script->LoadText(Shifted(ReadFileText(path), eng::Time::frameCount()), 1920, &error)) << error;
   const int last = script->lastFrame();
   engine->SetInputScript(std::move(script));
   auto* game = VYQJGameService::Instance();

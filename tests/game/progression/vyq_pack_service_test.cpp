@@ -18,12 +18,12 @@ using VYQLogic::VYQShopInfo;
 namespace gametest {
 namespace {
 
-constexpr int64_t kT0 = 1773100800000;
+constexpr int64_t kPackT0 = 1773100800000;
 
 struct PackTest : Pictures {
   void SetUp() override {
     Pictures::SetUp();
-    eng::Clock::SetFixed(kT0);
+    eng::Clock::SetFixed(kPackT0);
     images()->NowMillis = [] { return eng::Clock::NowUnixMs(); };  // one device clock for both
     fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
     // Pack 4 sorts first, then 2; packs 3 and 4 have no pictures in the catalogue.
@@ -80,27 +80,27 @@ TEST_F(PackTest, APurchaseReportedAgainUnlocksItsPackOnceWithEveryPictureObtaine
   const VYQPackData* d = packs_()->Find(1);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->State, 1);
-  EXPECT_EQ(d->Time, kT0);
+  EXPECT_EQ(d->Time, kPackT0);
   EXPECT_EQ(d->Total, 6);
   EXPECT_EQ(d->PassNum, 0);
   for (int id = 901; id <= 906; ++id) {
     auto r = images()->FindImageData(FindImageInfo(id), "");
     ASSERT_NE(r, nullptr) << id;
-    EXPECT_EQ(r->GetTime, kT0) << id << " obtained at the unlock";
+    EXPECT_EQ(r->GetTime, kPackT0) << id << " obtained at the unlock";
     EXPECT_EQ(r->PassTime, 0) << id << " not passed";
   }
   EXPECT_NE(setting->GetString(VYQImageService::ImageDataKey, "").find("906_PACKA_6"), std::string::npos)
       << "the catalogue is saved with the last picture";
-  EXPECT_EQ(Stored(), R"({"mKeys":[1],"mValues":[{"Id":1,"State":1,"Time":)" + std::to_string(kT0) +
+  EXPECT_EQ(Stored(), R"({"mKeys":[1],"mValues":[{"Id":1,"State":1,"Time":)" + std::to_string(kPackT0) +
                           R"(,"Total":6,"PassNum":0}]})");
 
   const std::string before = Stored();
-  eng::Clock::SetFixed(kT0 + 1000);
+  eng::Clock::SetFixed(kPackT0 + 1000);
   packs_()->OnPaySuccess("p.garden");  // re-checked again
   packs_()->OnPaySuccess("p.gold");    // not a pack
   packs_()->OnPaySuccess("");
   EXPECT_EQ(Stored(), before) << "an owned pack and other products change nothing";
-  EXPECT_EQ(images()->FindImageData(FindImageInfo(901), "")->GetTime, kT0);
+  EXPECT_EQ(images()->FindImageData(FindImageInfo(901), "")->GetTime, kPackT0);
 
   VYQPayData pay;  // as the store's later check reports it
   pay.mProductId = "p.snow";
@@ -119,7 +119,7 @@ TEST_F(PackTest, PassesOfPackPicturesCountOnOwnedPacksAcrossARestart) {
   Pass(911);  // a picture of a pack the player does not own
   EXPECT_EQ(PassNum(1), 1);
   EXPECT_FALSE(packs_()->IsOwned(2));
-  EXPECT_EQ(images()->FindImageData(FindImageInfo(901), "")->PassTime, kT0);
+  EXPECT_EQ(images()->FindImageData(FindImageInfo(901), "")->PassTime, kPackT0);
 
   Restart();
   EXPECT_EQ(PassNum(1), 1) << "the count was saved";
@@ -128,7 +128,7 @@ TEST_F(PackTest, PassesOfPackPicturesCountOnOwnedPacksAcrossARestart) {
   EXPECT_EQ(PassNum(1), 7) << "not capped at the pack's six pictures";
   Restart();
   EXPECT_EQ(PassNum(1), 7);
-  EXPECT_EQ(packs_()->Find(1)->Time, kT0);
+  EXPECT_EQ(packs_()->Find(1)->Time, kPackT0);
   // Reported by name as well, the way the catalogue reports it.
   packs_()->AddPassCount("PACKB");
   packs_()->AddPassCount("LVGP");
@@ -140,7 +140,7 @@ TEST_F(PackTest, TheVipPackHandsOverThePacksTheLevelAllowsInSortOrder) {
   VYQLevelService::Instance()->PlayData().CurLevel = 10;
   packs_()->OnPaySuccess("p.snow");
   packs_()->AddPassCount("PACKC");
-  eng::Clock::SetFixed(kT0 + 5000);
+  eng::Clock::SetFixed(kPackT0 + 5000);
 
   VYQVipService::Instance()->SetVipState(true, true);  // the permanent tier is not the pack
   packs_()->UnlockPacksForVip();
@@ -149,10 +149,10 @@ TEST_F(PackTest, TheVipPackHandsOverThePacksTheLevelAllowsInSortOrder) {
   VYQVipService::Instance()->SetVipTier(VYQPackService::kVipPackId);
   packs_()->UnlockPacksForVip();
   EXPECT_EQ(Owned(), (std::vector<int>{3, 4, 1})) << "by Sort; pack 2 needs level 30";
-  EXPECT_EQ(packs_()->Find(3)->Time, kT0) << "an owned pack keeps its record";
+  EXPECT_EQ(packs_()->Find(3)->Time, kPackT0) << "an owned pack keeps its record";
   EXPECT_EQ(PassNum(3), 1);
-  EXPECT_EQ(packs_()->Find(1)->Time, kT0 + 5000);
-  EXPECT_EQ(images()->FindImageData(FindImageInfo(903), "")->GetTime, kT0 + 5000) << "its pictures come with it";
+  EXPECT_EQ(packs_()->Find(1)->Time, kPackT0 + 5000);
+  EXPECT_EQ(images()->FindImageData(FindImageInfo(903), "")->GetTime, kPackT0 + 5000) << "its pictures come with it";
   EXPECT_FALSE(packs_()->IsAllPacksOwned());
 
   VYQLevelService::Instance()->PlayData().CurLevel = 30;

@@ -22,7 +22,7 @@
 namespace gametest {
 namespace {
 
-constexpr int64_t kDay = VYQVipService::kDayMillis;
+constexpr int64_t kVipDay = VYQVipService::kDayMillis;
 // 2026-03-10 00:00 UTC.
 constexpr int64_t kT0 = 1773100800000;
 
@@ -58,14 +58,14 @@ TEST_F(VipTest, TimedTiersEndOnTheirLastMillisecondAndPermanentOnesNever) {
     bool noAds;
   } cases[] = {
       {0, 0, false, 0, false},
-      {1, 0, true, Days(1) * kDay, false},
-      {1, Days(1) * kDay, true, Days(1) * kDay, false},
-      {1, Days(1) * kDay + 1, false, 0, false},
-      {2, Days(1) * kDay + 1, true, Days(2) * kDay, true},
-      {2, Days(2) * kDay, true, Days(2) * kDay, true},
-      {2, Days(2) * kDay + 1, false, 0, false},
-      {3, 400 * kDay, true, -1, true},
-      {4, 4000 * kDay, true, -1, true},
+      {1, 0, true, Days(1) * kVipDay, false},
+      {1, Days(1) * kVipDay, true, Days(1) * kVipDay, false},
+      {1, Days(1) * kVipDay + 1, false, 0, false},
+      {2, Days(1) * kVipDay + 1, true, Days(2) * kVipDay, true},
+      {2, Days(2) * kVipDay, true, Days(2) * kVipDay, true},
+      {2, Days(2) * kVipDay + 1, false, 0, false},
+      {3, 400 * kVipDay, true, -1, true},
+      {4, 4000 * kVipDay, true, -1, true},
   };
   for (const Case& c : cases) {
     Store(R"({"Id":)" + std::to_string(c.id) + R"(,"StartTime":)" + std::to_string(kT0) + R"(,"ShowPopup":false})");
@@ -103,13 +103,13 @@ TEST_F(VipTest, PurchasesNeverLowerAnActiveTierAndRestartATimedOne) {
   } steps[] = {
       {"sorvane.gold.50", 0, 0, 0, false},                       // no VIP product
       {product(2), 0, 2, 0, true},                               // month
-      {product(1), kDay, 2, 0, false},                           // an old week re-checked while the month runs
-      {product(2), 10 * kDay, 2, 10 * kDay, true},               // the month again restarts, time left is not added
-      {product(1), 41 * kDay, 1, 41 * kDay, true},               // the month ran out: the week applies
-      {product(3), 42 * kDay, 3, 42 * kDay, true},               // permanent
-      {product(2), 43 * kDay, 3, 42 * kDay, false},              // lower than permanent
-      {product(4), 44 * kDay, 4, 44 * kDay, true},               // the VIP pack raises 3 to 4
-      {product(3), 45 * kDay, 4, 44 * kDay, false},              // permanent while 4 is held
+      {product(1), kVipDay, 2, 0, false},                           // an old week re-checked while the month runs
+      {product(2), 10 * kVipDay, 2, 10 * kVipDay, true},               // the month again restarts, time left is not added
+      {product(1), 41 * kVipDay, 1, 41 * kVipDay, true},               // the month ran out: the week applies
+      {product(3), 42 * kVipDay, 3, 42 * kVipDay, true},               // permanent
+      {product(2), 43 * kVipDay, 3, 42 * kVipDay, false},              // lower than permanent
+      {product(4), 44 * kVipDay, 4, 44 * kVipDay, true},               // the VIP pack raises 3 to 4
+      {product(3), 45 * kVipDay, 4, 44 * kVipDay, false},              // permanent while 4 is held
   };
   std::string stored = Stored();
   for (const Step& s : steps) {
@@ -117,7 +117,7 @@ TEST_F(VipTest, PurchasesNeverLowerAnActiveTierAndRestartATimedOne) {
     reloads.clear();
     vip()->ApplyVipPurchase(s.product, kT0 + s.at);
     Frames(2);
-    const std::string what = s.product + " at day " + std::to_string(s.at / kDay);
+    const std::string what = s.product + " at day " + std::to_string(s.at / kVipDay);
     EXPECT_EQ(vip()->UserData().Id, s.id) << what;
     EXPECT_EQ(vip()->UserData().StartTime, s.id ? kT0 + s.start : 0) << what;
     EXPECT_EQ(reloads, s.pushed ? std::vector<std::string>{"VIPReloadData"} : std::vector<std::string>{}) << what;
@@ -135,7 +135,7 @@ TEST_F(VipTest, PurchasesNeverLowerAnActiveTierAndRestartATimedOne) {
 TEST_F(VipTest, TheRecordComesBackAfterARestart) {
   VYQPayData pay;  // as the store's later check reports it
   pay.mProductId = VYQVipService::FindInfo(1)->ProductId();
-  pay.mPurchaseTime = kT0 - kDay;
+  pay.mPurchaseTime = kT0 - kVipDay;
   pay.mStatus = CALL_CANCEL;
   vip()->OnPaySuccess(pay);
   EXPECT_EQ(vip()->GetActiveVipId(), 0) << "a purchase the store did not take gives no tier";
@@ -145,7 +145,7 @@ TEST_F(VipTest, TheRecordComesBackAfterARestart) {
   ASSERT_TRUE(VYQGameEntryBase::Setting()->Save());
   vip()->ResetForTests();
   EXPECT_EQ(vip()->GetActiveVipId(), 1) << "read from the store on first use";
-  EXPECT_EQ(vip()->GetVipEndTime(), kT0 - kDay + Days(1) * kDay);
+  EXPECT_EQ(vip()->GetVipEndTime(), kT0 - kVipDay + Days(1) * kVipDay);
 }
 
 TEST_F(VipTest, ADamagedRecordIsLoggedReadAsNoneAndKept) {

@@ -23,7 +23,7 @@
 namespace playtest {
 namespace {
 
-constexpr int kCareer = VYQLevelCareerForm::FormId;
+constexpr int kCareerForm = VYQLevelCareerForm::FormId;
 constexpr int kVipVideo = 701;  // the first VIP video picture of the shipped table
 constexpr int kMap = 2;
 
@@ -68,19 +68,19 @@ struct CareerMap : ResultForms {
     VYQJGameService::Instance()->ReloadCatalogues();
   }
   VYQLevelCareerForm* OpenMap() {
-    UIExtension::OpenUIForm(UI(), kCareer);
-    EXPECT_TRUE(WaitOpen(kCareer));
+    UIExtension::OpenUIForm(UI(), kCareerForm);
+    EXPECT_TRUE(WaitOpen(kCareerForm));
     Frames(3);
-    return Logic<VYQLevelCareerForm>(kCareer);
+    return Logic<VYQLevelCareerForm>(kCareerForm);
   }
   void CloseMap() {
-    UIExtension::CloseUIForm(UI(), kCareer);
-    FramesUntil([&] { return !Open(kCareer); }, 30);
+    UIExtension::CloseUIForm(UI(), kCareerForm);
+    FramesUntil([&] { return !Open(kCareerForm); }, 30);
   }
   /// The rows in view, by row number.
   std::vector<VYQLevelCareerItem*> RowsInView() {
     std::vector<VYQLevelCareerItem*> rows;
-    auto* form = Logic<VYQLevelCareerForm>(kCareer);
+    auto* form = Logic<VYQLevelCareerForm>(kCareerForm);
     if (!form || !form->List()) return rows;
     for (const auto& [index, cell] : form->List()->ListCells())
       if (auto* r = dynamic_cast<VYQLevelCareerItem*>(cell.get()); r && r->gameObject()->activeSelf()) rows.push_back(r);
@@ -206,7 +206,7 @@ TEST_F(CareerMap, EveryTenthLevelWearsTheVipBorderAndItsReplayNeedsThePictureOrA
     }
     if (Open(VYQGameLoadForm::FormId)) UIExtension::CloseUIForm(UI(), VYQGameLoadForm::FormId);
     Frames(2);
-    if (Open(kCareer)) CloseMap();
+    if (Open(kCareerForm)) CloseMap();
   }
 }
 

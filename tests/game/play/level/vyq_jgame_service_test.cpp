@@ -19,7 +19,6 @@
 namespace playtest {
 namespace {
 
-using S = GameEnumStatus;
 
 class StatusMachine : public PlayFixture {
  protected:
@@ -28,14 +27,14 @@ class StatusMachine : public PlayFixture {
 
 TEST_F(StatusMachine, GuardedRequests) {
   struct Case {
-    S from, requested, after;
+    GameEnumStatus from, requested, after;
   };
   const Case cases[] = {
-      {S::GameReady, S::GameReady, S::GameReady},    {S::GamePlaying, S::GamePause, S::GamePause},
-      {S::GameWin, S::GamePause, S::GameWin},        {S::GameLose, S::GamePause, S::GameLose},
-      {S::GameWin, S::GameLose, S::GameWin},         {S::GamePlaying, S::GameLose, S::GameLose},
-      {S::GameLose, S::GameWin, S::GameLose},        {S::GamePause, S::GameWin, S::GameWin},
-      {S::GameLose, S::None, S::None},
+      {GameEnumStatus::GameReady, GameEnumStatus::GameReady, GameEnumStatus::GameReady},    {GameEnumStatus::GamePlaying, GameEnumStatus::GamePause, GameEnumStatus::GamePause},
+      {GameEnumStatus::GameWin, GameEnumStatus::GamePause, GameEnumStatus::GameWin},        {GameEnumStatus::GameLose, GameEnumStatus::GamePause, GameEnumStatus::GameLose},
+      {GameEnumStatus::GameWin, GameEnumStatus::GameLose, GameEnumStatus::GameWin},         {GameEnumStatus::GamePlaying, GameEnumStatus::GameLose, GameEnumStatus::GameLose},
+      {GameEnumStatus::GameLose, GameEnumStatus::GameWin, GameEnumStatus::GameLose},        {GameEnumStatus::GamePause, GameEnumStatus::GameWin, GameEnumStatus::GameWin},
+      {GameEnumStatus::GameLose, GameEnumStatus::None, GameEnumStatus::None},
   };
   for (const Case& c : cases) {
     game()->SetGameStatus(c.from);
@@ -43,21 +42,21 @@ TEST_F(StatusMachine, GuardedRequests) {
     EXPECT_EQ(game()->Status(), c.after) << int(c.from) << " -> " << int(c.requested);
   }
   // The pause form may set a pause in any state.
-  game()->SetGameStatus(S::GameWin);
-  game()->SetGameStatus(S::GamePause);
-  EXPECT_EQ(game()->Status(), S::GamePause);
-  EXPECT_EQ(game()->PrevStatus(), S::GameWin);
+  game()->SetGameStatus(GameEnumStatus::GameWin);
+  game()->SetGameStatus(GameEnumStatus::GamePause);
+  EXPECT_EQ(game()->Status(), GameEnumStatus::GamePause);
+  EXPECT_EQ(game()->PrevStatus(), GameEnumStatus::GameWin);
 }
 
 TEST_F(StatusMachine, AWinDuringALossWaitsForTheRevive) {
   GameEvents events;
-  game()->SetGameStatus(S::GamePlaying);
-  game()->RequestGameStatus(S::GameLose, GameRestartType::DoorCloseLose);
-  game()->RequestGameStatus(S::GameWin);
-  EXPECT_EQ(game()->Status(), S::GameLose);
-  EXPECT_EQ(game()->PendingStatus(), S::GameWin);
+  game()->SetGameStatus(GameEnumStatus::GamePlaying);
+  game()->RequestGameStatus(GameEnumStatus::GameLose, GameRestartType::DoorCloseLose);
+  game()->RequestGameStatus(GameEnumStatus::GameWin);
+  EXPECT_EQ(game()->Status(), GameEnumStatus::GameLose);
+  EXPECT_EQ(game()->PendingStatus(), GameEnumStatus::GameWin);
   game()->Revive(GameRestartType::DoorCloseLose);
-  EXPECT_EQ(game()->Status(), S::GameWin) << "the win comes in the same call";
+  EXPECT_EQ(game()->Status(), GameEnumStatus::GameWin) << "the win comes in the same call";
   Frames(2);
   EXPECT_EQ(events.Count("Game_DoorRevive"), 1);
   EXPECT_EQ(events.Count("Game_End"), 2);  // false for the loss, then true
@@ -65,22 +64,22 @@ TEST_F(StatusMachine, AWinDuringALossWaitsForTheRevive) {
 
 TEST_F(StatusMachine, ReviveSetsTheClockToSixtySeconds) {
   game()->SetTimeLeft(12);
-  game()->SetGameStatus(S::GameLose);
+  game()->SetGameStatus(GameEnumStatus::GameLose);
   game()->Revive(GameRestartType::Rivive);
   EXPECT_EQ(game()->TimeLeft(), 60);
-  EXPECT_EQ(game()->Status(), S::GamePlaying);
+  EXPECT_EQ(game()->Status(), GameEnumStatus::GamePlaying);
   game()->SetTimeLeft(5);
   game()->Revive(GameRestartType::Rivive);  // while playing: nothing
   EXPECT_EQ(game()->TimeLeft(), 5);
 }
 
 TEST_F(StatusMachine, BombLossFiresHalfASecondLaterEvenDuringAPause) {
-  game()->SetGameStatus(S::GamePlaying);
+  game()->SetGameStatus(GameEnumStatus::GamePlaying);
   game()->LoseByBombDelayed();
   game()->LoseByBombDelayed();  // two bombs at once lose once
-  game()->SetGameStatus(S::GamePause);
+  game()->SetGameStatus(GameEnumStatus::GamePause);
   Frames(40);
-  EXPECT_EQ(game()->Status(), S::GameLose);
+  EXPECT_EQ(game()->Status(), GameEnumStatus::GameLose);
   EXPECT_EQ(game()->LastLoseType(), GameRestartType::BombLose);
 }
 
@@ -179,23 +178,23 @@ TEST_F(LevelEndGuards, ABombLossWaitingIsDroppedByAReplayARevivOrLeaving) {
   struct Case {
     const char* name;
     std::function<void(VYQJGameService*)> within;
-    S after;
+    GameEnumStatus after;
   } cases[] = {
-      {"nothing", [](VYQJGameService*) {}, S::GameLose},
-      {"replay", [](VYQJGameService* g) { g->RestartGame(); }, S::GamePlaying},
-      {"leave", [](VYQJGameService* g) { g->QuitGame(); }, S::GamePlaying},
+      {"nothing", [](VYQJGameService*) {}, GameEnumStatus::GameLose},
+      {"replay", [](VYQJGameService* g) { g->RestartGame(); }, GameEnumStatus::GamePlaying},
+      {"leave", [](VYQJGameService* g) { g->QuitGame(); }, GameEnumStatus::GamePlaying},
       // Lost on time while the bomb's loss waits, then revived: the bomb's board plays on.
       {"revive", [](VYQJGameService* g) {
-         g->SetGameStatus(S::GameLose, GameRestartType::Rivive);
+         g->SetGameStatus(GameEnumStatus::GameLose, GameRestartType::Rivive);
          g->Revive(GameRestartType::Rivive);
-       }, S::GamePlaying},
+       }, GameEnumStatus::GamePlaying},
   };
   for (const Case& c : cases) {
-    game()->SetGameStatus(S::GamePlaying);
+    game()->SetGameStatus(GameEnumStatus::GamePlaying);
     game()->LoseByBombDelayed();
     Frames(2);
     c.within(game());
-    game()->SetGameStatus(S::GamePlaying);  // the next board is being played
+    game()->SetGameStatus(GameEnumStatus::GamePlaying);  // the next board is being played
     Frames(40);
     EXPECT_EQ(game()->Status(), c.after) << c.name;
   }
@@ -204,16 +203,16 @@ TEST_F(LevelEndGuards, ABombLossWaitingIsDroppedByAReplayARevivOrLeaving) {
 TEST_F(LevelEndGuards, AWinPutBackAfterAPauseIsCountedOnce) {
   GameEvents events;
   const int wins = game()->WinCount();
-  game()->SetGameStatus(S::GamePlaying);
-  game()->SetGameStatus(S::GameWin);
-  game()->SetGameStatus(S::GamePause);       // the pause form opens during the win show
+  game()->SetGameStatus(GameEnumStatus::GamePlaying);
+  game()->SetGameStatus(GameEnumStatus::GameWin);
+  game()->SetGameStatus(GameEnumStatus::GamePause);       // the pause form opens during the win show
   game()->RequestGameStatus(game()->PrevStatus());  // and closes
   Frames(2);
-  EXPECT_EQ(game()->Status(), S::GameWin);
+  EXPECT_EQ(game()->Status(), GameEnumStatus::GameWin);
   EXPECT_EQ(game()->WinCount(), wins + 1);
   EXPECT_EQ(events.Count("Game_End"), 1);
   game()->RestartGame();  // a new board wins anew
-  game()->SetGameStatus(S::GameWin);
+  game()->SetGameStatus(GameEnumStatus::GameWin);
   EXPECT_EQ(game()->WinCount(), wins + 2);
 }
 
