@@ -135,8 +135,12 @@ void VYQVideoItem::OnClipClick(int n) {
   if (!row || n < 1 || n > int(row->ImageIds().size())) return;
   const VYQImageInfo* clip = VYQLogic::DataTables::Row<VYQImageInfo>(row->ImageIds()[size_t(n - 1)]);
   if (!clip) return;
+  // A video's clips are the player's from its first won clip on; before that the page (which sets
+  // a picture as the home picture or saves it) has nothing to offer.
+  std::shared_ptr<VYQImageData> picture = VYQImageService::Instance()->FindImageData(clip, "");
+  if (!picture) return;
   if (!mPage) mPage = std::make_shared<VYQPhotoPageData>();
   mPage->Mode = VYQPhotoEnum::None;
-  mPage->ImageData = VYQImageService::Instance()->FindImageData(clip, "");
+  mPage->ImageData = std::move(picture);
   if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, VYQPhotoPageForm::FormId, fw::UserData(mPage));
 }

@@ -23,7 +23,7 @@ class VYQVideoItem : public UICell {
   // Buttons (also from tests).
   void OnPlayClick();
   void OnBuyClick();
-  /// Clip n (1 to 4): opens the picture page on that one picture.
+  /// Clip n (1 to 4): opens the picture page on that one picture, once the player has it.
   void OnClipClick(int n);
 
   template <class B>

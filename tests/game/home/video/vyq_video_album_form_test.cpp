@@ -14,6 +14,8 @@
 #include "ui/lists/vyq_scroll_list.h"
 #include "home/video/vyq_video_form.h"
 #include "home/video/vyq_video_item.h"
+#include "home/video/vyq_video_service.h"
+#include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_suggest_form.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
@@ -142,14 +144,24 @@ TEST_F(Album, TheInvitationOfAVideoLeadsToTheAlbumAndThenToTheNextPopup) {
 }
 
 TEST_F(Album, AClipPictureOpensAloneOnThePicturePage) {
-  Video(1)->CurPlayIdx = 1;
   VYQVideoItem* card = Card(1);
   ASSERT_NE(card, nullptr);
-  card->Refresh();
   const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQVideoInfo>(1);
   ASSERT_TRUE(row && row->ImageIds().size() >= 2);
-  const std::string clip = "Content/Center/Scroll View/Viewport/Content/" + std::string(card->gameObject()->name()) + "/Layout/Item2";
-  Click(VYQVideoForm::FormId, clip.c_str());
+  const std::string cardPath = "Content/Center/Scroll View/Viewport/Content/" + std::string(card->gameObject()->name());
+
+  // Before its first won clip the video's pictures are not the player's: the tap does nothing.
+  Click(VYQVideoForm::FormId, (cardPath + "/Layout/Item1").c_str());
+  Frames(2);
+  EXPECT_FALSE(Open(VYQPhotoPageForm::FormId));
+
+  // The first clip won, as the level flow records it.
+  const VYQImageInfo* first = VYQLogic::DataTables::Row<VYQImageInfo>(row->ImageIds()[0]);
+  ASSERT_NE(first, nullptr);
+  VYQVideoService::Instance()->UnlockVideoImages(VYQLevelService::MakeLevelData(first, first->Level));
+  Video(1)->CurPlayIdx = 1;
+  card->Refresh();
+  Click(VYQVideoForm::FormId, (cardPath + "/Layout/Item2").c_str());
   ASSERT_TRUE(WaitOpen(VYQPhotoPageForm::FormId));
   auto* page = Logic<VYQPhotoPageForm>(VYQPhotoPageForm::FormId);
   ASSERT_NE(page, nullptr);
@@ -157,6 +169,7 @@ TEST_F(Album, AClipPictureOpensAloneOnThePicturePage) {
   EXPECT_EQ(page->Data()->Mode, VYQPhotoEnum::None) << "one picture, no paging";
   ASSERT_NE(page->Data()->ImageData, nullptr);
   EXPECT_EQ(page->Data()->ImageData->InfoId, row->ImageIds()[1]);
+  EXPECT_FALSE(Shown(VYQPhotoPageForm::FormId, "Content/Center/ButtonRight"));
   CloseForm(VYQPhotoPageForm::FormId);
 
   // A clip past the end of the video does nothing.
