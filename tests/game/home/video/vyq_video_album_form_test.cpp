@@ -5,7 +5,10 @@
 // opened after the pack purchase runs through every video once.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "framework/localization/localization_component.h"
 #include "home/photo/vyq_photo_page_form.h"
@@ -22,7 +25,11 @@
 #include "home/vyq_home_service.h"
 #include "play/forms/vyq_game_load_form.h"
 #include "tests/game/support/offer_forms_fixture.h"
+#include "tests/ui/test_clips.h"
 #include "ui/forms/vyq_ui_localization.h"
+#include "ui/images/vyq_image_node.h"
+#include "ui/images/vyq_video_node.h"
+#include "engine/video/video_player.h"
 
 namespace playtest {
 namespace {
@@ -141,6 +148,44 @@ TEST_F(Album, TheInvitationOfAVideoLeadsToTheAlbumAndThenToTheNextPopup) {
   Frames(2);
   EXPECT_FALSE(Open(VYQVideoSuggestForm::FormId));
   EXPECT_EQ(Pushed("RefreshSuggest_"), 1);
+}
+
+// The invitation shows the video's first clip over its still picture: the still gives way once the
+// clip plays, and stays when the clip cannot come (never an empty frame).
+TEST_F(Album, TheInvitationPlaysTheFirstClipOverItsStill) {
+  CloseForm(VYQVideoForm::FormId);
+  if (!widget_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg command-line tool not found: no test clip";
+  const std::string clip = widget_test::MakeTestClip("invite_clip_1s.mp4", "testsrc=size=216x324:rate=30:duration=1");
+  ASSERT_FALSE(clip.empty());
+  const auto* row = VYQLogic::DataTables::Row<VYQLogic::VYQVideoInfo>(1);
+  ASSERT_TRUE(row && !row->ImageIds().empty());
+  const VYQImageInfo* first = VYQLogic::DataTables::Row<VYQImageInfo>(row->ImageIds()[0]);
+  ASSERT_NE(first, nullptr);
+  const std::string cached = VYQVideoService::GetVideoCachePath(*first);
+  constexpr int kInvite = VYQVideoSuggestForm::FormId;
+  for (bool onDevice : {false, true}) {
+    SCOPED_TRACE(onDevice ? "the clip is on the device" : "the clip cannot come");
+    std::filesystem::remove(cached);
+    if (onDevice) {
+      std::filesystem::create_directories(std::filesystem::path(cached).parent_path());
+      std::filesystem::copy_file(clip, cached, std::filesystem::copy_options::overwrite_existing);
+    }
+    ASSERT_TRUE(OpenForm(kInvite, fw::UserData(row)));
+    eng::GameObject* still = FormRoot(kInvite)->Find("ContentBase/Center/Mask/Image");
+    auto* node = FormRoot(kInvite)->Find("ContentBase/Center/Mask/VideoNode")->GetComponent<VYQVideoNode>();
+    ASSERT_TRUE(still && node);
+    EXPECT_EQ(still->GetComponent<VYQImageNode>()->ImageName(), first->ImageName) << "the still is the first clip's";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto settled = [&] { return onDevice ? !still->activeSelf() : node->OnReady == nullptr; };
+    while (!settled() && std::chrono::steady_clock::now() < end) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(still->activeSelf(), !onDevice);
+    EXPECT_EQ(node->GetPlayer()->isPrepared(), onDevice);
+    CloseForm(kInvite);
+  }
+  std::filesystem::remove(cached);
 }
 
 TEST_F(Album, AClipPictureOpensAloneOnThePicturePage) {
