@@ -36,6 +36,7 @@
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_form.h"
 #include "home/step/vyq_level_step_service.h"
+#include "home/step/vyq_level_step_suggest_form.h"
 #include "home/step/vyq_level_step_video_suggest_form.h"
 #include "home/video/vyq_video_service.h"
 #include "platform/vyq_platform_interface.h"
@@ -517,6 +518,8 @@ TEST_P(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
   EXPECT_EQ(LadderFront(), 3) << "two steps won over the week";
   EXPECT_EQ(OtherLadderFront(), otherFront) << "the other ladder never moved";
   EXPECT_EQ(VYQPlayerService::Instance()->IsSinChannel(), link) << "the channel is kept";
+  EXPECT_EQ(VYQGameEntryBase::Setting()->GetBool(VYQLevelStepSuggestForm::kShownKey, false), !link)
+      << "the picture ladder invites only the player it is for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, WeekOfPlay, ::testing::Bool(),
