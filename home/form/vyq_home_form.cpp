@@ -19,6 +19,7 @@
 #include "home/level/vyq_level_select_form.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_form.h"
+#include "home/step/vyq_level_step_suggest_form.h"
 #include "home/step/vyq_level_step_service.h"
 #include "home/unlock/vyq_unlock_service.h"
 #include "home/video/vyq_video_service.h"
@@ -585,6 +586,11 @@ void VYQHomeForm::BuildSuggestList() {
     setting->Save();
     OpenForm(kGoldStepForm);
     return true;
+  });
+  // 9. the picture ladder's invitation, once, after its button first shows (off the link channel)
+  mSuggestList.push_back([this] {
+    if (IsSin() || !Shown(mBtnSteps.get())) return false;
+    return VYQLevelStepSuggestForm::OpenOnce(VYQGameEntryBase::UI());
   });
 }
 

@@ -4,6 +4,7 @@
 #include "core/entry/vyq_notification.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
+#include "engine/video/video_player.h"
 #include "home/step/vyq_level_step_service.h"
 #include "home/step/vyq_level_step_form.h"
 #include "ui/forms/register_ui_forms.h"
@@ -40,8 +41,12 @@ void VYQLevelStepVideoSuggestForm::OnOpen(const fw::UserData& userData) {
   eng::GameObject* go = gameObject()->Find("ContentBase/Center/Mask/VideoNode");
   if (VYQVideoNode* video = go ? go->GetComponent<VYQVideoNode>() : nullptr) {
     eng::Ref<eng::GameObject> placeholder(still);
-    video->SetupVideo(*row, /*play*/ true, [placeholder] {
-      if (eng::GameObject* p = placeholder.get()) p->SetActive(false);
+    eng::Ref<VYQVideoNode> node(video);
+    // The still picture gives way to the clip only once the clip plays; a clip that cannot come
+    // leaves the still in place.
+    video->SetupVideo(*row, /*play*/ true, [placeholder, node] {
+      eng::VideoPlayer* player = node ? node->GetPlayer() : nullptr;
+      if (eng::GameObject* p = placeholder.get(); p && player && player->isPrepared()) p->SetActive(false);
     });
   }
 }

@@ -1,7 +1,5 @@
 #include "home/video/vyq_video_form.h"
 
-#include <string>
-
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
 #include "home/video/vyq_video_item.h"
@@ -9,11 +7,8 @@
 #include "home/video/vyq_video_service.h"
 #include "ui/forms/register_ui_forms.h"
 #include "ui/forms/vyq_msg_dialog.h"
+#include "ui/lists/vyq_scroll_list.h"
 #include "ui/widgets/register_ui_widgets.h"
-
-namespace {
-constexpr int kCards = 4;
-}
 
 void VYQVideoForm::RegisterTypes() {
   static bool done = false;
@@ -29,32 +24,57 @@ void VYQVideoForm::RegisterTypes() {
 
 void VYQVideoForm::OnInit(const fw::UserData& userData) {
   UGuiForm::OnInit(userData);
-  for (int n = 1; n <= kCards; ++n) {
-    eng::GameObject* go = gameObject()->Find("Content/Center/Layout/VYQVideoItem" + std::to_string(n));
-    if (VYQVideoItem* item = go ? go->GetComponent<VYQVideoItem>() : nullptr) mCards.emplace_back(item);
+  eng::GameObject* go = gameObject()->Find("Content/Center/Scroll View");
+  mList = eng::Ref<VYQScrollList>(go ? go->GetComponent<VYQScrollList>() : nullptr);
+  if (VYQScrollList* list = mList.get()) {
+    list->onCellForRowAtIndexPath = [this](int i, eng::Transform*, UICell* cell) { FillCell(i, cell); };
+    list->onInitVYQScrollList = [this] {
+      mListReady = true;
+      if (mShowAll) ShowOffAll();
+    };
   }
   AddButtonListener("Content/Top/ButtonClose", [this] { OnCloseClick(); });
+  AddButtonListener("Content/Center/ButtonBuyAll", [] {});
 }
 
 void VYQVideoForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
   const bool* all = userData.Get<bool>();
   mShowAll = all && *all;
-  RefreshList();
-  if (mShowAll) ShowOffAll();
-}
-
-void VYQVideoForm::RefreshList() {
   VYQVideoService* videos = VYQVideoService::Instance();
   videos->Init();
-  const auto& list = videos->Videos().List;
-  for (size_t i = 0; i < mCards.size(); ++i) {
-    VYQVideoItem* card = mCards[i].get();
-    if (!card) continue;
-    const bool used = i < list.size();
-    card->gameObject()->SetActive(used);
-    if (used) card->SetData(list[i]);
+  if (VYQScrollList* list = mList.get()) {
+    list->set_ChildCount(int(videos->Videos().List.size()));
+    list->RefreshViewItem();
   }
+  if (mListReady && mShowAll) ShowOffAll();
 }
 
-void VYQVideoForm::ShowOffAll() { VYQMsgDialog::ShowLocalizedTip("AllVideo"); }
+void VYQVideoForm::FillCell(int index, UICell* cell) {
+  auto* card = dynamic_cast<VYQVideoItem*>(cell);
+  const auto& list = VYQVideoService::Instance()->Videos().List;
+  if (card && index >= 0 && size_t(index) < list.size()) card->SetData(list[size_t(index)]);
+}
+
+std::vector<VYQVideoItem*> VYQVideoForm::Cards() const {
+  std::vector<VYQVideoItem*> cards;
+  if (VYQScrollList* list = mList.get())
+    for (const auto& [index, cell] : list->ListCells())
+      if (auto* card = dynamic_cast<VYQVideoItem*>(cell.get()); card && card->gameObject()->activeSelf()) cards.push_back(card);
+  return cards;
+}
+
+void VYQVideoForm::ShowOffAll() {
+  VYQScrollList* list = mList.get();
+  if (list && list->ChildCount() > 0) {
+    list->JumpToViewItem(list->ChildCount() - 1, false);
+    StopCoroutine(mShowOff);
+    mShowOff = StartCoroutine(ReturnToTop());
+  }
+  VYQMsgDialog::ShowLocalizedTip("AllVideo");
+}
+
+eng::Routine VYQVideoForm::ReturnToTop() {
+  co_await eng::WaitForSecondsRealtime(kShowOffPause);
+  if (VYQScrollList* list = mList.get()) list->JumpToViewItemByTime(0, kShowOffReturn);
+}

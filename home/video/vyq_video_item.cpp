@@ -8,7 +8,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/localization/localization_component.h"
+#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
+#include "home/photo/vyq_photo_page_form.h"
 #include "home/video/vyq_video_service.h"
 #include "home/vyq_home_service.h"
 #include "platform/analytics/vyq_analys_service.h"
@@ -17,6 +19,7 @@
 #include "progression/player/vyq_player_service.h"
 #include "startup/datatable/vyq_data_tables.h"
 #include "startup/datatable/vyq_picture_tables.h"
+#include "ui/forms/ui_extension.h"
 #include "ui/images/ui_utils.h"
 #include "ui/images/vyq_image_node.h"
 #include "ui/widgets/vyq_ui_services.h"
@@ -47,6 +50,9 @@ void VYQVideoItem::Bind() {
     if (auto* b = go->GetComponent<eng::Button>()) b->onClick.AddListener([this] { OnPlayClick(); });
   if (eng::GameObject* go = Node(root, "ImageMask/ButtonBuy"))
     if (auto* b = go->GetComponent<eng::Button>()) b->onClick.AddListener([this] { OnBuyClick(); });
+  for (int n = 1; n <= kClips; ++n)
+    if (eng::GameObject* go = Node(root, "Layout/Item" + std::to_string(n)))
+      if (auto* b = go->GetComponent<eng::Button>()) b->onClick.AddListener([this, n] { OnClipClick(n); });
 }
 
 VYQVideoData* VYQVideoItem::Record() const {
@@ -121,4 +127,20 @@ void VYQVideoItem::OnBuyClick() {
     videos->UnlockVideo(const_cast<VYQVideoDataList&>(videos->Videos()).Find(id));
     if (VYQVideoItem* item = self.get(); item && item->mVideoId == id) item->Refresh();
   });
+}
+
+void VYQVideoItem::OnClipClick(int n) {
+  const VYQVideoData* record = Record();
+  const VYQLogic::VYQVideoInfo* row = record ? record->GetInfo() : nullptr;
+  if (!row || n < 1 || n > int(row->ImageIds().size())) return;
+  const VYQImageInfo* clip = VYQLogic::DataTables::Row<VYQImageInfo>(row->ImageIds()[size_t(n - 1)]);
+  if (!clip) return;
+  // A video's clips are the player's from its first won clip on; before that the page (which sets
+  // a picture as the home picture or saves it) has nothing to offer.
+  std::shared_ptr<VYQImageData> picture = VYQImageService::Instance()->FindImageData(clip, "");
+  if (!picture) return;
+  if (!mPage) mPage = std::make_shared<VYQPhotoPageData>();
+  mPage->Mode = VYQPhotoEnum::None;
+  mPage->ImageData = std::move(picture);
+  if (fw::UIComponent* ui = VYQGameEntryBase::UI()) UIExtension::OpenUIForm(ui, VYQPhotoPageForm::FormId, fw::UserData(mPage));
 }

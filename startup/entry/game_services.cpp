@@ -77,6 +77,7 @@
 #include "ui/widgets/vyq_ui_services.h"
 #include "home/step/vyq_level_step_form.h"
 #include "home/step/vyq_level_step_video_suggest_form.h"
+#include "home/step/vyq_level_step_suggest_form.h"
 #include "home/video/vyq_video_form.h"
 #include "home/video/vyq_video_pack_form.h"
 #include "home/video/vyq_video_suggest_form.h"
@@ -137,6 +138,7 @@ void RegisterGameTypes() {
   VYQVideoSuggestForm::RegisterTypes();
   VYQLevelStepForm::RegisterTypes();
   VYQLevelStepVideoSuggestForm::RegisterTypes();
+  VYQLevelStepSuggestForm::RegisterTypes();
   VYQVipPackForm::RegisterTypes();
   VYQLimitVideoPackForm::RegisterTypes();
   VYQHomeHubForm::RegisterTypes();

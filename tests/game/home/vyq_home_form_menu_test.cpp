@@ -1,7 +1,7 @@
 // The home menu of a returning player, through the whole start chain and real taps: which feature
 // buttons show at which level (with and without the link channel), the offer queue that the
 // entrance walks (one popup at a time, in its order), the limited video pack window on the game
-// clock, and where Play leads.
+// clock, the picture ladder's one invitation, and where Play leads.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,6 +28,7 @@
 #include "home/hub/vyq_home_hub_form.h"
 #include "home/step/vyq_level_step_form.h"
 #include "home/step/vyq_level_step_service.h"
+#include "home/step/vyq_level_step_suggest_form.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_game_service.h"
 #include "home/vyq_home_service.h"
@@ -44,6 +45,7 @@
 #include "tests/game/support/play_fixture.h"
 #include "tests/game/support/start_chain_fixture.h"
 #include "ui/forms/ui_extension.h"
+#include "ui/images/vyq_image_node.h"
 #include "ui/images/vyq_image_records.h"
 #include "ui/widgets/vyq_reddot.h"
 
@@ -430,6 +432,70 @@ TEST_F(HomeMenu, TheLadderButtonLeadsToThePictureLadderAndAWonStepMovesItOn) {
   ASSERT_EQ(steps->List().size(), 6u);
   EXPECT_EQ(steps->List()[0].Idx, 2);
   EXPECT_EQ(steps->List()[0].StepStatus(), VYQLevelStepStatus::Current);
+}
+
+// The picture ladder's invitation pops once per player, on the first walk of the queue after its
+// button shows, and never for a link-channel player (the video ladder has its own); Continue leads
+// to the ladder.
+TEST_F(HomeMenu, ThePictureLadderInvitesOnceWhenItsButtonFirstShows) {
+  VYQHomeForm* home = Start(3);
+  ASSERT_NE(home, nullptr);
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  setting->SetBool(VYQHomeForm::kOpenNewbeeKey, false);
+  setting->SetBool(VYQHomeForm::kShowGoldStepKey, true);
+  CloseForm(11024);
+  constexpr int kInvite = VYQLevelStepSuggestForm::FormId;
+  // Walks the queue until it has nothing more to show, closing each popup; true when the
+  // invitation was among them.
+  auto invited = [&] {
+    bool seen = false;
+    for (int walk = 0; walk < 12; ++walk) {
+      EXPECT_TRUE(FramesUntil([&] { return !home->SuggestBusy(); }, 120));
+      WalkQueue();
+      engine->RunFrames(3);
+      if (!home->SuggestBusy()) break;
+      seen = seen || IsOpen(kInvite);
+      for (int popup : {11033, 11035, 11030, 11029, 11016, 11024, 11026, 11036, 13001, kInvite}) CloseForm(popup);
+    }
+    return seen;
+  };
+  struct Case {
+    const char* what;
+    int level;
+    bool sin;
+    bool shownBefore;
+    bool invites;
+  } cases[] = {
+      {"the ladder is not open yet", 21, false, false, false},
+      {"a link-channel player", 30, true, false, false},
+      {"shown before", 30, false, true, false},
+      {"its button shows", 25, false, false, true},
+      {"the next walk", 25, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.shownBefore) setting->SetBool(VYQLevelStepSuggestForm::kShownKey, true);
+    else setting->RemoveSetting(VYQLevelStepSuggestForm::kShownKey);
+    SetPlayer(c.level, c.sin);
+    home->RefreshUI();
+    EXPECT_EQ(invited(), c.invites);
+    EXPECT_EQ(setting->GetBool(VYQLevelStepSuggestForm::kShownKey, false), c.shownBefore || c.invites);
+  }
+
+  // The invitation shows the ladder's front step, and Continue opens the ladder.
+  setting->RemoveSetting(VYQLevelStepSuggestForm::kShownKey);
+  ASSERT_TRUE(FramesUntil([&] { return !home->SuggestBusy(); }, 120));
+  WalkQueue();
+  ASSERT_TRUE(FramesUntil([] { return IsOpen(kInvite); }, 60));
+  UGuiForm* invite = UIExtension::GetUIForm(VYQGameEntryBase::UI(), kInvite);
+  ASSERT_NE(invite, nullptr);
+  auto* picture = invite->gameObject()->Find("ContentBase/Center/Mask/Image")->GetComponent<VYQImageNode>();
+  ASSERT_NE(picture, nullptr);
+  ASSERT_FALSE(VYQLevelStepService::Instance()->List().empty());
+  EXPECT_EQ(picture->ImageName(), VYQLevelStepService::Instance()->List().front().ImageName);
+  engine->RunFrames(30);
+  Tap(invite->gameObject()->Find("ContentBase/Center/ButtonContinue"));
+  EXPECT_TRUE(FramesUntil([] { return IsOpen(VYQLevelStepForm::FormId) && !IsOpen(kInvite); }, 120));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // file: the home screen's sign-in button (its red dot says a day waits) leads to the day's claim, a
 // doubled one by advert on day 2, one day is skipped and re-claimed by advert later, a level is won
 // from Play, and on two days the ladder's front step is won from the ladder form. After the week the
-// sign-in button is gone and a last start reads every record back.
+// sign-in button is gone and a last start reads every record back. The week runs twice: for a player
+// off the link channel, whose ladder is the picture ladder, and for one whom a deep link put on the
+// link channel on the first day, whose ladder is the video ladder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +36,9 @@
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_form.h"
 #include "home/step/vyq_level_step_service.h"
+#include "home/step/vyq_level_step_suggest_form.h"
+#include "home/step/vyq_level_step_video_suggest_form.h"
+#include "home/video/vyq_video_service.h"
 #include "platform/vyq_platform_interface.h"
 #include "platform/vyq_slide_component.h"
 #include "play/board/vyq_block.h"
@@ -73,15 +78,19 @@ constexpr const char* kContinue = "Content/NodeButton/ButtonContinue";
 constexpr const char* kAd = "Content/NodeButton/ButtonAd";
 constexpr const char* kPlay = "Content/Center/BtnNodes/ButtonLevel";
 constexpr const char* kLadderButton = "Content/Right/ButtonSteps";
-constexpr int kLadderLevel = 22;  // the picture ladder opens here
+constexpr int kLadderLevel = 22;  // the ladder opens here
+constexpr int kVipLevelForm = 11037;
 
-struct WeekOfPlay : ::testing::Test {
+struct WeekOfPlay : ::testing::TestWithParam<bool> {
+  /// The player is on the link channel: the ladder is the video ladder.
+  bool link = false;
   std::unique_ptr<eng::Engine> engine;
   StartScene scene;
   std::string prefsPath;
 
   void SetUp() override {
-    const std::string dir = std::string(getenv("SORVANE_TEST_TMP")) + "/week-of-play";
+    link = GetParam();
+    const std::string dir = std::string(getenv("SORVANE_TEST_TMP")) + (link ? "/week-of-play-link" : "/week-of-play");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     prefsPath = dir + "/prefs.dat";
@@ -126,7 +135,7 @@ struct WeekOfPlay : ::testing::Test {
   /// Every level picture's clip is on the device, so whichever level comes loads without a server
   /// (once the start has set up the media folders).
   static void PlaceClips() {
-    for (const char* category : {"LVGP", "LVGPAD", "STEP"})
+    for (const char* category : {"LVGP", "LVGPAD", "LVSIN", "LVSINAD", "STEP", "STEPVIDEO", "VIPVIDEO", "VIDEO"})
       for (const VYQImageInfo* row : VYQImageService::Instance()->CategoryRows(category))
         if (row->IsLocal != 1 && !VYQVideoService::Instance()->HasDownloadedVideo(*row)) playtest::PlaceClip(*row);
   }
@@ -218,6 +227,12 @@ struct WeekOfPlay : ::testing::Test {
       if (dynamic_cast<VYQHomeForm*>(top) ||
           top == UIExtension::GetUIForm(UI(), VYQHomeForm::kHubFormId))
         continue;
+      if (top == UIExtension::GetUIForm(UI(), kVipLevelForm)) {
+        // A link-channel VIP level: the player opens it by an advert.
+        Tap(*engine, top->gameObject()->Find("ContentBase/Center/Layout/ButtonAd"));
+        if (!WatchAd()) break;
+        continue;
+      }
       if (top == UIExtension::GetUIForm(UI(), 11007)) {
         for (int i = 1; i <= 4; ++i) {
           eng::GameObject* card = top->gameObject()->Find("ContentBase/Layout/LevelItem" + std::to_string(i));
@@ -282,27 +297,52 @@ struct WeekOfPlay : ::testing::Test {
     ASSERT_TRUE(WalkUntil(HomeIdle, "home after the level"));
     EXPECT_EQ(VYQLevelService::Instance()->PlayData().CurLevel, level + 1);
   }
-  /// The ladder's front step, from the ladder form; after the level the screen comes back to the
-  /// ladder, which the player closes.
+  /// The ladder's form: the video ladder on the link channel, else the picture ladder.
+  int LadderForm() const { return link ? VYQLevelStepVideoForm::FormId : VYQLevelStepForm::FormId; }
+  /// The ladder's front step, from the ladder form (reached through the video ladder's invitation
+  /// when the home screen has one waiting); after the level the screen comes back to the ladder,
+  /// which the player closes.
   void PlayLadderStep() {
     engine->RunFrames(60);  // the home screen's entrance slides its buttons in
+    ASSERT_NO_FATAL_FAILURE(CloseOffers());  // an offer that popped on the way home
     ASSERT_TRUE(Active(Part(VYQHomeForm::FormId, kLadderButton)));
     Tap(*engine, Part(VYQHomeForm::FormId, kLadderButton));
-    ASSERT_TRUE(FramesUntil([] { return Form(VYQLevelStepForm::FormId) != nullptr; }, 120))
+    const int form = LadderForm();
+    ASSERT_TRUE(FramesUntil([form] { return Form(form) != nullptr || Form(VYQLevelStepVideoSuggestForm::FormId); }, 120))
         << "the ladder opens; top form: " << (Top() ? Top()->gameObject()->name() : "none");
+    if (Form(VYQLevelStepVideoSuggestForm::FormId)) {
+      engine->RunFrames(30);
+      Tap(*engine, Part(VYQLevelStepVideoSuggestForm::FormId, "ContentBase/Center/ButtonContinue"));
+      ASSERT_TRUE(FramesUntil([form] { return Form(form) != nullptr; }, 120)) << "the invitation leads to the ladder";
+    }
     engine->RunFrames(60);
-    Tap(*engine, Part(VYQLevelStepForm::FormId, "Content/Center/Layout/VYQLevelStepItem1/ButtonPlay"));
+    const std::string card = link ? "VYQLevelStepVideoItem1" : "VYQLevelStepItem1";
+    Tap(*engine, Part(form, "Content/Center/Layout/" + card + "/ButtonPlay"));
     ASSERT_NO_FATAL_FAILURE(WinLevel(/*ladder=*/true));
-    ASSERT_TRUE(WalkUntil([] { return Form(VYQLevelStepForm::FormId) != nullptr && !VYQGameForm::Current(); },
-                          "the ladder after its level"));
+    ASSERT_TRUE(WalkUntil([form] { return Form(form) != nullptr && !VYQGameForm::Current(); }, "the ladder after its level"));
     engine->RunFrames(180);  // the won step slides out of the row
     ASSERT_TRUE(WalkUntil(HomeIdle, "home after the ladder"));
   }
   /// The ladder's front step (won steps leave the front when the ladder shows them going).
-  static int LadderFront() {
+  int LadderFront() const {
+    if (link) {
+      const auto& steps = VYQLevelStepVideoService::Instance()->List();
+      return steps.empty() ? 0 : steps.front().Idx;
+    }
     const auto& steps = VYQLevelStepService::Instance()->List();
     return steps.empty() ? 0 : steps.front().Idx;
   }
+  /// The other ladder's front, which the player's won levels never move.
+  int OtherLadderFront() const {
+    const bool video = !link;
+    if (video) {
+      const auto& steps = VYQLevelStepVideoService::Instance()->List();
+      return steps.empty() ? 0 : steps.front().Idx;
+    }
+    const auto& steps = VYQLevelStepService::Instance()->List();
+    return steps.empty() ? 0 : steps.front().Idx;
+  }
+  const char* LadderKey() const { return link ? VYQLevelStepVideoService::DataKey : VYQLevelStepService::DataKey; }
 
   /// The claim of the day on offer in the open sign-in form, by Continue or by advert (the simulated
   /// platform's video view, whose close ends it); the reward form of the claim is closed by its own
@@ -314,13 +354,7 @@ struct WeekOfPlay : ::testing::Test {
       Tap(*engine, Part(VYQDailySigninForm::FormId, kContinue));
     } else {
       Tap(*engine, Part(VYQDailySigninForm::FormId, kAd));
-      auto* component = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
-      ASSERT_NE(component, nullptr);
-      auto* simulated = dynamic_cast<VYQPlatformInterface*>(component->Platform());
-      ASSERT_NE(simulated, nullptr);
-      ASSERT_TRUE(FramesUntil([&] { return Active(simulated->VideoNode()); }, 60)) << "the advert shows";
-      engine->RunFrames(10);
-      Tap(*engine, simulated->VideoNode()->transform()->Find("Node/CloseButton")->gameObject());
+      ASSERT_TRUE(WatchAd()) << "the advert shows";
     }
     ASSERT_TRUE(FramesUntil([] { return Form(VYQRewardForm::FormId) != nullptr; }, 120)) << "the claim's reward form";
     engine->RunFrames(40);
@@ -328,6 +362,15 @@ struct WeekOfPlay : ::testing::Test {
     ASSERT_NE(go, nullptr);
     Tap(*engine, go);
     ASSERT_TRUE(FramesUntil([] { return Form(VYQRewardForm::FormId) == nullptr; }, 60));
+  }
+  /// The simulated platform's video view of an advert, whose close ends it.
+  bool WatchAd() {
+    auto* component = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
+    auto* simulated = component ? dynamic_cast<VYQPlatformInterface*>(component->Platform()) : nullptr;
+    if (!simulated || !FramesUntil([&] { return Active(simulated->VideoNode()); }, 60)) return false;
+    engine->RunFrames(10);
+    Tap(*engine, simulated->VideoNode()->transform()->Find("Node/CloseButton")->gameObject());
+    return true;
   }
   static std::vector<int> ClaimedDays() {
     std::vector<int> out;
@@ -363,16 +406,34 @@ struct WeekOfPlay : ::testing::Test {
   std::vector<int> won;
 };
 
-TEST_F(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
+TEST_P(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
   // Day 1: a new player starts in level 1 and plays on until the sign-in opens at level 6.
   StartOn(kD, false);
+  if (link) {
+    // The install came from a deep link: the native side hands it over as the game starts.
+    auto* platform = dynamic_cast<VYQSlideComponent*>(VYQGameEntryBase::Platform());
+    ASSERT_NE(platform, nullptr);
+    ASSERT_TRUE(platform->HandleNativeMessage("DeepLinkData", R"({"mDeeplink":"sorvane://open?c=7"})"));
+    ASSERT_TRUE(VYQPlayerService::Instance()->IsSinChannel());
+  }
   const int unlock = 6;
-  while (VYQLevelService::Instance()->PlayData().CurLevel <= unlock) {
+  // Off the link channel the game goes on from level to level; on it every win goes home (its
+  // pictures give no stars) and the player taps Play, so the home visit on the unlock level itself
+  // is the one that pops the sign-in.
+  const int inARow = link ? unlock - 1 : unlock;
+  while (VYQLevelService::Instance()->PlayData().CurLevel <= inARow) {
     SCOPED_TRACE("level " + std::to_string(VYQLevelService::Instance()->PlayData().CurLevel));
+    if (link && !won.empty()) {
+      ASSERT_TRUE(WalkUntil([] { return BoardReady() || HomeIdle(); }, "the next level or home"));
+      if (HomeIdle()) {
+        engine->RunFrames(60);
+        Tap(*engine, Part(VYQHomeForm::FormId, kPlay));
+      }
+    }
     ASSERT_NO_FATAL_FAILURE(WinLevel());
     ASSERT_LT(won.size(), 10u);
   }
-  EXPECT_EQ(won, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(won, (link ? std::vector<int>{1, 2, 3, 4, 5} : std::vector<int>{1, 2, 3, 4, 5, 6}));
   // The way home after the level opens the sign-in by itself, once: this run began in level 1.
   ASSERT_TRUE(WalkUntil([] { return Form(VYQDailySigninForm::FormId) != nullptr; }, "the sign-in by itself"));
   EXPECT_TRUE(Active(Part(VYQDailySigninForm::FormId, kContinue)));
@@ -382,7 +443,7 @@ TEST_F(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
   const int gold = Gold();
   ASSERT_NO_FATAL_FAILURE(Claim(false));
   EXPECT_TRUE(FramesUntil([] { return Form(VYQDailySigninForm::FormId) == nullptr; }, 120)) << "day 1 done";
-  EXPECT_EQ(Gold(), gold + 50);
+  EXPECT_EQ(Gold(), gold + (link ? 80 : 50)) << "the link channel's day 1 gives more";
   ASSERT_NO_FATAL_FAILURE(CloseOffers());
   EXPECT_TRUE(DailyButton());
   EXPECT_FALSE(RedDot()) << "nothing waits until tomorrow";
@@ -395,6 +456,7 @@ TEST_F(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
   EXPECT_EQ(Form(VYQDailySigninForm::FormId), nullptr) << "the sign-in popped once";
   ASSERT_NO_FATAL_FAILURE(CloseOffers());
   EXPECT_EQ(LadderFront(), 1);
+  const int otherFront = OtherLadderFront();
 
   // Days 2 to 7, one start each; day 3 is skipped.
   struct Day {
@@ -439,7 +501,7 @@ TEST_F(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
       EXPECT_EQ(LadderFront(), 1 + ladderWins) << "the won step left the front";
     }
   }
-  const std::string ladder = VYQGameEntryBase::Setting()->GetString(VYQLevelStepService::DataKey, "");
+  const std::string ladder = VYQGameEntryBase::Setting()->GetString(LadderKey(), "");
 
   // A last start, a day later: everything is read back from the file.
   StartOn(kD + 7 * kDay, true);
@@ -452,8 +514,15 @@ TEST_F(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
   std::vector<int> passed;
   for (const VYQLevelData& l : VYQLevelService::Instance()->PassList().List) passed.push_back(l.Level);
   for (int level : won) EXPECT_NE(std::find(passed.begin(), passed.end(), level), passed.end()) << level;
-  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(VYQLevelStepService::DataKey, ""), ladder);
+  EXPECT_EQ(VYQGameEntryBase::Setting()->GetString(LadderKey(), ""), ladder);
   EXPECT_EQ(LadderFront(), 3) << "two steps won over the week";
+  EXPECT_EQ(OtherLadderFront(), otherFront) << "the other ladder never moved";
+  EXPECT_EQ(VYQPlayerService::Instance()->IsSinChannel(), link) << "the channel is kept";
+  EXPECT_EQ(VYQGameEntryBase::Setting()->GetBool(VYQLevelStepSuggestForm::kShownKey, false), !link)
+      << "the picture ladder invites only the player it is for";
 }
+
+INSTANTIATE_TEST_SUITE_P(Channels, WeekOfPlay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "LinkChannel" : "OtherChannel"; });
 
 }  // namespace
