@@ -167,8 +167,11 @@ void VYQDrawForm::RefreshUI(bool animate) {
   const bool open = curDrawData_ && curDrawData_->PassTime < 1;
   SetButtonState(drawButton_, open, stars == 0 || !open);
   SetButtonState(completeButton_, open, !open);
+  // A drawing just finished still shows until the finish form's continue; "all done" only once no
+  // drawing follows it.
+  const bool last = curDrawData_ == VYQDrawService::Instance()->GetCurrentDrawData();
   if (fw::LocalizationComponent* l = VYQGameEntryBase::Localization())
-    SetText(hint_, l->GetString(open ? "DrawHoldHint" : "DrawAllDone"));
+    SetText(hint_, l->GetString(open ? "DrawHoldHint" : last ? "DrawAllDone" : "DrawFinished"));
   if (!curDrawData_) return;
   SetText(percent_, std::to_string(curDrawData_->Progress) + "%");
   AnimateReveal(animate);
@@ -257,7 +260,9 @@ void VYQDrawForm::OnUpdate(float elapse, float realElapse) {
   if (animTime_ > 0) StepAnimation(elapse);
   if (!IsAutoPainting) return;
   repeatTimer_ -= elapse;
-  if (repeatTimer_ <= 0) {
+  // A tenth of a millisecond of slack: twelve 60 Hz frames sum to a hair under 0.2 s in floats,
+  // which would otherwise stretch every repeat by a frame.
+  if (repeatTimer_ <= 1e-4f) {
     repeatTimer_ = RepeatInterval;
     PaintStep();
   }
