@@ -357,8 +357,16 @@ void VYQDrawFinishForm::OnOpen(const fw::UserData& userData) {
   const VYQImageInfo* row = data_ ? data_->GetImageInfo() : nullptr;
   if (!row) {
     if (data_) VYQDebug::LogWarning0("VYQDrawFinishForm: the drawing's picture row " + std::to_string(data_->InfoId) + " is missing");
+    // Nothing to show: no white box either.
+    if (VYQImageNode* n = image_.get()) {
+      n->ReleaseImage();
+      if (eng::Image* img = n->GetImage()) img->set_enabled(false);
+    }
+    if (VYQVideoNode* v = video_.get()) v->gameObject()->SetActive(false);
     return;
   }
+  if (VYQImageNode* n = image_.get())
+    if (eng::Image* img = n->GetImage()) img->set_enabled(true);
   // The still picture lies under the clip, so the frame is never empty while the clip prepares.
   if (VYQImageNode* n = image_.get()) n->SetImage(row, data_->ImageName, false, true);
   if (VYQVideoNode* v = video_.get()) {

@@ -1,7 +1,7 @@
 // The drawing feature reached the way a player reaches it: the whole start for a returning player
-// on the level where drawing opens, the guide's finger on the home form's drawing button, the tap
-// through it opening the drawing form with its help over it (the first time only), and a press of
-// the draw button painting the first drawing.
+// on the level where drawing opens, the home form's drawing button tapped, a press of the draw
+// button painting the first drawing and storing it at once, and the form closed and opened again
+// from home on the same drawing.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -16,7 +16,6 @@
 #include "home/draw/vyq_draw_service.h"
 #include "home/form/vyq_home_form.h"
 #include "home/level/vyq_level_service.h"
-#include "play/guide/vyq_guide_service.h"
 #include "progression/props/vyq_props_service.h"
 #include "startup/entry/start_scene.h"
 #include "tests/game/support/start_chain_fixture.h"
@@ -51,7 +50,7 @@ struct DrawFromHome : gametest::StartChainTest {
   }
 };
 
-TEST_F(DrawFromHome, TheDrawingButtonOpensTheFeatureWithItsHelpOnceAndAPressPaints) {
+TEST_F(DrawFromHome, TheDrawingButtonOpensTheFeatureAndAPressPaintsAndIsStored) {
   VYQLevelPlayData saved;
   saved.CurLevel = kDrawingLevel;
   VYQImageInfo row = VYQImageInfo::Make(kDrawingLevel, "lvgp_008", "LVGP", 0, 1);
@@ -69,24 +68,17 @@ TEST_F(DrawFromHome, TheDrawingButtonOpensTheFeatureWithItsHelpOnceAndAPressPain
   ASSERT_TRUE(FramesUntil([] { return VYQHomeForm::Current() != nullptr; }, 3000));
   engine->RunFrames(60);
 
-  // The home form opened the feature before its button shows, and its entrance guide points at it
-  // (no offer shows over a guide).
+  // The home form opened the feature before its button shows.
   const VYQDrawData* first = VYQDrawService::Instance()->GetCurrentDrawData();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->ImageName, "draw_001");
-  ASSERT_TRUE(FramesUntil([] { return IsOpen(VYQGuideService::kGuideForm); }, 120)) << "the drawing guide";
-  ASSERT_TRUE(VYQGuideService::Instance()->DrawGuidePending);
-  for (int offer : {11024, 11025, 13001, 11016}) EXPECT_FALSE(IsOpen(offer)) << offer;
   eng::GameObject* beauty = VYQHomeForm::Current()->gameObject()->Find(kBeautyButton);
   ASSERT_TRUE(beauty && beauty->activeInHierarchy());
 
   TapAt(beauty);
-  EXPECT_TRUE(VYQGuideService::Instance()->IsGuideDone(10)) << "the tap through the guide's hole ends it";
-  ASSERT_TRUE(FramesUntil([] { return IsOpen(VYQDrawForm::FormId) && IsOpen(VYQDrawHelpForm::FormId); }, 120))
-      << "the first time the help opens over the drawing form";
-  TapAt(Part(VYQDrawHelpForm::FormId, "Content/ButtonClose"));
-  ASSERT_TRUE(FramesUntil([] { return !IsOpen(VYQDrawHelpForm::FormId); }, 60));
-
+  ASSERT_TRUE(FramesUntil([] { return IsOpen(VYQDrawForm::FormId); }, 120));
+  // The guide table holds no drawing guide, so the entrance never flags the help to open with it.
+  EXPECT_FALSE(IsOpen(VYQDrawHelpForm::FormId));
   TapAt(Part(VYQDrawForm::FormId, "Content/Bottom/ButtonDraw"));
   EXPECT_EQ(VYQDrawService::Instance()->GetCurrentDrawData()->Progress, 4);
   EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(102), 2);
@@ -98,8 +90,9 @@ TEST_F(DrawFromHome, TheDrawingButtonOpensTheFeatureWithItsHelpOnceAndAPressPain
   ASSERT_TRUE(FramesUntil([] { return !IsOpen(VYQDrawForm::FormId); }, 60));
   TapAt(VYQHomeForm::Current()->gameObject()->Find(kBeautyButton));
   ASSERT_TRUE(FramesUntil([] { return IsOpen(VYQDrawForm::FormId); }, 120));
-  engine->RunFrames(30);
-  EXPECT_FALSE(IsOpen(VYQDrawHelpForm::FormId)) << "once closed, the help stays closed";
+  auto* form = dynamic_cast<VYQDrawForm*>(UIExtension::GetUIForm(VYQGameEntryBase::UI(), VYQDrawForm::FormId));
+  ASSERT_TRUE(form && form->CurDrawData());
+  EXPECT_EQ(form->CurDrawData()->Progress, 4) << "the same drawing, as painted";
 }
 
 }  // namespace
