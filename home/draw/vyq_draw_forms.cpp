@@ -365,10 +365,11 @@ void VYQDrawFinishForm::OnOpen(const fw::UserData& userData) {
     if (VYQVideoNode* v = video_.get()) v->gameObject()->SetActive(false);
     return;
   }
-  if (VYQImageNode* n = image_.get())
-    if (eng::Image* img = n->GetImage()) img->set_enabled(true);
   // The still picture lies under the clip, so the frame is never empty while the clip prepares.
-  if (VYQImageNode* n = image_.get()) n->SetImage(row, data_->ImageName, false, true);
+  if (VYQImageNode* n = image_.get()) {
+    if (eng::Image* img = n->GetImage()) img->set_enabled(true);
+    n->SetImage(row, data_->ImageName, false, true);
+  }
   if (VYQVideoNode* v = video_.get()) {
     if (VYQImageService::Instance()->IsVideoImage(row)) {
       v->gameObject()->SetActive(true);
@@ -377,6 +378,11 @@ void VYQDrawFinishForm::OnOpen(const fw::UserData& userData) {
       v->gameObject()->SetActive(false);
     }
   }
+}
+
+void VYQDrawFinishForm::OnClose(bool isShutdown, const fw::UserData& userData) {
+  if (VYQVideoNode* v = video_.get()) v->StopVideo();
+  UGuiForm::OnClose(isShutdown, userData);
 }
 
 void VYQDrawFinishForm::OnContinueClick() {

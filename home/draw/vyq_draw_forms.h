@@ -114,6 +114,8 @@ class VYQDrawFinishForm : public UGuiForm {
   void OnInit(const fw::UserData& userData) override;
   /// User data: a std::shared_ptr<VYQDrawData> of the finished drawing; without one nothing shows.
   void OnOpen(const fw::UserData& userData) override;
+  /// Stops the clip.
+  void OnClose(bool isShutdown, const fw::UserData& userData) override;
   /// Closes at once and pushes "RefreshDraw" at once, so the drawing form binds the next drawing.
   void OnContinueClick();
   /// The drawing shown; null when opened without one.
