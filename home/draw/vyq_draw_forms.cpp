@@ -4,12 +4,15 @@
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
+#include "core/log/vyq_debug.h"
 #include "engine/scene/reflect.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/event/game_event_args.h"
 #include "framework/localization/localization_component.h"
+#include "home/draw/vyq_draw_list_form.h"
 #include "home/draw/vyq_draw_service.h"
+#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "play/guide/vyq_guide_service.h"
@@ -21,6 +24,7 @@
 #include "ui/images/ui_utils.h"
 #include "ui/images/vyq_image_node.h"
 #include "ui/images/vyq_image_records.h"
+#include "ui/images/vyq_video_node.h"
 #include "ui/widgets/register_ui_widgets.h"
 #include "ui/widgets/vyq_buttons.h"
 
@@ -67,6 +71,10 @@ void VYQDrawForm::RegisterTypes() {
   RegisterUIWidgetTypes();
   eng::TypeRegistry::Get().RegisterComponent<VYQDrawForm>("VYQDrawForm");
   eng::TypeRegistry::Get().RegisterComponent<VYQDrawHelpForm>("VYQDrawHelpForm");
+  eng::TypeRegistry::Get().RegisterComponent<VYQDrawFinishForm>("VYQDrawFinishForm");
+  eng::TypeRegistry::Get().RegisterComponent<VYQDrawStarTipForm>("VYQDrawStarTipForm");
+  eng::TypeRegistry::Get().RegisterComponent<VYQDrawListForm>("VYQDrawListForm");
+  eng::TypeRegistry::Get().RegisterComponent<VYQDrawListItem>("VYQDrawListItem");
 }
 
 void VYQDrawForm::OnInit(const fw::UserData& userData) {
@@ -77,6 +85,9 @@ void VYQDrawForm::OnInit(const fw::UserData& userData) {
     UIExtension::OpenUIForm(VYQGameEntryBase::UI(), VYQDrawHelpForm::FormId);
   });
   AddButtonListener("Content/Bottom/ButtonCompleted", [this] { OnCompleteClick(); });
+  AddButtonListener("Content/Bottom/ButtonPhoto", [] {
+    UIExtension::OpenUIForm(VYQGameEntryBase::UI(), VYQDrawListForm::FormId);
+  });
   price_ = Child<eng::Text>(root, "Content/Bottom/ButtonCompleted/Layout/Text");
   drawButton_ = Node(root, "Content/Bottom/ButtonDraw");
   completeButton_ = Node(root, "Content/Bottom/ButtonCompleted");
@@ -145,8 +156,6 @@ void VYQDrawForm::ShowCurrentDrawing() {
       UIUtils::SetGray(n->GetImage(), true, "Modules");  // the part still to paint has no colour
     }
   }
-  // A drawing finished before this opening has shown its finish already.
-  if (curDrawData_->PassTime >= 1) finishedId_ = curDrawData_->Id;
   RefreshUI(false);
 }
 
@@ -158,8 +167,11 @@ void VYQDrawForm::RefreshUI(bool animate) {
   const bool open = curDrawData_ && curDrawData_->PassTime < 1;
   SetButtonState(drawButton_, open, stars == 0 || !open);
   SetButtonState(completeButton_, open, !open);
+  // A drawing just finished still shows until the finish form's continue; "all done" only once no
+  // drawing follows it.
+  const bool last = curDrawData_ == VYQDrawService::Instance()->GetCurrentDrawData();
   if (fw::LocalizationComponent* l = VYQGameEntryBase::Localization())
-    SetText(hint_, l->GetString(open ? "DrawHoldHint" : "DrawAllDone"));
+    SetText(hint_, l->GetString(open ? "DrawHoldHint" : last ? "DrawAllDone" : "DrawFinished"));
   if (!curDrawData_) return;
   SetText(percent_, std::to_string(curDrawData_->Progress) + "%");
   AnimateReveal(animate);
@@ -231,11 +243,16 @@ void VYQDrawForm::PlaceBrushHome() {
 }
 
 void VYQDrawForm::RevealDone() {
-  if (!curDrawData_ || curDrawData_->PassTime < 1 || finishedId_ == curDrawData_->Id) return;
-  finishedId_ = curDrawData_->Id;
-  // The finished drawing joined the album; the next one (when any is left) takes its place.
-  VYQMsgDialog::ShowLocalizedTip("DrawFinished");
-  VYQNotification::PushNow(this, kDrawChannel, kRefreshDraw);
+  // Only an animated reveal gets here, so a drawing finished before the form opened shows no
+  // finish form again.
+  if (curDrawData_ && curDrawData_->PassTime >= 1) OpenFinishForm();
+}
+
+void VYQDrawForm::OpenFinishForm() {
+  if (!curDrawData_) return;
+  // The finish form is single-instance, so a second ask while it shows opens nothing.
+  UIExtension::OpenUIForm(VYQGameEntryBase::UI(), VYQDrawFinishForm::FormId,
+                          fw::UserData(std::make_shared<VYQDrawData>(*curDrawData_)));
 }
 
 void VYQDrawForm::OnUpdate(float elapse, float realElapse) {
@@ -243,7 +260,9 @@ void VYQDrawForm::OnUpdate(float elapse, float realElapse) {
   if (animTime_ > 0) StepAnimation(elapse);
   if (!IsAutoPainting) return;
   repeatTimer_ -= elapse;
-  if (repeatTimer_ <= 0) {
+  // A tenth of a millisecond of slack: twelve 60 Hz frames sum to a hair under 0.2 s in floats,
+  // which would otherwise stretch every repeat by a frame.
+  if (repeatTimer_ <= 1e-4f) {
     repeatTimer_ = RepeatInterval;
     PaintStep();
   }
@@ -258,7 +277,7 @@ void VYQDrawForm::PaintStep() {
   VYQPropsService* props = VYQPropsService::Instance();
   if (props->GetPropNum(kStarProp) < 1) {
     IsAutoPainting = false;
-    VYQMsgDialog::ShowLocalizedTip("DrawNoStars");
+    UIExtension::OpenUIForm(VYQGameEntryBase::UI(), VYQDrawStarTipForm::FormId);
     return;
   }
   if (!curDrawData_ || curDrawData_->PassTime >= 1) {
@@ -319,4 +338,67 @@ void VYQDrawHelpForm::OnCloseClick() {
   VYQGuideService* guide = VYQGuideService::Instance();
   if (guide->DrawGuidePending) guide->DrawGuidePending = false;
   Close(true);
+}
+
+// ---- finish ----
+
+void VYQDrawFinishForm::OnInit(const fw::UserData& userData) {
+  UGuiForm::OnInit(userData);
+  eng::GameObject* root = gameObject();
+  AddButtonListener("Content/NodeButton/ButtonContinue", [this] { OnContinueClick(); });
+  image_ = Child<VYQImageNode>(root, "Content/NodeImage/ImageBg2/Mask/Image");
+  video_ = Child<VYQVideoNode>(root, "Content/NodeImage/ImageBg2/Mask/Video");
+}
+
+void VYQDrawFinishForm::OnOpen(const fw::UserData& userData) {
+  UGuiForm::OnOpen(userData);
+  const auto* data = userData.Get<std::shared_ptr<VYQDrawData>>();
+  data_ = data ? *data : nullptr;
+  const VYQImageInfo* row = data_ ? data_->GetImageInfo() : nullptr;
+  if (!row) {
+    if (data_) VYQDebug::LogWarning0("VYQDrawFinishForm: the drawing's picture row " + std::to_string(data_->InfoId) + " is missing");
+    // Nothing to show: no white box either.
+    if (VYQImageNode* n = image_.get()) {
+      n->ReleaseImage();
+      if (eng::Image* img = n->GetImage()) img->set_enabled(false);
+    }
+    if (VYQVideoNode* v = video_.get()) v->gameObject()->SetActive(false);
+    return;
+  }
+  // The still picture lies under the clip, so the frame is never empty while the clip prepares.
+  if (VYQImageNode* n = image_.get()) {
+    if (eng::Image* img = n->GetImage()) img->set_enabled(true);
+    n->SetImage(row, data_->ImageName, false, true);
+  }
+  if (VYQVideoNode* v = video_.get()) {
+    if (VYQImageService::Instance()->IsVideoImage(row)) {
+      v->gameObject()->SetActive(true);
+      v->SetupVideo(*row, true, nullptr);
+    } else {
+      v->gameObject()->SetActive(false);
+    }
+  }
+}
+
+void VYQDrawFinishForm::OnClose(bool isShutdown, const fw::UserData& userData) {
+  if (VYQVideoNode* v = video_.get()) v->StopVideo();
+  UGuiForm::OnClose(isShutdown, userData);
+}
+
+void VYQDrawFinishForm::OnContinueClick() {
+  Close(true);
+  VYQNotification::PushNow(this, VYQDrawForm::kDrawChannel, VYQDrawForm::kRefreshDraw);
+}
+
+// ---- no stars ----
+
+void VYQDrawStarTipForm::OnInit(const fw::UserData& userData) {
+  UGuiForm::OnInit(userData);
+  AddButtonListener("ContentBase/ImagBigBg/ButtonClose", [this] { Close(true); });
+  AddButtonListener("ContentBase/ImagBigBg/ButtonGo", [this] { OnGoClick(); });
+}
+
+void VYQDrawStarTipForm::OnGoClick() {
+  Close(true);
+  VYQNotification::PushNow(this, kHomeChannel, kGoPlayLevel);
 }

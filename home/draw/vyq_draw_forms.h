@@ -1,8 +1,11 @@
 // The drawing forms: VYQDrawForm (11019) reveals the current drawing by spending stars (prop 102),
 // 4 % a star, or finishes it at once for 500 gold; VYQDrawHelpForm (11021) shows how painting works
-// and, once closed, stops opening by itself.
+// and, once closed, stops opening by itself; VYQDrawFinishForm (11022) plays a finished drawing's
+// clip, and its continue button brings the next drawing; VYQDrawStarTipForm (11023) sends a player
+// without stars to play a level. The drawing list (11020) has a file of its own.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/game_object.h"
@@ -14,6 +17,7 @@ struct VYQDrawData;
 class VYQTouchButton;
 class VYQImageNode;
 class VYQPropItem;
+class VYQVideoNode;
 
 class VYQDrawForm : public UGuiForm {
   ENG_COMPONENT(VYQDrawForm)
@@ -46,6 +50,8 @@ class VYQDrawForm : public UGuiForm {
   void OnDrawUp() { IsAutoPainting = false; }
   /// Finishes the drawing at once for 500 gold.
   void OnCompleteClick();
+  /// Shows the finished drawing in the finish form (11022).
+  void OpenFinishForm();
 
   const VYQDrawData* CurDrawData() const { return curDrawData_; }
   bool IsAutoPainting = false;
@@ -63,7 +69,7 @@ class VYQDrawForm : public UGuiForm {
   void AnimateReveal(bool animate);
   /// One frame of the running mask and brush animation.
   void StepAnimation(float dt);
-  /// The masks reached their sizes: a finished drawing then gives way to the next one.
+  /// The masks reached their sizes: a finished drawing then shows in the finish form.
   void RevealDone();
   void PlaceBrushHome();
   void FollowMarker();
@@ -83,8 +89,6 @@ class VYQDrawForm : public UGuiForm {
   float animElapsed_ = 0, animTime_ = 0;
   eng::Vector2 fromRevealed_, toRevealed_, fromRest_, toRest_;
   eng::Vector3 brushLeft_, brushRight_;
-  /// Id of the drawing whose finish was shown, so a finished drawing moves on once.
-  std::string finishedId_;
 };
 
 class VYQDrawHelpForm : public UGuiForm {
@@ -95,6 +99,49 @@ class VYQDrawHelpForm : public UGuiForm {
   void OnInit(const fw::UserData& userData) override;
   /// "Content/ButtonClose": closes at once and clears the guide's drawing flag.
   void OnCloseClick();
+
+  template <class B>
+  static void Reflect(B& b) {
+    UGuiForm::Reflect(b);
+  }
+};
+
+class VYQDrawFinishForm : public UGuiForm {
+  ENG_COMPONENT(VYQDrawFinishForm)
+ public:
+  static constexpr int FormId = 11022;
+
+  void OnInit(const fw::UserData& userData) override;
+  /// User data: a std::shared_ptr<VYQDrawData> of the finished drawing; without one nothing shows.
+  void OnOpen(const fw::UserData& userData) override;
+  /// Stops the clip.
+  void OnClose(bool isShutdown, const fw::UserData& userData) override;
+  /// Closes at once and pushes "RefreshDraw" at once, so the drawing form binds the next drawing.
+  void OnContinueClick();
+  /// The drawing shown; null when opened without one.
+  const VYQDrawData* Data() const { return data_.get(); }
+
+  template <class B>
+  static void Reflect(B& b) {
+    UGuiForm::Reflect(b);
+  }
+
+ private:
+  std::shared_ptr<VYQDrawData> data_;
+  eng::Ref<VYQImageNode> image_;
+  eng::Ref<VYQVideoNode> video_;
+};
+
+class VYQDrawStarTipForm : public UGuiForm {
+  ENG_COMPONENT(VYQDrawStarTipForm)
+ public:
+  static constexpr int FormId = 11023;
+  static constexpr int kHomeChannel = 2000;
+  static constexpr const char* kGoPlayLevel = "GoPlayLevel_";
+
+  void OnInit(const fw::UserData& userData) override;
+  /// Closes at once and pushes "GoPlayLevel_" at once: the home form runs its Play.
+  void OnGoClick();
 
   template <class B>
   static void Reflect(B& b) {

@@ -47,17 +47,7 @@ struct Store {
 
 Store ReadStore(const std::string& path) {
   Store st;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string data = ss.str();
-  const size_t nl = data.find('\n');
-  if (nl == std::string::npos) return st;
-  const json j = json::parse(data.substr(nl + 1), nullptr, false);
-  if (!j.is_object()) return st;
-  for (const char* part : {"s", "i", "f"})
-    if (j.contains(part))
-      for (auto& [k, v] : j[part].items()) st.values[k] = v;
+  st.values = apptest::ReadStoreFile(path);
   return st;
 }
 

@@ -9,6 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,9 +25,10 @@ struct GameRun {
   std::vector<std::string> log;
 };
 
-/// Runs `sorvane args...` with XDG_DATA_HOME=<dir>/data and XDG_CACHE_HOME=<dir>/cache (both
-/// made), no game server and warnings only in the log, which is kept in <dir>/game.log.
-inline GameRun RunGameProcess(const std::string& dir, const std::vector<std::string>& gameArgs) {
+/// Starts `sorvane args...` with XDG_DATA_HOME=<dir>/data and XDG_CACHE_HOME=<dir>/cache (both
+/// made), no game server and warnings only in the log, which goes to <dir>/game.log. The process
+/// id, or 0 when the binary could not start.
+inline pid_t StartGameProcess(const std::string& dir, const std::vector<std::string>& gameArgs) {
   std::filesystem::create_directories(dir + "/data/sorvane");
   std::filesystem::create_directories(dir + "/cache");
   // No game server: the start uses the resources packed with the game.
@@ -51,13 +55,44 @@ inline GameRun RunGameProcess(const std::string& dir, const std::vector<std::str
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  GameRun r;
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &r.status, 0);
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = 0;
   posix_spawn_file_actions_destroy(&fa);
-  std::ifstream log(logPath);
-  for (std::string line; std::getline(log, line);) r.log.push_back(line);
+  return pid;
+}
+
+/// The lines of <dir>/game.log.
+inline std::vector<std::string> GameLog(const std::string& dir) {
+  std::vector<std::string> lines;
+  std::ifstream log(dir + "/game.log");
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  return lines;
+}
+
+/// StartGameProcess, then waits for the process to end.
+inline GameRun RunGameProcess(const std::string& dir, const std::vector<std::string>& gameArgs) {
+  GameRun r;
+  if (const pid_t pid = StartGameProcess(dir, gameArgs)) waitpid(pid, &r.status, 0);
+  r.log = GameLog(dir);
   return r;
+}
+
+/// The members of a saved store file (its texts, whole numbers and decimals by key), past the
+/// header line; empty when the file does not read.
+inline std::map<std::string, nlohmann::json> ReadStoreFile(const std::string& path) {
+  std::map<std::string, nlohmann::json> values;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string data = ss.str();
+  const size_t nl = data.find('\n');
+  if (nl == std::string::npos) return values;
+  const nlohmann::json j = nlohmann::json::parse(data.substr(nl + 1), nullptr, false);
+  if (!j.is_object()) return values;
+  for (const char* part : {"s", "i", "f"})
+    if (j.contains(part))
+      for (auto& [k, v] : j[part].items()) values[k] = v;
+  return values;
 }
 
 }  // namespace apptest

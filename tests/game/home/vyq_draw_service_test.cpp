@@ -1,7 +1,7 @@
 // The drawing service over the shipped picture table (three "DRAW" rows, then three "DRAWSIN"
 // rows): the feature opens once with its first drawing, finishing a drawing records the picture
-// and opens the next one in the table's order, a SIN-channel player goes on with "DRAWSIN", and
-// the list counts the drawings still to come.
+// and opens the next one in the table's order, a SIN-channel player goes on with "DRAWSIN", the
+// list counts the drawings still to come, and a damaged saved list is logged and read as none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,6 +114,42 @@ TEST_F(Drawings, ASinChannelPlayerDrawsFromTheSinPictures) {
         << "the records and the SIN rows after the current one";
     player()->SetSinChannel(0);
   }
+}
+
+TEST_F(Drawings, ADamagedSavedListIsLoggedAndReadAsNoneAndTheFeatureStartsAfresh) {
+  const char* cases[] = {
+      R"({"List":[{"Id":"501_draw_001","InfoId":501,"Imag)",       // cut short
+      "not a list at all",                                           // not JSON
+      R"([{"Id":"501_draw_001"}])",                                  // no "List"
+      R"({"List":{"Id":"501_draw_001"}})",                           // "List" not a list
+      R"({"List":[7]})",                                             // a record that is no object
+      R"({"List":[{"Id":"501_draw_001","InfoId":"501","Progress":48}]})",  // a number as text
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    draws()->ResetForTests();
+    setting->SetString(VYQDrawService::kDataKey, text);
+    LogCapture log;
+    draws()->Init();
+    EXPECT_EQ(draws()->DrawList(), std::nullopt);
+    EXPECT_EQ(draws()->GetCurrentDrawData(), nullptr);
+    EXPECT_EQ(draws()->GetDrawCount(), 0);
+    EXPECT_TRUE(log.Contains("'VYQDrawData_' is damaged"));
+    // The home form then opens the feature as for a new player, and a good list is stored.
+    draws()->StartDrawing();
+    EXPECT_EQ(Names(), std::vector<std::string>{"draw_001"});
+    EXPECT_EQ(setting->GetString(VYQDrawService::kDataKey, ""),
+              R"({"List":[{"Id":"501_draw_001","InfoId":501,"ImageName":"draw_001","Progress":0,"PassTime":0}]})");
+  }
+  // A progress out of its range keeps the record and reads as 0, named once.
+  draws()->ResetForTests();
+  setting->SetString(VYQDrawService::kDataKey,
+                     R"({"List":[{"Id":"501_draw_001","InfoId":501,"ImageName":"draw_001","Progress":250,"PassTime":0}]})");
+  LogCapture log;
+  draws()->Init();
+  ASSERT_NE(draws()->GetCurrentDrawData(), nullptr);
+  EXPECT_EQ(draws()->GetCurrentDrawData()->Progress, 0);
+  EXPECT_TRUE(log.Contains("Progress"));
 }
 
 }  // namespace
