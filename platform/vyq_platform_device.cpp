@@ -56,7 +56,7 @@ int64_t VYQPlatformComponent::GetConfigOldLong(const std::string& key) {
   if (text.empty()) return 0;
   std::optional<int> v = VYQFBCData::ParseInt(text);
   if (!v) {
-    VYQDebug::LogWarning("RemoteConfig: \"" + key + "\" is not a 32-bit number: \"" + text + "\"");
+    VYQDebug::LogWarning0("RemoteConfig: \"" + key + "\" is not a 32-bit number: \"" + text + "\"");
     return 0;
   }
   return *v;

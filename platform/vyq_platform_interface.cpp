@@ -179,7 +179,7 @@ void VYQPlatformInterface::SendRemoteConfig() {
   in.read(text.data(), std::streamsize(text.size()));
   text.resize(size_t(in.gcount()));
   if (text.size() > kMaxRemoteConfigBytes) {
-    VYQDebug::LogWarning("RemoteConfig: " + path + " is larger than " + std::to_string(kMaxRemoteConfigBytes) +
+    VYQDebug::LogWarning0("RemoteConfig: " + path + " is larger than " + std::to_string(kMaxRemoteConfigBytes) +
                          " bytes; it is not read");
     return;
   }

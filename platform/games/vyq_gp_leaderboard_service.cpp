@@ -9,7 +9,7 @@
 namespace {
 VYQPlatformComponent* Component() {
   auto* c = dynamic_cast<VYQPlatformComponent*>(VYQGameEntryBase::Platform());
-  if (!c) VYQDebug::LogWarning("VYQGPLeaderboardService: no platform component");
+  if (!c) VYQDebug::LogWarning0("VYQGPLeaderboardService: no platform component");
   return c;
 }
 
@@ -79,12 +79,12 @@ std::shared_ptr<eng::Texture> VYQGPLeaderboardService::Base64StringToTexture(int
                                                                              const std::string& base64) {
   std::optional<std::string> bytes = ByteText::FromBase64(base64);
   if (!bytes || bytes->empty()) {
-    VYQDebug::LogWarning("VYQGPLeaderboardService: a player icon is not Base64");
+    VYQDebug::LogWarning0("VYQGPLeaderboardService: a player icon is not Base64");
     return nullptr;
   }
   auto texture = eng::Texture::Create(width > 0 ? width : 1, height > 0 ? height : 1);
   if (!texture->LoadImage(*bytes)) {
-    VYQDebug::LogWarning("VYQGPLeaderboardService: a player icon is not an image");
+    VYQDebug::LogWarning0("VYQGPLeaderboardService: a player icon is not an image");
     return nullptr;
   }
   return texture;

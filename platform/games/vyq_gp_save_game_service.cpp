@@ -7,7 +7,7 @@
 namespace {
 VYQPlatformComponent* Component() {
   auto* c = dynamic_cast<VYQPlatformComponent*>(VYQGameEntryBase::Platform());
-  if (!c) VYQDebug::LogWarning("VYQGPSaveGameService: no platform component");
+  if (!c) VYQDebug::LogWarning0("VYQGPSaveGameService: no platform component");
   return c;
 }
 

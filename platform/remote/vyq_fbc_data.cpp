@@ -39,7 +39,7 @@ T VYQFBCData::Read(T& cache, Parse parse, const char* typeName) {
   std::optional<T> v = parse(mValue);
   if (!v) {
     // A configuration error: the caller gets the default and the game goes on.
-    VYQDebug::LogWarning("RemoteConfig: \"" + mKey + "\" is not " + typeName + ": \"" + mValue + "\"");
+    VYQDebug::LogWarning0("RemoteConfig: \"" + mKey + "\" is not " + typeName + ": \"" + mValue + "\"");
     return T{};
   }
   cache = *v;
@@ -56,7 +56,7 @@ std::optional<std::vector<VYQFBCData>> VYQRemoteConfigMessage::Parse(const std::
   const auto j = nlohmann::json::parse(text, nullptr, false);
   auto list = j.is_object() ? j.find("mValue") : j.end();
   if (!j.is_object() || list == j.end() || !list->is_array()) {
-    VYQDebug::LogWarning("RemoteConfig: the message does not read: " + text.substr(0, 200));
+    VYQDebug::LogWarning0("RemoteConfig: the message does not read: " + text.substr(0, 200));
     return std::nullopt;
   }
   std::vector<VYQFBCData> out;

@@ -91,7 +91,7 @@ bool SimulatedGameServices::Handle(const std::string& action, const std::string&
   if (!ours) return false;
   Json p = param.empty() ? Json::object() : Json::parse(param, nullptr, false);
   if (!p.is_object()) {
-    VYQDebug::LogWarning("SimulatedGameServices: parameters that do not read: " + param.substr(0, 200));
+    VYQDebug::LogWarning0("SimulatedGameServices: parameters that do not read: " + param.substr(0, 200));
     p = Json::object();
   }
   const std::string name = Text(p, "callBackName");
@@ -124,7 +124,7 @@ std::optional<SimulatedGameServices::Save> SimulatedGameServices::ReadSave(const
   auto time = j.is_object() ? j.find("snapshotSaveTime") : j.end();
   if (!j.is_object() || data == j.end() || !data->is_string() || time == j.end() || !time->is_number_integer() ||
       Text(j, "check") != Check(data->get<std::string>(), time->get<int64_t>())) {
-    VYQDebug::LogError("SimulatedGameServices: the saved game \"" + name + "\" is damaged" +
+    VYQDebug::LogWarning0("SimulatedGameServices: the saved game \"" + name + "\" is damaged" +
                        (tooLong ? " (too large)" : "") + "; it is not loaded");
     damaged = true;
     return std::nullopt;
@@ -134,7 +134,7 @@ std::optional<SimulatedGameServices::Save> SimulatedGameServices::ReadSave(const
 
 bool SimulatedGameServices::WriteSave(const std::string& name, const std::string& data, int64_t time) const {
   if (data.size() > kMaxSaveBytes) {
-    VYQDebug::LogError("SimulatedGameServices: a saved game larger than the limit is not written");
+    VYQDebug::LogWarning0("SimulatedGameServices: a saved game larger than the limit is not written");
     return false;
   }
   eng::Paths::EnsureDir(SavesFolder());
@@ -170,7 +170,7 @@ void SimulatedGameServices::LoadSnapshot(const std::string& requested) {
               {"snapshotData", ""},         {"conflictVYQSnapshotData", ""}, {"conflictId", ""},
               {"saveName", name},           {"snapshotSaveTime", 0},    {"conflictSnapshotSaveTime", 0}};
   if (!IsPlainName(name)) {
-    VYQDebug::LogWarning("SimulatedGameServices: a save name that is not a plain name is refused");
+    VYQDebug::LogWarning0("SimulatedGameServices: a save name that is not a plain name is refused");
     answer["saveName"] = "";
     answer_("OnGetSnapshot", answer.dump());
     return;
@@ -221,7 +221,7 @@ void SimulatedGameServices::ReadScores() {
   if (!text) return;
   const Json j = Json::parse(*text, nullptr, false);
   if (!j.is_object()) {
-    VYQDebug::LogWarning("SimulatedGameServices: the leaderboard scores do not read; they start empty");
+    VYQDebug::LogWarning0("SimulatedGameServices: the leaderboard scores do not read; they start empty");
     return;
   }
   for (const auto& [k, v] : j.items()) {
