@@ -210,7 +210,7 @@ SimulatedGameServices* VYQPlatformInterface::GameServices() {
           // As the native side answers: a moment later, never inside the call.
           After(0.01f, [this, entry, text] { Answer(entry, text); });
         },
-        UniqueIdentifier());
+        [this] { return UniqueIdentifier(); });
   return mGameServices.get();
 }
 

@@ -69,8 +69,13 @@ std::optional<std::string> ReadBounded(const std::string& path, size_t limit, bo
 }
 }  // namespace
 
-SimulatedGameServices::SimulatedGameServices(Answer answer, std::string playerId)
-    : answer_(std::move(answer)), playerId_(std::move(playerId)) {}
+SimulatedGameServices::SimulatedGameServices(Answer answer, std::function<std::string()> playerId)
+    : answer_(std::move(answer)), playerIdSource_(std::move(playerId)) {}
+
+const std::string& SimulatedGameServices::PlayerId() const {
+  if (playerId_.empty() && playerIdSource_) playerId_ = playerIdSource_();
+  return playerId_;
+}
 
 bool SimulatedGameServices::IsPlainName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
@@ -139,7 +144,7 @@ bool SimulatedGameServices::WriteSave(const std::string& name, const std::string
   }
   eng::Paths::EnsureDir(SavesFolder());
   const Json j{{"saveName", name},
-               {"playerId", playerId_},
+               {"playerId", PlayerId()},
                {"snapshotData", data},
                {"snapshotSaveTime", time},
                {"check", Check(data, time)}};
@@ -166,7 +171,7 @@ void SimulatedGameServices::ResolvedSnapshot(const std::string& callBackName) {
 
 void SimulatedGameServices::LoadSnapshot(const std::string& requested) {
   const std::string name = requested.empty() ? std::string(kDefaultSave) : requested;
-  Json answer{{"status", int(CALL_FALIED)}, {"isConflict", false},      {"playerId", playerId_},
+  Json answer{{"status", int(CALL_FALIED)}, {"isConflict", false},      {"playerId", PlayerId()},
               {"snapshotData", ""},         {"conflictVYQSnapshotData", ""}, {"conflictId", ""},
               {"saveName", name},           {"snapshotSaveTime", 0},    {"conflictSnapshotSaveTime", 0}};
   if (!IsPlainName(name)) {
@@ -203,7 +208,7 @@ void SimulatedGameServices::ShowSavedGames() {
     if (!save) continue;
     list.push_back({{"status", int(CALL_SUCCESS)},
                     {"isConflict", false},
-                    {"playerId", playerId_},
+                    {"playerId", PlayerId()},
                     {"snapshotData", save->data},
                     {"saveName", n},
                     {"snapshotSaveTime", save->time}});
@@ -265,7 +270,7 @@ void SimulatedGameServices::SubmitScore(const std::string& callBackName, int typ
   answer_("DoCustomCallBack", Json{{"callBackName", callBackName},
                                    {"status", int(CALL_SUCCESS)},
                                    {"leaderboardId", std::to_string(type)},
-                                   {"playerId", playerId_},
+                                   {"playerId", PlayerId()},
                                    {"scoreResultDaily", result},
                                    {"scoreResultWeekly", result},
                                    {"scoreResultAllTime", result}}
@@ -291,7 +296,7 @@ void SimulatedGameServices::LoadScores(const std::string&, const std::string& ca
   ReadScores();
   Json scores = Json::array();
   auto it = best_.find(type);
-  if (it != best_.end() && maxResults > 0) scores.push_back(ScoreRecord(playerId_, it->second.score, it->second.time));
+  if (it != best_.end() && maxResults > 0) scores.push_back(ScoreRecord(PlayerId(), it->second.score, it->second.time));
   answer_("DoCustomCallBack", Json{{"callBackName", callBackName},
                                    {"status", int(CALL_SUCCESS)},
                                    {"leaderboardDisplayName", std::to_string(type)},
@@ -302,8 +307,8 @@ void SimulatedGameServices::LoadScores(const std::string&, const std::string& ca
 void SimulatedGameServices::LoadCurrentPlayerScore(const std::string& callBackName, int type) {
   ReadScores();
   auto it = best_.find(type);
-  Json record = it != best_.end() ? ScoreRecord(playerId_, it->second.score, it->second.time)
-                                  : Json{{"status", int(CALL_FALIED)}, {"playerId", playerId_}, {"rank", -1}};
+  Json record = it != best_.end() ? ScoreRecord(PlayerId(), it->second.score, it->second.time)
+                                  : Json{{"status", int(CALL_FALIED)}, {"playerId", PlayerId()}, {"rank", -1}};
   record["callBackName"] = callBackName;
   answer_("DoCustomCallBack", record.dump());
 }

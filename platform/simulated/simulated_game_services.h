@@ -26,7 +26,8 @@ class SimulatedGameServices {
   static constexpr size_t kMaxSaveBytes = size_t(4) << 20;
   static constexpr const char* kDefaultSave = "default";
 
-  SimulatedGameServices(Answer answer, std::string playerId);
+  /// `playerId` is asked only when an answer needs it (asking may make the device's id).
+  SimulatedGameServices(Answer answer, std::function<std::string()> playerId);
 
   /// Answers a custom call when it is a game-services action; false for any other action.
   bool Handle(const std::string& action, const std::string& param);
@@ -64,8 +65,11 @@ class SimulatedGameServices {
   void LoadCurrentPlayerScore(const std::string& callBackName, int type);
   void GetIcon(const std::string& callBackName, const std::string& playerId);
 
+  const std::string& PlayerId() const;
+
   Answer answer_;
-  std::string playerId_;
+  std::function<std::string()> playerIdSource_;
+  mutable std::string playerId_;
   std::string openSave_ = kDefaultSave;
   struct Best {
     int64_t score = 0;
