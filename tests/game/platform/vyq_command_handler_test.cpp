@@ -13,8 +13,8 @@
 namespace gametest {
 namespace {
 
-using Problem = VYQCommandHandler::ReplyProblem;
-constexpr int kNoError = 1 << 30;
+using ReplyProblemKind = VYQCommandHandler::ReplyProblem;
+constexpr int kNoReplyError = 1 << 30;
 
 struct CommandHandlerReplies : TablesFixture {};
 
@@ -25,24 +25,24 @@ TEST_F(CommandHandlerReplies, EveryReplyIsReadWithABoundAndMErrorAsAnInteger) {
     const char* what;
     const char* command;
     std::string reply;
-    int error;  // kNoError: none read
-    Problem problem;
+    int error;  // kNoReplyError: none read
+    ReplyProblemKind problem;
   };
   const Case cases[] = {
-      {"plain data", "properties", R"({"a":1})", kNoError, Problem::None},
-      {"empty", "properties", "", kNoError, Problem::None},
-      {"failed command", "properties", R"({"mError":-404})", -404, Problem::None},
-      {"error as digits", "properties", R"({"mError":"-404"})", -404, Problem::None},
-      {"error as words", "properties", R"({"mError":"server busy"})", kNoError, Problem::ErrorNotNumber},
-      {"error as a fraction", "properties", R"({"mError":-4.5})", kNoError, Problem::ErrorNotNumber},
-      {"error past 32 bits", "properties", R"({"mError":99999999999})", kNoError, Problem::ErrorNotNumber},
-      {"error as null", "properties", R"({"mError":null})", kNoError, Problem::ErrorNotNumber},
-      {"a page", "properties", "  <!DOCTYPE html><html><body>502</body></html>", kNoError, Problem::Page},
-      {"cut-off body", "properties", R"({"mGameVersion":"2.1)", kNoError, Problem::NotJson},
-      {"not an object", "properties", "[1,2,3]", kNoError, Problem::NotJson},
-      {"over the bound", "properties", big, kNoError, Problem::TooLarge},
-      {"hotter page", "hotter", "<html>oops</html>", kNoError, Problem::Page},
-      {"hotter with error", "hotter", R"({"mError":-404,"mGameVersion":"3.0.0"})", -404, Problem::None},
+      {"plain data", "properties", R"({"a":1})", kNoReplyError, ReplyProblemKind::None},
+      {"empty", "properties", "", kNoReplyError, ReplyProblemKind::None},
+      {"failed command", "properties", R"({"mError":-404})", -404, ReplyProblemKind::None},
+      {"error as digits", "properties", R"({"mError":"-404"})", -404, ReplyProblemKind::None},
+      {"error as words", "properties", R"({"mError":"server busy"})", kNoReplyError, ReplyProblemKind::ErrorNotNumber},
+      {"error as a fraction", "properties", R"({"mError":-4.5})", kNoReplyError, ReplyProblemKind::ErrorNotNumber},
+      {"error past 32 bits", "properties", R"({"mError":99999999999})", kNoReplyError, ReplyProblemKind::ErrorNotNumber},
+      {"error as null", "properties", R"({"mError":null})", kNoReplyError, ReplyProblemKind::ErrorNotNumber},
+      {"a page", "properties", "  <!DOCTYPE html><html><body>502</body></html>", kNoReplyError, ReplyProblemKind::Page},
+      {"cut-off body", "properties", R"({"mGameVersion":"2.1)", kNoReplyError, ReplyProblemKind::NotJson},
+      {"not an object", "properties", "[1,2,3]", kNoReplyError, ReplyProblemKind::NotJson},
+      {"over the bound", "properties", big, kNoReplyError, ReplyProblemKind::TooLarge},
+      {"hotter page", "hotter", "<html>oops</html>", kNoReplyError, ReplyProblemKind::Page},
+      {"hotter with error", "hotter", R"({"mError":-404,"mGameVersion":"3.0.0"})", -404, ReplyProblemKind::None},
   };
   for (const Case& c : cases) {
     LogCapture log;
@@ -50,12 +50,12 @@ TEST_F(CommandHandlerReplies, EveryReplyIsReadWithABoundAndMErrorAsAnInteger) {
     d->RequestConnectType = ERequestConnectType::RCT_Http;
     handler->ExecuteCommand(d, c.reply);
     const VYQCommandHandler::ReplyCheck& check = handler->LastCheck();
-    EXPECT_EQ(check.error.value_or(kNoError), c.error) << c.what;
+    EXPECT_EQ(check.error.value_or(kNoReplyError), c.error) << c.what;
     EXPECT_EQ(check.problem, c.problem) << c.what;
-    EXPECT_EQ(log.Contains("VYQCommandHandler: the reply to '" + std::string(c.command) + "'"), c.problem != Problem::None)
+    EXPECT_EQ(log.Contains("VYQCommandHandler: the reply to '" + std::string(c.command) + "'"), c.problem != ReplyProblemKind::None)
         << c.what;
 
-    if (std::string(c.command) == "hotter" && c.problem == Problem::None) {
+    if (std::string(c.command) == "hotter" && c.problem == ReplyProblemKind::None) {
       auto info = d->ResponseData.Shared<BuildInfo>();
       ASSERT_TRUE(info) << c.what;
       EXPECT_EQ(info->GameVersion(), "3.0.0") << "an error reply is stored like any other";
@@ -63,7 +63,7 @@ TEST_F(CommandHandlerReplies, EveryReplyIsReadWithABoundAndMErrorAsAnInteger) {
     }
     const std::string* stored = d->ResponseData.Get<std::string>();
     ASSERT_TRUE(stored) << c.what << ": the text is stored";
-    if (c.problem == Problem::TooLarge) {
+    if (c.problem == ReplyProblemKind::TooLarge) {
       EXPECT_EQ(stored->size(), VYQCommandHandler::kMaxReplyBytes) << c.what;
       EXPECT_EQ(*stored, c.reply.substr(0, VYQCommandHandler::kMaxReplyBytes)) << c.what;
     } else {
@@ -85,7 +85,7 @@ TEST_F(CommandHandlerReplies, EveryReplyIsReadWithABoundAndMErrorAsAnInteger) {
   auto ws = VYQNetData::Create("ws");
   ws->RequestConnectType = ERequestConnectType::RCT_WSocket;
   handler->ExecuteCommand(ws, R"({"mError":-404})");
-  EXPECT_EQ(handler->LastCheck().error.value_or(kNoError), -404);
+  EXPECT_EQ(handler->LastCheck().error.value_or(kNoReplyError), -404);
   EXPECT_FALSE(ws->ResponseData.HasValue());
 }
 

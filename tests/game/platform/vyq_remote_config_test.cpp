@@ -15,11 +15,11 @@
 namespace gametest {
 namespace {
 
-std::string Entry(const std::string& key, const std::string& valueJson, int type = 6) {
+std::string RemoteEntry(const std::string& key, const std::string& valueJson, int type = 6) {
   return R"({"mDataType":)" + std::to_string(type) + R"(,"mSource":2,"mKey":")" + key + R"(","mValue":)" + valueJson +
          "}";
 }
-std::string Message(const std::string& entries) { return R"({"mType":0,"mValue":[)" + entries + "]}"; }
+std::string RemoteMessage(const std::string& entries) { return R"({"mType":0,"mValue":[)" + entries + "]}"; }
 
 TEST_F(Bridge, RemoteValuesReadByTypeAndAWrongFormGivesTheDefault) {
   auto* p = framework->AddComponent<VYQPlatformComponent>();
@@ -63,8 +63,8 @@ TEST_F(Bridge, RemoteValuesReadByTypeAndAWrongFormGivesTheDefault) {
       {"o_big", R"("3000000000")", OldLong, 0, true},
   };
   std::string entries;
-  for (const Case& c : cases) entries += (entries.empty() ? "" : ",") + Entry(c.key, c.valueJson);
-  p->FireBaseRemoteConfigData(Message(entries));
+  for (const Case& c : cases) entries += (entries.empty() ? "" : ",") + RemoteEntry(c.key, c.valueJson);
+  p->FireBaseRemoteConfigData(RemoteMessage(entries));
   ASSERT_TRUE(p->HasConfigData());
 
   for (const Case& c : cases) {
@@ -105,9 +105,9 @@ TEST_F(Bridge, RemoteMessagesMergeKeyByKeyAndTextThatDoesNotReadChangesNothing) 
   EXPECT_TRUE(p->HasConfigData());
   EXPECT_EQ(p->GetConfigStr("A"), "");
 
-  p->FireBaseRemoteConfigData(Message(Entry("A", R"("first")") + "," + Entry("B", R"("b1")")));
+  p->FireBaseRemoteConfigData(RemoteMessage(RemoteEntry("A", R"("first")") + "," + RemoteEntry("B", R"("b1")")));
   // The second message carries only B (plus entries that are skipped: null, no key, empty key).
-  p->FireBaseRemoteConfigData(Message("null,{\"mValue\":\"x\"}," + Entry("", R"("y")") + "," + Entry("B", R"("b2")", 1)));
+  p->FireBaseRemoteConfigData(RemoteMessage("null,{\"mValue\":\"x\"}," + RemoteEntry("", R"("y")") + "," + RemoteEntry("B", R"("b2")", 1)));
   EXPECT_EQ(p->GetConfigStr("A"), "first");
   EXPECT_EQ(p->GetConfigStr("B"), "b2");
   ASSERT_NE(p->GetVYQFBCData("B"), nullptr);
@@ -116,9 +116,9 @@ TEST_F(Bridge, RemoteMessagesMergeKeyByKeyAndTextThatDoesNotReadChangesNothing) 
   EXPECT_EQ(p->GetVYQFBCData(""), nullptr);
 
   // A later entry of a read key is read afresh.
-  p->FireBaseRemoteConfigData(Message(Entry("N", R"("5")")));
+  p->FireBaseRemoteConfigData(RemoteMessage(RemoteEntry("N", R"("5")")));
   EXPECT_EQ(p->GetConfigInt("N"), 5);
-  p->FireBaseRemoteConfigData(Message(Entry("N", R"("6")")));
+  p->FireBaseRemoteConfigData(RemoteMessage(RemoteEntry("N", R"("6")")));
   EXPECT_EQ(p->GetConfigInt("N"), 6);
 
   // Cut-off, wrong-shaped and empty messages leave every entry as it was.
@@ -128,7 +128,7 @@ TEST_F(Bridge, RemoteMessagesMergeKeyByKeyAndTextThatDoesNotReadChangesNothing) 
   EXPECT_EQ(p->GetConfigInt("N"), 6);
 
   // The native side's entry point reaches it by name.
-  EXPECT_TRUE(p->HandleNativeMessage("FireBaseRemoteConfigData", Message(Entry("C", R"("c")"))));
+  EXPECT_TRUE(p->HandleNativeMessage("FireBaseRemoteConfigData", RemoteMessage(RemoteEntry("C", R"("c")"))));
   EXPECT_EQ(p->GetConfigStr("C"), "c");
 }
 
@@ -143,9 +143,9 @@ TEST_F(Bridge, TheSimulatedPlatformSendsTheLocalRemoteConfigFileAfterItsStart) {
   };
   const Case cases[] = {
       {"no file", "", false, ""},
-      {"a message", Message(Entry("k", R"("v1")")), true, "v1"},
+      {"a message", RemoteMessage(RemoteEntry("k", R"("v1")")), true, "v1"},
       {"not a message", "k=v1", true, ""},
-      {"over the bound", Message(Entry("k", "\"" + std::string(VYQPlatformInterface::kMaxRemoteConfigBytes, 'x') + "\"")),
+      {"over the bound", RemoteMessage(RemoteEntry("k", "\"" + std::string(VYQPlatformInterface::kMaxRemoteConfigBytes, 'x') + "\"")),
        false, ""},
   };
   for (const Case& c : cases) {
