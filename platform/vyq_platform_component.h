@@ -281,8 +281,9 @@ class VYQPlatformComponent : public PlatformComponentBase {
   virtual void SubmitScore(int type, int64_t score, const std::string& leaderboardId);
   /// Shows the leaderboards of a type.
   virtual void LeaderboardsData(int type);
-  /// Signs the local user in to the phone's game centre, only on the iPhone platform; elsewhere
-  /// nothing happens and the continuation never runs.
+  /// Signs the local user in to the phone's game centre, only on the iPhone platform (here it
+  /// answers as failed, then runs the continuation); elsewhere nothing happens and the
+  /// continuation never runs.
   virtual void LocalUserAuthenticate(std::function<void()> callBack);
   /// Nothing.
   virtual void GetMyScore(const std::string& leaderboardId, std::function<void(int64_t)> callBack);

@@ -26,10 +26,10 @@ void VYQPlatformComponent::LeaderboardsData(int type) {
 
 void VYQPlatformComponent::LocalUserAuthenticate(std::function<void()> callBack) {
   if (eng::Device::platform() != "IOS") return;
-  // No game centre is reachable from this engine: the sign-in fails as the phone's would without
-  // an account, and the continuation does not run.
+  // No game centre is reachable from this engine: the sign-in answers as failed, as the phone's
+  // does without an account, and the continuation runs after the answer as it does there.
   VYQDebug::LogD("game center Authentication failed");
-  (void)callBack;
+  if (callBack) callBack();
 }
 
 void VYQPlatformComponent::GetMyScore(const std::string&, std::function<void(int64_t)>) {}

@@ -151,6 +151,7 @@ TEST_F(Bridge, TheNetworkStateFollowsTheDevicesReachability) {
   VYQSlideComponent* p = Component();
   VYQCheckVYQNetService* check = VYQCheckVYQNetService::Instance();
   check->StopCheckNet();
+  const eng::DeviceProfile saved = eng::Device::profile();
   auto reach = [](eng::NetworkReachability r) {
     eng::DeviceProfile d = eng::Device::profile();
     d.reachability = r;
@@ -200,7 +201,7 @@ TEST_F(Bridge, TheNetworkStateFollowsTheDevicesReachability) {
   EXPECT_FALSE(check->checking());
 
   check->CheckUrls = urls;
-  eng::Device::ResetForTests();
+  eng::Device::Use(saved);
 }
 
 }  // namespace

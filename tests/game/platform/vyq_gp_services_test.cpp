@@ -15,6 +15,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/text/vyq_string_codec.h"
 #include "engine/core/paths.h"
+#include "engine/device/device.h"
 #include "engine/render/texture.h"
 #include "platform/games/vyq_gp_constant.h"
 #include "platform/games/vyq_gp_leaderboard_service.h"
@@ -114,11 +115,19 @@ TEST_F(PhoneGameServices, LeaderboardRequestsCarryTheirKeysAndAnswersReachTheRec
   ASSERT_TRUE(sim->GameServices()->BestScore(1));
   EXPECT_EQ(*sim->GameServices()->BestScore(1), 1000);
 
-  // Outside the iPhone platform the game centre sign-in never answers.
-  bool signedIn = false;
-  platform->LocalUserAuthenticate([&] { signedIn = true; });
+  // Outside the iPhone platform the game centre sign-in never answers; on it the answer (a
+  // failure here) runs the continuation.
+  int answered = 0;
+  platform->LocalUserAuthenticate([&] { ++answered; });
   Frames(2);
-  EXPECT_FALSE(signedIn);
+  EXPECT_EQ(answered, 0);
+  const eng::DeviceProfile saved = eng::Device::profile();
+  eng::DeviceProfile phone = saved;
+  phone.platform = "IOS";
+  eng::Device::Use(phone);
+  platform->LocalUserAuthenticate([&] { ++answered; });
+  eng::Device::Use(saved);
+  EXPECT_EQ(answered, 1);
 }
 
 TEST_F(PhoneGameServices, APlayerIconAnswerWithAPictureIsKeptAndReplacedByTheNextOne) {
