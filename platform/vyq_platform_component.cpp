@@ -91,9 +91,10 @@ bool VYQPlatformComponent::HandleNativeMessage(const std::string& method, const 
   else if (method == "RefreshSubscribeData") RefreshSubscribeData(text);
   else if (method == "RecoveryCheckNetWork") RecoveryCheckNetWork(text);
   else if (method == "EnterForeground") EnterForeground();
-  else if (method == "FireBaseRemoteConfigData" || method == "SimulateBackgroundAction" || method == "OnGetSnapshot" ||
-           method == "OnGetMultipleSnapshots")
-    VYQDebug::LogD("VYQPlatformComponent: {0} {1}", method, text);  // their services come later
+  else if (method == "FireBaseRemoteConfigData") FireBaseRemoteConfigData(text);
+  else if (method == "SimulateBackgroundAction") SimulateBackgroundAction(text);
+  else if (method == "OnGetSnapshot") OnGetSnapshot(text);
+  else if (method == "OnGetMultipleSnapshots") OnGetMultipleSnapshots(text);
   else return false;
   return true;
 }
@@ -148,6 +149,8 @@ void VYQPlatformComponent::CustomMethod(const std::string& eventName, const std:
     VYQDebug::LogD("CustomMethod eventName: {0} , param:  {1}", eventName, paramJson);
   Platform()->CustomMethod(eventName, paramJson);
 }
+
+std::string VYQPlatformComponent::ParamJson(const ParamMap& param) { return ToJson(param).dump(); }
 
 void VYQPlatformComponent::CustomMethod(const std::string& eventName, ParamMap param) {
   const std::string json = ToJson(param).dump();

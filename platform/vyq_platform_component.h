@@ -27,6 +27,7 @@
 #include "platform/vyq_ad_param_struct.h"
 #include "platform/vyq_pay_data.h"
 #include "platform/vyq_pay_list.h"
+#include "platform/remote/vyq_fbc_data.h"
 #include "platform/vyq_show_banner_data.h"
 
 class Timer;
@@ -92,6 +93,8 @@ class VYQPlatformComponent : public PlatformComponentBase {
   void PlatformCallBack(const std::string& param) { DoCustomCallBack(param); }
   /// "<action>_<ticks>_<counter>".
   std::string MakeCallBackName(const std::string& actionId);
+  /// The JSON object text of a parameter dictionary.
+  static std::string ParamJson(const ParamMap& param);
   /// A pooled parameter dictionary, and its return (at most 20 kept).
   ParamMap ParamDic();
   void RecycleDic(ParamMap dic);
@@ -203,6 +206,106 @@ class VYQPlatformComponent : public PlatformComponentBase {
   /// Entry: the native side asks for a new check.
   virtual void RecoveryCheckNetWork(const std::string&) { UpdateNetWork(); }
 
+  // ---- remote configuration ----
+  /// Entry: remote configuration entries (a list message). The map is made on the first message;
+  /// each usable entry replaces the earlier one of its key, keys the message does not carry keep
+  /// theirs, and text that does not read leaves the map as it was.
+  virtual void FireBaseRemoteConfigData(const std::string& text);
+  /// Typed reads: 0 / false before any message and for a missing key; otherwise the entry's lazy
+  /// read (a value of the wrong form logs and gives 0 / false).
+  int GetConfigInt(const std::string& key);
+  int64_t GetConfigLong(const std::string& key);
+  double GetConfigDouble(const std::string& key);
+  bool GetConfigBool(const std::string& key);
+  /// The text read as a 32-bit decimal and widened; 0 for empty text.
+  int64_t GetConfigOldLong(const std::string& key);
+  /// The entry's text; empty before any message and for a missing key.
+  std::string GetConfigStr(const std::string& key) const;
+  std::string GetConfigJson(const std::string& key) const;
+  /// The entry itself; null for none.
+  VYQFBCData* GetVYQFBCData(const std::string& key);
+  /// Whether a remote message has arrived (the map exists).
+  bool HasConfigData() const { return mConfigData.has_value(); }
+
+  // ---- pause from the native side ----
+  /// Entry: "1" the native side covers the app: the game is paused and the "Music" and "Sound"
+  /// groups go silent, their volumes kept. Any other text: the game resumes and the kept volumes
+  /// come back. Volumes are kept only on the change into the paused state, so a second "1" in a row
+  /// never keeps the silence; a resume while not paused changes nothing.
+  virtual void SimulateBackgroundAction(const std::string& text);
+  bool IsBackgroundPaused() const { return mBackgroundPaused; }
+  float _MusicVolume = 1, _SoundVolume = 1;
+  /// The engine's pause: the simulated platform sends the background message on minimise and the
+  /// foreground messages on restore, as a phone's native side does.
+  void OnApplicationPause(bool paused) override;
+
+  // ---- device services ----
+  virtual void Vibrate(int duration);
+  std::string GetChannel();
+  std::string GetVersionName();
+  int GetVersionCode();
+  std::string PackageName();
+  std::string DataTowerId();
+  virtual std::string IDFA();
+  virtual std::string IDFV();
+  void ExitGame();
+  void DownloadApp(const std::string& url);
+  void CopyToClipboard(const std::string& text);
+  void ToShare(const std::string& title, const std::string& content, const std::string& url);
+  void Rate(int stars);
+  virtual void OpenPrivateService(const std::string& kind);
+  /// The device model: false when it starts with "iph", true with "ipa" (lower-cased, trimmed).
+  bool IsIpad();
+  static bool IsIpadModel(const std::string& model);
+  /// The in-app or store review (the stars in decimal).
+  void GotoReview(int stars);
+  bool JoinQQGroup(const std::string& key);
+  std::string GetDeviceLevel();
+  std::string GetPrivacyPolicyUrl();
+  std::string GetSubscribeUrl();
+  /// Consent.
+  void CMPPolicy(const std::string& text);
+  void CMPPolicyRequest() { CMPPolicy("request"); }
+  void CMPPolicyReset() { CMPPolicy("reset"); }
+  std::string CMPPolicyStatus();
+  /// A local notification: {"type": "PushContent", "title", "content", "time_long", "btnTitle"
+  /// (only when not empty)}.
+  void LocalNotification(const std::string& title, const std::string& content, int64_t time,
+                         const std::string& btnTitle);
+  /// The feedback-mail hook: sends nothing; `done` runs at once.
+  void SendEmail(const std::string& title, const std::string& content, const std::string& customTags,
+                 const std::string& playerEmail, std::function<void()> done = {});
+
+  // ---- leaderboards and saved games ----
+  /// Sends the type and the score; the leaderboard id is not sent.
+  virtual void SubmitScore(int type, int64_t score, const std::string& leaderboardId);
+  /// Shows the leaderboards of a type.
+  virtual void LeaderboardsData(int type);
+  /// Signs the local user in to the phone's game centre, only on the iPhone platform (here it
+  /// answers as failed, then runs the continuation); elsewhere nothing happens and the
+  /// continuation never runs.
+  virtual void LocalUserAuthenticate(std::function<void()> callBack);
+  /// Nothing.
+  virtual void GetMyScore(const std::string& leaderboardId, std::function<void(int64_t)> callBack);
+  virtual void LoadTopScores(int type, const std::string& timeSpan, const std::string& collection, int maxResults,
+                             bool forceReload, TextCallBack callBack);
+  virtual void SubmitScoreByCallBack(int type, int64_t score, TextCallBack callBack);
+  virtual void LoadCurrentPlayerScore(int type, const std::string& timeSpan, const std::string& collection,
+                                      TextCallBack callBack);
+  virtual void LoadPlayerCenteredScores(int type, const std::string& timeSpan, const std::string& collection,
+                                        int maxResults, bool forceReload, TextCallBack callBack);
+  virtual void GetLeaderboardPlayIcon(const std::string& playerId, TextCallBack callBack);
+  virtual void WriteSnapshot(const std::string& saveData, TextCallBack callBack);
+  /// Waits under a name built from the write action.
+  virtual void ResolvedSnapshot(bool isSaveConflict, TextCallBack callBack);
+  /// The answer, if any, comes as OnGetSnapshot / OnGetMultipleSnapshots.
+  virtual void LoadSnapshot(const std::string& saveName);
+  virtual void LoadSnapshotByPlayerId();
+  virtual void ShowSavedGamesUI();
+  /// Entries: handed to the saved-game service.
+  virtual void OnGetSnapshot(const std::string& text);
+  virtual void OnGetMultipleSnapshots(const std::string& text);
+
   /// Dispatches one native message by entry-point name; false for an unknown name.
   virtual bool HandleNativeMessage(const std::string& method, const std::string& text);
 
@@ -240,6 +343,10 @@ class VYQPlatformComponent : public PlatformComponentBase {
   std::vector<VYQShowBannerData> mShowBannerFormList;
   VYQAdData mLastAdStatus;
   uint64_t mNameCounter = 0;
+  std::optional<std::map<std::string, VYQFBCData>> mConfigData;
+  bool mBackgroundPaused = false;
+  /// Whether the background pause stopped the game speed (a game paused already stays paused).
+  bool mBackgroundStoppedSpeed = false;
   VYQEnumNetWorkState mNetWorkState = VYQEnumNetWorkState::No;
   int mAloneNotNetCheckCount = 0;
   bool mReporting = false;

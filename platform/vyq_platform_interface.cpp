@@ -22,8 +22,12 @@
 #include "startup/datatable/vyq_economy_tables.h"
 #include "ui/forms/vyq_screen_adapters.h"
 #include "ui/forms/vyq_ui_localization.h"
+#include "platform/simulated/simulated_game_services.h"
 #include "platform/vyq_platform_component.h"
 #include "ui/widgets/vyq_ui_services.h"
+#include "engine/core/paths.h"
+
+#include <fstream>
 
 const char* AdsTypeName(int type) {
   switch (type) {
@@ -161,6 +165,53 @@ void VYQPlatformInterface::InitSdk(int /*type*/) {
   if (CanShowVideoView && !mVideoNode) mVideoNode = TakeView(root, "AdVideoViewNode", kVideoAsset);
   After(mBannerDelayInit, [this] { mBottomBannerIsReady = mTopBannerIsReady = mBottomNativeBannerIsReady = true; });
   SendPayListWhenReady();
+  SendRemoteConfig();
+}
+
+std::string VYQPlatformInterface::RemoteConfigFile() { return eng::Paths::UserData() + "/config/remote_config.json"; }
+
+void VYQPlatformInterface::SendRemoteConfig() {
+  const std::string path = RemoteConfigFile();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;  // optional: no file, no remote values
+  std::ifstream in(path, std::ios::binary);
+  std::string text(kMaxRemoteConfigBytes + 1, '\0');
+  in.read(text.data(), std::streamsize(text.size()));
+  text.resize(size_t(in.gcount()));
+  if (text.size() > kMaxRemoteConfigBytes) {
+    VYQDebug::LogWarning0("RemoteConfig: " + path + " is larger than " + std::to_string(kMaxRemoteConfigBytes) +
+                         " bytes; it is not read");
+    return;
+  }
+  After(0.01f, [this, text] { Answer("FireBaseRemoteConfigData", text); });
+}
+
+void VYQPlatformInterface::ApplicationPause(bool paused) {
+  Answer("SimulateBackgroundAction", paused ? "1" : "0");
+  if (!paused) Answer("EnterForeground", "");
+}
+
+void VYQPlatformInterface::Record(const std::string& name, const std::string& param) {
+  if (mCalls.size() >= kMaxRecordedCalls) mCalls.pop_front();
+  mCalls.push_back({name, param});
+}
+
+std::vector<VYQPlatformInterface::SimulatedCall> VYQPlatformInterface::CallsOf(const std::string& name) const {
+  std::vector<SimulatedCall> out;
+  for (const SimulatedCall& c : mCalls)
+    if (c.name == name) out.push_back(c);
+  return out;
+}
+
+SimulatedGameServices* VYQPlatformInterface::GameServices() {
+  if (!mGameServices)
+    mGameServices = std::make_unique<SimulatedGameServices>(
+        [this](const std::string& entry, const std::string& text) {
+          // As the native side answers: a moment later, never inside the call.
+          After(0.01f, [this, entry, text] { Answer(entry, text); });
+        },
+        [this] { return UniqueIdentifier(); });
+  return mGameServices.get();
 }
 
 void VYQPlatformInterface::SendPayListWhenReady() {
@@ -372,6 +423,9 @@ void VYQPlatformInterface::ToPay(const VYQPayParam& p) { ToPay(p.mPayId, p.mPayT
 
 void VYQPlatformInterface::CustomMethod(const std::string& action, const std::string& param) {
   DesktopPlatform::CustomMethod(action, param);
+  // Forwarded log lines are not calls worth keeping.
+  if (action != VYQConstant::ActionName::LogNormal) Record(action, param);
+  if (GameServices()->Handle(action, param)) return;
   if (action != VYQSaveToGalleryMgr::kSaveVideoAction) return;
   const std::string saved = VYQSaveToGalleryMgr::Instance()->CopyVideoToAlbum(param);
   if (saved.empty()) return;

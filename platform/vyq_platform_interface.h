@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "platform/analytics/analytics_file_sink.h"
 #include "platform/native/native_bridge.h"
 
+class SimulatedGameServices;
 class Timer;
 class VYQPlatformComponent;
 
@@ -94,7 +96,7 @@ class VYQPlatformInterface : public DesktopPlatform {
   bool IsDebug() override;
   virtual void InitSdk(int type);
   virtual void HideLogo() {}
-  virtual void Vibrate(int /*time*/) {}
+  virtual void Vibrate(int time) { Record("Vibrate", std::to_string(time)); }
   virtual void CheckVersion() {}
   bool IsIphoneX() override { return false; }
   virtual std::string GetChannel();
@@ -110,33 +112,39 @@ class VYQPlatformInterface : public DesktopPlatform {
   virtual void ToPay(int payId, int payType);
   virtual void ToPay(const VYQPayParam& payParam);
   virtual void RestorePurchases() {}
-  virtual void ToShare(const std::string&, const std::string&, const std::string&) {}
+  virtual void ToShare(const std::string& title, const std::string& content, const std::string& url) {
+    Record("ToShare", nlohmann::ordered_json{{"title", title}, {"content", content}, {"url", url}}.dump());
+  }
   virtual void OnEventCount(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onEventCount", n, p); }
   virtual void OnTrack(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onTrack", n, p); }
   virtual void OnTrackTimer(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onTrackTimer", n, p); }
   virtual void OnEventUserProperty(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onEventUserProperty", n, p); }
   virtual void OnUserProperty(const std::string& n, const std::string& p) { AnalyticsFileSink::Instance().Write("onUserProperty", n, p); }
-  virtual void Rate(int /*star*/) {}
-  virtual void CopyToClipboard(const std::string&) {}
-  virtual void OpenPrivateService(const std::string&) {}
-  virtual void DownloadApp(const std::string&) {}
+  virtual void Rate(int star) { Record("Rate", std::to_string(star)); }
+  virtual void CopyToClipboard(const std::string& text) { Record("CopyToClipboard", text); }
+  virtual void OpenPrivateService(const std::string& kind) { Record("OpenPrivateService", kind); }
+  virtual void DownloadApp(const std::string& url) { Record("DownloadApp", url); }
   virtual void OnCheckHotfix() {}
   virtual std::string GetVersionName() { return "1.0.0"; }
   virtual std::string PackageName() { return ""; }
   virtual int GetVersionCode() { return 0; }
-  virtual void ExitGame() {}
+  virtual void ExitGame() { Record("ExitGame", ""); }
   virtual void OnLoginOut() {}
   std::string UniqueIdentifier() override { return DesktopPlatform::UniqueIdentifier(); }
   virtual std::string IDFA() { return DesktopPlatform::UniqueIdentifier(); }
   virtual std::string IDFV() { return DesktopPlatform::UniqueIdentifier(); }
   virtual std::string DataTowerId() { return ""; }
-  /// No native side: the call is kept (the desktop layer's record of the last call).
+  /// No native side: the call is recorded (and kept as the desktop layer's last call). The phone's
+  /// game services (leaderboards, saved games) are answered by SimulatedGameServices.
   /// "SaveVideo2Local" ({"path", "album"}) copies the clip into "Gallery/<album>" under the user
   /// data folder and, once it is there, answers OnVideoDownCallback with {"mStatus": 1, "mPath"}.
   /// A copy that fails is logged and not answered, as a native side that saved nothing.
   void CustomMethod(const std::string& action, const std::string& param) override;
   virtual void CustomProjectMethod(const std::string&, const std::string&) {}
-  virtual std::string CustomMethodByString(const std::string&, const std::string&) { return ""; }
+  virtual std::string CustomMethodByString(const std::string& action, const std::string& param) {
+    Record(action, param);
+    return "";
+  }
   virtual std::string CustomProjectMethodByString(const std::string&, const std::string&) { return ""; }
   virtual std::string GetAlbumPath() { return ""; }
   virtual void CheckSubscribse(const std::string& skv);
@@ -150,7 +158,31 @@ class VYQPlatformInterface : public DesktopPlatform {
   virtual void OnProcessAction(const std::string&, const std::string&, const std::string&, const std::string&, float) {}
   virtual void OnResourceAction(int, const std::string&, float, const std::string&, const std::string&) {}
 
+  /// The app is minimised (true) or restored: the simulated native side sends the background
+  /// message ("SimulateBackgroundAction" "1"), or the foreground ones ("SimulateBackgroundAction"
+  /// "0", then "EnterForeground"). A phone's native side sends its own; the Android bridge does
+  /// nothing here.
+  virtual void ApplicationPause(bool paused);
+
   // ---- the simulation ----
+  /// One call the simulated native side received: the operation's name (a custom call's action
+  /// id) and its parameter text. The last kMaxRecordedCalls are kept.
+  struct SimulatedCall {
+    std::string name, param;
+  };
+  static constexpr size_t kMaxRecordedCalls = 256;
+  const std::deque<SimulatedCall>& SimulatedCalls() const { return mCalls; }
+  /// The calls of one name, oldest first.
+  std::vector<SimulatedCall> CallsOf(const std::string& name) const;
+  void ClearSimulatedCalls() { mCalls.clear(); }
+  SimulatedGameServices* GameServices();
+
+  /// The optional remote configuration of a run without a native layer: the JSON text of a
+  /// remote message ({"mType": 0, "mValue": [{"mDataType", "mSource", "mKey", "mValue"}]}), sent
+  /// to FireBaseRemoteConfigData shortly after InitSdk. Read with a size bound.
+  static std::string RemoteConfigFile();
+  static constexpr size_t kMaxRemoteConfigBytes = size_t(256) << 10;
+
   /// The status a simulated video ad (interstitial, rewarded, rewarded interstitial) ends with:
   /// CALL_SUCCESS (the view's close grants the reward), CALL_FALIED (the show fails: no view, the
   /// failure a moment later) or CALL_SKIPPED (the view is shown, its close grants nothing).
@@ -196,6 +228,8 @@ class VYQPlatformInterface : public DesktopPlatform {
   VYQPlatformComponent* mComponent = nullptr;
 
  private:
+  void Record(const std::string& name, const std::string& param);
+  void SendRemoteConfig();
   void DelayedShow(int type, const std::string& placeId, bool ready);
   /// One answer to the component's native message entry (dropped without a component).
   void Answer(const std::string& entry, const std::string& text);
@@ -210,6 +244,8 @@ class VYQPlatformInterface : public DesktopPlatform {
   eng::Ref<eng::GameObject> mBottomBannerNode, mTopBannerNode, mVideoNode;
   std::shared_ptr<Timer> mPayListTimer;
   int mCloseListener = 0;
+  std::deque<SimulatedCall> mCalls;
+  std::unique_ptr<SimulatedGameServices> mGameServices;
 };
 
 class VYQIOSComponet : public VYQPlatformInterface {};
@@ -226,6 +262,8 @@ class VYQJniComponent : public VYQPlatformInterface {
   void HideLogo() override;
   void Vibrate(int time) override;
   void CheckVersion() override {}
+  /// The native side reports the pause itself.
+  void ApplicationPause(bool) override {}
   bool IsIphoneX() override;
   std::string GetChannel() override;
   void Login(int type) override;

@@ -40,10 +40,10 @@ class VYQSlideComponent : public VYQPlatformComponent {
   /// To the pay, VIP and picture pack services in that order, whatever its status.
   void RecheckReturnData(const std::string& data) override;
 
-  /// Leaderboards are off in this game.
-  void SubmitScore(const std::string& /*leaderboardId*/, int64_t /*score*/) {}
-  void LeaderboardsData(const std::string& /*data*/) {}
-  void GetMyScore(const std::string& /*leaderboardId*/) {}
+  /// Leaderboard submission is off in this game: these send nothing.
+  void SubmitScore(int /*type*/, int64_t /*score*/, const std::string& /*leaderboardId*/) override {}
+  void LeaderboardsData(int /*type*/) override {}
+  void GetMyScore(const std::string& /*leaderboardId*/, std::function<void(int64_t)> /*callBack*/) override {}
 
   /// Entry: a video was saved to the gallery; the tip "SaveVideo" whatever the text says.
   void OnVideoDownCallback(const std::string& text);

@@ -3,10 +3,16 @@
 // each reply's data text as the command's ResponseData (the "hotter" reply as a BuildInfo), and
 // sends the game's one command, "properties", to the common server once the loading layer closes.
 //
+// Every reply is read with a size bound (kMaxReplyBytes): a longer one is logged, not read, and
+// stored cut to the bound. A page, a cut-off body or an "mError" that is no number is logged and
+// its text still stored as it came ("hotter" then stays text); nothing of it stops the game.
+//
 // VYQUploadData<T>: the generic upload record (type and data). Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "startup/net/vyq_command_service.h"
@@ -15,6 +21,19 @@ class VYQCommandHandler : public VYQCommandDelegate {
  public:
   /// The one handler, made and registered on first use.
   static VYQCommandHandler* Instance();
+
+  static constexpr size_t kMaxReplyBytes = size_t(1) << 20;
+  enum class ReplyProblem { None, TooLarge, Page, NotJson, ErrorNotNumber };
+  /// What reading a reply found: its "mError" as an integer (a number, or a text of one), and why
+  /// it did not read.
+  struct ReplyCheck {
+    std::optional<int> error;
+    ReplyProblem problem = ReplyProblem::None;
+  };
+  /// Reads a reply's text (logged when it does not read); an empty text reads as nothing.
+  static ReplyCheck ReadReply(const std::string& command, const std::string& value);
+  /// What the last reply handled read.
+  const ReplyCheck& LastCheck() const { return mLastCheck; }
 
   void ExecuteCommand(const std::shared_ptr<VYQNetData>& data, const std::string& value) override;
   void AddCommand(const std::shared_ptr<VYQNetData>& data) override;
@@ -27,6 +46,7 @@ class VYQCommandHandler : public VYQCommandDelegate {
 
  private:
   VYQCommandHandler() = default;
+  ReplyCheck mLastCheck;
 };
 
 template <class T>
