@@ -257,8 +257,7 @@ class VYQPlatformComponent : public PlatformComponentBase {
   /// The device model: false when it starts with "iph", true with "ipa" (lower-cased, trimmed).
   bool IsIpad();
   static bool IsIpadModel(const std::string& model);
-  /// The in-app or store review (the stars in decimal).
-  void GotoReview(int stars);
+  // The in-app or store review is PlatformComponentBase::GotoReview.
   bool JoinQQGroup(const std::string& key);
   std::string GetDeviceLevel();
   std::string GetPrivacyPolicyUrl();

@@ -130,10 +130,6 @@ bool VYQPlatformComponent::IsIpadModel(const std::string& model) {
 
 bool VYQPlatformComponent::IsIpad() { return IsIpadModel(eng::Device::model()); }
 
-void VYQPlatformComponent::GotoReview(int stars) {
-  CustomMethod(VYQConstant::ActionName::GotoReview, std::to_string(stars));
-}
-
 bool VYQPlatformComponent::JoinQQGroup(const std::string& key) {
   return VYQFBCData::ParseBool(CustomMethodByString(VYQConstant::ActionName::JoinQQGroup, key)).value_or(false);
 }
