@@ -46,6 +46,7 @@
 #include "play/level/play_fx.h"
 #include "progression/props/vyq_prop_items.h"
 #include "startup/datatable/vyq_data_tables.h"
+#include "startup/datatable/vyq_form_sound_tables.h"
 #include "startup/datatable/vyq_level_tables.h"
 #include "startup/entry/game_services.h"
 #include "startup/entry/start_jump.h"
@@ -207,6 +208,28 @@ TEST_F(StartJumpTest, AFormJumpOpensTheFormInHomesPlace) {
   // The loading layer goes as it does for the first screen.
   EXPECT_TRUE(FramesUntil([&] { return !scene.loadingLayer->gameObject()->activeSelf(); }, 600));
   EXPECT_TRUE(errors.empty()) << FirstError();
+}
+
+// Every row of the shipped form table, opened by `--form ID` on a new player's start: the form is
+// there once the start has settled, and no error line came.
+TEST_F(StartJumpTest, EveryFormOfTheFormTableOpensByItsId) {
+  Start(-1, VYQConfirmForm::kFormId);
+  ASSERT_TRUE(FramesUntil([&] { return Settled(); })) << FirstError();
+  std::vector<int> ids;
+  if (const auto* table = VYQLogic::DataTables::Table<VYQLogic::VYQUIFormInfo>())
+    for (const VYQLogic::VYQUIFormInfo& row : *table) ids.push_back(row.Id());
+  ASSERT_GT(ids.size(), 40u) << "the form table loaded";
+  for (int id : ids) {
+    SCOPED_TRACE("--form " + std::to_string(id));
+    TearDown();
+    SetUp();
+    StartJump* jump = Start(-1, id);
+    ASSERT_TRUE(FramesUntil([&] { return Settled(); })) << FirstError();
+    EXPECT_TRUE(jump->landed()) << FirstError();
+    EXPECT_TRUE(FramesUntil([&] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), id); }, 60));
+    engine->RunFrames(30);
+    EXPECT_TRUE(errors.empty()) << FirstError();
+  }
 }
 
 TEST_F(StartJumpTest, UnknownMapStopsWithTheMapsThereAre) {
