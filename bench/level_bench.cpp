@@ -11,13 +11,16 @@
 //   BM_LevelFrameDragging  one whole frame (logic, physics, render on the offscreen GLES2 renderer,
 //                          waited for) while that block is dragged, 600 frames: p50, p95 and max,
 //                          beside the bare SDL probe's frame (bench/probe) run in this process's
-//                          child just before.
+//                          child just before;
+//   BM_LevelFrameDraggingFullCollection  the same with every mesh projected and sorted afresh each
+//                          frame (MeshRenderer::set_recording(false)), for the difference.
 // Every run reports the process's peak resident memory; the runs without a renderer come first, so
 // their peak is their own. Set SDL_VIDEODRIVER=offscreen (done here when absent).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +44,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "framework/base/framework_object.h"
@@ -235,9 +239,14 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
     state.SkipWithError("no block stays held through a sweep");
     return;
   }
-  std::vector<double> ms, logic, renders;
+  std::vector<double> ms, logic, renders, mainCpu;
   int frame = 0;
   float travel = 0;
+  auto threadCpuMs = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+  };
   eng::Vector3 last = block->transform()->position();
   auto processCpuMs = [] {
     rusage u;
@@ -248,7 +257,9 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
   for (auto _ : state) {
     game.Sweep(frame++, s, axis);
     auto t0 = std::chrono::steady_clock::now();
+    const double c0 = threadCpuMs();
     game.engine->Tick();
+    mainCpu.push_back(threadCpuMs() - c0);
     game.Sync();
     ms.push_back(Ms(t0, std::chrono::steady_clock::now()));
     logic.push_back(game.engine->lastUpdateMs());
@@ -263,6 +274,8 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
   state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
   state.counters["frames"] = double(ms.size());
   state.counters["render_main_ms"] = bench::Median(renders);
+  // What the frame cost the main thread (logic, physics, collection, SDL and the driver's calls).
+  state.counters["main_cpu_ms"] = bench::Median(mainCpu);
   state.counters["update_median_ms"] = bench::Median(logic);
   state.counters["all_threads_cpu_ms"] = cpuPerFrame;
   // How far the held block went: a run whose block stood still measured a still board.
@@ -283,9 +296,11 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
   state.counters["cores"] = double(std::thread::hardware_concurrency());
   state.counters["map"] = game.map;
   state.counters["cells"] = game.cells;
-  std::printf("level frame: map %d, block travelled %.1f units in %zu frames, p50 %.2f ms, p95 %.2f ms, max %.2f ms",
-              game.map, double(travel), ms.size(), bench::Median(ms), bench::Quantile(ms, 0.95),
-              ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
+  std::printf("level frame%s: map %d, block travelled %.1f units in %zu frames, p50 %.2f ms, p95 %.2f ms, max %.2f ms, "
+              "main thread %.2f ms",
+              !render ? " (logic and physics alone)" : eng::MeshRenderer::recording() ? "" : " (full collection)", game.map, double(travel), ms.size(),
+              bench::Median(ms), bench::Quantile(ms, 0.95), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()),
+              bench::Median(mainCpu));
   if (probe.ok)
     std::printf("; probe p50 %.2f ms (%.2fx)", probe.frameP50Ms,
                 probe.frameP50Ms > 0 ? bench::Median(ms) / probe.frameP50Ms : 0.0);
@@ -293,6 +308,13 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
 }
 
 void BM_LevelFrameDragging(benchmark::State& state) { FrameWhileDragging(state, true); }
+// The same frames with every mesh projected, lit and sorted afresh each frame, as before renderers
+// kept what they drew: the cost of the static board, measured in the same run.
+void BM_LevelFrameDraggingFullCollection(benchmark::State& state) {
+  eng::MeshRenderer::set_recording(false);
+  FrameWhileDragging(state, true);
+  eng::MeshRenderer::set_recording(true);
+}
 void BM_LevelLogicPhysics(benchmark::State& state) { FrameWhileDragging(state, false); }
 
 void BM_LevelLoad(benchmark::State& state) {
@@ -347,6 +369,7 @@ void BM_LevelLoad(benchmark::State& state) {
 BENCHMARK(BM_LevelLogicPhysics)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 BENCHMARK(BM_LevelLoad)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_LevelFrameDragging)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
+BENCHMARK(BM_LevelFrameDraggingFullCollection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 BENCHMARK(BM_LevelLoad)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
