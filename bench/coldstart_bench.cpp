@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     env.insert(display.begin(), display.end());
     const bench::ChildRun play =
         bench::RunChild({SORVANE_BINARY_DIR "/tools/playtest", "--from-home", "--levels", "1-2", "--headless",
-                         "--content-root", SORVANE_BINARY_DIR "/content"},
+                         "--content-root", SORVANE_BINARY_DIR "/content", "--keep-home", scratch + "/returning"},
                         env, 600);
     if (play.exitCode != 0) {
       std::fprintf(stderr, "bench_coldstart: the playtest that makes the returning player failed:\n%s\n",
