@@ -124,6 +124,8 @@ TEST_F(ReplayTest, EveryKindOfChangeDrawsWhatAFullCollectionDraws) {
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
+    Frame();  // recorded again (the full frame before kept nothing)
+    Frame();  // replayed
     change();
     const Bitmap first = Frame();   // what changed is collected afresh, the rest replayed
     const Bitmap second = Frame();  // now everything replays
