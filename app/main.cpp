@@ -13,6 +13,7 @@
 #include "platform/vyq_platform_interface.h"
 #include "startup/entry/start_jump.h"
 #include "startup/entry/start_scene.h"
+#include "startup/entry/start_trace.h"
 
 namespace {
 struct Args {
@@ -108,6 +109,7 @@ bool Parse(int argc, char** argv, Args& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartTrace::Begin();
   Args args;
   if (!Parse(argc, argv, args)) return 2;
   eng::EngineOptions opt;
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
   opt.height = eng::Device::height();
   eng::Engine engine(opt);
   eng::Device::ApplyToScreen();
+  StartTrace::EngineReady();
   if (!engine.graphics()) {
     eng::Log::Error("no graphics device; cannot run");
     return 1;
@@ -164,6 +167,8 @@ int main(int argc, char** argv) {
                         " within " + std::to_string(kJumpTimeLimit.count()) + " s");
     }
     engine.RunFrames(args.frames);
+  } else if (StartTrace::enabled()) {
+    while (engine.Tick()) StartTrace::AfterFrame(engine);
   } else {
     engine.Run();
   }

@@ -1,19 +1,26 @@
 // Level play on the largest shipped level (the map whose layout has the most cells, then the most
 // pieces) at 1080x1920:
 //   BM_LevelLogicPhysics   logic and physics alone (no renderer) while a block is dragged back and
-//                          forth;
+//                          forth: of the first twelve blocks that take a drag, the one (and the
+//                          sweep, along x or y) that travels furthest in a trial sweep, so the board
+//                          under measure has a block moving across it;
 //   BM_LevelLoad           from the launcher's Play to the board's GameReady (the frames in between
 //                          are run back to back): the first level of the run (shared assets too),
 //                          the largest layout's first load, and its repeated loads; Arg 1 renders.
 //                          Also the resident memory each further load leaves behind;
 //   BM_LevelFrameDragging  one whole frame (logic, physics, render on the offscreen GLES2 renderer,
-//                          waited for) while the block is dragged.
+//                          waited for) while that block is dragged, 600 frames: p50, p95 and max,
+//                          beside the bare SDL probe's frame (bench/probe) run in this process's
+//                          child just before;
+//   BM_LevelFrameDraggingFullCollection  the same with every mesh projected and sorted afresh each
+//                          frame (MeshRenderer::set_recording(false)), for the difference.
 // Every run reports the process's peak resident memory; the runs without a renderer come first, so
 // their peak is their own. Set SDL_VIDEODRIVER=offscreen (done here when absent).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +28,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/child_process.h"
+#include "bench/support/largest_map.h"
 #include "core/config/vyq_asset_utility.h"
 #include "engine/assets/asset.h"
 #include "core/config/vyq_common_service.h"
@@ -36,6 +44,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "framework/base/framework_object.h"
@@ -65,32 +74,6 @@ double RssMb() {
     std::fclose(f);
   }
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-/// The shipped map with the biggest board (cells, then pieces); 0 when no layout reads.
-int LargestMap(int* cells) {
-  int best = 0, bestCells = -1, bestPieces = -1;
-  const auto* maps = VYQLogic::DataTables::Table<VYQLogic::VYQMapLevelInfo>();
-  if (!maps) return 0;
-  for (const VYQLogic::VYQMapLevelInfo& map : *maps) {
-    const auto* entity = VYQLogic::DataTables::Row<VYQLogic::VYQEntityInfo>(map.EntityId());
-    std::string bytes;
-    if (!entity || !eng::Assets::ReadBytes(VYQAssetUtility::GetEntityAsset(entity->AssetName(), true), bytes)) continue;
-    nlohmann::json layout = nlohmann::json::parse(bytes, nullptr, false);
-    if (!layout.is_object()) continue;
-    int n = -1;
-    for (const auto& c : layout.value("components", nlohmann::json::array()))
-      if (c.value("type", "") == "VYQMapManager" && c.contains("MapSize") && c["MapSize"].size() == 2)
-        n = c["MapSize"][0].get<int>() * c["MapSize"][1].get<int>();
-    const int pieces = int(layout.value("children", nlohmann::json::array()).size());
-    if (n > bestCells || (n == bestCells && pieces > bestPieces)) {
-      best = map.Id();
-      bestCells = n;
-      bestPieces = pieces;
-    }
-  }
-  if (cells) *cells = bestCells;
-  return best;
 }
 
 double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -125,7 +108,7 @@ struct Game {
     engine->RunFrames(3);
     VYQCommonService::Instance()->Clear();
     VYQCommonService::Instance()->InitData();  // the "Common" values of the table just loaded
-    map = LargestMap(&cells);
+    map = bench::LargestMap(&cells);
     return map > 0;
   }
   bool Ready() const { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }
@@ -156,31 +139,73 @@ struct Game {
     }
     return nullptr;
   }
-  /// A block held through whole sweeps that stays on the board (one that the sweep takes out
-  /// through a door is let go and the level is played again for the next one).
-  VYQBlock* StartSweepingDrag(eng::Vector2* screen) {
-    for (int skip = 0;; ++skip) {
-      VYQBlock* block = StartDrag(skip);
-      if (!block) return nullptr;
-      eng::Vector3 at = block->transform()->position();
-      at.z = -BoardLook::kBlockHeight;
-      eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(at);
-      *screen = {s.x, s.y};
-      for (int f = 0; f < 120; ++f) {
-        Sweep(f, *screen);
-        engine->Tick();
-      }
-      if (block->isDragging && !block->isBroken) return block;
-      eng::Input::Inject({eng::PointerAction::Up, *screen, 0});
-      Quit();
-      VYQJGameService::Instance()->ResetForTests();
-      if (!Play()) return nullptr;
-    }
+  /// The finger sweeps 150 px to one side of where it pressed and back, once a second: along x
+  /// (axis 0) or y (axis 1).
+  static eng::Vector2 Finger(int frame, eng::Vector2 start, int axis) {
+    const float d = -150.0f * (1 - std::abs(float(frame % 60) / 30.0f - 1));
+    return axis == 0 ? eng::Vector2{start.x + d, start.y} : eng::Vector2{start.x, start.y + d};
   }
-  /// The finger sweeps left and right over the block's row.
-  void Sweep(int frame, eng::Vector2 start) {
-    const float dx = -150.0f * (1 - std::abs(float(frame % 60) / 30.0f - 1));
-    eng::Input::Inject({eng::PointerAction::Move, {start.x + dx, start.y}, 0});
+  void Sweep(int frame, eng::Vector2 start, int axis) {
+    eng::Input::Inject({eng::PointerAction::Move, Finger(frame, start, axis), 0});
+  }
+  /// Where the finger presses on a block.
+  static eng::Vector2 ScreenOf(VYQBlock* block) {
+    eng::Vector3 at = block->transform()->position();
+    at.z = -BoardLook::kBlockHeight;
+    eng::Vector3 s = eng::Camera::main()->WorldToScreenPoint(at);
+    return {s.x, s.y};
+  }
+  /// Holds block `skip` through two sweeps along `axis`: the distance it travelled (world units),
+  /// -1 when it is not held to the end (it left through a door), -2 when there is no such block.
+  float TrialTravel(int skip, int axis) {
+    VYQBlock* block = StartDrag(skip);
+    if (!block) return -2;
+    const eng::Vector2 s = ScreenOf(block);
+    float travel = 0;
+    eng::Vector3 last = block->transform()->position();
+    for (int f = 0; f < 120; ++f) {
+      Sweep(f, s, axis);
+      engine->Tick();
+      const eng::Vector3 now = block->transform()->position();
+      travel += (now - last).magnitude();
+      last = now;
+    }
+    const bool held = block->isDragging && !block->isBroken;
+    eng::Input::Inject({eng::PointerAction::Up, Finger(120, s, axis), 0});
+    return held ? travel : -1;
+  }
+  /// Plays the level again from its start (the next trial finds every block where it began).
+  bool Replay() {
+    Quit();
+    VYQJGameService::Instance()->ResetForTests();
+    return Play();
+  }
+  /// Of the first blocks that take a drag, the one (and the sweep axis) that travels furthest
+  /// while held: a block pinned by its neighbours measures nothing but the board standing still.
+  /// Leaves it held on a freshly started level; null when no block stays held through a sweep.
+  VYQBlock* StartTravellingDrag(eng::Vector2* screen, int* axisOut, float* trialTravel) {
+    constexpr int kCandidates = 12;
+    int bestSkip = -1, bestAxis = 0;
+    float best = -1;
+    bool more = true;
+    for (int skip = 0; skip < kCandidates && more; ++skip)
+      for (int axis = 0; axis < 2 && more; ++axis) {
+        const float t = TrialTravel(skip, axis);
+        more = t > -2;  // fewer draggable blocks than candidates
+        if (t > best) {
+          best = t;
+          bestSkip = skip;
+          bestAxis = axis;
+        }
+        if (!Replay()) return nullptr;
+      }
+    if (bestSkip < 0) return nullptr;
+    VYQBlock* block = StartDrag(bestSkip);
+    if (!block) return nullptr;
+    *screen = ScreenOf(block);
+    *axisOut = bestAxis;
+    *trialTravel = best;
+    return block;
   }
   void Sync() {
     eng::Graphics* g = engine->graphics();
@@ -199,19 +224,30 @@ struct Game {
 };
 
 void FrameWhileDragging(benchmark::State& state, bool render) {
+  // The bare probe first, in its own process, so that its figures sit beside ours from this run.
+  const bench::ProbeFigures probe = render ? bench::RunProbe() : bench::ProbeFigures{};
   Game game;
   if (!game.Boot(render) || !game.Play()) {
     state.SkipWithError("the level did not start");
     return;
   }
   eng::Vector2 s;
-  VYQBlock* block = game.StartSweepingDrag(&s);
+  int axis = 0;
+  float trialTravel = 0;
+  VYQBlock* block = game.StartTravellingDrag(&s, &axis, &trialTravel);
   if (!block) {
     state.SkipWithError("no block stays held through a sweep");
     return;
   }
-  std::vector<double> ms, logic, renders;
+  std::vector<double> ms, logic, renders, mainCpu;
   int frame = 0;
+  float travel = 0;
+  auto threadCpuMs = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+  };
+  eng::Vector3 last = block->transform()->position();
   auto processCpuMs = [] {
     rusage u;
     getrusage(RUSAGE_SELF, &u);
@@ -219,35 +255,66 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
   };
   const double cpu0 = processCpuMs();
   for (auto _ : state) {
-    game.Sweep(frame++, {s.x, s.y});
+    game.Sweep(frame++, s, axis);
     auto t0 = std::chrono::steady_clock::now();
+    const double c0 = threadCpuMs();
     game.engine->Tick();
+    mainCpu.push_back(threadCpuMs() - c0);
     game.Sync();
     ms.push_back(Ms(t0, std::chrono::steady_clock::now()));
     logic.push_back(game.engine->lastUpdateMs());
     renders.push_back(game.engine->lastRenderMs());
+    const eng::Vector3 now = block->transform()->position();
+    travel += (now - last).magnitude();
+    last = now;
   }
   const double cpuPerFrame = frame > 0 ? (processCpuMs() - cpu0) / frame : 0;
-  std::sort(ms.begin(), ms.end());
-  std::sort(logic.begin(), logic.end());
-  std::sort(renders.begin(), renders.end());
-  state.counters["render_main_ms"] = renders.empty() ? 0 : renders[renders.size() / 2];
+  state.counters["p50_ms"] = bench::Median(ms);
+  state.counters["p95_ms"] = bench::Quantile(ms, 0.95);
+  state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+  state.counters["frames"] = double(ms.size());
+  state.counters["render_main_ms"] = bench::Median(renders);
+  // What the frame cost the main thread (logic, physics, collection, SDL and the driver's calls).
+  state.counters["main_cpu_ms"] = bench::Median(mainCpu);
+  state.counters["update_median_ms"] = bench::Median(logic);
   state.counters["all_threads_cpu_ms"] = cpuPerFrame;
-  state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
-  state.counters["p90_ms"] = ms.empty() ? 0 : ms[ms.size() * 9 / 10];
-  state.counters["update_median_ms"] = logic.empty() ? 0 : logic[logic.size() / 2];
+  // How far the held block went: a run whose block stood still measured a still board.
+  state.counters["travel_units"] = travel;
+  state.counters["sweep_axis"] = axis;
   state.counters["still_dragging"] = block->isDragging ? 1 : 0;
   if (eng::Graphics* g = game.engine->graphics()) {
     state.counters["draw_calls"] = g->frameStats().drawCalls;
     state.counters["triangles"] = g->frameStats().triangles;
   }
   state.counters["peak_rss_mb"] = PeakRssMb();
+  if (probe.ok) {
+    state.counters["probe_p50_ms"] = probe.frameP50Ms;
+    state.counters["probe_p95_ms"] = probe.frameP95Ms;
+    state.counters["probe_peak_rss_mb"] = probe.peakRssMb;
+    state.counters["x_probe_p50"] = probe.frameP50Ms > 0 ? bench::Median(ms) / probe.frameP50Ms : 0;
+  }
   state.counters["cores"] = double(std::thread::hardware_concurrency());
   state.counters["map"] = game.map;
   state.counters["cells"] = game.cells;
+  std::printf("level frame%s: map %d, block travelled %.1f units in %zu frames, p50 %.2f ms, p95 %.2f ms, max %.2f ms, "
+              "main thread %.2f ms",
+              !render ? " (logic and physics alone)" : eng::MeshRenderer::recording() ? "" : " (full collection)", game.map, double(travel), ms.size(),
+              bench::Median(ms), bench::Quantile(ms, 0.95), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()),
+              bench::Median(mainCpu));
+  if (probe.ok)
+    std::printf("; probe p50 %.2f ms (%.2fx)", probe.frameP50Ms,
+                probe.frameP50Ms > 0 ? bench::Median(ms) / probe.frameP50Ms : 0.0);
+  std::printf("\n");
 }
 
 void BM_LevelFrameDragging(benchmark::State& state) { FrameWhileDragging(state, true); }
+// The same frames with every mesh projected, lit and sorted afresh each frame, as before renderers
+// kept what they drew: the cost of the static board, measured in the same run.
+void BM_LevelFrameDraggingFullCollection(benchmark::State& state) {
+  eng::MeshRenderer::set_recording(false);
+  FrameWhileDragging(state, true);
+  eng::MeshRenderer::set_recording(true);
+}
 void BM_LevelLogicPhysics(benchmark::State& state) { FrameWhileDragging(state, false); }
 
 void BM_LevelLoad(benchmark::State& state) {
@@ -299,9 +366,10 @@ void BM_LevelLoad(benchmark::State& state) {
 }
 
 // Runs without a renderer first, so that their peak memory is their own.
-BENCHMARK(BM_LevelLogicPhysics)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_LevelLogicPhysics)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 BENCHMARK(BM_LevelLoad)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_LevelFrameDragging)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LevelFrameDragging)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
+BENCHMARK(BM_LevelFrameDraggingFullCollection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 BENCHMARK(BM_LevelLoad)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace

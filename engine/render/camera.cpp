@@ -168,7 +168,8 @@ void Camera::Render() {
     }
   }
 
-  static RenderContext ctx;
+  if (!context_) context_ = std::make_shared<RenderContext>();
+  RenderContext& ctx = *context_;
   ctx.view = worldToCameraMatrix();
   ctx.projection = projectionMatrix();
   ctx.viewProjection = ctx.projection * ctx.view;

@@ -14,6 +14,8 @@
 
 namespace eng {
 
+class RenderContext;
+
 class RenderTexture;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -79,6 +81,8 @@ class Camera : public Component {
   /// Draws the camera now into its target (targetTexture or the frame). Also used for one-off
   /// captures: set targetTexture, call Render, read the texture back.
   void Render();
+  /// What this camera's collection kept from its last frame (null before its first).
+  const RenderContext* renderContext() const { return context_.get(); }
   /// Renders once into `target` (temporarily replacing targetTexture), e.g. for a snapshot.
   void RenderInto(const std::shared_ptr<RenderTexture>& target);
 
@@ -102,6 +106,8 @@ class Camera : public Component {
 
  private:
   bool registered_ = false;
+  // The collection state kept between frames (what was sorted last frame); made on first render.
+  std::shared_ptr<RenderContext> context_;
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/stable_order.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 
@@ -155,7 +156,7 @@ void Graphics::RenderFrame() {
   cameraOrder_.clear();
   for (Camera* cam : Camera::allCameras())
     if (cam->isActiveAndEnabled()) cameraOrder_.push_back(cam);
-  std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
+  StableOrder(cameraOrder_.begin(), cameraOrder_.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   // Skip our clear when the first camera clears the whole frame anyway (a full-frame fill is not free).
   bool covered = false;

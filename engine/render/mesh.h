@@ -46,7 +46,9 @@ class Mesh : public Asset {
   void RecalculateNormals();
   const Bounds& bounds() const { return bounds_; }
   std::shared_ptr<Mesh> Clone() const;
-  /// Bumps when geometry changes through this class's setters or MarkChanged.
+  /// Bumps when geometry changes through this class's setters or MarkChanged. Code that writes the
+  /// fields above in place (same sizes) calls MarkChanged after: a mesh renderer hands back what it
+  /// drew last while the version, the sizes and the buffers' addresses stay the same.
   uint32_t version() const { return version_; }
   void MarkChanged() { ++version_; }
 

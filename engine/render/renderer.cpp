@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -83,6 +84,42 @@ void RenderContext::Begin(Camera* cam, DrawList* list) {
   list_ = list;
   items_.clear();
   indices_.clear();
+  runs_.clear();
+}
+
+RenderContext::Mark RenderContext::Here() const {
+  return {int(items_.size()), int(indices_.size()), list_ ? int(list_->vertices().size()) : 0};
+}
+
+void RenderContext::Record(const Mark& from, RecordedDraw& into) const {
+  static uint64_t stamps = 0;
+  into.stamp = ++stamps;
+  const std::vector<DrawVertex>& verts = list_->vertices();
+  into.vertices.assign(verts.begin() + from.vertices, verts.end());
+  into.indices.resize(indices_.size() - size_t(from.indices));
+  for (size_t i = 0; i < into.indices.size(); ++i) into.indices[i] = indices_[size_t(from.indices) + i] - from.vertices;
+  into.items.assign(items_.begin() + from.items, items_.end());
+  for (Item& it : into.items) it.first -= from.indices;
+  into.any = !into.items.empty();
+}
+
+void RenderContext::Replay(const RecordedDraw& rec) {
+  if (rec.items.empty()) return;
+  int base = 0;
+  if (!rec.vertices.empty()) {
+    DrawVertex* v = AllocVertices(int(rec.vertices.size()), base);
+    std::copy(rec.vertices.begin(), rec.vertices.end(), v);
+  }
+  const int firstIndex = int(indices_.size());
+  for (int i : rec.indices) indices_.push_back(base + i);
+  const int begin = int(items_.size());
+  for (const Item& r : rec.items) {
+    Item it = r;
+    it.seq = int(items_.size());
+    it.first += firstIndex;
+    items_.push_back(it);
+  }
+  runs_.push_back({&rec, rec.stamp, begin, int(items_.size())});
 }
 
 DrawVertex* RenderContext::AllocVertices(int n, int& base) { return list_->AllocVertices(n, base); }
@@ -117,13 +154,55 @@ void RenderContext::AddQuad(const SortKey& key, float depth, Texture* texture, B
   AddItem(key, depth, texture, blend, idx, 6);
 }
 
+bool RenderContext::Before(int ia, int ib) const {
+  const Item& a = items_[size_t(ia)];
+  const Item& b = items_[size_t(ib)];
+  if (a.key != b.key) return a.key < b.key;
+  if (a.depth != b.depth) return a.depth > b.depth;
+  if (a.objectId != b.objectId) return a.objectId < b.objectId;
+  return a.seq < b.seq;
+}
+
 void RenderContext::Finish() {
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.key != b.key) return a.key < b.key;
-    if (a.depth != b.depth) return a.depth > b.depth;
-    if (a.objectId != b.objectId) return a.objectId < b.objectId;
-    return a.seq < b.seq;
-  });
+  // The order is the sort by (band and layer, depth far to near, object, emission). Replayed
+  // recordings keep their items and the order among them from frame to frame, so while the same
+  // ones come in the same order their merged order from the last frame still holds (what tells
+  // two of their items apart is unchanged, emission order included), and only the items emitted
+  // afresh are sorted and merged into it.
+  bool same = runs_.size() == lastRuns_.size();
+  for (size_t r = 0; same && r < runs_.size(); ++r)
+    same = runs_[r].owner == lastRuns_[r].first && runs_[r].stamp == lastRuns_[r].second;
+  if (!same) {
+    ++stableSorts_;
+    lastRuns_.resize(runs_.size());
+    stableOrder_.clear();
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      lastRuns_[r] = {runs_[r].owner, runs_[r].stamp};
+      for (int i = runs_[r].begin; i < runs_[r].end; ++i) stableOrder_.push_back({int(r), i - runs_[r].begin});
+    }
+    std::sort(stableOrder_.begin(), stableOrder_.end(), [this](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+      return Before(runs_[size_t(a.first)].begin + a.second, runs_[size_t(b.first)].begin + b.second);
+    });
+  }
+  loose_.clear();
+  int next = 0;
+  for (const Run& run : runs_) {
+    for (; next < run.begin; ++next) loose_.push_back(next);
+    next = run.end;
+  }
+  for (; next < int(items_.size()); ++next) loose_.push_back(next);
+  std::sort(loose_.begin(), loose_.end(), [this](int a, int b) { return Before(a, b); });
+  order_.clear();
+  size_t s = 0, l = 0;
+  while (s < stableOrder_.size() || l < loose_.size()) {
+    const int si = s < stableOrder_.size() ? runs_[size_t(stableOrder_[s].first)].begin + stableOrder_[s].second : -1;
+    if (si >= 0 && (l >= loose_.size() || Before(si, loose_[l]))) {
+      order_.push_back(si);
+      ++s;
+    } else {
+      order_.push_back(loose_[l++]);
+    }
+  }
   // An untextured triangle whose vertices are all fully opaque looks the same blended or not, so
   // a run of those mixed with see-through untextured ones draws as one blended call instead of
   // switching blend modes at every see-through part.
@@ -133,12 +212,13 @@ void RenderContext::Finish() {
       if (verts[size_t(indices_[size_t(i)])].color.a != 255) return false;
     return true;
   };
-  const size_t n = items_.size();
+  const size_t n = order_.size();
   auto plain = [](const Item& it) {
     return !it.texture && (it.blend == BlendMode::Opaque || it.blend == BlendMode::Alpha);
   };
+  auto at = [this](size_t k) -> const Item& { return items_[size_t(order_[k])]; };
   for (size_t i = 0; i < n;) {
-    const Item& head = items_[i];
+    const Item& head = at(i);
     if (!plain(head)) {
       list_->AddIndices(head.texture, head.blend, indices_.data() + head.first, head.count);
       ++i;
@@ -146,9 +226,9 @@ void RenderContext::Finish() {
     }
     size_t end = i;
     bool blended = false;
-    for (; end < n && plain(items_[end]); ++end) blended = blended || items_[end].blend == BlendMode::Alpha;
+    for (; end < n && plain(at(end)); ++end) blended = blended || at(end).blend == BlendMode::Alpha;
     for (; i < end; ++i) {
-      const Item& it = items_[i];
+      const Item& it = at(i);
       BlendMode bm = it.blend;
       if (blended && bm == BlendMode::Opaque && solid(it)) bm = BlendMode::Alpha;
       list_->AddIndices(nullptr, bm, indices_.data() + it.first, it.count);
@@ -156,6 +236,7 @@ void RenderContext::Finish() {
   }
   items_.clear();
   indices_.clear();
+  runs_.clear();
 }
 
 // ---- renderer -----------------------------------------------------------------------------------
@@ -368,7 +449,8 @@ bool MeshRenderer::CollectOutline(RenderContext& ctx, const Mesh& mesh, const st
   const int nv = mesh.vertexCount();
   const bool packed = int(mesh.uv[3].size()) == nv;
   if (!packed && int(mesh.normals.size()) != nv) return false;
-  std::vector<Vector3> out(static_cast<size_t>(nv));
+  std::vector<Vector3>& out = ctx.outlineScratch;
+  out.resize(static_cast<size_t>(nv));
   for (int i = 0; i < nv; ++i) {
     const Vector3 n = packed ? UnpackOctahedral(mesh.uv[3][size_t(i)]) : mesh.normals[size_t(i)];
     const Vector3 q = pj.Apply(mesh.vertices[size_t(i)] + n * 0.05f);
@@ -474,15 +556,89 @@ struct FaceLook {
 }
 }  // namespace
 
+namespace {
+bool gRecording = true;
+}  // namespace
+
+void MeshRenderer::set_recording(bool on) { gRecording = on; }
+bool MeshRenderer::recording() { return gRecording; }
+
+bool MeshRenderer::GatherInputs(const RenderContext& ctx, const Mesh& mesh, Inputs& in) const {
+  if (int(sharedMaterials.size()) > Inputs::kMaxMaterials) return false;
+  // Zeroed whole, padding too: the inputs are compared byte for byte.
+  std::memset(static_cast<void*>(&in), 0, sizeof in);
+  in.mesh = &mesh;
+  const void* data[6] = {mesh.vertices.data(), mesh.normals.data(), mesh.colors.data(),
+                         mesh.uv[0].data(),    mesh.uv[3].data(),     nullptr};
+  const size_t sizes[6] = {mesh.vertices.size(), mesh.normals.size(), mesh.colors.size(),
+                           mesh.uv[0].size(),    mesh.uv[3].size(),     size_t(mesh.subMeshCount())};
+  std::copy(data, data + 6, in.meshData);
+  std::copy(sizes, sizes + 6, in.meshSizes);
+  in.meshVersion = mesh.version();
+  in.materialCount = int(sharedMaterials.size());
+  for (int i = 0; i < in.materialCount; ++i) {
+    const Material* m = sharedMaterials[size_t(i)].get();
+    in.materials[i] = m;
+    in.materialVersions[i] = m ? m->version() : 0;
+    in.textures[i] = m ? m->Resolve(m->mainTexture()) : nullptr;
+  }
+  in.defaultVersion = Material::DefaultMesh()->version();
+  in.layer = sortingLayerID_;
+  in.layerOrder = SortingLayers::OrderOf(sortingLayerID_);
+  in.order = sortingOrder;
+  in.objectId = KeyFor(nullptr).objectId;
+  std::copy(transform()->localToWorldMatrix().m, transform()->localToWorldMatrix().m + 16, in.model);
+  std::copy(ctx.view.m, ctx.view.m + 16, in.view);
+  std::copy(ctx.projection.m, ctx.projection.m + 16, in.projection);
+  const float viewport[4] = {ctx.viewportPixels.x, ctx.viewportPixels.y, ctx.viewportPixels.width,
+                             ctx.viewportPixels.height};
+  std::copy(viewport, viewport + 4, in.viewport);
+  in.clips[0] = ctx.nearClip;
+  in.clips[1] = ctx.farClip;
+  in.orthographic = ctx.orthographic ? 1 : 0;
+  in.clipCount = clipCount_;
+  for (int i = 0; i < clipCount_; ++i) in.clip[i] = clip_[size_t(i)];
+  const Graphics* g = Graphics::Current();
+  const Lighting light = g ? g->lighting : Lighting();
+  const float l[12] = {light.direction.x, light.direction.y, light.direction.z, light.color.r,   light.color.g,
+                       light.color.b,     light.color.a,     light.intensity,   light.ambient.r, light.ambient.g,
+                       light.ambient.b,   light.ambient.a};
+  std::copy(l, l + 12, in.light);
+  in.graphics = g;
+  return true;
+}
+
 void MeshRenderer::Collect(RenderContext& ctx) {
   auto* mf = GetComponent<MeshFilter>();
   if (!mf || !mf->sharedMesh) return;
-  CollectMesh(ctx, *mf->sharedMesh, transform()->localToWorldMatrix());
+  const Mesh& mesh = *mf->sharedMesh;
+  if (mesh.vertexCount() == 0) return;
+  // Static geometry (the board, the blocks at rest) hands back what it emitted last time.
+  Inputs in;
+  const bool comparable = gRecording && GatherInputs(ctx, mesh, in);
+  if (comparable && recordedValid_ && std::memcmp(&in, &inputs_, sizeof in) == 0) {
+    ctx.Replay(recorded_);
+    if (recorded_.any) MarkVisible();
+    return;
+  }
+  const RenderContext::Mark mark = ctx.Here();
+  const bool any = Emit(ctx, mesh, transform()->localToWorldMatrix());
+  recordedValid_ = comparable;
+  if (comparable) {
+    ctx.Record(mark, recorded_);
+    inputs_ = in;
+  }
+  if (any) MarkVisible();
 }
 
 void MeshRenderer::CollectMesh(RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model) {
+  // A mesh baked for this frame (a skinned one) is emitted fresh, never replayed.
+  if (mesh.vertexCount() == 0) return;
+  if (Emit(ctx, mesh, model)) MarkVisible();
+}
+
+bool MeshRenderer::Emit(RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model) {
   const int nv = mesh.vertexCount();
-  if (nv == 0) return;
   Projector pj = ctx.MakeProjector(model);
 
   // Project every vertex once.
@@ -615,7 +771,7 @@ void MeshRenderer::CollectMesh(RenderContext& ctx, const Mesh& mesh, const Matri
       any = true;
     }
   }
-  if (any) MarkVisible();
+  return any;
 }
 
 }  // namespace eng

@@ -9,8 +9,10 @@
 // Consecutive triangles with the same texture and blend share one draw call.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -61,6 +63,10 @@ struct Projector {
   float Depth(Vector3 p) const { return viewZ[0] * p.x + viewZ[1] * p.y + viewZ[2] * p.z + viewZ[3]; }
 };
 
+/// What a renderer emitted in one collection, kept to be handed back unchanged while nothing it was
+/// made from changes (MeshRenderer keeps one). Vertex indices are relative to its first vertex.
+struct RecordedDraw;
+
 /// What a camera hands to each renderer while collecting: projection and the item sink.
 class RenderContext {
  public:
@@ -69,6 +75,20 @@ class RenderContext {
     int sortingLayer = 0;  // id
     int sortingOrder = 0;
     int objectId = 0;      // tie-break (creation order)
+  };
+  /// One sorted unit, as kept between Begin and Finish.
+  struct Item {
+    uint64_t key;
+    float depth;
+    int seq;
+    int objectId;
+    Texture* texture;
+    BlendMode blend;
+    int first, count;
+  };
+  /// Where the emitted geometry stood before a renderer emitted its own (see Record).
+  struct Mark {
+    int items = 0, indices = 0, vertices = 0;
   };
 
   Camera* camera = nullptr;
@@ -89,30 +109,53 @@ class RenderContext {
   /// Convenience: a quad from 4 projected corners (top-left, top-right, bottom-right, bottom-left).
   void AddQuad(const SortKey& key, float depth, Texture* texture, BlendMode blend, const DrawVertex v[4]);
 
+  /// Recording: Here() before a renderer emits, Record(mark, into) after copies what it emitted
+  /// since; Replay(recorded) emits that again, as it was. A replayed recording is a stable run:
+  /// while every stable run of a frame is the same as in the last frame (the same recordings in the
+  /// same order), Finish keeps their order from the last frame and sorts only the rest into it.
+  Mark Here() const;
+  void Record(const Mark& from, RecordedDraw& into) const;
+  void Replay(const RecordedDraw& recorded);
+
   // Used by Camera.
   void Begin(Camera* cam, DrawList* list);
   /// Sorts the items and writes their indices into the draw list in order.
   void Finish();
   int itemCount() const { return int(items_.size()); }
+  /// Times Finish sorted the stable runs anew (rather than keeping the last frame's order).
+  int stableSorts() const { return stableSorts_; }
 
   /// Scratch for renderers (projected vertices), reused across objects and frames.
   std::vector<Vector3> scratch;
+  /// Scratch for outline shells (pushed-out projected vertices).
+  std::vector<Vector3> outlineScratch;
   /// Scratch for clipped mesh renderers (each vertex's distance to each clip plane).
   std::vector<float> clipScratch;
 
  private:
-  struct Item {
-    uint64_t key;
-    float depth;
-    int seq;
-    int objectId;
-    Texture* texture;
-    BlendMode blend;
-    int first, count;
+  struct Run {
+    const RecordedDraw* owner;
+    uint64_t stamp;
+    int begin, end;  // items
   };
+  bool Before(int a, int b) const;
   DrawList* list_ = nullptr;
   std::vector<Item> items_;
   std::vector<int> indices_;
+  // Stable runs of this frame, and of the last one with their items' order then (run, item in run).
+  std::vector<Run> runs_;
+  std::vector<std::pair<const RecordedDraw*, uint64_t>> lastRuns_;
+  std::vector<std::pair<int, int>> stableOrder_;
+  std::vector<int> loose_, order_;
+  int stableSorts_ = 0;
+};
+
+struct RecordedDraw {
+  std::vector<DrawVertex> vertices;
+  std::vector<int> indices;
+  std::vector<RenderContext::Item> items;  // `first` into indices; `seq` unused
+  uint64_t stamp = 0;                      // new for every recording
+  bool any = false;                        // something was emitted
 };
 
 class Renderer : public Component {
@@ -235,6 +278,12 @@ class MeshRenderer : public Renderer {
   int clipPlaneCount() const { return clipCount_; }
   const Plane& clipPlane(int i) const { return clip_[size_t(i)]; }
 
+  /// On (the default), a renderer whose inputs did not change since its last collection hands back
+  /// what it emitted then. Off, every collection projects and lights every vertex again: the same
+  /// picture, at the old cost (benchmarks and tests compare the two).
+  static void set_recording(bool on);
+  static bool recording();
+
   template <class B>
   static void Reflect(B& b) {
     Renderer::Reflect(b);
@@ -247,8 +296,36 @@ class MeshRenderer : public Renderer {
  private:
   bool CollectOutline(RenderContext& ctx, const Mesh& mesh, const std::vector<int>& tris, const Material& mat,
                       const Projector& pj, const std::vector<Vector3>& proj);
+  /// Projects, lights and emits the mesh (what a recording keeps).
+  bool Emit(RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model);
+  /// Everything the emitted geometry is made of, compared whole: while it is unchanged the last
+  /// recording is handed back instead of projecting and lighting every vertex again.
+  struct Inputs {
+    static constexpr int kMaxMaterials = 6;
+    const void* mesh = nullptr;
+    const void* meshData[6] = {};
+    size_t meshSizes[6] = {};
+    uint32_t meshVersion = 0;
+    const void* materials[kMaxMaterials] = {};
+    const void* textures[kMaxMaterials] = {};
+    uint32_t materialVersions[kMaxMaterials] = {};
+    int materialCount = 0;
+    uint32_t defaultVersion = 0;
+    int layer = 0, layerOrder = 0, order = 0, objectId = 0;
+    float model[16] = {}, view[16] = {}, projection[16] = {};
+    float viewport[4] = {}, clips[2] = {};
+    int orthographic = 0, clipCount = 0;
+    Plane clip[kMaxClipPlanes] = {};
+    float light[12] = {};
+    const void* graphics = nullptr;
+  };
+  /// False when this renderer's inputs cannot be compared (too many materials): it then never replays.
+  bool GatherInputs(const RenderContext& ctx, const Mesh& mesh, Inputs& out) const;
   Plane clip_[kMaxClipPlanes];
   int clipCount_ = 0;
+  Inputs inputs_;
+  RecordedDraw recorded_;
+  bool recordedValid_ = false;
 };
 
 /// World bounds of local bounds under a transform matrix.

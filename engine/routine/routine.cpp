@@ -132,7 +132,14 @@ RoutineHandle Scheduler::Start(Routine&& routine, Component* owner) {
 }
 
 int Scheduler::Suspend(std::coroutine_handle<> h, WaitSpec spec) {
-  auto w = std::make_unique<WaitRec>();
+  std::unique_ptr<WaitRec> w;
+  if (!spareWaits_.empty()) {
+    w = std::move(spareWaits_.back());
+    spareWaits_.pop_back();
+    *w = WaitRec{};
+  } else {
+    w = std::make_unique<WaitRec>();
+  }
   w->id = nextId_++;
   w->handle = h;
   w->spec = std::move(spec);
@@ -229,9 +236,27 @@ void Scheduler::RunPhase(bool (*match)(const WaitRec&, int frame, double t, doub
   if (phaseDepth_ == 0) Cleanup();
 }
 
+void Scheduler::RecycleWaits() {
+  constexpr size_t kMaxSpare = 256;
+  size_t keep = 0;
+  for (size_t i = 0; i < waits_.size(); ++i) {
+    if (!waits_[i]->cancelled) {
+      if (keep != i) waits_[keep] = std::move(waits_[i]);
+      ++keep;
+      continue;
+    }
+    if (spareWaits_.size() < kMaxSpare) {
+      waits_[i]->spec = {};  // lets a predicate's captures go now
+      spareWaits_.push_back(std::move(waits_[i]));
+    }
+  }
+  waits_.resize(keep);
+}
+
 void Scheduler::Cleanup() {
-  std::erase_if(waits_, [](auto& w) { return w->cancelled; });
-  std::vector<int> done;
+  RecycleWaits();
+  std::vector<int>& done = doneScratch_;
+  done.clear();
   for (auto& r : routines_)
     if (!r->running && (r->stopRequested || !r->handle)) done.push_back(r->id);
   for (int id : done) {
@@ -242,7 +267,7 @@ void Scheduler::Cleanup() {
     if (r->handle) r->handle.destroy();
     std::erase_if(routines_, [id](auto& p) { return p->id == id; });
   }
-  std::erase_if(waits_, [](auto& w) { return w->cancelled; });
+  RecycleWaits();
 }
 
 void Scheduler::RunUpdatePhase() {

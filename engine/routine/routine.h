@@ -117,11 +117,16 @@ class Scheduler {
   void Finish(RoutineRec* r);
   void DestroyRoutine(RoutineRec* r);
   void Cleanup();
+  /// Drops the consumed waits, keeping their records for the next suspensions.
+  void RecycleWaits();
   RoutineRec* FindRoutine(int id) const;
   RoutineRec* FindRoutineByHandle(void* addr) const;
 
   std::vector<std::unique_ptr<RoutineRec>> routines_;
   std::vector<std::unique_ptr<WaitRec>> waits_;
+  // Records of consumed waits: a routine that waits every frame reuses one instead of allocating.
+  std::vector<std::unique_ptr<WaitRec>> spareWaits_;
+  std::vector<int> doneScratch_;
   std::vector<RoutineRec*> runningStack_;
   int nextId_ = 1;
   int phaseDepth_ = 0;

@@ -1,3 +1,4 @@
+#include "engine/core/stable_order.h"
 #include "engine/ui/internal/ui_system.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ void UISystem::DrawOverlay() {
     }
     overlayOrder_.push_back(c);
   }
-  std::stable_sort(overlayOrder_.begin(), overlayOrder_.end(), [](const Canvas* a, const Canvas* b) {
+  StableOrder(overlayOrder_.begin(), overlayOrder_.end(), [](const Canvas* a, const Canvas* b) {
     int la = SortingLayers::OrderOf(a->sortingLayerID()), lb = SortingLayers::OrderOf(b->sortingLayerID());
     if (la != lb) return la < lb;
     return a->sortingOrder() < b->sortingOrder();

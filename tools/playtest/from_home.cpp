@@ -426,7 +426,7 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int RunFromHome(const FromHomeOptions& options) {
-  TempHome home("sorvane-playtest-home");
+  TempHome home("sorvane-playtest-home", options.keepHome);
   std::string why;
   std::unique_ptr<dev::DevServer> server;
   std::string url;

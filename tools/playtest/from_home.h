@@ -25,6 +25,9 @@ struct FromHomeOptions {
   /// The folder the server serves (the pictures and clips gen-media draws); "" finds the build's
   /// "content" folder beside the folder of the executable.
   std::string contentRoot;
+  /// The player's data and cache folders go here (DIR/data, DIR/cache) and stay after the run;
+  /// "" plays in a temporary folder.
+  std::string keepHome;
   /// The shipped assets folder, published by the server as the resource version.
   std::string assetsDir;
   /// Where the solver reads the layouts (content folders first, the assets root last).

@@ -7,7 +7,7 @@
 //   level N: win|lose, moves M, frames F, median frame X ms
 //   level N: peak RSS X MB          (--rss, with more than one level)
 //
-//   playtest --from-home --levels A-B [--no-server] [--content-root DIR] [--headless]
+//   playtest --from-home --levels A-B [--no-server] [--content-root DIR] [--headless] [--keep-home DIR]
 //   A new player's session in this one process, from the game's start-up chain through its forms
 //   by taps, the same line for each level (tools/playtest/from_home.h).
 //
@@ -80,7 +80,8 @@ struct Options {
 void Usage() {
   std::fprintf(stderr,
                "usage: playtest --level N [--level M ...] | --all [--part I/N] [--headless] [--rss] [--shots DIR] [--content DIR] [--mute GROUP ...]\n"
-               "       playtest --from-home --levels A-B [--no-server] [--content-root DIR] [--headless] [--shots DIR] [--content DIR]\n");
+               "       playtest --from-home --levels A-B [--no-server] [--content-root DIR] [--headless] [--shots DIR] [--content DIR]\n"
+               "                 [--keep-home DIR]\n");
 }
 
 /// One level in this process.
@@ -216,6 +217,9 @@ int main(int argc, char** argv) {
     } else if (args.Is("--content-root")) {
       opt.fromHome = true;
       opt.home.contentRoot = args.Value("a folder");
+    } else if (args.Is("--keep-home")) {
+      opt.fromHome = true;
+      opt.home.keepHome = args.Value("a folder");
     } else if (args.Is("--help") || args.Is("-h")) {
       Usage();
       return 0;

@@ -8,12 +8,14 @@
 
 namespace playtest {
 
-TempHome::TempHome(const std::string& prefix) {
+TempHome::TempHome(const std::string& prefix, const std::string& keep) {
+  kept = !keep.empty();
   const char* base = std::getenv("SORVANE_TEST_TMP");
   const std::string tmpl = std::string(base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
-  if (const char* dir = mkdtemp(buf.data())) root = dir;
+  if (kept) root = keep;
+  else if (const char* dir = mkdtemp(buf.data())) root = dir;
   else root = tmpl.substr(0, tmpl.size() - 6) + std::to_string(getpid());
   std::filesystem::create_directories(root + "/data");
   std::filesystem::create_directories(root + "/cache");
@@ -22,6 +24,7 @@ TempHome::TempHome(const std::string& prefix) {
 }
 
 TempHome::~TempHome() {
+  if (kept) return;
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }

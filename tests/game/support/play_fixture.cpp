@@ -32,7 +32,7 @@ void PlayFixture::SetUp() {
   ResetGameServicesForTests();
   eng::EngineOptions o;
   o.deterministic = true;
-  o.renderEvery = 0;  // frames are drawn when a test reads them back
+  o.renderEvery = renderEvery;  // by default frames are drawn when a test reads them back
   o.loadPrefs = false;
   o.video = rendering ? eng::VideoMode::Offscreen : eng::VideoMode::None;
   engine = std::make_unique<eng::Engine>(o);

@@ -66,6 +66,8 @@ class PlayFixture : public ::testing::Test {
   std::unique_ptr<eng::Engine> engine;
   eng::GameObject* framework = nullptr;
   bool rendering = false;
+  /// Frames drawn: 0 draws only those a test reads back, 1 every frame (as a player's run).
+  int renderEvery = 0;
 
   void SetUp() override;
   void TearDown() override;
