@@ -164,7 +164,9 @@ TEST_F(SkinSwapTest, FaultsAreLoggedAndCallNobodyBack) {
     EXPECT_EQ(calls, 0) << c.what;
     EXPECT_EQ(log.Count(eng::LogType::Error), 1) << c.what;
     EXPECT_TRUE(log.Contains(c.logged)) << c.what;
-    if (!c.destroyTarget) EXPECT_EQ(r->sharedMesh, nullptr) << c.what;
+    if (!c.destroyTarget) {
+      EXPECT_EQ(r->sharedMesh, nullptr) << c.what;
+    }
   }
   // The other forms ignore a failed load; the copy form makes nothing.
   LogCapture log;
