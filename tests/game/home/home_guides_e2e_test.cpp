@@ -10,6 +10,8 @@
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "framework/localization/localization_component.h"
 #include "framework/ui/ui_component.h"
@@ -104,6 +106,12 @@ TEST_P(HomeGuideRoutes, TheGuidePointsAtItsButtonAndATapThroughItsHoleOpensTheFe
   ASSERT_TRUE(button && button->activeInHierarchy()) << "the guide points at a button that is shown";
   EXPECT_EQ(guide->Data().mAreaNode.get(), button);
   EXPECT_TRUE(guide->HasHole());
+  // The hole sits on the button (whose pivot is not its middle), seen on the screen.
+  auto* hole = guide->gameObject()->Find("MaskNode/MaskHole")->GetComponent<eng::RectTransform>();
+  const eng::Vector2 holeAt = eng::RectTransformUtility::ScreenCenter(hole);
+  const eng::Vector2 buttonAt = eng::RectTransformUtility::ScreenCenter(button->GetComponent<eng::RectTransform>());
+  EXPECT_NEAR(holeAt.x, buttonAt.x, 2);
+  EXPECT_NEAR(holeAt.y, buttonAt.y, 2);
   EXPECT_TRUE(guide->FingerShown());
   // The tip is the dictionary's text, not its key.
   const eng::Text* tip = guide->gameObject()->Find("TipsNode/Text")->GetComponent<eng::Text>();
