@@ -255,6 +255,7 @@ void VYQHomeForm::OnClose(bool isShutdown, const fw::UserData& userData) {
   }
   mBusyTimer.Kill();
   mSuggestBusy = false;
+  mEntranceHeld = mWalkWhenFree = false;
   mSuggestList.clear();
   UGuiForm::OnClose(isShutdown, userData);
 }
@@ -262,6 +263,26 @@ void VYQHomeForm::OnClose(bool isShutdown, const fw::UserData& userData) {
 void VYQHomeForm::OnUpdate(float elapse, float realElapse) {
   UGuiForm::OnUpdate(elapse, realElapse);
   if (Shown(mBtnLimit.get())) RefreshLimitVideoPackButton();
+  if ((mEntranceHeld || mWalkWhenFree) && PopupFree()) {
+    if (mEntranceHeld) {
+      mEntranceHeld = false;
+      mWalkWhenFree = false;
+      OnAniLeftCompleted();
+    } else if (!mSuggestBusy) {
+      mWalkWhenFree = false;
+      ShowNextSuggestion(false);
+    }
+  }
+}
+
+bool VYQHomeForm::GuideRunning() const {
+  fw::UIComponent* ui = VYQGameEntryBase::UI();
+  return ui && UIExtension::HasUIForm(ui, VYQGuideService::kGuideForm);
+}
+
+bool VYQHomeForm::PopupFree() const {
+  fw::UIComponent* ui = VYQGameEntryBase::UI();
+  return ui && !GuideRunning() && !UIExtension::IsThirdGateShut(ui) && !UIExtension::HasUIForm(ui, kDrawForm);
 }
 
 void VYQHomeForm::Localization() {
@@ -297,6 +318,11 @@ void VYQHomeForm::OnEventHandle(const void* sender, const fw::GameEventArgs& e) 
     case kDailyChannel:
       if (name == VYQDailySigninService::kRefreshEvent && RefreshDailyButton() &&
           VYQDailySigninService::Instance()->NeedsFirstPopup()) {
+        if (!EntranceDone() || !PopupFree()) {
+          // The queue shows it after the entrance's guide, or once the popup in the way is gone.
+          mDailyHeld = mWalkWhenFree = true;
+          break;
+        }
         VYQDailySigninService::Instance()->SetFirstPopup(true);
         OpenForm(kDailyForm);
       }
@@ -306,6 +332,11 @@ void VYQHomeForm::OnEventHandle(const void* sender, const fw::GameEventArgs& e) 
         SetShown(mBtnNewbee.get(), NewbeePackApplies());
         fw::SettingComponent* setting = VYQGameEntryBase::Setting();
         if (Shown(mBtnNewbee.get()) && setting && setting->GetBool(kOpenNewbeeKey, true)) {
+          if (!EntranceDone() || !PopupFree()) {
+            // Left for the queue: after the entrance's guide, or once the popup in the way is gone.
+            mWalkWhenFree = true;
+            break;
+          }
           setting->SetBool(kOpenNewbeeKey, false);
           setting->Save();
           OpenForm(kNewbeeForm);
@@ -490,6 +521,11 @@ void VYQHomeForm::OnAniLeftCompleted() {
     home->OpenForm = VYQOpenFormEnum::None;
     return;
   }
+  // A popup that came up first would lie over a guide's hole: the entrance waits until it closes.
+  if (!PopupFree()) {
+    mEntranceHeld = true;
+    return;
+  }
   bool started = false;
   if (IsSin()) {
     VYQVideoService* videos = VYQVideoService::Instance();
@@ -511,7 +547,10 @@ void VYQHomeForm::OnAniLeftCompleted() {
   }
   BuildSuggestList();
   ShowNextSuggestion(started);
-  if (started) SetSuggestBusy();
+  if (started) {
+    SetSuggestBusy();
+    mWalkWhenFree = true;  // the queue walks once the guide is done
+  }
 }
 
 void VYQHomeForm::BuildSuggestList() {
@@ -540,16 +579,17 @@ void VYQHomeForm::BuildSuggestList() {
     videos->ShowVideoSuggestion();
     return true;
   });
-  // 4. the daily sign-in
-  if (startedInLevel)
-    mSuggestList.push_back([this] {
-      if (!RefreshDailyButton()) return false;
-      VYQDailySigninService* daily = VYQDailySigninService::Instance();
-      if (!daily->NeedsFirstPopup()) return false;
-      daily->SetFirstPopup(true);
-      OpenForm(kDailyForm);
-      return true;
-    });
+  // 4. the daily sign-in (also when its first popup was held back at start-up)
+  mSuggestList.push_back([this, startedInLevel] {
+    if (!startedInLevel && !mDailyHeld) return false;
+    if (!RefreshDailyButton()) return false;
+    VYQDailySigninService* daily = VYQDailySigninService::Instance();
+    if (!daily->NeedsFirstPopup()) return false;
+    mDailyHeld = false;
+    daily->SetFirstPopup(true);
+    OpenForm(kDailyForm);
+    return true;
+  });
   // 5. the beginner pack, once per installation
   mSuggestList.push_back([this] {
     if (!Shown(mBtnNewbee.get())) return false;
@@ -596,6 +636,10 @@ void VYQHomeForm::BuildSuggestList() {
 
 void VYQHomeForm::ShowNextSuggestion(bool skip) {
   if (skip || mSuggestList.empty() || mSuggestBusy) return;
+  if (GuideRunning()) {
+    mWalkWhenFree = true;
+    return;
+  }
   if (fw::UIComponent* ui = VYQGameEntryBase::UI(); ui && UIExtension::HasUIForm(ui, kDrawForm)) return;
   VYQDebug::Log(">>>>> SuggestView");
   for (const auto& entry : mSuggestList)

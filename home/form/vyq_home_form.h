@@ -66,8 +66,8 @@ class VYQHomeForm : public UGuiForm {
   void RefreshLimitVideoPackButton();
   /// End of the entrance animation: a pending return, else a guide and the offer queue.
   void OnAniLeftCompleted();
-  /// Opens the first offer of the queue that applies, unless skipped, busy, empty or the drawing
-  /// form is open.
+  /// Opens the first offer of the queue that applies, unless skipped, busy, empty, a guide is
+  /// running or the drawing form is open.
   void ShowNextSuggestion(bool skip);
   /// The queue counts as busy for half a second of real time.
   void SetSuggestBusy();
@@ -99,6 +99,12 @@ class VYQHomeForm : public UGuiForm {
   void RefreshAvatar();
   void BuildSuggestList();
   void OnGoldStepClick();
+  /// A guide step is on screen: its hole must stay uncovered, so no popup opens.
+  bool GuideRunning() const;
+  /// A popup may open now: no guide runs, no other popup is up and the drawing is not open.
+  bool PopupFree() const;
+  /// The entrance has tried its guide and built the queue.
+  bool EntranceDone() const { return !mSuggestList.empty(); }
 
   eng::Ref<eng::Text> mTextLevel;
   eng::Ref<eng::Text> mTextDiff;
@@ -113,6 +119,10 @@ class VYQHomeForm : public UGuiForm {
 
   std::vector<std::function<bool()>> mSuggestList;
   bool mSuggestBusy = false;
+  /// Held back by a guide or another popup: the entrance, the first sign-in popup, and a queue walk.
+  bool mEntranceHeld = false;
+  bool mDailyHeld = false;
+  bool mWalkWhenFree = false;
   int mDifficulty = 0;
   bool mGoldStepGuard = false;
   eng::Tween mBusyTimer;

@@ -84,7 +84,10 @@ void VYQGuideForm::OnOpen(const fw::UserData& userData) {
   eng::RectTransform* mask = mMaskNode.get();
   mHasHole = areaRect && hole && mask;
   if (mHasHole) {
-    const eng::Vector3 local = mask->InverseTransformPoint(areaRect->position());
+    // The middle of the target's rect: its pivot may sit on a corner.
+    const eng::Rect r = areaRect->rect();
+    const eng::Vector3 middle = areaRect->TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0});
+    const eng::Vector3 local = mask->InverseTransformPoint(middle);
     const eng::Vector2 size = areaRect->rect().size() + eng::Vector2(kHolePadding, kHolePadding);
     hole->set_localPosition({local.x, local.y, 0});
     hole->set_sizeDelta(size);

@@ -16,6 +16,7 @@
 #include "home/draw/vyq_draw_service.h"
 #include "home/form/vyq_home_form.h"
 #include "home/level/vyq_level_service.h"
+#include "play/guide/vyq_guide_service.h"
 #include "progression/props/vyq_props_service.h"
 #include "startup/entry/start_scene.h"
 #include "tests/game/support/start_chain_fixture.h"
@@ -63,6 +64,8 @@ TEST_F(DrawFromHome, TheDrawingButtonOpensTheFeatureAndAPressPaintsAndIsStored) 
   // The beginner pack opens on the store's first answer whatever the entrance shows; this player
   // has seen it.
   eng::PlayerPrefs::SetInt(VYQHomeForm::kOpenNewbeeKey, 0);
+  // And has been through the drawing guide, so the help does not open with the drawing.
+  eng::PlayerPrefs::SetString(VYQGuideService::SaveKey, R"({"CurIdx":11,"ModuleIdxList":[]})");
   setenv("SORVANE_COMMON_URL", "", 1);
   scene = BuildStartScene({"http://127.0.0.1:9/", false});
   ASSERT_TRUE(FramesUntil([] { return VYQHomeForm::Current() != nullptr; }, 3000));
@@ -77,7 +80,7 @@ TEST_F(DrawFromHome, TheDrawingButtonOpensTheFeatureAndAPressPaintsAndIsStored) 
 
   TapAt(beauty);
   ASSERT_TRUE(FramesUntil([] { return IsOpen(VYQDrawForm::FormId); }, 120));
-  // The guide table holds no drawing guide, so the entrance never flags the help to open with it.
+  // The guide done, the entrance never flags the help to open with the drawing.
   EXPECT_FALSE(IsOpen(VYQDrawHelpForm::FormId));
   TapAt(Part(VYQDrawForm::FormId, "Content/Bottom/ButtonDraw"));
   EXPECT_EQ(VYQDrawService::Instance()->GetCurrentDrawData()->Progress, 4);

@@ -21,6 +21,8 @@
 #include "framework/ui/ui_component.h"
 #include "engine/video/video_player.h"
 #include "home/form/vyq_home_form.h"
+#include "home/video/vyq_video_service.h"
+#include "play/guide/vyq_guide_service.h"
 #include "home/image/vyq_image_service.h"
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/vyq_video_node.h"
@@ -176,6 +178,10 @@ TEST_F(HomeMenu, TheOfferQueueShowsOnePopupAtATimeInItsOrder) {
   ASSERT_NE(Start(3), nullptr);
   ASSERT_FALSE(VYQPlayerService::Instance()->StartInFirstLevel);
   SetPlayer(30, true);
+  // This player has been through the home guides, which would go before every offer.
+  VYQGameEntryBase::Setting()->SetString(VYQGuideService::SaveKey, R"({"CurIdx":11,"ModuleIdxList":[1004,1005,1006]})");
+  VYQGuideService::Instance()->Init();
+  VYQVideoService::Instance()->SuggestShown = true;  // and has had this run's video suggestion
   VYQVipService* vip = VYQVipService::Instance();
   ASSERT_TRUE(vip->PopupPending);
   ASSERT_TRUE(VYQGameEntryBase::Setting()->GetBool(VYQHomeForm::kOpenNewbeeKey, true)) << "level 3 is below the pack's level";

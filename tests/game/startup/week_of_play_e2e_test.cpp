@@ -387,12 +387,18 @@ struct WeekOfPlay : ::testing::TestWithParam<bool> {
     PlaceClips();
     return true;
   }
-  /// Closes whatever offer the home queue put up (not the sign-in), until home is idle.
+  /// Closes whatever offer the home queue put up (not the sign-in), until home is idle; a home
+  /// guide is followed through its hole, and what its button opens closed too.
   void CloseOffers() {
     for (int i = 0; i < 8 && !HomeIdle(); ++i) {
       UGuiForm* top = Top();
       ASSERT_NE(top, nullptr);
       ASSERT_EQ(Form(VYQDailySigninForm::FormId), nullptr) << "the sign-in opened by itself again";
+      if (auto* guide = dynamic_cast<VYQGuideForm*>(top)) {
+        Tap(*engine, guide->gameObject()->Find("MaskNode/MaskHole"));
+        engine->RunFrames(60);
+        continue;
+      }
       eng::GameObject* close = FindButton(top->gameObject(), "buttonclose");
       ASSERT_NE(close, nullptr) << top->gameObject()->name();
       Tap(*engine, close);
