@@ -12,6 +12,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "framework/setting/setting_component.h"
 #include "home/draw/vyq_draw_forms.h"
 #include "home/draw/vyq_draw_service.h"
 #include "home/form/vyq_home_form.h"
