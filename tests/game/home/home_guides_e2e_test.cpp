@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "framework/localization/localization_component.h"
+#include "framework/setting/setting_component.h"
 #include "framework/ui/ui_component.h"
 #include "home/draw/vyq_draw_forms.h"
 #include "home/form/vyq_home_form.h"
