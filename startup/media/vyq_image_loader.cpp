@@ -166,6 +166,7 @@ void WebImageLoader::Load(const ImageLoadRequest& request, ImageLoadListener lis
   info.onSuccess = [this, alive = alive_, shared, url, path, kind, diskOnly](
                        int, const std::string&, const std::string& body, const fw::UserData&) {
     if (!*alive) return;
+    SourceEnded();
     auto asset = Decode(url, kind, body);
     if (!asset) {
       Finish({*shared, {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
@@ -181,9 +182,32 @@ void WebImageLoader::Load(const ImageLoadRequest& request, ImageLoadListener lis
   info.onFailure = [this, alive = alive_, shared](int, const std::string&, const std::string&,
                                                   const fw::UserData&) {
     if (!*alive) return;
+    SourceEnded();
     Finish({*shared, {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
   };
-  web->AddWebRequest(std::move(info));
+  StartSource(std::move(info));
+}
+
+void WebImageLoader::StartSource(fw::WebRequestInfo info) {
+  if (sourcesInFlight_ >= kMaxSourceLoads) {
+    waitingSources_.push_back(std::move(info));
+    return;
+  }
+  fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest();
+  if (!web || web->AddWebRequest(info) < 0) {
+    // Shut down: the request is answered as failed, as a refused one would be.
+    if (info.onFailure) info.onFailure(-1, info.uri, "no web requests", {});
+    return;
+  }
+  ++sourcesInFlight_;
+}
+
+void WebImageLoader::SourceEnded() {
+  if (sourcesInFlight_ > 0) --sourcesInFlight_;
+  if (waitingSources_.empty()) return;
+  fw::WebRequestInfo next = std::move(waitingSources_.front());
+  waitingSources_.pop_front();
+  StartSource(std::move(next));
 }
 
 void WebImageLoader::Pump() {

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "framework/webrequest/web_request_component.h"
 
 namespace eng {
 class Sprite;
@@ -74,6 +77,10 @@ class WebImageLoader : public IVYQImageLoader {
  public:
   /// Longest picture, sound or clip fetched (held in memory until it is decoded and cached).
   static constexpr int64_t kMaxMediaBytes = int64_t(32) << 20;
+  /// Fetches from the content server at once; the rest wait their turn. Each holds its reply in
+  /// memory, so this bounds what endless answers can take: a few times kMaxMediaBytes, not one per
+  /// picture a form asks for.
+  static constexpr int kMaxSourceLoads = 3;
 
   WebImageLoader() = default;
   ~WebImageLoader() override { *alive_ = false; }
@@ -99,6 +106,8 @@ class WebImageLoader : public IVYQImageLoader {
   std::shared_ptr<LoadedAsset> Decode(const std::string& url, ResType kind,
                                          const std::string& bytes) const;
   void Finish(Done done);
+  void StartSource(fw::WebRequestInfo info);
+  void SourceEnded();
 
   std::string folder_;
   std::string config_;
@@ -107,6 +116,8 @@ class WebImageLoader : public IVYQImageLoader {
   std::map<std::string, int64_t> digests_;  // disk path -> size
   bool digestsDirty_ = false;
   std::vector<Done> done_;
+  std::deque<fw::WebRequestInfo> waitingSources_;
+  int sourcesInFlight_ = 0;
   /// Answers of web requests that arrive after the loader is gone are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

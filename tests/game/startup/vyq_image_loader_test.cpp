@@ -1,6 +1,10 @@
 // The real image loader against the content server on 127.0.0.1: pictures and videos come down
 // into the disk cache and onto their targets, and missing and empty files fail after their tries.
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/video/video_player.h"
+#include "startup/media/vyq_image_loader.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "tests/game/support/tables_fixture.h"
 #include "ui/widgets/vyq_ui_services.h"
@@ -117,6 +122,62 @@ TEST_F(WebMediaTest, MissingAndEmptyFilesFailAfterTheirTries) {
     EXPECT_EQ(server->RequestCount(std::string("/") + c.path), c.requests) << c.path;
     EXPECT_FALSE(loader->HasDownResource(base + c.path, c.kind)) << c.path;
   }
+}
+
+
+// Every fetch holds its answer in memory up to the media bound, so a form asking for many clips at
+// once against endless answers would hold that bound many times over: only a few go at a time,
+// and the rest follow as each ends, failed ones included.
+using WebImageLoaderQueue = TablesFixture;
+
+TEST_F(WebImageLoaderQueue, OnlyAFewFetchesRunAtOnceAndEveryOneEnds) {
+  std::atomic<int> running{0}, most{0};
+  httplib::Server server;
+  server.Get(R"(/v/(\d+)\.mp4)", [&](const httplib::Request& req, httplib::Response& res) {
+    int now = ++running;
+    int seen = most.load();
+    while (now > seen && !most.compare_exchange_weak(seen, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    --running;
+    if (req.matches[1] == "3") {
+      res.status = 500;
+      return;
+    }
+    res.set_content("clip " + std::string(req.matches[1]), "video/mp4");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.listen_after_bind(); });
+  for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+  WebImageLoader images;
+  const int count = 9;
+  std::vector<int> completed(count, 0), loaded(count, 0), failed(count, 0);
+  for (int i = 0; i < count; ++i) {
+    ImageLoadRequest r{"http://127.0.0.1:" + std::to_string(port) + "/v/" + std::to_string(i) + ".mp4",
+                       ResType::Video, true};
+    images.Load(r, [&, i](ImageLoadEvent e, const LoadedAsset* a) {
+      if (e == ImageLoadEvent::LoadedSource && a && a->bytes == "clip " + std::to_string(i)) ++loaded[i];
+      if (e == ImageLoadEvent::Failed) ++failed[i];
+      if (e == ImageLoadEvent::Complete) ++completed[i];
+    });
+  }
+  for (int frame = 0; frame < 3000 && std::count(completed.begin(), completed.end(), 1) < count; ++frame) {
+    Frames(1);
+    images.Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  server.stop();
+  serving.join();
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(completed[i], 1);
+    EXPECT_EQ(loaded[i], i == 3 ? 0 : 1);
+    EXPECT_EQ(failed[i], i == 3 ? 1 : 0);
+  }
+  EXPECT_LE(most.load(), WebImageLoader::kMaxSourceLoads);
+  EXPECT_GE(most.load(), 2) << "fetches still overlap";
 }
 
 }  // namespace
