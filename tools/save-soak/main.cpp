@@ -15,11 +15,13 @@
 // lines.
 //
 // Runs of the meta game take turns with the level runs: a purchase in the shop (the simulated
-// platform answers success), presses of the drawing's draw button and switches of the music
-// setting, each through the form it opens (`--form`) and taps of its buttons. Every one of them
+// platform answers success), presses of the drawing's draw button, switches of the music setting
+// and the sign-in's claim (on a new week: the soak takes the sign-in record away first), each
+// through the form it opens (`--form`) and taps of its buttons. Every one of them
 // saves at once, and a kill may fall between the records one step writes: after each kill a step
 // must be on disk whole or not at all (the gold of whole purchases and the paying flag with it; as
-// many stars spent as the drawing moved on), and a setting holds one of its values.
+// many stars spent as the drawing moved on, the day's gold with its claim), and a setting holds
+// one of its values.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -115,6 +117,23 @@ std::optional<Store> ParseStore(const std::string& data, std::string& why) {
   return st;
 }
 
+/// Writes a store the way the game does, from the values it read.
+bool WriteValues(const std::string& path, const std::map<std::string, nlohmann::json>& values) {
+  nlohmann::json j{{"s", nlohmann::json::object()}, {"i", nlohmann::json::object()}, {"f", nlohmann::json::object()}};
+  for (auto& [k, v] : values) j[v.is_string() ? "s" : v.is_number_integer() ? "i" : "f"][k] = v;
+  const std::string body = j.dump();
+  char head[64];
+  std::snprintf(head, sizeof head, "SVPREFS 1 %08lx %zu\n",
+                crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())), body.size());
+  const std::string tmp = path + ".soak";
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    out << head << body;
+    if (!out.flush()) return false;
+  }
+  return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
 /// Writes a store the way the game does.
 bool WriteStore(const std::string& path, const std::map<std::string, int>& ints,
                 const std::map<std::string, std::string>& texts) {
@@ -167,12 +186,13 @@ std::string Describe(const std::vector<PassedLevel>& passed) {
 }
 
 /// What a run does: plays a level, or a step of the meta game again and again from its form.
-enum class Act { Level, Purchase, Drawing, Settings };
+enum class Act { Level, Purchase, Drawing, Settings, Signin };
 const char* ActName(Act a) {
   switch (a) {
     case Act::Level: return "level";
     case Act::Purchase: return "purchase";
     case Act::Drawing: return "drawing";
+    case Act::Signin: return "sign-in";
     default: return "settings";
   }
 }
@@ -182,6 +202,8 @@ constexpr int kBuyX = 875, kBuyY = 746;             // the shop's 200 gold for 0
 constexpr int kContinueX = 539, kContinueY = 1117;  // the reward form's continue
 constexpr int kDrawX = 414, kDrawY = 1781;          // the drawing's draw button
 constexpr int kMusicX = 806, kMusicY = 629;         // the settings' music switch
+constexpr int kClaimX = 332, kClaimY = 1470;        // the sign-in's claim (no advert)
+constexpr int kFirstDayGold = 50;                   // what the first day of a week gives
 constexpr int kBuyGold = 200, kBuys = 5, kPresses = 6, kSwitches = 5;
 constexpr int kDrawStep = 4;  // percent a press paints, for one star
 
@@ -272,11 +294,17 @@ class Soak {
   bool MakeScripts();
   void MakeMetaScripts();
   bool CheckStore(int run, std::string& why, Act act = Act::Level, bool whole = false);
+  /// A new week for the next sign-in run: the store without its sign-in record.
+  bool NewWeek() {
+    if (!seen_.count("VYQDailySigninData_")) return true;
+    seen_.erase("VYQDailySigninData_");
+    return WriteValues(storePath_, seen_);
+  }
   std::vector<std::string> GameArgs(int level) const {
     return {opt_.game, "--headless", "--level", std::to_string(level), "--input", scripts_.at(level)};
   }
   std::vector<std::string> MetaArgs(Act act) const {
-    const char* form = act == Act::Purchase ? "11005" : act == Act::Drawing ? "11019" : "11001";
+    const char* form = act == Act::Purchase ? "11005" : act == Act::Drawing ? "11019" : act == Act::Signin ? "11016" : "11001";
     return {opt_.game, "--headless", "--form", form, "--pay-result", "success", "--input", metaScripts_.at(act)};
   }
 
@@ -330,7 +358,7 @@ bool Soak::MakeScripts() {
 }
 
 void Soak::MakeMetaScripts() {
-  std::string buy, draw, music;
+  std::string buy, draw, music, claim;
   // A purchase opens the reward form over the shop; its continue closes it for the next one.
   for (int i = 0; i < kBuys; ++i) buy += Tap(20 + 100 * i, kBuyX, kBuyY) + Tap(80 + 100 * i, kContinueX, kContinueY);
   buy += std::to_string(20 + 100 * kBuys + 30) + " quit\n";
@@ -338,7 +366,10 @@ void Soak::MakeMetaScripts() {
   draw += std::to_string(10 + 30 * kPresses + 40) + " quit\n";
   for (int i = 0; i < kSwitches; ++i) music += Tap(20 + 40 * i, kMusicX, kMusicY);
   music += std::to_string(20 + 40 * kSwitches + 30) + " quit\n";
-  for (auto [act, script] : {std::pair{Act::Purchase, buy}, std::pair{Act::Drawing, draw}, std::pair{Act::Settings, music}}) {
+  // The claim opens the reward form; its continue grants and closes it.
+  claim = Tap(20, kClaimX, kClaimY) + Tap(80, kContinueX, kContinueY) + "150 quit\n";
+  for (auto [act, script] : {std::pair{Act::Purchase, buy}, std::pair{Act::Drawing, draw}, std::pair{Act::Settings, music},
+                             std::pair{Act::Signin, claim}}) {
     const std::string path = root_ + "/" + ActName(act) + ".input";
     std::ofstream(path) << script;
     metaScripts_[act] = path;
@@ -428,6 +459,24 @@ bool Soak::CheckStore(int run, std::string& why, Act act, bool whole) {
     }
     if (whole && painted != kDrawStep * kPresses) {
       why = "a whole drawing run painted " + std::to_string(painted) + " %, not " + std::to_string(kDrawStep * kPresses);
+      return false;
+    }
+  }
+  if (act == Act::Signin && !seen_.empty()) {
+    // Each sign-in run starts a new week (the soak takes the record away before it): the first
+    // day's gold comes with its claim, in whichever order the two records reach the disk.
+    long long claimed = 0;
+    const nlohmann::json days = MemberOf(now, "VYQDailySigninData_", "Days");
+    if (days.is_array())
+      for (const auto& d : days) claimed += d.is_object() && d.value("IsGet", false) ? 1 : 0;
+    const long long was = CountIn(seen_, "PropDataKey_", "101"), is = CountIn(now, "PropDataKey_", "101");
+    if (is - was != kFirstDayGold * claimed) {
+      why = "the sign-in record has " + std::to_string(claimed) + " days claimed but the gold went from " +
+            std::to_string(was) + " to " + std::to_string(is);
+      return false;
+    }
+    if (whole && claimed != 1) {
+      why = "a whole sign-in run claimed " + std::to_string(claimed) + " days";
       return false;
     }
   }
@@ -553,7 +602,8 @@ int Soak::Run() {
   std::map<Act, int> writesOf{{Act::Level, writesPerRun}};
   // Each step of the meta game once to its end: its taps land, and how long it takes and how
   // often it saves.
-  for (Act act : {Act::Purchase, Act::Drawing, Act::Settings}) {
+  for (Act act : {Act::Purchase, Act::Drawing, Act::Settings, Act::Signin}) {
+    if (act == Act::Signin && !NewWeek()) return 2;
     drain();
     const auto t0 = Clock::now();
     const std::string log = root_ + "/run-first-" + ActName(act) + ".log";
@@ -577,12 +627,17 @@ int Soak::Run() {
   std::map<Act, int> killsOf, savingKillsOf;
   const double firstRunSeconds = runSeconds;
   std::uniform_int_distribution<int> spin(0, 3000);  // microseconds after the write starts
-  const Act turns[] = {Act::Level, Act::Purchase, Act::Drawing, Act::Settings};
+  const Act turns[] = {Act::Level, Act::Purchase, Act::Drawing, Act::Settings, Act::Signin};
+  const size_t nTurns = std::size(turns);
   // Runs that end before their kill do not count; the cap keeps a machine that is slow today from
   // running forever.
   for (int k = 1; killed < opt_.kills && k <= opt_.kills * 3; ++k) {
-    const Act act = turns[size_t(k) % 4];
-    const int level = opt_.levels[size_t(k / 4) % opt_.levels.size()];
+    const Act act = turns[size_t(k) % nTurns];
+    const int level = opt_.levels[size_t(k) / nTurns % opt_.levels.size()];
+    if (act == Act::Signin && !NewWeek()) {
+      std::fprintf(stderr, "save-soak: cannot write %s\n", storePath_.c_str());
+      return 2;
+    }
     const std::string log = root_ + "/run.log";
     drain();
     const int writesNow = writesOf[act];
