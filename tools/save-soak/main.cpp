@@ -16,12 +16,13 @@
 //
 // Runs of the meta game take turns with the level runs: a purchase in the shop (the simulated
 // platform answers success), presses of the drawing's draw button, switches of the music setting
-// and the sign-in's claim (on a new week: the soak takes the sign-in record away first), each
-// through the form it opens (`--form`) and taps of its buttons. Every one of them
+// the sign-in's claim and the gold ladder's first free step (the soak takes the sign-in or ladder
+// record away first, so there is always one to claim), each through the form it opens (`--form`)
+// and taps of its buttons. Every one of them
 // saves at once, and a kill may fall between the records one step writes: after each kill a step
 // must be on disk whole or not at all (the gold of whole purchases and the paying flag with it; as
-// many stars spent as the drawing moved on, the day's gold with its claim), and a setting holds
-// one of its values.
+// many stars spent as the drawing moved on, the gold of a claim with it), and a setting holds one
+// of its values.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -186,13 +187,14 @@ std::string Describe(const std::vector<PassedLevel>& passed) {
 }
 
 /// What a run does: plays a level, or a step of the meta game again and again from its form.
-enum class Act { Level, Purchase, Drawing, Settings, Signin };
+enum class Act { Level, Purchase, Drawing, Settings, Signin, Ladder };
 const char* ActName(Act a) {
   switch (a) {
     case Act::Level: return "level";
     case Act::Purchase: return "purchase";
     case Act::Drawing: return "drawing";
     case Act::Signin: return "sign-in";
+    case Act::Ladder: return "gold ladder";
     default: return "settings";
   }
 }
@@ -204,6 +206,8 @@ constexpr int kDrawX = 414, kDrawY = 1781;          // the drawing's draw button
 constexpr int kMusicX = 806, kMusicY = 629;         // the settings' music switch
 constexpr int kClaimX = 332, kClaimY = 1470;        // the sign-in's claim (no advert)
 constexpr int kFirstDayGold = 50;                   // what the first day of a week gives
+constexpr int kStepX = 344, kStepY = 818;           // the gold ladder's first free step (level 3)
+constexpr int kFirstStepGold = 15;                  // what it gives
 constexpr int kBuyGold = 200, kBuys = 5, kPresses = 6, kSwitches = 5;
 constexpr int kDrawStep = 4;  // percent a press paints, for one star
 
@@ -294,17 +298,21 @@ class Soak {
   bool MakeScripts();
   void MakeMetaScripts();
   bool CheckStore(int run, std::string& why, Act act = Act::Level, bool whole = false);
-  /// A new week for the next sign-in run: the store without its sign-in record.
-  bool NewWeek() {
-    if (!seen_.count("VYQDailySigninData_")) return true;
-    seen_.erase("VYQDailySigninData_");
+  /// Before a sign-in or gold ladder run: the store without that record (a new week, a ladder
+  /// with nothing claimed), so the run has something to claim.
+  bool Afresh(Act act) {
+    const char* key = act == Act::Signin ? "VYQDailySigninData_" : act == Act::Ladder ? "VYQStepPayData" : nullptr;
+    if (!key || !seen_.count(key)) return true;
+    seen_.erase(key);
     return WriteValues(storePath_, seen_);
   }
   std::vector<std::string> GameArgs(int level) const {
     return {opt_.game, "--headless", "--level", std::to_string(level), "--input", scripts_.at(level)};
   }
   std::vector<std::string> MetaArgs(Act act) const {
-    const char* form = act == Act::Purchase ? "11005" : act == Act::Drawing ? "11019" : act == Act::Signin ? "11016" : "11001";
+    const char* form = act == Act::Purchase ? "11005" : act == Act::Drawing ? "11019" : act == Act::Signin ? "11016"
+                     : act == Act::Ladder ? "13001"
+                                          : "11001";
     return {opt_.game, "--headless", "--form", form, "--pay-result", "success", "--input", metaScripts_.at(act)};
   }
 
@@ -358,7 +366,7 @@ bool Soak::MakeScripts() {
 }
 
 void Soak::MakeMetaScripts() {
-  std::string buy, draw, music, claim;
+  std::string buy, draw, music, claim, step;
   // A purchase opens the reward form over the shop; its continue closes it for the next one.
   for (int i = 0; i < kBuys; ++i) buy += Tap(20 + 100 * i, kBuyX, kBuyY) + Tap(80 + 100 * i, kContinueX, kContinueY);
   buy += std::to_string(20 + 100 * kBuys + 30) + " quit\n";
@@ -368,8 +376,9 @@ void Soak::MakeMetaScripts() {
   music += std::to_string(20 + 40 * kSwitches + 30) + " quit\n";
   // The claim opens the reward form; its continue grants and closes it.
   claim = Tap(20, kClaimX, kClaimY) + Tap(80, kContinueX, kContinueY) + "150 quit\n";
+  step = Tap(20, kStepX, kStepY) + "80 quit\n";  // the gold is granted at once
   for (auto [act, script] : {std::pair{Act::Purchase, buy}, std::pair{Act::Drawing, draw}, std::pair{Act::Settings, music},
-                             std::pair{Act::Signin, claim}}) {
+                             std::pair{Act::Signin, claim}, std::pair{Act::Ladder, step}}) {
     const std::string path = root_ + "/" + ActName(act) + ".input";
     std::ofstream(path) << script;
     metaScripts_[act] = path;
@@ -477,6 +486,23 @@ bool Soak::CheckStore(int run, std::string& why, Act act, bool whole) {
     }
     if (whole && claimed != 1) {
       why = "a whole sign-in run claimed " + std::to_string(claimed) + " days";
+      return false;
+    }
+  }
+  if (act == Act::Ladder && !seen_.empty()) {
+    // Each ladder run starts from a ladder with nothing claimed (the soak takes its record away).
+    long long claimed = 0;
+    const nlohmann::json tiers = MemberOf(now, "VYQStepPayData", "mList");
+    if (tiers.is_array() && !tiers.empty() && tiers[0].is_object() && tiers[0].contains("List") && tiers[0]["List"].is_array())
+      claimed = (long long)tiers[0]["List"].size();
+    const long long was = CountIn(seen_, "PropDataKey_", "101"), is = CountIn(now, "PropDataKey_", "101");
+    if (is - was != kFirstStepGold * claimed) {
+      why = "the gold ladder has " + std::to_string(claimed) + " steps claimed but the gold went from " +
+            std::to_string(was) + " to " + std::to_string(is);
+      return false;
+    }
+    if (whole && claimed != 1) {
+      why = "a whole gold ladder run claimed " + std::to_string(claimed) + " steps";
       return false;
     }
   }
@@ -602,8 +628,8 @@ int Soak::Run() {
   std::map<Act, int> writesOf{{Act::Level, writesPerRun}};
   // Each step of the meta game once to its end: its taps land, and how long it takes and how
   // often it saves.
-  for (Act act : {Act::Purchase, Act::Drawing, Act::Settings, Act::Signin}) {
-    if (act == Act::Signin && !NewWeek()) return 2;
+  for (Act act : {Act::Purchase, Act::Drawing, Act::Settings, Act::Signin, Act::Ladder}) {
+    if (!Afresh(act)) return 2;
     drain();
     const auto t0 = Clock::now();
     const std::string log = root_ + "/run-first-" + ActName(act) + ".log";
@@ -627,14 +653,14 @@ int Soak::Run() {
   std::map<Act, int> killsOf, savingKillsOf;
   const double firstRunSeconds = runSeconds;
   std::uniform_int_distribution<int> spin(0, 3000);  // microseconds after the write starts
-  const Act turns[] = {Act::Level, Act::Purchase, Act::Drawing, Act::Settings, Act::Signin};
+  const Act turns[] = {Act::Level, Act::Purchase, Act::Drawing, Act::Settings, Act::Signin, Act::Ladder};
   const size_t nTurns = std::size(turns);
   // Runs that end before their kill do not count; the cap keeps a machine that is slow today from
   // running forever.
   for (int k = 1; killed < opt_.kills && k <= opt_.kills * 3; ++k) {
     const Act act = turns[size_t(k) % nTurns];
     const int level = opt_.levels[size_t(k) / nTurns % opt_.levels.size()];
-    if (act == Act::Signin && !NewWeek()) {
+    if (!Afresh(act)) {
       std::fprintf(stderr, "save-soak: cannot write %s\n", storePath_.c_str());
       return 2;
     }
