@@ -235,13 +235,17 @@ nlohmann::json MemberOf(const std::map<std::string, nlohmann::json>& values, con
   return j.is_object() && j.contains(member) ? j[member] : nlohmann::json();
 }
 
-/// The percent painted over every drawing of the store.
-long long Painted(const std::map<std::string, nlohmann::json>& values) {
+/// The percent painted over every drawing of the store, and how many are finished.
+long long Painted(const std::map<std::string, nlohmann::json>& values, int* finished = nullptr) {
   long long sum = 0;
+  if (finished) *finished = 0;
   const nlohmann::json list = MemberOf(values, "VYQDrawData_", "List");
   if (list.is_array())
     for (const auto& d : list)
-      if (d.is_object() && d.contains("Progress") && d["Progress"].is_number_integer()) sum += d["Progress"].get<long long>();
+      if (d.is_object() && d.contains("Progress") && d["Progress"].is_number_integer()) {
+        sum += d["Progress"].get<long long>();
+        if (finished && d["Progress"].get<long long>() >= 100) ++*finished;
+      }
   return sum;
 }
 
@@ -466,7 +470,13 @@ bool Soak::CheckStore(int run, std::string& why, Act act, bool whole) {
             std::to_string(painted) + " %";
       return false;
     }
-    if (whole && painted != kDrawStep * kPresses) {
+    // A drawing finished in the run stays on screen finished: the presses after it paint nothing.
+    int finishedBefore = 0, finishedNow = 0;
+    Painted(seen_, &finishedBefore);
+    Painted(now, &finishedNow);
+    const nlohmann::json drawings = MemberOf(now, "VYQDrawData_", "List");
+    const bool open = drawings.is_array() && finishedNow < int(drawings.size());
+    if (whole && open && painted != kDrawStep * kPresses && finishedNow == finishedBefore) {
       why = "a whole drawing run painted " + std::to_string(painted) + " %, not " + std::to_string(kDrawStep * kPresses);
       return false;
     }
