@@ -37,7 +37,9 @@ std::vector<int> ReadBought(const nlohmann::ordered_json& saved) {
   fw::SavedRecordCheck check(VYQLimitVideoPackService::kBoughtKey);
   for (const auto& v : saved) {
     int id = 0;
-    if (fw::ReadWhole(v, "a bought pack", id, 1) == fw::SavedNumber::Taken) bought.push_back(id);
+    const fw::SavedNumber read = fw::ReadWhole(v, "a bought pack", id, 1);
+    if (read == fw::SavedNumber::Taken) bought.push_back(id);
+    else if (read == fw::SavedNumber::WrongKind) fw::SavedRecordCheck::Note("a bought pack", fw::SavedValueText(v), "is not a number");
   }
   return bought;
 }

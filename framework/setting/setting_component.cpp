@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/prefs/player_prefs.h"
+#include "framework/setting/one_store_write.h"
 
 namespace fw {
 
@@ -29,7 +30,31 @@ bool HoldsFloat(const std::string& key) {
 }
 }  // namespace
 
-bool SettingComponent::Save() { return PlayerPrefs::Save(); }
+namespace {
+int g_oneWriteDepth = 0;
+bool g_writeDue = false;
+}  // namespace
+
+bool SettingComponent::Save() {
+  if (OneStoreWrite::Holding()) {
+    OneStoreWrite::NoteDue();
+    return true;
+  }
+  return PlayerPrefs::Save();
+}
+
+OneStoreWrite::OneStoreWrite(SettingComponent* store) : store_(store) {
+  if (store_) ++g_oneWriteDepth;
+}
+
+OneStoreWrite::~OneStoreWrite() {
+  if (!store_ || --g_oneWriteDepth > 0 || !g_writeDue) return;
+  g_writeDue = false;
+  store_->Save();
+}
+
+bool OneStoreWrite::Holding() { return g_oneWriteDepth > 0; }
+void OneStoreWrite::NoteDue() { g_writeDue = true; }
 
 void SettingComponent::Load() { PlayerPrefs::Load(); }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/event/game_event_args.h"
 #include "framework/localization/localization_component.h"
+#include "framework/setting/one_store_write.h"
 #include "home/draw/vyq_draw_list_form.h"
 #include "home/draw/vyq_draw_service.h"
 #include "home/image/vyq_image_service.h"
@@ -284,6 +285,8 @@ void VYQDrawForm::PaintStep() {
     IsAutoPainting = false;
     return;  // nothing left to paint here: no star is spent
   }
+  // The star and the paint it buys are written together.
+  fw::OneStoreWrite oneWrite(VYQGameEntryBase::Setting());
   props->TryUseProp(kStarProp, 1);
   if (curDrawData_ && curDrawData_->Progress <= 99) {
     curDrawData_->Progress = std::min(100, curDrawData_->Progress + kStep);
@@ -307,6 +310,7 @@ void VYQDrawForm::OnCompleteClick() {
     VYQMsgDialog::ShowLocalizedTip("20021");
     return;
   }
+  fw::OneStoreWrite oneWrite(VYQGameEntryBase::Setting());  // the gold with the finished drawing
   if (!props->TryUseProp(kGoldProp, kCompletePrice)) return;
   IsAutoPainting = false;
   const std::string name = curDrawData_->ImageName;

@@ -5,6 +5,7 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
+#include "framework/setting/one_store_write.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "platform/vyq_pay_data.h"
 #include "platform/vyq_pay_list.h"
@@ -47,6 +48,8 @@ void VYQPayService::ToPay(int productId, PayCallBack continuation) {
     return;
   }
   component->ToPay(productId, [this, productId, amount, continuation](std::shared_ptr<VYQModelBase> record) {
+    // What a purchase changes (the paying flag, the goods, the counts) reaches the disk in one write.
+    fw::OneStoreWrite oneWrite(VYQGameEntryBase::Setting());
     auto* pay = dynamic_cast<VYQPayData*>(record.get());
     if (!pay) {
       // An answer that does not read as a pay record pays nothing; the caller still hears back.

@@ -60,10 +60,13 @@ std::optional<std::vector<VYQFBCData>> VYQRemoteConfigMessage::Parse(const std::
     return std::nullopt;
   }
   std::vector<VYQFBCData> out;
+  size_t skipped = 0;
   for (const auto& e : *list) {
-    if (!e.is_object()) continue;
-    auto key = e.find("mKey");
-    if (key == e.end() || !key->is_string() || key->get<std::string>().empty()) continue;
+    auto key = e.is_object() ? e.find("mKey") : e.end();
+    if (!e.is_object() || key == e.end() || !key->is_string() || key->get<std::string>().empty()) {
+      ++skipped;
+      continue;
+    }
     VYQFBCData d;
     d.mKey = key->get<std::string>();
     auto type = e.find("mDataType");
@@ -81,5 +84,9 @@ std::optional<std::vector<VYQFBCData>> VYQRemoteConfigMessage::Parse(const std::
     }
     out.push_back(std::move(d));
   }
+  // One line for the whole message: the entries that do read still apply.
+  if (skipped)
+    VYQDebug::LogWarning0("RemoteConfig: " + std::to_string(skipped) + " of " + std::to_string(list->size()) +
+                          " entries have no key and are skipped");
   return out;
 }

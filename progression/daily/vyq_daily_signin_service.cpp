@@ -9,6 +9,7 @@
 #include "core/log/vyq_debug.h"
 #include "core/time/vyq_time_utils.h"
 #include "framework/setting/saved_number.h"
+#include "framework/setting/one_store_write.h"
 #include "framework/setting/setting_component.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -159,6 +160,9 @@ void VYQDailySigninService::ClaimToday(bool doubled) {
     return;
   }
   const int rewardId = row->RewardIdFor(VYQPlayerService::Instance()->IsSinChannel());
+  // The reward and the claimed day reach the disk in one write: a kill between them would leave
+  // the day open to be claimed again.
+  fw::OneStoreWrite oneWrite(VYQGameEntryBase::Setting());
   VYQPropsService::Instance()->GrantRewardById(rewardId, doubled, true);
   if (IsToday(day.Date))
     VYQAnalysService::Instance()->TrackSignin(day.Id, doubled);

@@ -7,6 +7,7 @@
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
 #include "framework/setting/saved_number.h"
+#include "framework/setting/one_store_write.h"
 #include "framework/setting/setting_component.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "platform/pay/vyq_pay_service.h"
@@ -130,6 +131,9 @@ int VYQGoldStepPayService::GetStepState(int stepId, int tier) const {
 
 bool VYQGoldStepPayService::ClaimStep(int stepId, int tier) {
   if (GetStepState(stepId, tier) != int(GoldStepState::Claimable)) return false;
+  // The gold and the claimed step reach the disk in one write (else a kill between them leaves the
+  // step to be claimed again).
+  fw::OneStoreWrite oneWrite(VYQGameEntryBase::Setting());
   const VYQLogic::VYQGoldStepInfo* step = GetStepInfo(stepId);
   VYQPropsService::Instance()->AddProp(kGold, step->GoldOf(tier), true);
   Tier(tier)->List.push_back(stepId);

@@ -66,9 +66,12 @@ void VYQPackService::LoadData() {
         for (size_t i = 0; i < keys->size() && i < values->size(); ++i) {
           int id = 0;
           VYQPackData d;
+          const int refusedBefore = check.Refused();
           if (fw::ReadWhole((*keys)[i], "a pack id", id, 0, INT_MAX) != fw::SavedNumber::Taken ||
               !ReadPack((*values)[i], d)) {
-            VYQDebug::Error(std::string("VYQPackService: a pack of '") + kDataKey + "' is damaged; it is skipped");
+            // A refused number is already in the check's one line; a member of the wrong kind joins it.
+            if (check.Refused() == refusedBefore)
+              fw::SavedRecordCheck::Note("a pack", fw::SavedValueText((*values)[i]), "is not a pack record; it is skipped");
             continue;
           }
           if (IsOwned(id)) continue;  // one record a pack

@@ -5,9 +5,11 @@
 // defaults), keep every other record as an intact store keeps it, and write back no number it did
 // not read whole.
 //
-// Each start is a separate `sorvane --headless --level N --frames F` on its own data folder; the
-// store it leaves on exit is compared with the same start on the intact store and on the store
-// without the damaged record.
+// Each start is a separate `sorvane --headless --level N --frames F` on its own data folder (or a
+// start that reaches the home form, for the records only the home form reads); the store and the
+// files beside it that it leaves on exit are compared with the same start on the intact store and
+// on the store without the damaged record. The files the game keeps beside the store (remote
+// configuration, saved games, leaderboard scores, the device id) are damaged the same way.
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -38,17 +40,22 @@ using nlohmann::json;
 
 constexpr int kLevel = 3;
 constexpr int kFrames = 90;
+constexpr int kHomeFrames = 240;  // the home form opens and walks its offer queue
 
-/// A store as the game writes it: three maps of texts, whole numbers and decimals.
+/// A store as the game writes it: three maps of texts, whole numbers and decimals; and the files
+/// the game keeps beside it, by path under the user data folder.
 struct Store {
   std::map<std::string, json> values;  // key -> string, integer or float value
+  std::map<std::string, std::string> files;
   bool operator==(const Store&) const = default;
 };
 
-Store ReadStore(const std::string& path) {
-  Store st;
-  st.values = apptest::ReadStoreFile(path);
-  return st;
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 /// A member of the store written as it stands in the file, for values the game never writes
@@ -97,19 +104,35 @@ struct Start {
   std::vector<std::string> log;
 };
 
+/// Where a start goes: into the level, or to the home form.
+enum class Goes { Level, Home };
+
 /// One start of the game on `before` (with `raw` written into it) in a fresh data folder `dir`.
-Start RunGame(const std::string& dir, const std::optional<Store>& before, const std::optional<Raw>& raw = std::nullopt) {
+Start RunGame(const std::string& dir, Goes goes, const std::optional<Store>& before,
+              const std::optional<Raw>& raw = std::nullopt) {
   fs::remove_all(dir);
-  fs::create_directories(dir + "/data/sorvane");
+  const std::string data = dir + "/data/sorvane";
+  fs::create_directories(data);
   fs::create_directories(dir + "/cache");
-  const std::string store = dir + "/data/sorvane/prefs.dat";
+  const std::string store = data + "/prefs.dat";
   if (before && raw) WriteStoreWith(store, *before, *raw);
   else if (before) WriteStore(store, *before);
-  const apptest::GameRun run =
-      apptest::RunGameProcess(dir, {"--headless", "--level", std::to_string(kLevel), "--frames", std::to_string(kFrames)});
+  if (before)
+    for (auto& [path, text] : before->files) {
+      fs::create_directories(fs::path(data + "/" + path).parent_path());
+      std::ofstream(data + "/" + path, std::ios::binary) << text;
+    }
+  const std::vector<std::string> args =
+      goes == Goes::Level
+          ? std::vector<std::string>{"--headless", "--level", std::to_string(kLevel), "--frames", std::to_string(kFrames)}
+          : std::vector<std::string>{"--headless", "--frames", std::to_string(kHomeFrames)};
+  const apptest::GameRun run = apptest::RunGameProcess(dir, args);
   Start r;
   r.status = run.status;
-  r.after = ReadStore(store);
+  r.after.values = apptest::ReadStoreFile(store);
+  if (before)
+    for (auto& [path, text] : before->files)
+      if (auto now = ReadFile(data + "/" + path)) r.after.files[path] = *now;
   r.log = run.log;
   return r;
 }
@@ -221,11 +244,13 @@ struct Case {
   Damage damage;
   json value;               // the damaged value the game's store can hold, or
   std::optional<Raw> raw;   // the damaged member as it stands in the file
+  bool file = false;        // a file beside the store: `key` is its path, `value` its text
+  Goes goes = Goes::Level;
 };
 
 /// The damaged value, or nothing when the damage does not apply to this kind of record.
 std::optional<Case> Damaged(const std::string& key, const json& v, Damage d) {
-  Case c{key, d, json(), std::nullopt};
+  Case c{key, d, json(), std::nullopt, false, Goes::Level};
   // Text that is not UTF-8 never comes from the game's own store: written into the file.
   auto notUtf8 = [&](const std::string& text) {
     std::string quoted = json(text).dump();
@@ -272,6 +297,26 @@ std::optional<Case> Damaged(const std::string& key, const json& v, Damage d) {
   }
   if (v.is_string() && d == Damage::NotUtf8) return notUtf8(v.get<std::string>());
   return std::nullopt;  // plain texts: any text is a text
+}
+
+/// The damaged text of a file beside the store (whole JSON or a plain line).
+std::optional<Case> DamagedFile(const std::string& path, const std::string& text, Damage d) {
+  Case c{path, d, json(), std::nullopt, true, Goes::Level};
+  if (d == Damage::NotUtf8) {
+    std::string bad = text;
+    bad.insert(bad.size() / 2, "\xff\xfe");
+    c.value = bad;
+    return c;
+  }
+  if (d == Damage::Truncated) {
+    c.value = text.substr(0, text.size() / 2);
+    return c;
+  }
+  if (!IsJsonRecord(json(text))) return std::nullopt;
+  std::optional<Case> asRecord = Damaged(path, json(text), d);
+  if (!asRecord) return std::nullopt;
+  c.value = asRecord->value;
+  return c;
 }
 
 /// Every number in a value, records' texts looked into.
@@ -327,13 +372,15 @@ std::vector<std::string> LinesNaming(const Start& s, const std::string& key) {
 
 TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
   // The store a returning player has after one start, then every record it holds damaged in turn.
-  const Start first = RunGame(Dir("first"), std::nullopt);
+  const Start first = RunGame(Dir("first"), Goes::Level, std::nullopt);
   ASSERT_EQ(first.status, 0) << "the first start failed";
   Store intact = first.after;
   ASSERT_GE(intact.values.size(), 5u) << "the first start saved too few records";
   // Records a returning player has that the first start does not write; most are not read by a
-  // level start, so their damage needs no line there, but it must not spread either.
-  std::set<std::string> readLater;
+  // level start, so their damage needs no line there, but it must not spread either. Those only
+  // the home form reads are damaged in a start that reaches it.
+  std::set<std::string> readLater, readAtHome;
+  std::map<std::string, std::string> fileNames;  // path -> the word the file's log lines use
   {
     std::ifstream in(std::string(SORVANE_FIXTURES) + "/save/returning_player.json");
     const json fixture = json::parse(in);
@@ -344,7 +391,14 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
       else if (r.contains("string")) intact.values[key] = r["string"];
       else if (r.contains("int")) intact.values[key] = r["int"].get<int>();
       else intact.values[key] = r["float"].get<double>();
-      if (!r["start"].get<bool>()) readLater.insert(key);
+      if (r.value("home", false)) readAtHome.insert(key);
+      else if (!r["start"].get<bool>()) readLater.insert(key);
+    }
+    for (const json& f : fixture["files"]) {
+      const std::string path = f["path"];
+      intact.files[path] = f.contains("text") ? f["text"].dump() : f["string"].get<std::string>();
+      fileNames[path] = f["name"];
+      if (!f["start"].get<bool>()) readLater.insert(path);
     }
   }
 
@@ -357,55 +411,79 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
   std::vector<Case> cases;
   for (auto& [key, value] : intact.values)
     for (Damage d : kinds)
-      if (auto c = Damaged(key, value, d)) cases.push_back(*c);
-  std::set<std::string> keys;
-  for (auto& c : cases) keys.insert(c.key);
+      if (auto c = Damaged(key, value, d)) {
+        if (readAtHome.count(key)) c->goes = Goes::Home;
+        cases.push_back(*c);
+      }
+  for (auto& [path, text] : intact.files)
+    for (Damage d : kinds)
+      if (auto c = DamagedFile(path, text, d)) cases.push_back(*c);
+  std::map<std::string, Goes> keys;
+  for (auto& c : cases) keys[c.key] = c.goes;
 
-  // References: the intact store twice (what changes between two equal starts is not compared),
-  // and per record the store without it (its defaults).
+  // References for each way of starting: the intact store twice (what changes between two equal
+  // starts is not compared), and per record the store without it (its defaults).
   std::vector<std::function<Start()>> jobs;
-  jobs.push_back([&] { return RunGame(Dir("intact-1"), intact); });
-  jobs.push_back([&] { return RunGame(Dir("intact-2"), intact); });
-  for (auto& key : keys)
-    jobs.push_back([&intact, key] {
+  for (Goes g : {Goes::Level, Goes::Home}) {
+    const std::string way = g == Goes::Level ? "level" : "home";
+    jobs.push_back([&intact, g, way] { return RunGame(Dir("intact-" + way + "-1"), g, intact); });
+    jobs.push_back([&intact, g, way] { return RunGame(Dir("intact-" + way + "-2"), g, intact); });
+  }
+  for (auto& [key, goes] : keys)
+    jobs.push_back([&intact, key, goes] {
       Store without = intact;
       without.values.erase(key);
-      return RunGame(Dir("without-" + key), without);
+      without.files.erase(key);
+      std::string name = key;
+      std::replace(name.begin(), name.end(), '/', '_');
+      return RunGame(Dir("without-" + name), goes, without);
     });
   for (auto& c : cases)
     jobs.push_back([&intact, c] {
       Store damaged = intact;
-      if (!c.raw) damaged.values[c.key] = c.value;
-      return RunGame(Dir(c.key + "-" + Name(c.damage)), damaged, c.raw);
+      if (c.file) damaged.files[c.key] = c.value.get<std::string>();
+      else if (!c.raw) damaged.values[c.key] = c.value;
+      std::string name = c.key;
+      std::replace(name.begin(), name.end(), '/', '_');
+      return RunGame(Dir(name + "-" + Name(c.damage)), c.goes, damaged, c.raw);
     });
   const std::vector<Start> runs = Parallel(jobs);
-  const Start& a = runs[0];
-  const Start& b = runs[1];
-  ASSERT_EQ(a.status, 0);
-  std::set<std::string> noisy;  // differ between two starts of the same store (clocks)
-  for (auto& [k, v] : a.after.values)
-    if (!b.after.values.count(k) || WithoutClocks(b.after.values.at(k)) != WithoutClocks(v)) noisy.insert(k);
+  std::map<Goes, const Start*> reference;
+  std::map<Goes, std::set<std::string>> noisy;  // differ between two starts of the same store (clocks)
+  for (Goes g : {Goes::Level, Goes::Home}) {
+    const Start& a = runs[g == Goes::Level ? 0 : 2];
+    const Start& b = runs[g == Goes::Level ? 1 : 3];
+    ASSERT_EQ(a.status, 0);
+    ASSERT_EQ(b.status, 0);
+    for (auto& [k, v] : a.after.values)
+      if (!b.after.values.count(k) || WithoutClocks(b.after.values.at(k)) != WithoutClocks(v)) noisy[g].insert(k);
+    reference[g] = &a;
+  }
   std::map<std::string, const Start*> without;
-  size_t next = 2;
-  for (auto& key : keys) without[key] = &runs[next++];
+  size_t next = 4;
+  for (auto& [key, goes] : keys) without[key] = &runs[next++];
 
   for (const Case& c : cases) {
     const Start& run = runs[next++];
     const Start& none = *without[c.key];
-    SCOPED_TRACE("record '" + c.key + "' with " + Name(c.damage) + ": " +
-                 (c.raw ? c.raw->text : c.value.dump()).substr(0, 120));
+    const Start& a = *reference[c.goes];
+    const std::set<std::string>& noise = noisy[c.goes];
+    const std::string shown = c.raw ? c.raw->text : c.value.is_string() ? c.value.get<std::string>() : c.value.dump();
+    SCOPED_TRACE(std::string(c.file ? "file '" : "record '") + c.key + "' with " + Name(c.damage) + " (" +
+                 (c.goes == Goes::Level ? "level" : "home") + " start): " + shown.substr(0, 120));
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
         << "the game did not start and play (status " << run.status << ")\n"
         << (run.log.empty() ? "" : run.log.back());
-    const auto lines = LinesNaming(run, c.key);
+    const auto lines = LinesNaming(run, c.file ? fileNames.at(c.key) : c.key);
     // What the store itself cannot hold it names as it loads; broken, mistyped and unreadable
     // numbers the record's reader names, unless the start does not read the record or only writes
     // it (the code version, written over at every start). Numbers that may be in range (-1, a
-    // 64-bit time of 2147483648) need not be named.
+    // 64-bit time of 2147483648) need not be named. A file's reader names text that does not read.
     const bool storeDrops = c.raw && (c.damage == Damage::NotUtf8 || c.damage == Damage::NaN || c.damage == Damage::Vast ||
                                       (c.damage == Damage::PastInt && c.raw->section == 'i'));
     const bool unreadable = c.damage == Damage::Truncated || c.damage == Damage::NotJson ||
-                            c.damage == Damage::WrongTypes || c.damage == Damage::Vast || c.damage == Damage::NaN;
+                            c.damage == Damage::WrongTypes || c.damage == Damage::NaN ||
+                            (c.file ? c.damage == Damage::NotUtf8 : c.damage == Damage::Vast);
     const bool writeOnly = c.key == "CodeVersion";
     if (storeDrops || (unreadable && !readLater.count(c.key) && !writeOnly))
       EXPECT_EQ(lines.size(), 1u) << "one line must name the record";
@@ -416,7 +494,7 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
     const bool replanned = c.key == "VYQLevelPlayData_" && OutOfRange(c.damage);
     // Every other record as the intact store keeps it, unless it follows from the damaged one.
     for (auto& [k, v] : a.after.values) {
-      if (k == c.key || noisy.count(k) || (replanned && k == "VYQImageLevelData")) continue;
+      if (k == c.key || noise.count(k) || (replanned && k == "VYQImageLevelData")) continue;
       // A login time read as an earlier day starts a new shop day: the day's limits renew.
       if (c.key == "VYQPlayerData_" && OutOfRange(c.damage) && k == "ShopDailyKey_") continue;
       const bool derived = !none.after.values.count(k) || WithoutClocks(none.after.values.at(k)) != WithoutClocks(v);
@@ -424,6 +502,22 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
       auto it = run.after.values.find(k);
       EXPECT_TRUE(it != run.after.values.end() && WithoutClocks(it->second) == WithoutClocks(v))
           << "record '" << k << "' was changed: " << (it == run.after.values.end() ? "gone" : it->second.dump());
+    }
+    for (auto& [path, text] : a.after.files) {
+      if (path == c.key) continue;
+      auto it = run.after.files.find(path);
+      EXPECT_TRUE(it != run.after.files.end() && it->second == text)
+          << "file '" << path << "' was changed: " << (it == run.after.files.end() ? "gone" : it->second.substr(0, 200));
+    }
+    if (c.file) {
+      // The game keeps these files as they are until it next writes them, or starts them anew.
+      auto it = run.after.files.find(c.key);
+      auto want = none.after.files.find(c.key);
+      const bool untouched = it != run.after.files.end() && it->second == c.value.get<std::string>();
+      const bool asDefaults = (it == run.after.files.end()) == (want == none.after.files.end()) &&
+                              (it == run.after.files.end() || it->second == want->second);
+      EXPECT_TRUE(untouched || asDefaults) << "the file was neither reset nor kept";
+      continue;
     }
     // Numbers out of range: the record may come back rewritten, but only with numbers that were
     // read whole: those of the references, zero (every field's first default), clock readings, or
@@ -447,7 +541,7 @@ TEST(DamagedRecordStart, EachRecordFallsBackAloneWithOneLine) {
       }
     }
     // The damaged record itself: as after a start without it, or left as it was until it is saved.
-    if (!OutOfRange(c.damage) && !noisy.count(c.key)) {
+    if (!OutOfRange(c.damage) && !noise.count(c.key)) {
       auto it = run.after.values.find(c.key);
       auto want = none.after.values.find(c.key);
       const bool gone = it == run.after.values.end();

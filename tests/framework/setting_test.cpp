@@ -2,9 +2,12 @@
 // defaults for absent or damaged values.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/prefs/player_prefs.h"
+#include "framework/setting/one_store_write.h"
 #include "framework/setting/setting_component.h"
 #include "fw_test_support.h"
 
@@ -94,4 +97,33 @@ TEST_F(SettingFixture, RemoveAndCount) {
   settings->RemoveSetting("a");
   EXPECT_FALSE(settings->HasSetting("a"));
   EXPECT_EQ(settings->Count(), 1);
+}
+
+TEST_F(SettingFixture, OneWriteHoldsTheSavesOfOneStepAndWritesThemTogether) {
+  ASSERT_TRUE(settings->Save());
+  auto onDisk = [] {
+    std::ifstream in(eng::PlayerPrefs::FilePath(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  const std::string before = onDisk();
+  {
+    OneStoreWrite step(settings);
+    settings->SetString("PropDataKey_", R"({"102":9})");
+    EXPECT_TRUE(settings->Save());
+    {
+      OneStoreWrite inner(settings);  // a service's own scope inside the step's
+      settings->SetString("VYQDrawData_", R"({"List":[]})");
+      settings->Save();
+    }
+    EXPECT_EQ(onDisk(), before) << "nothing reaches the disk before the step ends";
+  }
+  const std::string after = onDisk();
+  EXPECT_NE(after.find("PropDataKey_"), std::string::npos);
+  EXPECT_NE(after.find("VYQDrawData_"), std::string::npos);
+  {
+    OneStoreWrite nothing(settings);  // no save asked: no write
+  }
+  EXPECT_EQ(onDisk(), after);
 }

@@ -13,6 +13,16 @@
 // for the win count and the passed levels, go back. The first run, played to its end on a new
 // profile, must leave its level passed. The log of each start is searched for the loader's damage
 // lines.
+//
+// Runs of the meta game take turns with the level runs: a purchase in the shop (the simulated
+// platform answers success), presses of the drawing's draw button, switches of the music setting
+// the sign-in's claim and the gold ladder's first free step (the soak takes the sign-in or ladder
+// record away first, so there is always one to claim), each through the form it opens (`--form`)
+// and taps of its buttons. Every one of them
+// saves at once, and a kill may fall between the records one step writes: after each kill a step
+// must be on disk whole or not at all (the gold of whole purchases and the paying flag with it; as
+// many stars spent as the drawing moved on, the gold of a claim with it), and a setting holds one
+// of its values.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -108,9 +118,27 @@ std::optional<Store> ParseStore(const std::string& data, std::string& why) {
   return st;
 }
 
-/// Writes a store the way the game does, with whole numbers only.
-bool WriteStore(const std::string& path, const std::map<std::string, int>& ints) {
-  nlohmann::json j{{"s", nlohmann::json::object()}, {"i", ints}, {"f", nlohmann::json::object()}};
+/// Writes a store the way the game does, from the values it read.
+bool WriteValues(const std::string& path, const std::map<std::string, nlohmann::json>& values) {
+  nlohmann::json j{{"s", nlohmann::json::object()}, {"i", nlohmann::json::object()}, {"f", nlohmann::json::object()}};
+  for (auto& [k, v] : values) j[v.is_string() ? "s" : v.is_number_integer() ? "i" : "f"][k] = v;
+  const std::string body = j.dump();
+  char head[64];
+  std::snprintf(head, sizeof head, "SVPREFS 1 %08lx %zu\n",
+                crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())), body.size());
+  const std::string tmp = path + ".soak";
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    out << head << body;
+    if (!out.flush()) return false;
+  }
+  return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+/// Writes a store the way the game does.
+bool WriteStore(const std::string& path, const std::map<std::string, int>& ints,
+                const std::map<std::string, std::string>& texts) {
+  nlohmann::json j{{"s", texts}, {"i", ints}, {"f", nlohmann::json::object()}};
   const std::string body = j.dump();
   char head[64];
   std::snprintf(head, sizeof head, "SVPREFS 1 %08lx %zu\n",
@@ -156,6 +184,69 @@ std::string Describe(const std::vector<PassedLevel>& passed) {
   for (const PassedLevel& p : passed)
     s += (s.size() > 1 ? ", " : "") + std::to_string(p.level) + " (" + p.name + ")";
   return s + "]";
+}
+
+/// What a run does: plays a level, or a step of the meta game again and again from its form.
+enum class Act { Level, Purchase, Drawing, Settings, Signin, Ladder };
+const char* ActName(Act a) {
+  switch (a) {
+    case Act::Level: return "level";
+    case Act::Purchase: return "purchase";
+    case Act::Drawing: return "drawing";
+    case Act::Signin: return "sign-in";
+    case Act::Ladder: return "gold ladder";
+    default: return "settings";
+  }
+}
+
+// Taps on the 1080x1920 screen (top-left origin), from the forms' screenshots.
+constexpr int kBuyX = 875, kBuyY = 746;             // the shop's 200 gold for 0.99
+constexpr int kContinueX = 539, kContinueY = 1117;  // the reward form's continue
+constexpr int kDrawX = 414, kDrawY = 1781;          // the drawing's draw button
+constexpr int kMusicX = 806, kMusicY = 629;         // the settings' music switch
+constexpr int kClaimX = 332, kClaimY = 1470;        // the sign-in's claim (no advert)
+constexpr int kFirstDayGold = 50;                   // what the first day of a week gives
+constexpr int kStepX = 344, kStepY = 818;           // the gold ladder's first free step (level 3)
+constexpr int kFirstStepGold = 15;                  // what it gives
+constexpr int kBuyGold = 200, kBuys = 5, kPresses = 6, kSwitches = 5;
+constexpr int kDrawStep = 4;  // percent a press paints, for one star
+
+/// A tap as an input script writes it.
+std::string Tap(int frame, int x, int y) {
+  return std::to_string(frame) + " down " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+         std::to_string(frame + 2) + " up " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+/// The whole number under `id` in a record of counts ({"101":203,...}), or -1.
+long long CountIn(const std::map<std::string, nlohmann::json>& values, const std::string& key, const std::string& id) {
+  auto it = values.find(key);
+  if (it == values.end() || !it->second.is_string()) return -1;
+  const nlohmann::json j = nlohmann::json::parse(it->second.get<std::string>(), nullptr, false);
+  if (!j.is_object() || !j.contains(id) || !j[id].is_number_integer()) return -1;
+  return j[id].get<long long>();
+}
+
+/// A member of a JSON record (null when absent or unreadable).
+nlohmann::json MemberOf(const std::map<std::string, nlohmann::json>& values, const std::string& key,
+                        const std::string& member) {
+  auto it = values.find(key);
+  if (it == values.end() || !it->second.is_string()) return nullptr;
+  const nlohmann::json j = nlohmann::json::parse(it->second.get<std::string>(), nullptr, false);
+  return j.is_object() && j.contains(member) ? j[member] : nlohmann::json();
+}
+
+/// The percent painted over every drawing of the store, and how many are finished.
+long long Painted(const std::map<std::string, nlohmann::json>& values, int* finished = nullptr) {
+  long long sum = 0;
+  if (finished) *finished = 0;
+  const nlohmann::json list = MemberOf(values, "VYQDrawData_", "List");
+  if (list.is_array())
+    for (const auto& d : list)
+      if (d.is_object() && d.contains("Progress") && d["Progress"].is_number_integer()) {
+        sum += d["Progress"].get<long long>();
+        if (finished && d["Progress"].get<long long>() >= 100) ++*finished;
+      }
+  return sum;
 }
 
 struct Child {
@@ -209,15 +300,31 @@ class Soak {
 
  private:
   bool MakeScripts();
-  bool CheckStore(int run, std::string& why);
+  void MakeMetaScripts();
+  bool CheckStore(int run, std::string& why, Act act = Act::Level, bool whole = false);
+  /// Before a sign-in or gold ladder run: the store without that record (a new week, a ladder
+  /// with nothing claimed), so the run has something to claim.
+  bool Afresh(Act act) {
+    const char* key = act == Act::Signin ? "VYQDailySigninData_" : act == Act::Ladder ? "VYQStepPayData" : nullptr;
+    if (!key || !seen_.count(key)) return true;
+    seen_.erase(key);
+    return WriteValues(storePath_, seen_);
+  }
   std::vector<std::string> GameArgs(int level) const {
     return {opt_.game, "--headless", "--level", std::to_string(level), "--input", scripts_.at(level)};
+  }
+  std::vector<std::string> MetaArgs(Act act) const {
+    const char* form = act == Act::Purchase ? "11005" : act == Act::Drawing ? "11019" : act == Act::Signin ? "11016"
+                     : act == Act::Ladder ? "13001"
+                                          : "11001";
+    return {opt_.game, "--headless", "--form", form, "--pay-result", "success", "--input", metaScripts_.at(act)};
   }
 
   Options opt_;
   std::mt19937 rng_;
   std::string root_, dataDir_, storePath_;
   std::map<int, std::string> scripts_;
+  std::map<Act, std::string> metaScripts_;
   std::map<std::string, nlohmann::json> seen_;  // the last good store's records
   std::vector<PassedLevel> passed_;             // and its passed levels
   bool everSaved_ = false;
@@ -262,7 +369,27 @@ bool Soak::MakeScripts() {
   return true;
 }
 
-bool Soak::CheckStore(int run, std::string& why) {
+void Soak::MakeMetaScripts() {
+  std::string buy, draw, music, claim, step;
+  // A purchase opens the reward form over the shop; its continue closes it for the next one.
+  for (int i = 0; i < kBuys; ++i) buy += Tap(20 + 100 * i, kBuyX, kBuyY) + Tap(80 + 100 * i, kContinueX, kContinueY);
+  buy += std::to_string(20 + 100 * kBuys + 30) + " quit\n";
+  for (int i = 0; i < kPresses; ++i) draw += Tap(10 + 30 * i, kDrawX, kDrawY);
+  draw += std::to_string(10 + 30 * kPresses + 40) + " quit\n";
+  for (int i = 0; i < kSwitches; ++i) music += Tap(20 + 40 * i, kMusicX, kMusicY);
+  music += std::to_string(20 + 40 * kSwitches + 30) + " quit\n";
+  // The claim opens the reward form; its continue grants and closes it.
+  claim = Tap(20, kClaimX, kClaimY) + Tap(80, kContinueX, kContinueY) + "150 quit\n";
+  step = Tap(20, kStepX, kStepY) + "80 quit\n";  // the gold is granted at once
+  for (auto [act, script] : {std::pair{Act::Purchase, buy}, std::pair{Act::Drawing, draw}, std::pair{Act::Settings, music},
+                             std::pair{Act::Signin, claim}, std::pair{Act::Ladder, step}}) {
+    const std::string path = root_ + "/" + ActName(act) + ".input";
+    std::ofstream(path) << script;
+    metaScripts_[act] = path;
+  }
+}
+
+bool Soak::CheckStore(int run, std::string& why, Act act, bool whole) {
   bool have = false;
   const std::string data = ReadAll(storePath_, &have);
   if (!have) {
@@ -314,6 +441,93 @@ bool Soak::CheckStore(int run, std::string& why) {
       why = "the passed levels went back from " + Describe(passed_) + " to " + Describe(passed);
       return false;
     }
+  // A step of the meta game is on disk whole or not at all. A run played to its end made all of
+  // its steps (which shows the taps land).
+  const auto& now = st->values;
+  if (act == Act::Purchase && !seen_.empty()) {
+    const long long was = CountIn(seen_, "PropDataKey_", "101"), is = CountIn(now, "PropDataKey_", "101");
+    const long long gained = is - was;
+    if (was < 0 || is < 0 || gained < 0 || gained % kBuyGold != 0 || gained > kBuyGold * kBuys) {
+      why = "the gold went from " + std::to_string(was) + " to " + std::to_string(is) + ", not by whole purchases of " +
+            std::to_string(kBuyGold);
+      return false;
+    }
+    if (whole && gained != kBuyGold * kBuys) {
+      why = "a whole purchase run gained " + std::to_string(gained) + " gold, not " + std::to_string(kBuyGold * kBuys);
+      return false;
+    }
+    const nlohmann::json paid = MemberOf(now, "VYQPlayerData_", "IsPayItem");
+    if (gained > 0 && paid != true) {
+      why = "purchased gold is kept but the player is not marked as paying";
+      return false;
+    }
+  }
+  if (act == Act::Drawing && !seen_.empty()) {
+    const long long was = CountIn(seen_, "PropDataKey_", "102"), is = CountIn(now, "PropDataKey_", "102");
+    const long long painted = Painted(now) - Painted(seen_);
+    if (was < 0 || is < 0 || painted != kDrawStep * (was - is)) {
+      why = "the stars went from " + std::to_string(was) + " to " + std::to_string(is) + " while the drawing moved on " +
+            std::to_string(painted) + " %";
+      return false;
+    }
+    // A drawing finished in the run stays on screen finished: the presses after it paint nothing.
+    int finishedBefore = 0, finishedNow = 0;
+    Painted(seen_, &finishedBefore);
+    Painted(now, &finishedNow);
+    const nlohmann::json drawings = MemberOf(now, "VYQDrawData_", "List");
+    const bool open = drawings.is_array() && finishedNow < int(drawings.size());
+    if (whole && open && painted != kDrawStep * kPresses && finishedNow == finishedBefore) {
+      why = "a whole drawing run painted " + std::to_string(painted) + " %, not " + std::to_string(kDrawStep * kPresses);
+      return false;
+    }
+  }
+  if (act == Act::Signin && !seen_.empty()) {
+    // Each sign-in run starts a new week (the soak takes the record away before it): the first
+    // day's gold comes with its claim, in whichever order the two records reach the disk.
+    long long claimed = 0;
+    const nlohmann::json days = MemberOf(now, "VYQDailySigninData_", "Days");
+    if (days.is_array())
+      for (const auto& d : days) claimed += d.is_object() && d.value("IsGet", false) ? 1 : 0;
+    const long long was = CountIn(seen_, "PropDataKey_", "101"), is = CountIn(now, "PropDataKey_", "101");
+    if (is - was != kFirstDayGold * claimed) {
+      why = "the sign-in record has " + std::to_string(claimed) + " days claimed but the gold went from " +
+            std::to_string(was) + " to " + std::to_string(is);
+      return false;
+    }
+    if (whole && claimed != 1) {
+      why = "a whole sign-in run claimed " + std::to_string(claimed) + " days";
+      return false;
+    }
+  }
+  if (act == Act::Ladder && !seen_.empty()) {
+    // Each ladder run starts from a ladder with nothing claimed (the soak takes its record away).
+    long long claimed = 0;
+    const nlohmann::json tiers = MemberOf(now, "VYQStepPayData", "mList");
+    if (tiers.is_array() && !tiers.empty() && tiers[0].is_object() && tiers[0].contains("List") && tiers[0]["List"].is_array())
+      claimed = (long long)tiers[0]["List"].size();
+    const long long was = CountIn(seen_, "PropDataKey_", "101"), is = CountIn(now, "PropDataKey_", "101");
+    if (is - was != kFirstStepGold * claimed) {
+      why = "the gold ladder has " + std::to_string(claimed) + " steps claimed but the gold went from " +
+            std::to_string(was) + " to " + std::to_string(is);
+      return false;
+    }
+    if (whole && claimed != 1) {
+      why = "a whole gold ladder run claimed " + std::to_string(claimed) + " steps";
+      return false;
+    }
+  }
+  if (act == Act::Settings) {
+    auto m = now.find("Setting.MusicMuted");
+    if (m == now.end() || !m->second.is_number_integer() || (m->second != 0 && m->second != 1)) {
+      why = "the music setting holds " + (m == now.end() ? std::string("nothing") : m->second.dump());
+      return false;
+    }
+    auto w = seen_.find("Setting.MusicMuted");
+    if (whole && w != seen_.end() && w->second == m->second) {
+      why = "a whole settings run (an odd number of switches) left the music as it was";
+      return false;
+    }
+  }
   passed_ = passed;
   seen_ = st->values;
   return true;
@@ -338,6 +552,7 @@ int Soak::Run() {
   }
   setenv("SORVANE_TEST_TMP", root_.c_str(), 1);
   if (!MakeScripts()) return 1;
+  MakeMetaScripts();
 
   fs::create_directories(root_ + "/data/sorvane");
   fs::create_directories(root_ + "/cache");
@@ -349,7 +564,8 @@ int Soak::Run() {
   storePath_ = dataDir_ + "/prefs.dat";
   // The drags were found for a player who has seen the props' first-use popups (as playtest
   // plays): on a new profile the first popup would hold the first touch and the level stay unwon.
-  if (!WriteStore(storePath_, {{"VYQPropUseGuide_110", 1}, {"VYQPropUseGuide_111", 1}, {"VYQPropUseGuide_112", 1}})) {
+  if (!WriteStore(storePath_, {{"VYQPropUseGuide_110", 1}, {"VYQPropUseGuide_111", 1}, {"VYQPropUseGuide_112", 1}},
+                  {{"PropDataKey_", R"({"101":100,"102":100000})"}})) {
     std::fprintf(stderr, "save-soak: cannot write %s\n", storePath_.c_str());
     return 2;
   }
@@ -418,25 +634,58 @@ int Soak::Run() {
   }
   if (opt_.verbose)
     std::printf("save-soak: a run takes %.2f s and writes the store %d times\n", runSeconds, writesPerRun);
+  std::map<Act, double> seconds{{Act::Level, runSeconds}};
+  std::map<Act, int> writesOf{{Act::Level, writesPerRun}};
+  // Each step of the meta game once to its end: its taps land, and how long it takes and how
+  // often it saves.
+  for (Act act : {Act::Purchase, Act::Drawing, Act::Settings, Act::Signin, Act::Ladder}) {
+    if (!Afresh(act)) return 2;
+    drain();
+    const auto t0 = Clock::now();
+    const std::string log = root_ + "/run-first-" + ActName(act) + ".log";
+    Child c = Spawn(MetaArgs(act), log);
+    int writes = 0;
+    int status = watchWrites(c.pid, t0 + std::chrono::seconds(120), -1, writes);
+    if (status == -1) kill(c.pid, SIGKILL), waitpid(c.pid, &status, 0);
+    seconds[act] = std::chrono::duration<double>(Clock::now() - t0).count();
+    writesOf[act] = writes;
+    std::string why;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !CheckStore(0, why, act, true)) {
+      std::fprintf(stderr, "save-soak: the first %s run did not end well (status %d%s, see %s)\n", ActName(act), status,
+                   why.empty() ? "" : (", " + why).c_str(), log.c_str());
+      return 1;
+    }
+    if (opt_.verbose)
+      std::printf("save-soak: a %s run takes %.2f s and writes the store %d times\n", ActName(act), seconds[act], writes);
+  }
 
   int killedDuringSave = 0, endedBeforeKill = 0, failures = 0, killed = 0;
-  std::uniform_real_distribution<double> when(0.05, std::max(0.1, runSeconds));
+  std::map<Act, int> killsOf, savingKillsOf;
   const double firstRunSeconds = runSeconds;
   std::uniform_int_distribution<int> spin(0, 3000);  // microseconds after the write starts
+  const Act turns[] = {Act::Level, Act::Purchase, Act::Drawing, Act::Settings, Act::Signin, Act::Ladder};
+  const size_t nTurns = std::size(turns);
   // Runs that end before their kill do not count; the cap keeps a machine that is slow today from
   // running forever.
   for (int k = 1; killed < opt_.kills && k <= opt_.kills * 3; ++k) {
-    const int level = opt_.levels[size_t(k) % opt_.levels.size()];
+    const Act act = turns[size_t(k) % nTurns];
+    const int level = opt_.levels[size_t(k) / nTurns % opt_.levels.size()];
+    if (!Afresh(act)) {
+      std::fprintf(stderr, "save-soak: cannot write %s\n", storePath_.c_str());
+      return 2;
+    }
     const std::string log = root_ + "/run.log";
     drain();
-    const bool onSave = writesPerRun > 0 && (rng_() & 1);
-    const int nth = onSave ? 1 + int(rng_() % unsigned(writesPerRun)) : -1;
+    const int writesNow = writesOf[act];
+    const bool onSave = writesNow > 0 && (rng_() & 1);
+    const int nth = onSave ? 1 + int(rng_() % unsigned(writesNow)) : -1;
     const auto t0 = Clock::now();
-    const double wait = onSave ? runSeconds * 2 + 5 : when(rng_);
+    std::uniform_real_distribution<double> when(0.05, std::max(0.1, seconds[act]));
+    const double wait = onSave ? seconds[act] * 2 + 5 : when(rng_);
     const Clock::time_point deadline =
         t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
     const int delay = spin(rng_);
-    Child c = Spawn(GameArgs(level), log);
+    Child c = Spawn(act == Act::Level ? GameArgs(level) : MetaArgs(act), log);
     if (c.pid < 0) {
       std::fprintf(stderr, "save-soak: cannot start %s\n", opt_.game.c_str());
       return 2;
@@ -447,15 +696,16 @@ int Soak::Run() {
       if (onSave && writes == nth) {
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ++killedDuringSave;
+        ++savingKillsOf[act];
       }
       kill(c.pid, SIGKILL);
       waitpid(c.pid, &status, 0);
       ++killed;
+      ++killsOf[act];
     } else {
       ++endedBeforeKill;
       // Random kills fall within the length of a whole run, as the machine runs them now.
-      runSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-      when = std::uniform_real_distribution<double>(0.05, std::max(0.1, runSeconds));
+      seconds[act] = std::chrono::duration<double>(Clock::now() - t0).count();
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "save-soak: run %d ended with status %d before its kill (log kept in %s)\n", k, status,
                      log.c_str());
@@ -468,14 +718,16 @@ int Soak::Run() {
       ++failures;
     }
     std::string why;
-    if (!CheckStore(k, why)) {
-      std::fprintf(stderr, "save-soak: after kill %d (level %d, %s): %s\n", k, level,
+    if (!CheckStore(k, why, act, WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      std::fprintf(stderr, "save-soak: after kill %d (%s%s, %s): %s\n", k, ActName(act),
+                   act == Act::Level ? (" " + std::to_string(level)).c_str() : "",
                    onSave ? "while saving" : "at a random moment", why.c_str());
       ++failures;
       if (opt_.keep.empty()) opt_.keep = root_;  // keep the evidence
       break;
     }
-    if (opt_.verbose) std::printf("kill %d: level %d, %s, %zu records\n", k, level, onSave ? "saving" : "random", seen_.size());
+    if (opt_.verbose)
+      std::printf("kill %d: %s, %s, %zu records\n", k, ActName(act), onSave ? "saving" : "random", seen_.size());
   }
 
   // A last run to its end reads the store the last kill left.
@@ -498,6 +750,9 @@ int Soak::Run() {
       "%zu records kept, %zu levels passed; a run takes %.2f s and writes the store %d times\n",
       killed, killedDuringSave, endedBeforeKill, failures, backupRestores_, seen_.size(), passed_.size(), firstRunSeconds,
       writesPerRun);
+  for (Act act : turns)
+    std::printf("save-soak: %s runs: %d kills (%d while writing the store); a whole run writes it %d times\n", ActName(act),
+                killsOf[act], savingKillsOf[act], writesOf[act]);
   if (opt_.keep.empty()) {
     std::error_code ec;
     fs::remove_all(root_, ec);

@@ -118,13 +118,13 @@ void Take(const J& j, const char* key, std::string& out) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return;
   if (it->is_string()) out = it->template get<std::string>();
-  else eng::Log::Warning(std::string("picture record: member ") + key + " has the wrong kind");
+  else fw::SavedRecordCheck::Note(key, fw::SavedValueText(*it), "has the wrong kind");  // named with its record
 }
 // Numbers also keep the default when out of range (noted by the checked read).
 template <class J, class T>
 void Take(const J& j, const char* key, T& out, T min, T max = std::numeric_limits<T>::max()) {
   if (fw::TakeWhole(j, key, out, min, max) == fw::SavedNumber::WrongKind)
-    eng::Log::Warning(std::string("picture record: member ") + key + " has the wrong kind");
+    fw::SavedRecordCheck::Note(key, fw::SavedValueText(j.at(key)), "has the wrong kind");
 }
 template <class J>
 void ReadImage(const J& j, VYQImageData& d) {

@@ -106,8 +106,13 @@ TEST_F(Bridge, RemoteMessagesMergeKeyByKeyAndTextThatDoesNotReadChangesNothing) 
   EXPECT_EQ(p->GetConfigStr("A"), "");
 
   p->FireBaseRemoteConfigData(RemoteMessage(RemoteEntry("A", R"("first")") + "," + RemoteEntry("B", R"("b1")")));
-  // The second message carries only B (plus entries that are skipped: null, no key, empty key).
-  p->FireBaseRemoteConfigData(RemoteMessage("null,{\"mValue\":\"x\"}," + RemoteEntry("", R"("y")") + "," + RemoteEntry("B", R"("b2")", 1)));
+  // The second message carries only B (plus entries that are skipped, said in one line: null, no
+  // key, empty key).
+  {
+    LogCapture log;
+    p->FireBaseRemoteConfigData(RemoteMessage("null,{\"mValue\":\"x\"}," + RemoteEntry("", R"("y")") + "," + RemoteEntry("B", R"("b2")", 1)));
+    EXPECT_TRUE(log.Contains("RemoteConfig: 3 of 4 entries have no key and are skipped"));
+  }
   EXPECT_EQ(p->GetConfigStr("A"), "first");
   EXPECT_EQ(p->GetConfigStr("B"), "b2");
   ASSERT_NE(p->GetVYQFBCData("B"), nullptr);

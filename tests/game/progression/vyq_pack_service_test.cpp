@@ -3,6 +3,8 @@
 // over the packs the level allows; a damaged saved record reads as no packs and is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "engine/runtime/time.h"
@@ -183,14 +185,18 @@ TEST_F(PackTest, ADamagedRecordIsLoggedAndReadAsNoPacksAndKept) {
     EXPECT_TRUE(Owned().empty()) << text;
     EXPECT_EQ(Stored(), text) << "kept until a pack changes";
   }
-  // One bad entry is skipped; the rest of the packs stay.
+  // Bad entries are skipped, said in one line naming the record; the rest of the packs stay.
   setting->SetString(VYQPackService::kDataKey,
                      R"({"mKeys":[1,"x",2,3],"mValues":[{"Id":1,"State":1,"Time":5,"Total":6,"PassNum":2},)"
                      R"({"Id":9},{"Id":2,"PassNum":-4},{"Id":3,"State":1,"Time":7,"Total":4,"PassNum":0}]})");
   LogCapture log;
   packs_()->ResetForTests();
   packs_()->Init();
-  EXPECT_TRUE(log.Contains("a pack of 'VYQPackData_' is damaged"));
+  const auto lines = std::count_if(log.lines.begin(), log.lines.end(),
+                                   [](const std::string& l) { return l.find("VYQPackData_") != std::string::npos; });
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(log.Contains("is not a pack record")) << "the entry of the wrong kind";
+  EXPECT_TRUE(log.Contains("PassNum -4 is negative")) << "the number out of range";
   EXPECT_EQ(Owned(), (std::vector<int>{1, 3}));
   EXPECT_EQ(PassNum(1), 2);
 }
