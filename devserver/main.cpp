@@ -1,9 +1,12 @@
-// devserver --root DIR [--port N] [--command-base /path/] [--content DIR [--version N] [--game-version V]]
-//           [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb] [--hostile-share PERCENT]]
+// devserver --root DIR [--port N] [--command-base /path/] [--content DIR [--version N] [--game-version V]
+//           [--changed N]] [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb] [--hostile-share PERCENT]]
 //   Serves DIR on 127.0.0.1 until interrupted. With --content it first publishes that assets folder
 //   as resource version N: the update folder, the version file and "version.txt". With --hostile
 //   it answers badly on purpose (devserver/hostile.h); bomb mode publishes a package that
-//   inflates to 1 GiB.
+//   inflates to 1 GiB. --changed N publishes the first N text files changed, so a game shipping
+//   that folder has them to download (bomb mode changes one at least).
+// devserver shiplist --content DIR
+//   Writes DIR/resourcelist.json, the list of the files a game shipping DIR carries read-only.
 // devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]
 //   Builds the update folder of one resource version and prints its version-file members.
 #include <algorithm>
@@ -23,9 +26,10 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: devserver --root DIR [--port N] [--command-base /path/]\n"
-               "                 [--content DIR [--version N] [--game-version V]]\n"
+               "                 [--content DIR [--version N] [--game-version V] [--changed N]]\n"
                "                 [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb] [--hostile-share PERCENT]]\n"
-               "       devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]\n");
+               "       devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]\n"
+               "       devserver shiplist --content DIR\n");
   return 2;
 }
 
@@ -60,10 +64,21 @@ int MkPackage(int argc, char** argv) {
   return 0;
 }
 
+int ShipList(int argc, char** argv) {
+  if (argc != 4 || std::string(argv[2]) != "--content") return Usage();
+  std::string error;
+  if (!dev::WriteShippedList(argv[3], &error)) {
+    std::fprintf(stderr, "shiplist: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "mkpackage") return MkPackage(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "shiplist") return ShipList(argc, argv);
   dev::DevServer::Options o;
   dev::PublishOptions publish;
   int hostileSeed = -1;  // --hostile SEED: answer every request badly (devserver/hostile.h)
@@ -86,6 +101,8 @@ int main(int argc, char** argv) {
       publish.internalResourceVersion = std::atoi(v.c_str());
     else if (a == "--game-version")
       publish.gameVersion = v;
+    else if (a == "--changed")
+      publish.changed = std::max(0, std::atoi(v.c_str()));
     else if (a == "--hostile")
       hostileSeed = std::atoi(v.c_str());
     else if (a == "--stall")
@@ -114,7 +131,10 @@ int main(int argc, char** argv) {
     // The addresses in the published files carry the port, known only now.
     publish.root = o.root;
     publish.baseUrl = server.BaseUrl();
-    if (hostileSeed >= 0 && mode == dev::Hostile::Mode::Bomb) publish.inflateBombs = 1;
+    if (hostileSeed >= 0 && mode == dev::Hostile::Mode::Bomb) {
+      publish.inflateBombs = 1;
+      publish.changed = std::max(publish.changed, 1);  // a bomb the game ships is never fetched
+    }
     dev::PublishResult r = dev::PublishVersion(publish);
     if (!r.ok) {
       std::fprintf(stderr, "devserver: cannot publish %s: %s\n", publish.contentDir.c_str(), r.error.c_str());

@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -43,6 +45,20 @@ std::string GzipWithZeros(std::string_view bytes, int64_t total) {
   deflateEnd(&z);
   return out;
 }
+
+// Files whose every reader skips a line break at the end.
+bool IsText(const std::string& path) {
+  static const char* const kTextExtensions[] = {".prefab", ".json", ".txt", ".mat", ".spriteatlas", ".svg", ".asset"};
+  return std::any_of(std::begin(kTextExtensions), std::end(kTextExtensions), [&](const char* e) {
+    const size_t n = std::strlen(e);
+    return path.size() > n && path.compare(path.size() - n, n, e) == 0;
+  });
+}
+
+// What a version publishes of the shipped assets unless told otherwise.
+const std::vector<std::string> kDefaultInclude = {"GameMain/"};
+const std::map<std::string, std::vector<std::string>> kDefaultGroups = {
+    {"Base", {"GameMain/"}}, {"Music", {"GameMain/VYQResources/Sounds/"}}};
 
 bool Matches(const std::string& pattern, const std::string& path) {
   if (pattern == "*") return true;
@@ -91,11 +107,19 @@ PackageResult BuildPackage(const PackageOptions& o) {
 
   r.list.internalResourceVersion = o.internalResourceVersion;
   r.list.applicableGameVersion = o.gameVersion;
+  const bool write = !o.outDir.empty();
   int bombs = o.inflateBombs;
+  int changes = o.changed;
   for (auto& rel : paths) {
     std::string bytes;
     if (!fw::res::ReadFile(o.contentDir + "/" + rel, bytes)) return fail("cannot read " + rel);
-    std::string gz = bombs-- > 0 ? GzipWithZeros(bytes, std::max<int64_t>(o.bombLength, int64_t(bytes.size()) + 1))
+    const bool change = changes > 0 && IsText(rel);
+    if (change) {
+      --changes;
+      bytes += '\n';
+    }
+    const bool bomb = (o.changed <= 0 || change) && bombs-- > 0;
+    std::string gz = bomb ? GzipWithZeros(bytes, std::max<int64_t>(o.bombLength, int64_t(bytes.size()) + 1))
                                  : fw::res::Gzip(bytes);
     fw::ResourceFileInfo f;
     f.path = rel;
@@ -106,7 +130,7 @@ PackageResult BuildPackage(const PackageOptions& o) {
     for (auto& [name, pats] : groups)
       if (std::any_of(pats.begin(), pats.end(), [&](const std::string& p) { return Matches(p, rel); }))
         f.groups.push_back(name);
-    if (!fw::res::WriteFileAtomic(o.outDir + "/" + f.RemoteName(), gz))
+    if (write && !fw::res::WriteFileAtomic(o.outDir + "/" + f.RemoteName(), gz))
       return fail("cannot write " + f.RemoteName());
     r.list.files.push_back(std::move(f));
   }
@@ -118,6 +142,10 @@ PackageResult BuildPackage(const PackageOptions& o) {
   r.stamp.zipLength = int32_t(gz.size());
   r.stamp.zipHashCode = fw::res::HashCode(gz);
   r.versionListFile = fw::RemoteVersionListName(r.stamp.hashCode);
+  if (!write) {
+    r.ok = true;
+    return r;
+  }
   if (!fw::res::WriteFileAtomic(o.outDir + "/" + r.versionListFile, gz))
     return fail("cannot write version list");
 
@@ -166,19 +194,51 @@ int ContentVersion(const std::string& contentDir, const std::vector<std::string>
   return v == 0 ? 1 : v;
 }
 
+fw::VersionList ShippedList(const std::string& contentDir, std::string* error) {
+  PackageOptions p;
+  p.contentDir = contentDir;
+  p.include = kDefaultInclude;
+  p.groups = kDefaultGroups;
+  p.internalResourceVersion = ContentVersion(contentDir, p.include);
+  PackageResult r = BuildPackage(p);
+  if (!r.ok && error) *error = r.error;
+  return r.ok ? r.list : fw::VersionList();
+}
+
+bool WriteShippedList(const std::string& contentDir, std::string* error) {
+  std::string why;
+  fw::VersionList list = ShippedList(contentDir, &why);
+  if (!why.empty()) {
+    if (error) *error = why;
+    return false;
+  }
+  const std::string file = contentDir + "/" + fw::kReadOnlyListFileName;
+  if (!fw::res::WriteFileAtomic(file, fw::WriteVersionList(list))) {
+    if (error) *error = "cannot write " + file;
+    return false;
+  }
+  return true;
+}
+
 PublishResult PublishVersion(const PublishOptions& o) {
   PublishResult r;
   PackageOptions p;
   p.contentDir = o.contentDir;
   p.include = o.include;
-  if (p.include.empty()) p.include = {"GameMain/"};
+  if (p.include.empty()) p.include = kDefaultInclude;
   p.internalResourceVersion =
       o.internalResourceVersion > 0 ? o.internalResourceVersion : ContentVersion(o.contentDir, p.include);
+  if (o.internalResourceVersion <= 0 && o.changed > 0) {
+    // Changed files are another version: a list kept from one never stands in for the other.
+    const std::string mix = std::to_string(p.internalResourceVersion) + " changed " + std::to_string(o.changed);
+    p.internalResourceVersion = std::max(1, int(uint32_t(fw::res::HashCode(mix)) & 0x7fffffffu));
+  }
   p.gameVersion = o.gameVersion;
   p.groups = o.groups;
   p.inflateBombs = o.inflateBombs;
   p.bombLength = o.bombLength;
-  if (p.groups.empty()) p.groups = {{"Base", {"GameMain/"}}, {"Music", {"GameMain/VYQResources/Sounds/"}}};
+  p.changed = o.changed;
+  if (p.groups.empty()) p.groups = kDefaultGroups;
   const std::string folder = VersionFolderName(o.gameVersion, p.internalResourceVersion);
   r.updateFolder = "update/" + (folder.empty() ? "" : folder + "/") + "Android";
   p.outDir = o.root + "/" + r.updateFolder;

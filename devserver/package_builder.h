@@ -26,6 +26,11 @@ struct PackageOptions {
   /// length and hash (and the hash and length of that gzip form, so it passes its download checks).
   int inflateBombs = 0;
   int64_t bombLength = int64_t(1) << 30;
+  /// The first this many text files (by path) are published changed: a line break added at their
+  /// end, which every reader of them skips, so a game that ships the content folder still has
+  /// those files to download. More than there are changes every text file. The bombs above are
+  /// then the first changed files.
+  int changed = 0;
 };
 
 struct PackageResult {
@@ -36,7 +41,7 @@ struct PackageResult {
   std::string versionListFile;  ///< file name inside outDir
 };
 
-/// Builds the folder. Also writes "versioninfo.json" in outDir with the version-file members
+/// Builds the folder (with an empty outDir only the list, writing nothing). Also writes "versioninfo.json" in outDir with the version-file members
 /// (InternalResourceVersion, VersionListLength, VersionListHashCode, VersionListZipLength,
 /// VersionListZipHashCode). Files already in outDir are left alone.
 PackageResult BuildPackage(const PackageOptions& options);
@@ -55,6 +60,7 @@ struct PublishOptions {
   std::vector<std::string> include;
   int inflateBombs = 0;  ///< as PackageOptions
   int64_t bombLength = int64_t(1) << 30;
+  int changed = 0;  ///< as PackageOptions
 };
 
 struct PublishResult {
@@ -66,6 +72,12 @@ struct PublishResult {
   std::string versionInfo;   ///< the text of the version file
   int internalResourceVersion = 0;
 };
+
+/// The list of the files a game carries read-only when it ships `contentDir`: what PublishVersion
+/// publishes of it unchanged (the same paths, lengths, hashes and groups).
+fw::VersionList ShippedList(const std::string& contentDir, std::string* error = nullptr);
+/// Writes ShippedList into `contentDir` as the read-only list (fw::kReadOnlyListFileName).
+bool WriteShippedList(const std::string& contentDir, std::string* error = nullptr);
 
 /// A resource version number (1 .. 2^31-1) made from the paths and contents of the files.
 int ContentVersion(const std::string& contentDir, const std::vector<std::string>& include);

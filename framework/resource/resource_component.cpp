@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kVersionListFile = "versionlist.json";
 constexpr const char* kLocalListFile = "locallist.json";
-constexpr const char* kReadOnlyListFile = "resourcelist.json";
+constexpr const char* kReadOnlyListFile = kReadOnlyListFileName;
 constexpr const char* kStagingFolder = ".download";
 // Checked downloads are recorded in memory at once and written out at most this often (seconds);
 // files that arrive in between are found again by CheckResources should the game stop first.

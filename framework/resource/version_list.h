@@ -39,6 +39,10 @@ bool ParseVersionList(const std::string& text, VersionList& out, std::string* er
 /// Writes the list as compact JSON, files sorted by path.
 std::string WriteVersionList(const VersionList& list);
 
+/// The list of the files shipped read-only, in the assets root: entries with the same length and
+/// hash as the version list's are never downloaded.
+inline constexpr const char* kReadOnlyListFileName = "resourcelist.json";
+
 /// Name of the version list on the server, relative to the update prefix.
 std::string RemoteVersionListName(int32_t hashCode);
 

@@ -109,16 +109,24 @@ struct VersionChainTest : ::testing::Test {
     eng::Paths::SetAssetsRoot(savedRoot);
   }
 
-  /// Publishes the shipped assets as resource version `version`.
+  /// Publishes the shipped assets as resource version `version`, every text file changed, so the
+  /// update has packages to fetch (`fetched`: the ones the shipped list does not carry as they are).
   void Publish(int version) {
     dev::PublishOptions p;
     p.contentDir = eng::Paths::AssetsRoot();
     p.root = root;
     p.baseUrl = base;
     p.internalResourceVersion = version;
+    p.changed = 1 << 20;
     published = dev::PublishVersion(p);
     ASSERT_TRUE(published.ok) << published.error;
+    const fw::VersionList shipped = dev::ShippedList(p.contentDir);
+    fetched.clear();
+    for (const fw::ResourceFileInfo& f : published.package.list.files)
+      if (const fw::ResourceFileInfo* s = shipped.Find(f.path); !s || s->hash != f.hash) fetched.push_back(f);
+    ASSERT_GT(fetched.size(), published.package.list.files.size() / 2);
   }
+  std::vector<fw::ResourceFileInfo> fetched;
 
   /// Builds the start scene with its own read-write folder and runs it to the version check.
   void Start(const std::string& commonUrl) {
@@ -172,7 +180,7 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
   Config()->IsDebugTestUrl = true;
   Config()->NetConfigs()["CommoTestUrl"] = base;
   // One package fails once: its entry drops out of the sum and comes back when it starts again.
-  const fw::ResourceFileInfo& first = published.package.list.files.front();
+  const fw::ResourceFileInfo& first = fetched.front();
   const std::string firstPath = "/" + published.updateFolder + "/" + first.RemoteName();
   server->SetFault(firstPath, {500, 0, "", 1});
   for (int i = 0; i < 10 && !At("ProcedureSplash") && !At("ProcedureCheckVersion"); ++i) engine->RunFrames(1);
@@ -276,11 +284,11 @@ TEST_F(VersionChainTest, OnlineCheckFetchesTheVersionAndUpdatesBaseWithProgress)
   EXPECT_EQ(saved->VersionListHashCode, published.package.stamp.hashCode);
 
   // Every package of "Base" came in and was counted.
-  const int n = int(published.package.list.files.size());
+  const int n = int(fetched.size());
   EXPECT_EQ(Update()->updateCount(), n);
   EXPECT_EQ(Update()->updateSuccessCount(), n);
   int64_t zip = 0;
-  for (auto& f : published.package.list.files) zip += f.zipLength;
+  for (auto& f : fetched) zip += f.zipLength;
   EXPECT_EQ(Update()->updateTotalCompressedLength(), zip);
   int64_t counted = 0;
   for (auto& d : Update()->updateLengthData()) counted += d.Length;
@@ -407,7 +415,7 @@ TEST_F(VersionChainTest, AVersionListThatCannotBeFetchedIsAskedForAgainAfterGrow
 
 TEST_F(VersionChainTest, TheFourthFailedUpdateAsksAndEitherAnswerRestarts) {
   Publish(9);
-  const fw::ResourceFileInfo& f = published.package.list.files.back();
+  const fw::ResourceFileInfo& f = fetched.back();
   server->SetFault("/" + published.updateFolder + "/" + f.RemoteName(), {404, 0, "", -1});
   Start(base);
   Res()->set_updateRetryDelays(0.02f, 0.16f);
@@ -433,7 +441,7 @@ TEST_F(VersionChainTest, TheFourthFailedUpdateAsksAndEitherAnswerRestarts) {
 // dialog asks, and a tap on its retry button starts one round at once, whose tries are paced again.
 TEST_F(VersionChainTest, FailedRoundsStartAgainAfterGrowingPausesAndARetryTapStartsOneRound) {
   Publish(14);
-  const fw::ResourceFileInfo& f = published.package.list.files.back();
+  const fw::ResourceFileInfo& f = fetched.back();
   const std::string remote = "/" + published.updateFolder + "/" + f.RemoteName();
   server->SetFault(remote, {500, 0, "", -1});
   std::vector<std::pair<char, double>> marks;  // 's' a round starts, 'e' it ends with errors; when
@@ -516,7 +524,7 @@ TEST_F(VersionChainTest, ProgressCountsRunningAndFinishedFilesAndAFailedTryDrops
   Publish(12);
   // One package answers slowly, so the update is still running while the test reports files; slow
   // enough that on a loaded machine every other package has finished before it.
-  const fw::ResourceFileInfo& slow = published.package.list.files.front();
+  const fw::ResourceFileInfo& slow = fetched.front();
   server->SetFault("/" + published.updateFolder + "/" + slow.RemoteName(), {0, 5000, "", 1});
   Start(base);
   ASSERT_TRUE(Until([&] {

@@ -102,7 +102,7 @@ struct StartRun : gametest::StartChainTest {
   /// From the entry object through the whole chain until level 1's board is ready to play.
   void RunToFirstLevel(bool withServer) {
     std::string content = "http://127.0.0.1:9/";  // nothing listens there
-    std::string root;
+    std::string root, updateFolder;
     if (withServer) {
       root = std::string(std::getenv("SORVANE_TEST_TMP")) + "/start-server";
       fs::create_directories(root);
@@ -116,6 +116,7 @@ struct StartRun : gametest::StartChainTest {
       publish.baseUrl = content;
       const dev::PublishResult published = dev::PublishVersion(publish);
       ASSERT_TRUE(published.ok) << published.error;
+      updateFolder = "/" + published.updateFolder + "/";
     }
     playtest::LogCapture log;
     setenv("SORVANE_COMMON_URL", withServer ? content.c_str() : "", 1);
@@ -130,6 +131,9 @@ struct StartRun : gametest::StartChainTest {
         << "the chain did not reach the main procedure";
     if (withServer) {
       EXPECT_FALSE(log.Contains("Check version failure")) << "the version check found the server";
+      // The server publishes what ships: a new player downloads none of it.
+      for (const dev::RequestRecord& r : server->Requests())
+        EXPECT_FALSE(r.path.rfind(updateFolder + "GameMain/", 0) == 0) << "fetched " << r.path;
     }
     EXPECT_TRUE(VYQPlayerService::Instance()->StartInFirstLevel);
     ASSERT_TRUE(FramesUntil(

@@ -311,6 +311,8 @@ TEST_F(LevelForms, AMissingLayoutIsDownloadedBeforeTheLevelStarts) {
   const std::string rel = VYQAssetUtility::GetEntityAsset(entity->AssetName(), true).substr(std::string("Assets/").size());
   std::string layout;
   ASSERT_TRUE(fw::res::ReadFile(eng::Paths::AssetsRoot() + "/" + rel, layout)) << rel;
+  // A newer layout than the shipped one (which counts as there and is never fetched).
+  layout += '\n';
   ASSERT_TRUE(fw::res::WriteFileAtomic(base + "/content/" + rel, layout));
   ASSERT_TRUE(fw::res::WriteFileAtomic(base + "/content/resourcegroups.json",
                                        "{\"" + row->ResourceGroup() + "\": [\"" + rel + "\"]}"));
