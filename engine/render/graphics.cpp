@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/stable_order.h"
 #include "engine/render/camera.h"
+#include "engine/render/indexed_geometry.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -59,6 +60,7 @@ Graphics::Graphics() {
 Graphics::~Graphics() {
   // Textures still alive keep a pointer into this renderer; the epoch change tells them it is gone.
   ++gEpoch;
+  indexed_.reset();
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -135,6 +137,7 @@ bool Graphics::Init(const GraphicsOptions& o) {
     glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   }
+  indexed_ = IndexedGeometry::Create(renderer_);
   SetLogicalSize(width_, height_);
   return true;
 }
