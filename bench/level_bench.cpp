@@ -13,9 +13,7 @@
 //                          beside the bare SDL probe's frame (bench/probe) run in this process's
 //                          child just before;
 //   BM_LevelFrameDraggingFullCollection  the same with every mesh projected and sorted afresh each
-//                          frame (MeshRenderer::set_recording(false)), for the difference;
-//   BM_LevelFrameDraggingThroughSdl  the same with every triangle's corners handed to SDL
-//                          (Graphics::set_indexedGeometry(false)), for the driver's vertex stage.
+//                          frame (MeshRenderer::set_recording(false)), for the difference.
 // Every run reports the process's peak resident memory; the runs without a renderer come first, so
 // their peak is their own. Set SDL_VIDEODRIVER=offscreen (done here when absent).
 #include <benchmark/benchmark.h>
@@ -225,7 +223,7 @@ struct Game {
   }
 };
 
-void FrameWhileDragging(benchmark::State& state, bool render, bool indexed = true) {
+void FrameWhileDragging(benchmark::State& state, bool render) {
   // The bare probe first, in its own process, so that its figures sit beside ours from this run.
   const bench::ProbeFigures probe = render ? bench::RunProbe() : bench::ProbeFigures{};
   Game game;
@@ -233,7 +231,6 @@ void FrameWhileDragging(benchmark::State& state, bool render, bool indexed = tru
     state.SkipWithError("the level did not start");
     return;
   }
-  if (eng::Graphics* g = game.engine->graphics()) g->set_indexedGeometry(indexed);
   eng::Vector2 s;
   int axis = 0;
   float trialTravel = 0;
@@ -288,7 +285,6 @@ void FrameWhileDragging(benchmark::State& state, bool render, bool indexed = tru
   if (eng::Graphics* g = game.engine->graphics()) {
     state.counters["draw_calls"] = g->frameStats().drawCalls;
     state.counters["triangles"] = g->frameStats().triangles;
-    state.counters["indexed_calls"] = g->frameStats().indexedCalls;
   }
   state.counters["peak_rss_mb"] = PeakRssMb();
   if (probe.ok) {
@@ -302,11 +298,7 @@ void FrameWhileDragging(benchmark::State& state, bool render, bool indexed = tru
   state.counters["cells"] = game.cells;
   std::printf("level frame%s: map %d, block travelled %.1f units in %zu frames, p50 %.2f ms, p95 %.2f ms, max %.2f ms, "
               "main thread %.2f ms",
-              !render                              ? " (logic and physics alone)"
-              : !eng::MeshRenderer::recording()    ? " (full collection)"
-              : !indexed                           ? " (every corner through SDL)"
-                                                   : "",
-              game.map, double(travel), ms.size(),
+              !render ? " (logic and physics alone)" : eng::MeshRenderer::recording() ? "" : " (full collection)", game.map, double(travel), ms.size(),
               bench::Median(ms), bench::Quantile(ms, 0.95), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()),
               bench::Median(mainCpu));
   if (probe.ok)
@@ -324,9 +316,6 @@ void BM_LevelFrameDraggingFullCollection(benchmark::State& state) {
   eng::MeshRenderer::set_recording(true);
 }
 void BM_LevelLogicPhysics(benchmark::State& state) { FrameWhileDragging(state, false); }
-// The same frames with every triangle's corners handed to SDL one by one, as before the board was
-// drawn from index lists kept on the device: the driver's vertex stage for all of them.
-void BM_LevelFrameDraggingThroughSdl(benchmark::State& state) { FrameWhileDragging(state, true, false); }
 
 void BM_LevelLoad(benchmark::State& state) {
   Game game;
@@ -381,7 +370,6 @@ BENCHMARK(BM_LevelLogicPhysics)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 BENCHMARK(BM_LevelLoad)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_LevelFrameDragging)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 BENCHMARK(BM_LevelFrameDraggingFullCollection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
-BENCHMARK(BM_LevelFrameDraggingThroughSdl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 BENCHMARK(BM_LevelLoad)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "engine/render/graphics.h"
-#include "engine/render/indexed_geometry.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -84,11 +83,8 @@ void DrawList::AddRect(Texture* texture, BlendMode blend, const Rect& p, Color32
 
 int DrawList::Flush(SDL_Renderer* r) const {
   if (!r || indices_.empty()) return 0;
-  int calls = 0, indexed = 0;
+  int calls = 0;
   bool clipSet = false;
-  Graphics* g = Graphics::Current();
-  IndexedGeometry* ig = g && g->renderer() == r ? g->indexedGeometry() : nullptr;
-  if (ig) ig->Begin(*this);
   const SDL_Vertex* verts = reinterpret_cast<const SDL_Vertex*>(vertices_.data());
   for (const Command& c : commands_) {
     if (c.indexCount == 0) continue;
@@ -104,18 +100,11 @@ int DrawList::Flush(SDL_Renderer* r) const {
       SDL_RenderSetClipRect(r, nullptr);
       clipSet = false;
     }
-    ++calls;
-    if (!tex && ig && ig->Draw(r, bm, c.firstIndex, c.indexCount)) {
-      ++indexed;
-      continue;
-    }
     SDL_RenderGeometry(r, tex, verts, int(vertices_.size()), indices_.data() + c.firstIndex, c.indexCount);
+    ++calls;
   }
   if (clipSet) SDL_RenderSetClipRect(r, nullptr);
-  if (g) {
-    g->CountDraws(calls, int(indices_.size() / 3));
-    g->CountIndexed(indexed);
-  }
+  if (Graphics* g = Graphics::Current()) g->CountDraws(calls, int(indices_.size() / 3));
   return calls;
 }
 

@@ -11,7 +11,6 @@
 #include "engine/core/log.h"
 #include "engine/core/stable_order.h"
 #include "engine/render/camera.h"
-#include "engine/render/indexed_geometry.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -60,7 +59,6 @@ Graphics::Graphics() {
 Graphics::~Graphics() {
   // Textures still alive keep a pointer into this renderer; the epoch change tells them it is gone.
   ++gEpoch;
-  indexed_.reset();
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -137,7 +135,6 @@ bool Graphics::Init(const GraphicsOptions& o) {
     glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   }
-  indexed_ = IndexedGeometry::Create(renderer_);
   SetLogicalSize(width_, height_);
   return true;
 }

@@ -4,7 +4,6 @@
 #include <SDL2/SDL.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@ namespace eng {
 class Camera;
 class Texture;
 class RenderTexture;
-class IndexedGeometry;
 
 struct GraphicsOptions {
   bool offscreen = true;  // SDL "offscreen" video driver + EGL; false = real window
@@ -54,7 +52,6 @@ struct FrameStats {
   int drawCalls = 0;
   int triangles = 0;
   int cameras = 0;
-  int indexedCalls = 0;  // of drawCalls, the ones drawn from index lists kept on the device
 };
 
 class Graphics {
@@ -108,12 +105,6 @@ class Graphics {
     stats_.triangles += triangles;
   }
   void CountCamera() { ++stats_.cameras; }
-  void CountIndexed(int calls) { stats_.indexedCalls += calls; }
-
-  /// Untextured runs drawn from index lists kept on the device (GLES2 only; null otherwise or when
-  /// turned off). Off draws everything through SDL: the same picture, for comparisons.
-  IndexedGeometry* indexedGeometry() const { return indexedOn_ ? indexed_.get() : nullptr; }
-  void set_indexedGeometry(bool on) { indexedOn_ = on; }
   /// Counters of the last RenderFrame (or of the current one while it runs).
   const FrameStats& frameStats() const { return stats_; }
 
@@ -141,8 +132,6 @@ class Graphics {
   void (*glFinish_)() = nullptr;
   int presented_ = 0;
   DrawList cameraList_;
-  std::unique_ptr<IndexedGeometry> indexed_;
-  bool indexedOn_ = true;
   FrameStats stats_;
   std::vector<Camera*> cameraOrder_;
 };

@@ -10,7 +10,6 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
-#include "engine/render/indexed_geometry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
@@ -45,7 +44,6 @@ class ReplayTest : public ::testing::Test {
   }
   void TearDown() override {
     MeshRenderer::set_recording(true);
-    if (engine_->graphics()) engine_->graphics()->set_indexedGeometry(true);
     engine_.reset();
   }
 
@@ -154,37 +152,6 @@ TEST_F(ReplayTest, OnlyWhatMovesIsSortedWhileTheRestStandsStill) {
   blocks_[3]->transform()->set_position({2.0f, 0.3f, 0.1f});
   const Bitmap moved = Frame();
   EXPECT_TRUE(moved.pixels == FullFrame().pixels);
-}
-
-// The untextured runs are drawn from index lists kept on the device (GLES2): the picture must be
-// the one SDL draws from every triangle's corners, and a frame where nothing moved uploads nothing.
-TEST_F(ReplayTest, IndexListsOnTheDeviceDrawWhatSdlDraws) {
-  Graphics* g = engine_->graphics();
-  IndexedGeometry* ig = g->indexedGeometry();
-  if (!ig) GTEST_SKIP() << "the renderer is not GLES2 (" << g->rendererName() << ")";
-  auto throughSdl = [&] {
-    g->set_indexedGeometry(false);
-    Bitmap img = Frame();
-    g->set_indexedGeometry(true);
-    return img;
-  };
-  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
-      {"as built", [] {}},
-      {"a block moves over the others", [&] { blocks_[3]->transform()->set_position({0.3f, 0.2f, 0.1f}); }},
-      {"a block goes away", [&] { blocks_[6]->set_enabled(false); }},
-      {"the camera draws into part of the frame", [&] { cam_->rect = Rect(0.1f, 0.2f, 0.7f, 0.6f); }},
-  };
-  for (const auto& [what, step] : steps) {
-    SCOPED_TRACE(what);
-    step();
-    const Bitmap indexed = Frame();
-    EXPECT_GT(g->frameStats().indexedCalls, 0);
-    EXPECT_TRUE(indexed.pixels == throughSdl().pixels);
-    Frame();
-    const uint64_t before = ig->uploadedBytes();
-    EXPECT_TRUE(Frame().pixels == indexed.pixels);
-    EXPECT_EQ(ig->uploadedBytes(), before) << "nothing changed, yet geometry was uploaded again";
-  }
 }
 
 }  // namespace
