@@ -193,16 +193,17 @@ void RenderContext::Finish() {
   for (; next < int(items_.size()); ++next) loose_.push_back(next);
   std::sort(loose_.begin(), loose_.end(), [this](int a, int b) { return Before(a, b); });
   order_.clear();
-  size_t s = 0, l = 0;
-  while (s < stableOrder_.size() || l < loose_.size()) {
-    const int si = s < stableOrder_.size() ? runs_[size_t(stableOrder_[s].first)].begin + stableOrder_[s].second : -1;
-    if (si >= 0 && (l >= loose_.size() || Before(si, loose_[l]))) {
-      order_.push_back(si);
-      ++s;
-    } else {
-      order_.push_back(loose_[l++]);
-    }
+  // Each loose item goes in after the kept items that sort before it: a binary search in the kept
+  // order (a few items move among thousands that stand still), then the kept ones up to it in bulk.
+  auto kept = [this](const std::pair<int, int>& k) { return runs_[size_t(k.first)].begin + k.second; };
+  auto s = stableOrder_.begin();
+  for (int li : loose_) {
+    auto upTo = std::partition_point(s, stableOrder_.end(),
+                                     [&](const std::pair<int, int>& k) { return Before(kept(k), li); });
+    for (; s != upTo; ++s) order_.push_back(kept(*s));
+    order_.push_back(li);
   }
+  for (; s != stableOrder_.end(); ++s) order_.push_back(kept(*s));
   // An untextured triangle whose vertices are all fully opaque looks the same blended or not, so
   // a run of those mixed with see-through untextured ones draws as one blended call instead of
   // switching blend modes at every see-through part.
