@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/child_process.h"
+#include "bench/support/home_popups.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "devserver/dev_server.h"
 #include "devserver/package_builder.h"
@@ -41,6 +43,7 @@
 #include "home/hub/vyq_home_hub_form.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
+#include "play/guide/vyq_guide_service.h"
 #include "startup/entry/game_services.h"
 #include "startup/entry/start_scene.h"
 #include "ui/forms/ui_extension.h"
@@ -104,6 +107,8 @@ bool SaveHistory() {
   for (size_t i = 0; i < pictures.size() && i < size_t(kPassed); ++i) maps[std::to_string(pictures[i].Id())] = int(i) + 1;
   eng::PlayerPrefs::SetString(VYQImageService::ImageMapKey, maps.dump());
   eng::PlayerPrefs::SetString("Setting.Language", "English");
+  // A player this far has been through the home screen's guides.
+  eng::PlayerPrefs::SetString(VYQGuideService::SaveKey, R"({"CurIdx":11,"ModuleIdxList":[1004,1005,1006]})");
   return true;
 }
 
@@ -118,6 +123,13 @@ bool FramesUntil(eng::Engine& engine, F done, double seconds) {
 double ProcessCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+/// CPU time of the calling thread: the game's own work of a frame, without llvmpipe's raster threads.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
@@ -152,7 +164,9 @@ void BM_CareerMapScroll(benchmark::State& state) {
   }
   setenv("SORVANE_COMMON_URL", url.c_str(), 1);
 
-  std::vector<double> frames, cpu, update, render, home;
+  // The bare SDL probe's frame on the same cores just before: the driver's own pace on this machine.
+  const bench::ProbeFigures probe = bench::RunProbe(600);
+  std::vector<double> frames, cpu, mainCpu, update, render, home;
   double openMs = 0, extraMb = 0, pictures = 0;
   for (auto _ : state) {
     ResetGameServicesForTests();
@@ -178,8 +192,7 @@ void BM_CareerMapScroll(benchmark::State& state) {
     // Let the home screen settle and send its popups away.
     engine->RunFrames(120);
     fw::UIComponent* ui = VYQGameEntryBase::UI();
-    for (int id : {11024, 11026, 11016, 11033, 13001, 11030, 11027}) UIExtension::CloseUIForm(ui, id);
-    engine->RunFrames(30);
+    bench::CloseHomePopups(*engine, ui);
 
     // The home screen's own frames, for scale: what a frame costs on this machine before the map opens.
     for (int i = 0; i < 120; ++i) {
@@ -223,10 +236,11 @@ void BM_CareerMapScroll(benchmark::State& state) {
     auto frame = [&](float normalized) {
       scroll->set_verticalNormalizedPosition(std::clamp(normalized, 0.0f, 1.0f));
       const auto t0 = Clock::now();
-      const double c0 = ProcessCpuMs();
+      const double c0 = ProcessCpuMs(), m0 = ThreadCpuMs();
       engine->RunFrames(1);
       frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       cpu.push_back(ProcessCpuMs() - c0);
+      mainCpu.push_back(ThreadCpuMs() - m0);
       update.push_back(engine->lastUpdateMs());
       render.push_back(engine->lastRenderMs());
     };
@@ -253,6 +267,12 @@ void BM_CareerMapScroll(benchmark::State& state) {
     state.counters["worst_ms"] = *std::max_element(frames.begin(), frames.end());
     state.counters["over_16_7"] = double(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.7; }));
     state.counters["frames"] = double(frames.size());
+    state.counters["p95_ms"] = bench::Quantile(frames, 0.95);
+    state.counters["probe_p50_ms"] = probe.frameP50Ms;
+    state.counters["probe_p95_ms"] = probe.frameP95Ms;
+    state.counters["ratio_p50"] = probe.frameP50Ms > 0 ? Median(frames) / probe.frameP50Ms : 0;
+    state.counters["main_cpu_median_ms"] = Median(mainCpu);
+    state.counters["main_cpu_worst_ms"] = *std::max_element(mainCpu.begin(), mainCpu.end());
     state.counters["cpu_median_ms"] = Median(cpu);
     state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end());
     state.counters["update_median_ms"] = Median(update);

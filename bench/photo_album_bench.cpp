@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <memory>
@@ -25,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/child_process.h"
+#include "bench/support/home_popups.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/core/paths.h"
 #include "engine/device/device.h"
@@ -41,6 +44,7 @@
 #include "home/level/vyq_level_service.h"
 #include "home/photo/vyq_photo_form.h"
 #include "home/photo/vyq_photo_service.h"
+#include "play/guide/vyq_guide_service.h"
 #include "startup/entry/start_scene.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "tools/playtest/temp_home.h"
@@ -77,6 +81,12 @@ struct Frames {
   }
 };
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 double TimedTick(eng::Engine& engine) {
   const auto t0 = std::chrono::steady_clock::now();
   engine.Tick();
@@ -101,6 +111,8 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("SORVANE_COMMON_URL", "", 1);
+  // The bare SDL probe's frame on the same cores just before: the driver's own pace on this machine.
+  const bench::ProbeFigures probe = bench::RunProbe(600);
   for (auto _ : state) {
     playtest::TempHome home("sorvane-photo-bench");
     eng::EngineOptions eo;
@@ -121,6 +133,8 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
     to_json(json, play);
     eng::PlayerPrefs::SetString(VYQLevelService::PlayDataKey, json.dump());
     eng::PlayerPrefs::SetString("Setting.Language", "English");
+    // A player this far has been through the home screen's guides.
+    eng::PlayerPrefs::SetString(VYQGuideService::SaveKey, R"({"CurIdx":11,"ModuleIdxList":[1004,1005,1006]})");
 
     [[maybe_unused]] const StartScene scene = BuildStartScene({"http://127.0.0.1:9/", false});
     fw::UIComponent* ui = nullptr;
@@ -136,9 +150,7 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
       return;
     }
     for (int i = 0; i < 120; ++i) engine.Tick();
-    for (int id : {11024, 11025, 11016, 11033})  // offers the home queue may show first
-      if (UIExtension::HasUIForm(ui, id)) UIExtension::CloseUIForm(ui, id);
-    for (int i = 0; i < 30; ++i) engine.Tick();
+    bench::CloseHomePopups(engine, ui);
 
     // 500 level pictures passed, one a minute: rows of their own in the picture table (the shipped
     // table has about a hundred) and their records in the catalogue, saved.
@@ -196,12 +208,13 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
     VYQScrollList* list = album ? album->List(VYQPhotoEnum::Passed) : nullptr;
     eng::ScrollRect* scroll = list ? list->GetComponent<eng::ScrollRect>() : nullptr;
     if (!scroll || VYQPhotoService::Instance()->PassedList.size() < size_t(kPictures)) {
+      for (fw::UIForm* f : ui->GetAllLoadedUIForms()) std::fprintf(stderr, "open form: %s\n", f->uiFormAssetName().c_str());
       state.SkipWithError("the album did not open on its 500 pictures");
       return;
     }
 
     // End to end and back at a brisk thumb's pace: 3000 units a second.
-    Frames scrollFrames;
+    Frames scrollFrames, scrollCpu;
     int peakHeld = 0;
     double peakRss = 0;
     const float contentHeight = scroll->content->rect().height;
@@ -212,7 +225,9 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
       for (float p = 0; p <= 1.0f + step; p += step) {
         const float pos = std::min(1.0f, p);
         scroll->set_verticalNormalizedPosition(pass == 0 ? 1.0f - pos : pos);
+        const double c0 = ThreadCpuMs();
         scrollFrames.ms.push_back(TimedTick(engine));
+        scrollCpu.ms.push_back(ThreadCpuMs() - c0);
         peakHeld = std::max(peakHeld, images->LoadCacheCount());
         peakRss = std::max(peakRss, RssMb());
       }
@@ -229,6 +244,13 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
     std::printf("scroll end to end and back: %zu frames, median %.2f ms, worst %.2f ms, %d over %.1f ms\n",
                 scrollFrames.ms.size(), scrollFrames.Median(), scrollFrames.Worst(),
                 scrollFrames.Over(kFrameBudgetMs), kFrameBudgetMs);
+    const double p95 = bench::Quantile(scrollFrames.ms, 0.95);
+    std::printf("scroll p50 / p95 / max %.2f / %.2f / %.2f ms; the probe's frame p50 / p95 / max %.2f / %.2f / %.2f ms"
+                " (%d triangles); ratio at p50 %.2fx\n",
+                scrollFrames.Median(), p95, scrollFrames.Worst(), probe.frameP50Ms, probe.frameP95Ms,
+                probe.frameMaxMs, probe.triangles, probe.frameP50Ms > 0 ? scrollFrames.Median() / probe.frameP50Ms : 0);
+    std::printf("main thread CPU per scroll frame: median %.2f ms, worst %.2f ms\n", scrollCpu.Median(),
+                scrollCpu.Worst());
     std::printf(
         "memory (VmRSS) on the home screen %.1f MB; album open after the scroll %+.1f MB, highest %+.1f MB\n",
         homeRss, openRss - homeRss, peakRss - homeRss);
@@ -240,6 +262,10 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
     state.counters["scroll_median_ms"] = scrollFrames.Median();
     state.counters["scroll_worst_ms"] = scrollFrames.Worst();
     state.counters["frames_over_budget"] = scrollFrames.Over(kFrameBudgetMs);
+    state.counters["scroll_p95_ms"] = p95;
+    state.counters["probe_p50_ms"] = probe.frameP50Ms;
+    state.counters["main_cpu_median_ms"] = scrollCpu.Median();
+    state.counters["main_cpu_worst_ms"] = scrollCpu.Worst();
     state.counters["extra_rss_mb"] = openRss - homeRss;
     state.counters["peak_extra_rss_mb"] = peakRss - homeRss;
     state.counters["held_pictures"] = images->LoadCacheCount();

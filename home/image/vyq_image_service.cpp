@@ -484,7 +484,12 @@ void VYQImageService::ReleaseIdleImages() {
 
 void VYQImageService::ReleaseImageNow(const std::string& path) {
   const std::string mark = GetMarkName(path);
-  if (VYQResourceLoaderComponent* loader = MediaLoader()) loader->UnspawnCacheData(mark);
+  // Its count-down here was the wait: the loader's own (a minute, past its capacity) would keep every
+  // picture a long scroll passed.
+  if (VYQResourceLoaderComponent* loader = MediaLoader()) {
+    loader->UnspawnCacheData(mark);
+    loader->ReleaseIfUnbound(path);
+  }
   released_.push_back(mark);
   VYQDebug::Log(">>> Release path : " + path, "FFCC00", {});
   loadCacheData_.erase(path);

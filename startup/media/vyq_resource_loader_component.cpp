@@ -232,6 +232,13 @@ void VYQResourceLoaderComponent::UnspawnCacheData(const std::string& markName) {
   }
 }
 
+void VYQResourceLoaderComponent::ReleaseIfUnbound(const std::string& url) {
+  VYQResourceLoaderCacheData* entry = CacheEntry(url);
+  if (entry && entry->ResourceCount > 0) return;
+  if (entry) ReleaseEntry(url);
+  else loader_->ClearMemory(url);
+}
+
 void VYQResourceLoaderComponent::ReleaseEntry(const std::string& url) {
   auto it = m_CacheDatas.find(url);
   if (it == m_CacheDatas.end()) return;

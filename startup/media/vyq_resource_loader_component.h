@@ -131,6 +131,9 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
   std::string GetVideoChachePath(const std::string& url) const;
   /// Drops the bindings made under exactly this mark name.
   void UnspawnCacheData(const std::string& markName);
+  /// Frees the decoded resource of a URL at once when nothing binds it any more (an owner with a
+  /// count-down of its own, like the picture catalogue, decided it goes); a bound one stays.
+  void ReleaseIfUnbound(const std::string& url);
   void UnspawnAllCacheData() override;
   void CheckMask(eng::Object* target);
   void SetMaskOpacity(float opacity);

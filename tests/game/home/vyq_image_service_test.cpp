@@ -297,6 +297,7 @@ TEST_F(UiServicesTest, PicturesLoadThroughTheMediaLoaderFromWhereItKeepsThem) {
   EXPECT_EQ(s->LoadCacheCount(), 0);
   EXPECT_EQ(s->ReleasedMarks(), std::vector<std::string>{VYQImageService::GetMarkName(url)});
   EXPECT_EQ(loader->bindingCount(), 0) << "the loader let the picture go";
+  EXPECT_EQ(loader->CacheEntry(url), nullptr) << "and freed it, not waiting out its own minute";
   // A cancelled load delivers nothing.
   load(true);
   s->CancelImageLoad(&row, true, "p9");
