@@ -8,7 +8,9 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/render/image_header.h"
 #include "engine/render/texture.h"
+#include "engine/video/whole_clip.h"
 #include "framework/webrequest/web_request_component.h"
 
 namespace fs = std::filesystem;
@@ -115,11 +117,29 @@ std::shared_ptr<LoadedAsset> WebImageLoader::Decode(const std::string& url, ResT
                                                           const std::string& bytes) const {
   auto asset = std::make_shared<LoadedAsset>();
   if (kind == ResType::Video) {
+    // A clip is kept as it came; one cut short would play its first seconds and then stop.
+    std::string why;
+    if (!eng::IsWholeMp4(bytes, why)) {
+      VYQDebug::LogWarning0("The video " + url + " is not a whole clip: " + why);
+      return nullptr;
+    }
     asset->bytes = bytes;
   } else if (kind == ResType::Audio) {
     asset->clip = eng::AudioClip::Decode(bytes.data(), bytes.size(), url);
     if (!asset->clip) return nullptr;
   } else {
+    // The content server's pictures are PNG or JPEG files; a picture in another format could
+    // declare any size.
+    eng::ImageHeader header;
+    if (!eng::ReadImageHeader(bytes, header)) {
+      VYQDebug::LogWarning0("The picture " + url + " is not a PNG or JPEG file");
+      return nullptr;
+    }
+    if (int64_t(header.width) * header.height > kMaxMediaPixels) {
+      VYQDebug::LogWarning0("The picture " + url + " is " + std::to_string(header.width) + "x" +
+                            std::to_string(header.height) + ", larger than a picture of the game");
+      return nullptr;
+    }
     auto tex = eng::Texture::Decode(bytes, 0, 0, url);
     if (!tex) return nullptr;
     asset->sprite = eng::Sprite::FromTexture(tex, 100.0f);

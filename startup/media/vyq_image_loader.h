@@ -74,6 +74,9 @@ class WebImageLoader : public IVYQImageLoader {
  public:
   /// Longest picture, sound or clip fetched (held in memory until it is decoded and cached).
   static constexpr int64_t kMaxMediaBytes = int64_t(32) << 20;
+  /// Most pixels of a remote picture (the large pictures are 1080x1620); a larger one is refused
+  /// from its header.
+  static constexpr int64_t kMaxMediaPixels = int64_t(2048) * 2048;
 
   WebImageLoader() = default;
   ~WebImageLoader() override { *alive_ = false; }
