@@ -17,7 +17,10 @@ bool IsWholeMp4(const std::string& bytes, std::string& why) {
   while (at < n) {
     if (n - at < 8) return why = "a box header cut short at byte " + std::to_string(at), false;
     uint64_t size = big(at, 4);
-    const std::string type(bytes, size_t(at + 4), 4);
+    std::string type(bytes, size_t(at + 4), 4);
+    if (at == 0 && type != "ftyp") return why = "no file type box first", false;
+    for (char& c : type)
+      if (c < 0x20 || c > 0x7e) c = '?';  // the reason goes to the log
     uint64_t head = 8;
     if (size == 1) {
       if (n - at < 16) return why = "a box header cut short at byte " + std::to_string(at), false;
@@ -30,7 +33,6 @@ bool IsWholeMp4(const std::string& bytes, std::string& why) {
       return why = "the box '" + type + "' needs " + std::to_string(size) + " bytes, " + std::to_string(n - at) +
                    " are there",
              false;
-    if (at == 0 && type != "ftyp") return why = "no file type box first", false;
     movie |= type == "moov";
     data |= type == "mdat";
     at += size;

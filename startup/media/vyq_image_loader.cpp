@@ -117,9 +117,10 @@ std::shared_ptr<LoadedAsset> WebImageLoader::Decode(const std::string& url, ResT
                                                           const std::string& bytes) const {
   auto asset = std::make_shared<LoadedAsset>();
   if (kind == ResType::Video) {
-    // A clip is kept as it came; one cut short would play its first seconds and then stop.
+    // A clip is kept as it came; one cut short would play its first seconds and then stop. An
+    // empty one ends its request at once (the loader component's rule).
     std::string why;
-    if (!eng::IsWholeMp4(bytes, why)) {
+    if (!bytes.empty() && !eng::IsWholeMp4(bytes, why)) {
       VYQDebug::LogWarning0("The video " + url + " is not a whole clip: " + why);
       return nullptr;
     }
