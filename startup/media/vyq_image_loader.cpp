@@ -58,11 +58,14 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes) {
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
   const std::string tmp = path + ".tmp";
+  bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out.flush()) return false;
+    if (out) written = bool(out.write(bytes.data(), std::streamsize(bytes.size())).flush());
+  }
+  if (!written) {  // a disk that fills up leaves no part of the file behind
+    fs::remove(tmp, ec);
+    return false;
   }
   fs::rename(tmp, path, ec);
   if (ec) fs::remove(tmp, ec);
