@@ -14,14 +14,18 @@
 #include <vector>
 
 #include "devserver/dev_server.h"
+#include <zlib.h>
 
 namespace dev {
 
 namespace fs = std::filesystem;
 
 namespace {
-enum class Kind { Garbage, Error500, Truncated, WrongHash, Stall, Closed, Huge };
-constexpr unsigned kKinds = 6;  // the kinds heal mode draws from (all but Huge)
+enum class Kind { Garbage, Error500, Truncated, WrongHash, Stall, Closed, Huge, Giant };
+constexpr unsigned kKinds = 6;  // the kinds heal mode draws from (all but Huge and Giant)
+// The kinds media mode draws from.
+constexpr Kind kMediaKinds[] = {Kind::Garbage, Kind::Truncated, Kind::Stall, Kind::Closed, Kind::Huge, Kind::Giant};
+constexpr int kForGood = 1 << 30;  // bad answers of a file that never heals
 const char* Name(Kind k) {
   switch (k) {
     case Kind::Garbage: return "garbage";
@@ -30,12 +34,62 @@ const char* Name(Kind k) {
     case Kind::WrongHash: return "wrong hash";
     case Kind::Closed: return "closed";
     case Kind::Huge: return "1 GiB";
+    case Kind::Giant: return "30000x30000";
     default: return "stall";
   }
 }
 
 /// A resource package of a published update (not a version file or the version list).
 bool IsPackage(const std::string& path) { return path.find("/GameMain/") != std::string::npos; }
+
+/// A remote picture or clip of the content server ("/assets/{RootType}/{S|L|V}/{digest}.{jpg|mp4}").
+bool IsMedia(const std::string& path) {
+  if (path.rfind("/assets/", 0) != 0) return false;
+  const std::string ext = fs::path(path).extension().string();
+  return ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".mp4";
+}
+
+void Put32(std::string& s, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xff);
+}
+
+/// A whole PNG file whose header says 30000 x 30000 RGBA; its data holds one row.
+std::string GiantPng() {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  auto chunk = [&](const char* type, const std::string& data) {
+    Put32(png, uint32_t(data.size()));
+    std::string body = std::string(type, 4) + data;
+    png += body;
+    Put32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+  };
+  std::string ihdr;
+  Put32(ihdr, 30000);
+  Put32(ihdr, 30000);
+  ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+  chunk("IHDR", ihdr);
+  const std::string row(30000 * 4 + 1, '\0');
+  uLongf packedSize = compressBound(uLong(row.size()));
+  std::string packed(packedSize, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(row.data()), uLong(row.size()));
+  packed.resize(packedSize);
+  chunk("IDAT", packed);
+  chunk("IEND", "");
+  return png;
+}
+
+/// A whole greyscale JPEG file whose frame says 30000 x 30000: a quantisation table, the frame, a
+/// scan of a few bytes (decoders fill the rest) and the end marker.
+std::string GiantJpeg() {
+  std::string j("\xFF\xD8", 2);
+  j += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+  j += std::string("\xFF\xC0\x00\x0B\x08", 5);
+  j += std::string("\x75\x30\x75\x30", 4);  // height, width: 30000
+  j += std::string("\x01\x01\x11\x00", 4);
+  j += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+  j += std::string(64, '\0');
+  j += std::string("\xFF\xD9", 2);
+  return j;
+}
 
 std::string RandomBytes(std::mt19937& rng, size_t n) {
   std::string s(n, '\0');
@@ -70,7 +124,8 @@ struct Hostile::Impl {
     // version list heal within the version check's own repeats, so every run reaches the packages.
     const int packageTimes[] = {1, 2, 3, 8, 20};
     for (const auto& p : paths) {
-      const bool armed = !IsPackage(p) || options.sharePercent >= 100 || int(rng() % 100) < options.sharePercent;
+      const bool shared = options.mode == Mode::Media ? IsMedia(p) : IsPackage(p);
+      const bool armed = !shared || options.sharePercent >= 100 || int(rng() % 100) < options.sharePercent;
       if (!armed) {
         badLeft[p] = 0;
         continue;
@@ -78,6 +133,12 @@ struct Hostile::Impl {
       switch (options.mode) {
         case Mode::Heal: badLeft[p] = IsPackage(p) ? packageTimes[rng() % 5] : 1 + int(rng() % 3); break;
         case Mode::Huge: badLeft[p] = 1 + int(rng() % 3); break;
+        case Mode::Media: {
+          // A picture or clip heals after 1 to 3 bad answers, or (one in four) never does.
+          const int times[] = {1, 2, 3, kForGood};
+          badLeft[p] = IsMedia(p) ? times[rng() % 4] : 0;
+          break;
+        }
         default: badLeft[p] = 0; break;  // fail answers packages in Pick(); bomb serves what it published
       }
     }
@@ -126,8 +187,10 @@ struct Hostile::Impl {
         ++goodAnswers[path];
         return false;
       }
-      --it->second;
-      k = options.mode == Mode::Huge ? Kind::Huge : Kind(rng() % kKinds);
+      if (it->second != kForGood) --it->second;
+      k = options.mode == Mode::Huge    ? Kind::Huge
+          : options.mode == Mode::Media ? kMediaKinds[rng() % std::size(kMediaKinds)]
+                                        : Kind(rng() % kKinds);
       ++handedOut[Name(k)];
       cut = rng();
       noise = RandomBytes(rng, 1 + rng() % 512);
@@ -153,6 +216,10 @@ struct Hostile::Impl {
         f.fillBytes = kHugeBytes;
         f.fillChunked = cut & 1;
         break;
+      case Kind::Giant: {
+        f.body = GiantPicture(fs::path(path).extension() == ".png" || (cut & 1));
+        break;
+      }
     }
     return true;
   }
@@ -183,9 +250,14 @@ struct Hostile::Impl {
 
 };
 
+const std::string& Hostile::GiantPicture(bool png) {
+  static const std::string kPng = GiantPng(), kJpeg = GiantJpeg();
+  return png ? kPng : kJpeg;
+}
+
 bool Hostile::ParseMode(const std::string& name, Mode& mode) {
   static const std::pair<const char*, Mode> kModes[] = {
-      {"heal", Mode::Heal}, {"fail", Mode::Fail}, {"huge", Mode::Huge}, {"bomb", Mode::Bomb}};
+      {"heal", Mode::Heal}, {"fail", Mode::Fail}, {"huge", Mode::Huge}, {"bomb", Mode::Bomb}, {"media", Mode::Media}};
   for (auto& [n, m] : kModes)
     if (name == n) return mode = m, true;
   return false;
@@ -242,6 +314,24 @@ std::string Hostile::Report() const {
   out << "; resumes past the end: " << resumes;
   if (impl_->options.mode == Mode::Huge)
     out << "; long answers: " << (impl_->server.FillBytesSent() >> 20) << " MiB sent";
+  if (impl_->options.mode == Mode::Media) {
+    // A failing picture is tried a few times per load; a client asking again every frame shows as
+    // many requests for one file within a second.
+    std::map<std::string, std::vector<RequestRecord>> byFile;
+    std::vector<RequestRecord> all;
+    for (const auto& r : requests)
+      if (IsMedia(r.path)) byFile[r.path].push_back(r), all.push_back(r);
+    int mostOne = 0;
+    std::string mostPath;
+    for (auto& [p, list] : byFile)
+      if (int n = MostInOneSecond(list); n > mostOne) mostOne = n, mostPath = p;
+    int forGood = 0;
+    for (auto& [p, n] : impl_->badLeft) forGood += n == kForGood;
+    out << "; media: " << all.size() << " requests of " << byFile.size() << " files, at most "
+        << MostInOneSecond(all) << " in one second, at most " << mostOne << " for one file in one second";
+    if (mostOne) out << " (" << mostPath << ")";
+    out << ", " << forGood << " files failing for good";
+  }
   out << "; handed out:";
   for (auto& [k, n] : impl_->handedOut) out << " " << k << " " << n << ",";
   std::string s = out.str();

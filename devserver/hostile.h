@@ -11,6 +11,10 @@
 //   declared length, drawn per request.
 // - bomb: the server publishes a package as a gzip stream that inflates far past the length the
 //   version list gives it (see PublishOptions::inflateBombs); files are served as they are.
+// - media: the remote pictures and clips under "/assets/" get bad answers, 1 to 3 before the real
+//   file or (one in four) for good, each drawn per request: random bytes, the file cut short, a
+//   stall, part of the file and then a closed connection, 1 GiB, or a whole picture whose header
+//   says 30000 x 30000. Packages and version files are served as they are.
 //
 // Every command gets random bytes, HTTP 500, a body cut short, a stall or a closed connection, per
 // request (in huge mode: a 1 GiB answer). The server's request log times every request, so a
@@ -26,19 +30,22 @@ class DevServer;
 
 class Hostile {
  public:
-  enum class Mode { Heal, Fail, Huge, Bomb };
+  enum class Mode { Heal, Fail, Huge, Bomb, Media };
   struct Options {
     unsigned seed = 1;
     int stallMs = 30000;
     Mode mode = Mode::Heal;
     /// Heal and huge: the share of packages (drawn with the seed) that get bad answers; a short
-    /// soak arms fewer so its paced retries end sooner. Version files are always armed.
+    /// soak arms fewer so its paced retries end sooner. Version files are always armed. Media:
+    /// the share of pictures and clips.
     int sharePercent = 100;
   };
-  /// "heal", "fail", "huge" or "bomb"; false for anything else.
+  /// "heal", "fail", "huge", "bomb" or "media"; false for anything else.
   static bool ParseMode(const std::string& name, Mode& mode);
   /// Bytes of the long answers of huge mode.
   static constexpr long long kHugeBytes = 1LL << 30;
+  /// The whole PNG or JPEG file media mode answers with, its header saying 30000 x 30000.
+  static const std::string& GiantPicture(bool png);
 
   /// Arms bad answers for every file now under the server's root and takes over every command.
   Hostile(DevServer& server, Options options);

@@ -1,5 +1,5 @@
 // devserver --root DIR [--port N] [--command-base /path/] [--content DIR [--version N] [--game-version V]
-//           [--changed N]] [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb] [--hostile-share PERCENT]]
+//           [--changed N]] [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb|media] [--hostile-share PERCENT]]
 //   Serves DIR on 127.0.0.1 until interrupted. With --content it first publishes that assets folder
 //   as resource version N: the update folder, the version file and "version.txt". With --hostile
 //   it answers badly on purpose (devserver/hostile.h); bomb mode publishes a package that
@@ -27,7 +27,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: devserver --root DIR [--port N] [--command-base /path/]\n"
                "                 [--content DIR [--version N] [--game-version V] [--changed N]]\n"
-               "                 [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb] [--hostile-share PERCENT]]\n"
+               "                 [--hostile SEED [--stall MS] [--hostile-mode heal|fail|huge|bomb|media] [--hostile-share PERCENT]]\n"
                "       devserver mkpackage --content DIR --out DIR [--version N] [--game-version V]\n"
                "       devserver shiplist --content DIR\n");
   return 2;

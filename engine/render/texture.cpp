@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <typeindex>
 
 #include "engine/core/log.h"
+#include "engine/render/image_header.h"
 
 namespace eng {
 
@@ -61,12 +63,39 @@ bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& na
     Log::Error("texture '" + name + "': no data");
     return false;
   }
+  const bool svg = LooksLikeSvg(bytes);
+  ImageHeader header;
+  if (!svg) {
+    // The decoders allocate the picture the header declares and fill a file cut short with grey, so
+    // both are judged before decoding. Other formats are not ours and are not tried.
+    const bool sized = ReadImageHeader(bytes, header);
+    if (header.format == ImageFormat::Unknown) {
+      Log::Error("texture '" + name + "': not a PNG, JPEG or SVG picture");
+      return false;
+    }
+    if (!sized) {
+      Log::Error("texture '" + name + "': no picture size in its header");
+      return false;
+    }
+    if (int64_t(header.width) * header.height > kMaxImagePixels) {
+      Log::Error("texture '" + name + "': " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                 " is larger than " + std::to_string(kMaxImagePixels) + " pixels");
+      return false;
+    }
+    if (!header.whole) {
+      Log::Error("texture '" + name + "': the file is cut short");
+      return false;
+    }
+  }
+  if (bytes.size() > size_t(INT32_MAX)) {
+    Log::Error("texture '" + name + "': too many bytes");
+    return false;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   SDL_Surface* s = nullptr;
-  bool svg = LooksLikeSvg(bytes);
   if (svg && w > 0 && h > 0) s = IMG_LoadSizedSVG_RW(rw, w, h);
   else if (svg) s = IMG_LoadTyped_RW(rw, 0, "SVG");
-  else s = IMG_Load_RW(rw, 0);
+  else s = IMG_LoadTyped_RW(rw, 0, header.format == ImageFormat::Png ? "PNG" : "JPG");
   SDL_RWclose(rw);
   if (!s) {
     Log::Error("texture '" + name + "': cannot decode (" + IMG_GetError() + ")");

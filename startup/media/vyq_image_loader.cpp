@@ -8,7 +8,9 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/render/image_header.h"
 #include "engine/render/texture.h"
+#include "engine/video/whole_clip.h"
 #include "framework/webrequest/web_request_component.h"
 
 namespace fs = std::filesystem;
@@ -56,11 +58,14 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes) {
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
   const std::string tmp = path + ".tmp";
+  bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out.flush()) return false;
+    if (out) written = bool(out.write(bytes.data(), std::streamsize(bytes.size())).flush());
+  }
+  if (!written) {  // a disk that fills up leaves no part of the file behind
+    fs::remove(tmp, ec);
+    return false;
   }
   fs::rename(tmp, path, ec);
   if (ec) fs::remove(tmp, ec);
@@ -115,11 +120,30 @@ std::shared_ptr<LoadedAsset> WebImageLoader::Decode(const std::string& url, ResT
                                                           const std::string& bytes) const {
   auto asset = std::make_shared<LoadedAsset>();
   if (kind == ResType::Video) {
+    // A clip is kept as it came; one cut short would play its first seconds and then stop. An
+    // empty one ends its request at once (the loader component's rule).
+    std::string why;
+    if (!bytes.empty() && !eng::IsWholeMp4(bytes, why)) {
+      VYQDebug::LogWarning0("The video " + url + " is not a whole clip: " + why);
+      return nullptr;
+    }
     asset->bytes = bytes;
   } else if (kind == ResType::Audio) {
     asset->clip = eng::AudioClip::Decode(bytes.data(), bytes.size(), url);
     if (!asset->clip) return nullptr;
   } else {
+    // The content server's pictures are PNG or JPEG files; a picture in another format could
+    // declare any size.
+    eng::ImageHeader header;
+    if (!eng::ReadImageHeader(bytes, header)) {
+      VYQDebug::LogWarning0("The picture " + url + " is not a PNG or JPEG file");
+      return nullptr;
+    }
+    if (int64_t(header.width) * header.height > kMaxMediaPixels) {
+      VYQDebug::LogWarning0("The picture " + url + " is " + std::to_string(header.width) + "x" +
+                            std::to_string(header.height) + ", larger than a picture of the game");
+      return nullptr;
+    }
     auto tex = eng::Texture::Decode(bytes, 0, 0, url);
     if (!tex) return nullptr;
     asset->sprite = eng::Sprite::FromTexture(tex, 100.0f);

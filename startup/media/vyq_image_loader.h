@@ -81,6 +81,9 @@ class WebImageLoader : public IVYQImageLoader {
   /// memory, so this bounds what endless answers can take: a few times kMaxMediaBytes, not one per
   /// picture a form asks for.
   static constexpr int kMaxSourceLoads = 3;
+  /// Most pixels of a remote picture (the large pictures are 1080x1620); a larger one is refused
+  /// from its header.
+  static constexpr int64_t kMaxMediaPixels = int64_t(2048) * 2048;
 
   WebImageLoader() = default;
   ~WebImageLoader() override { *alive_ = false; }

@@ -639,11 +639,17 @@ void VYQResourceLoaderComponent::LoadFinish(const std::string& url, int status, 
         std::error_code ec;
         fs::create_directories(folder, ec);
         const std::string file = folder + "/" + VideoFileName(url);
+        bool written = false;
         {
           std::ofstream out(file + ".tmp", std::ios::binary | std::ios::trunc);
-          out.write(asset->bytes.data(), std::streamsize(asset->bytes.size()));
+          written = bool(out.write(asset->bytes.data(), std::streamsize(asset->bytes.size())).flush());
         }
-        fs::rename(file + ".tmp", file, ec);
+        // A clip written in part would play until it stopped: only a whole one takes the name.
+        if (written) fs::rename(file + ".tmp", file, ec);
+        if (!written || ec) {
+          VYQDebug::LogWarning0("The video " + url + " could not be written to " + file);
+          fs::remove(file + ".tmp", ec);
+        }
         last->SetVideoUrl(file);
         CheckMask(target);
       }

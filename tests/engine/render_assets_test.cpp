@@ -11,6 +11,7 @@
 #include "engine/assets/asset.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/image_header.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
@@ -174,6 +175,43 @@ TEST(RenderTexture2D, SvgRasterisesAtTheRequestedSize) {
   EXPECT_EQ(big->width(), 64);
   EXPECT_GT(big->GetPixel(32, 60).g, 200) << "the rect fills the top half";
   EXPECT_LT(big->GetPixel(32, 4).a, 20);
+}
+
+// A decoder allocates what the header declares and fills a file cut short with grey, so both are
+// judged first; only PNG, JPEG and SVG are decoded.
+TEST(RenderTexture2D, DecodeRefusesPicturesCutShortTooLargeOrForeign) {
+  std::string png, jpg, large;
+  auto source = Texture::Create(40, 30, {10, 200, 60, 255});
+  ASSERT_TRUE(source->EncodeToPNG(png));
+  ASSERT_TRUE(source->EncodeToJPG(jpg, 90));
+  ASSERT_TRUE(Texture::Create(4097, 4096)->EncodeToPNG(large));
+  std::string bmp(256, '\0');
+  bmp[0] = 'B', bmp[1] = 'M';
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"png", png, true},
+      {"jpg", jpg, true},
+      {"png over the pixel bound", large, false},
+      {"png cut short", png.substr(0, png.size() - 1), false},
+      {"jpg cut short", jpg.substr(0, jpg.size() / 2), false},
+      {"bmp", bmp, false},
+  };
+  for (const Case& c : cases) {
+    auto t = Texture::Decode(c.bytes, 0, 0, c.name);
+    EXPECT_EQ(t != nullptr, c.decodes) << c.name;
+    if (t) {
+      EXPECT_EQ(t->width() * t->height(), 1200) << c.name;
+    }
+  }
+  ImageHeader header;
+  ASSERT_TRUE(ReadImageHeader(jpg, header));
+  EXPECT_EQ(header.format, ImageFormat::Jpeg);
+  EXPECT_EQ(header.width, 40);
+  EXPECT_EQ(header.height, 30);
 }
 
 class RenderAssetFiles : public ::testing::Test {

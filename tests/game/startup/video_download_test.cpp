@@ -120,7 +120,8 @@ class LoadFormClips : public VideoDownloads, public ::testing::WithParamInterfac
 TEST_P(LoadFormClips, TheLoadFormWaitsForTheClipFromTheServerOrAsksWhenItCannotBeHad) {
   const ClipCase& c = GetParam();
   VYQImageService::Instance()->SetImageMapId(201, 2);
-  if (c.served) Serve(201, c.bytes);
+  const std::string bytes = *c.bytes ? WholeClipBytes(c.bytes) : "";
+  if (c.served) Serve(201, bytes);
   ASSERT_FALSE(OnDevice(201));
   VYQGameLoadData data;
   data.LevelData = Level(201, 1);
@@ -133,7 +134,7 @@ TEST_P(LoadFormClips, TheLoadFormWaitsForTheClipFromTheServerOrAsksWhenItCannotB
   if (c.starts) {
     EXPECT_EQ(VYQGameForm::Current()->LevelData().InfoId, 201);
     std::ifstream in(VYQVideoService::GetVideoCachePath(*FindImageInfo(201)), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
   } else {
     EXPECT_FALSE(UIExtension::HasUIForm(VYQGameEntryBase::UI(), VYQGameForm::FormId));
   }
@@ -152,8 +153,8 @@ TEST_F(VideoDownloads, AWonSegmentBringsTheNextClipOntoTheDevice) {
   auto* images = VYQImageService::Instance();
   images->SetImageMapId(201, 2);
   images->SetImageMapId(202, 3);
-  Serve(201, "first clip");
-  Serve(202, "second clip");
+  Serve(201, WholeClipBytes("first clip"));
+  Serve(202, WholeClipBytes("second clip"));
   VYQGameLoadData data;
   data.LevelData = Level(201, 1);
   ASSERT_TRUE(VYQGameLoadForm::OpenGameLoad(data));

@@ -1,5 +1,6 @@
 // The real image loader against the content server on 127.0.0.1: pictures and videos come down
-// into the disk cache and onto their targets, and missing and empty files fail after their tries.
+// into the disk cache and onto their targets, missing and empty files fail after their tries, and
+// files cut short, too large or not pictures at all are neither shown nor kept.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "devserver/dev_server.h"
+#include "devserver/hostile.h"
 #include "engine/core/paths.h"
 #include "engine/render/texture.h"
 #include "engine/scene/game_object.h"
@@ -23,6 +25,7 @@
 #include "engine/video/video_player.h"
 #include "startup/media/vyq_image_loader.h"
 #include "startup/media/vyq_resource_loader_component.h"
+#include "tests/game/support/clip_loader.h"
 #include "tests/game/support/tables_fixture.h"
 #include "ui/widgets/vyq_ui_services.h"
 
@@ -45,7 +48,8 @@ struct WebMediaTest : TablesFixture {
     std::string jpg;
     ASSERT_TRUE(eng::Texture::Create(8, 12, {30, 160, 90, 255})->EncodeToJPG(jpg, 90));
     std::ofstream(root + "/assets/LVGP/S/lvgp_001.jpg", std::ios::binary) << jpg;
-    std::ofstream(root + "/assets/LVGP/V/lvgp_001.mp4", std::ios::binary) << "not really a clip, but bytes";
+    std::filesystem::copy_file(AssetsRoot() + "/GameMain/VYQResources/Video/DRAW/draw_003.mp4",
+                               root + "/assets/LVGP/V/lvgp_001.mp4");
     std::ofstream(root + "/assets/LVGP/V/empty.mp4", std::ios::binary);
     server = std::make_unique<dev::DevServer>(dev::DevServer::Options{root, 0, "/"});
     ASSERT_TRUE(server->Start());
@@ -144,7 +148,7 @@ TEST_F(WebImageLoaderQueue, OnlyAFewFetchesRunAtOnceAndEveryOneEnds) {
       res.status = 500;
       return;
     }
-    res.set_content("clip " + std::string(req.matches[1]), "video/mp4");
+    res.set_content(playtest::WholeClipBytes("clip " + std::string(req.matches[1])), "video/mp4");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
   ASSERT_GT(port, 0);
@@ -158,7 +162,7 @@ TEST_F(WebImageLoaderQueue, OnlyAFewFetchesRunAtOnceAndEveryOneEnds) {
     ImageLoadRequest r{"http://127.0.0.1:" + std::to_string(port) + "/v/" + std::to_string(i) + ".mp4",
                        ResType::Video, true};
     images.Load(r, [&, i](ImageLoadEvent e, const LoadedAsset* a) {
-      if (e == ImageLoadEvent::LoadedSource && a && a->bytes == "clip " + std::to_string(i)) ++loaded[i];
+      if (e == ImageLoadEvent::LoadedSource && a && a->bytes == playtest::WholeClipBytes("clip " + std::to_string(i))) ++loaded[i];
       if (e == ImageLoadEvent::Failed) ++failed[i];
       if (e == ImageLoadEvent::Complete) ++completed[i];
     });
@@ -178,6 +182,74 @@ TEST_F(WebImageLoaderQueue, OnlyAFewFetchesRunAtOnceAndEveryOneEnds) {
   }
   EXPECT_LE(most.load(), WebImageLoader::kMaxSourceLoads);
   EXPECT_GE(most.load(), 2) << "fetches still overlap";
+
+// What a hostile content server may send in place of a picture or a clip. Each fails after its
+// three tries, leaves the image's placeholder up and nothing in the disk cache.
+TEST_F(WebMediaTest, FilesCutShortTooLargeOrForeignAreNeitherShownNorKept) {
+  std::string jpg, png, clip, bmp(4096, '\0');
+  ASSERT_TRUE(eng::Texture::Create(64, 96, {200, 80, 40, 255})->EncodeToJPG(jpg, 90));
+  ASSERT_TRUE(eng::Texture::Create(64, 96, {200, 80, 40, 255})->EncodeToPNG(png));
+  {
+    std::ifstream in(root + "/assets/LVGP/V/lvgp_001.mp4", std::ios::binary);
+    clip.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bmp[0] = 'B', bmp[1] = 'M';
+  bmp[18] = char(0x30), bmp[19] = char(0x75), bmp[22] = char(0x30), bmp[23] = char(0x75);  // 30000 x 30000
+  struct Case {
+    const char* name;
+    ResType kind;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"giant.jpg", ResType::Image, dev::Hostile::GiantPicture(false)},
+      {"giant.png", ResType::Image, dev::Hostile::GiantPicture(true)},
+      {"half.jpg", ResType::Image, jpg.substr(0, jpg.size() / 2)},
+      {"half.png", ResType::Image, png.substr(0, png.size() / 2)},
+      {"noise.jpg", ResType::Image, std::string("\xFF\xD8\xFF noise without a frame \xFF\xD9")},
+      {"bitmap.jpg", ResType::Image, bmp},
+      {"half.mp4", ResType::Video, clip.substr(0, clip.size() / 2)},
+      {"picture.mp4", ResType::Video, jpg},
+  };
+  const std::string base = server->BaseUrl();
+  for (const Case& c : cases) {
+    const std::string path = std::string(c.kind == ResType::Video ? "assets/LVGP/V/" : "assets/LVGP/S/") + c.name;
+    std::ofstream(root + "/" + path, std::ios::binary) << c.bytes;
+    int status = 0, calls = 0;
+    auto done = [&](int s, const std::string&, VYQResourceLoaderCacheData*) { status = s, ++calls; };
+    eng::Object* target = nullptr;
+    eng::Image* image = nullptr;
+    std::shared_ptr<eng::Sprite> placeholder;
+    if (c.kind == ResType::Video) {
+      auto* player = eng::GameObject::Create("Player")->AddComponent<eng::VideoPlayer>();
+      target = player;
+      loader->LoadVideo("Home", player, base + path, done);
+    } else {
+      auto* go = eng::GameObject::Create("Picture");
+      go->AddComponent<eng::RectTransform>();
+      image = go->AddComponent<eng::Image>();
+      placeholder = eng::Sprite::FromTexture(eng::Texture::Create(4, 4, {90, 90, 90, 255}), 100.0f);
+      image->set_sprite(placeholder);
+      target = image;
+      loader->LoadImage("Home", image, base + path, false, done);
+    }
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(Until([&] { return calls > 0; })) << c.name;
+    EXPECT_EQ(status, CALL_FALIED) << c.name;
+    EXPECT_EQ(server->RequestCount("/" + path), 3) << c.name;
+    EXPECT_FALSE(loader->HasDownResource(base + path, c.kind)) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(loader->DiskCachePath(base + path, c.kind))) << c.name;
+    if (image) {
+      EXPECT_EQ(image->sprite(), placeholder) << c.name << ": the placeholder stays";
+    }
+  }
+  // Nor under the loader's own folder, whole or as a temporary file.
+  auto* web = dynamic_cast<WebImageLoader*>(loader->imageLoader());
+  ASSERT_NE(web, nullptr);
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(web->diskFolder(), ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    for (const Case& c : cases)
+      EXPECT_EQ(it->path().filename().string().find(c.name), std::string::npos) << it->path();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +25,17 @@ inline VYQResourceLoaderComponent* InstallClipLoader() {
   return loader;
 }
 
+/// A stand-in clip the media loader takes as whole: the file type, movie and media data boxes,
+/// `payload` in the last.
+inline std::string WholeClipBytes(const std::string& payload) {
+  auto box = [](const char* type, const std::string& body) {
+    const uint32_t size = uint32_t(8 + body.size());
+    std::string b{char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
+    return b + type + body;
+  };
+  return box("ftyp", std::string("isom\0\0\0\0", 8)) + box("moov", "") + box("mdat", payload);
+}
+
 /// Puts a stand-in clip where the loader keeps the row's downloaded clip (a shipped row's clip is
 /// the game's own file: its row needs none).
 inline void PlaceClip(const VYQImageInfo& row) {
@@ -33,7 +45,7 @@ inline void PlaceClip(const VYQImageInfo& row) {
   }
   const std::string path = VYQVideoService::GetVideoCachePath(row);
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path) << "clip";
+  std::ofstream(path, std::ios::binary) << WholeClipBytes("clip");
 }
 
 }  // namespace playtest
