@@ -38,6 +38,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "framework/resource/resource_component.h"
 #include "framework/setting/setting_component.h"
 #include "framework/ui/ui_component.h"
 #include "home/draw/vyq_draw_service.h"
@@ -244,7 +245,6 @@ class Month {
       *why = "the sign-in claimed " + std::to_string(ClaimedDays().size() - before) + " days, not one";
       return false;
     }
-    signedIn_ = int(ClaimedDays().size());
     return true;
   }
 
@@ -340,13 +340,23 @@ class Month {
     int opened = 0;
     for (const Feature& f : kFeatures)
       if (!OpenAndClose(f, &opened, why)) return false;
+    const double raw = RssMb();
+    // Settled: the unused form instances and assets the pools would free on their next pass go now
+    // (their passes run on timers, so without this a reading depends on when it falls), and the
+    // allocator gives its free pages back.
+    fw::ResourceComponent* resources = VYQGameEntryBase::Resource();
+    if (fw::UIComponent* ui = playtest::UI()) ui->ReleaseUnusedInstances();
+    if (resources) resources->ForceUnloadUnusedAssets();
+    Frames(10);
     malloc_trim(0);
     const double rss = RssMb();
+    const struct mallinfo2 heap = mallinfo2();
     rss_[day_] = rss;
-    std::printf("day %d: levels %d-%d, %s, opened %d features, rss %.1f MB\n", day_, today_.front(), today_.back(),
-                signedIn_ ? ("signed in day " + std::to_string(signedIn_)).c_str() : "no sign-in", opened, rss);
+    std::printf("day %d: levels %d-%d, sign-in days %zu, opened %d features, rss %.1f MB (settled %.1f MB, heap %.1f MB, "
+                "%d assets)\n",
+                day_, today_.front(), today_.back(), ClaimedDays().size(), opened, raw, rss,
+                double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0), resources ? resources->loadedAssetCount() : 0);
     std::fflush(stdout);
-    signedIn_ = 0;
     return true;
   }
 
@@ -354,7 +364,7 @@ class Month {
     if (o_.days < 3) return 0;
     const double d3 = rss_[3], last = rss_[o_.days];
     const bool ok = last - d3 <= o_.rssBoundMb;
-    std::printf("memory: day 3 rss %.1f MB, day %d rss %.1f MB (%+.1f MB, bound %.0f MB)%s\n", d3, o_.days, last,
+    std::printf("memory: day 3 rss %.1f MB, day %d rss %.1f MB (settled; %+.1f MB, bound %.0f MB)%s\n", d3, o_.days, last,
                 last - d3, o_.rssBoundMb, ok ? "" : " - over the bound");
     return ok ? 0 : 1;
   }
@@ -436,7 +446,6 @@ class Month {
   std::vector<std::string> errors_;
   int logListener_ = 0;
   int day_ = 0;
-  int signedIn_ = 0;
   int draws_ = 0;
 };
 
