@@ -8,6 +8,7 @@
 // drags win the levels, through the game's own frame loop.
 //
 //   month-of-play [--days N] [--levels-per-day N] [--channel link|plain] [--keep DIR] [--verbose]
+//                 [--skip FEATURE]...   (a feature left closed, as "career map": to find a holder)
 //   day 3: levels 33-34, signed in day 3, opened 13 features, rss X MB
 //   ...
 //   memory: day 3 rss X MB, day 30 rss Y MB (+Z MB, bound 5 MB)
@@ -44,6 +45,7 @@
 #include "home/draw/vyq_draw_service.h"
 #include "home/form/vyq_home_form.h"
 #include "home/hub/vyq_home_hub_form.h"
+#include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_service.h"
 #include "home/video/vyq_video_service.h"
@@ -85,6 +87,7 @@ struct Options {
   double rssBoundMb = 5;
   std::string keep;
   bool verbose = false;
+  std::set<std::string> skip;  // features left closed (to find which one holds memory)
 };
 
 double RssMb() {
@@ -255,7 +258,7 @@ class Month {
     VYQHomeHubForm* hub = VYQHomeHubForm::Current();
     eng::GameObject* button = f.button ? HomeForm()->gameObject()->Find(f.button)
                                        : (hub ? hub->gameObject()->Find(kTabPath + std::to_string(int(f.tab))) : nullptr);
-    if (!Shown(button)) return true;
+    if (!Shown(button) || o_.skip.count(f.name)) return true;
     walk_->finger().Tap(button);
     auto open = [&f] {
       if (f.tab != VYQHomeEnum::None) {
@@ -330,6 +333,21 @@ class Month {
     return out;
   }
 
+  /// Settled memory: the unused form instances, pictures and assets the pools would free on their
+  /// next pass go now (their passes run on timers, so without this a reading depends on when it
+  /// falls), and the allocator gives its free pages back. The heap in use, in MB.
+  double Settle() {
+    if (fw::UIComponent* ui = playtest::UI()) ui->ReleaseUnusedInstances();
+    // Pictures nobody holds count down a tick a second before they go; a headless day lasts a few
+    // seconds, so the ticks of a player's half minute at home run here.
+    for (int tick = 0; tick <= 30; ++tick) VYQImageService::Instance()->ReleaseIdleImages();
+    if (fw::ResourceComponent* resources = VYQGameEntryBase::Resource()) resources->ForceUnloadUnusedAssets();
+    Frames(10);
+    malloc_trim(0);
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+  }
+
   bool PlayDay(std::string* why) {
     today_.clear();
     // The first day: the new player plays on to the last feature's unlock.
@@ -338,24 +356,28 @@ class Month {
       if (!PlayLevel(why)) return false;
     if (!SignIn(why)) return false;
     int opened = 0;
-    for (const Feature& f : kFeatures)
+    double heap = o_.verbose ? Settle() : 0;
+    for (const Feature& f : kFeatures) {
       if (!OpenAndClose(f, &opened, why)) return false;
+      if (!o_.verbose) continue;
+      const double after = Settle();
+      std::printf("  after %s: heap %+.1f MB\n", f.name, after - heap);
+      heap = after;
+    }
     const double raw = RssMb();
-    // Settled: the unused form instances and assets the pools would free on their next pass go now
-    // (their passes run on timers, so without this a reading depends on when it falls), and the
-    // allocator gives its free pages back.
     fw::ResourceComponent* resources = VYQGameEntryBase::Resource();
-    if (fw::UIComponent* ui = playtest::UI()) ui->ReleaseUnusedInstances();
-    if (resources) resources->ForceUnloadUnusedAssets();
-    Frames(10);
-    malloc_trim(0);
+    const double heapMb = Settle();
     const double rss = RssMb();
-    const struct mallinfo2 heap = mallinfo2();
+    int held = 0, idle = 0;
+    for (const auto& [path, hold] : VYQImageService::Instance()->LoadCache()) {
+      (hold.Count > 0 ? held : idle) += 1;
+      if (o_.verbose && hold.Count > 0) std::printf("  picture held %d times: %s\n", hold.Count, path.c_str());
+    }
     rss_[day_] = rss;
     std::printf("day %d: levels %d-%d, sign-in days %zu, opened %d features, rss %.1f MB (settled %.1f MB, heap %.1f MB, "
-                "%d assets)\n",
+                "%d assets, pictures %d held %d idle)\n",
                 day_, today_.front(), today_.back(), ClaimedDays().size(), opened, raw, rss,
-                double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0), resources ? resources->loadedAssetCount() : 0);
+                heapMb, resources ? resources->loadedAssetCount() : 0, held, idle);
     std::fflush(stdout);
     return true;
   }
@@ -452,7 +474,7 @@ class Month {
 int Usage() {
   std::fprintf(stderr,
                "usage: month-of-play [--days N] [--levels-per-day N] [--channel link|plain] [--rss-bound MB] "
-               "[--keep DIR] [--verbose]\n");
+               "[--keep DIR] [--skip FEATURE]... [--verbose]\n");
   return 2;
 }
 
@@ -469,6 +491,7 @@ int main(int argc, char** argv) {
     else if (args.Is("--rss-bound")) o.rssBoundMb = args.Number("megabytes");
     else if (args.Is("--channel")) o.link = args.Value("link or plain") != "plain";
     else if (args.Is("--keep")) o.keep = args.Value("a folder");
+    else if (args.Is("--skip")) o.skip.insert(args.Value("a feature's name"));
     else if (args.Is("--verbose")) o.verbose = true;
     else return Usage();
   }
