@@ -58,6 +58,7 @@
 #include "progression/props/vyq_props_service.h"
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/datatable/vyq_level_tables.h"
+#include "startup/media/vyq_resource_loader_component.h"
 #include "startup/entry/game_services.h"
 #include "startup/entry/start_scene.h"
 #include "tools/args.h"
@@ -368,6 +369,7 @@ class Month {
     fw::ResourceComponent* resources = VYQGameEntryBase::Resource();
     const double heapMb = Settle();
     const double rss = RssMb();
+    auto* media = dynamic_cast<VYQResourceLoaderComponent*>(VYQGameEntryBase::ResourceLoader());
     int held = 0, idle = 0;
     for (const auto& [path, hold] : VYQImageService::Instance()->LoadCache()) {
       (hold.Count > 0 ? held : idle) += 1;
@@ -375,9 +377,10 @@ class Month {
     }
     rss_[day_] = rss;
     std::printf("day %d: levels %d-%d, sign-in days %zu, opened %d features, rss %.1f MB (settled %.1f MB, heap %.1f MB, "
-                "%d assets, pictures %d held %d idle)\n",
+                "%d assets, pictures %d held %d idle, media cache %d, bindings %d)\n",
                 day_, today_.front(), today_.back(), ClaimedDays().size(), opened, raw, rss,
-                heapMb, resources ? resources->loadedAssetCount() : 0, held, idle);
+                heapMb, resources ? resources->loadedAssetCount() : 0, held, idle, media ? media->cacheCount() : 0,
+                media ? media->bindingCount() : 0);
     std::fflush(stdout);
     return true;
   }
