@@ -400,7 +400,14 @@ void VYQImageService::LoadImageInto(eng::Image* image, const VYQImageInfo* row, 
   const eng::Image* key = image;
   loader->LoadImage(GetMarkName(path), image, path, false,
                     [this, key, path, id, callback](int status, const std::string&, VYQResourceLoaderCacheData*) {
-                      if (!TakePending(path, id)) return;  // cancelled
+                      if (!TakePending(path, id)) {
+                        // Cancelled once its download had started: the loader still bound the
+                        // picture to the image on arrival. A binding nobody here holds would keep
+                        // the picture cached for good; one beside holders goes with their release.
+                        if (status == CALL_SUCCESS && !loadCacheData_.count(path))
+                          if (VYQResourceLoaderComponent* media = MediaLoader()) media->UnspawnCacheData(GetMarkName(path));
+                        return;
+                      }
                       if (status == CALL_SUCCESS) {
                         // One hold per image: an image loading the picture it shows again holds it once.
                         auto shown = shownBy_.find(key);

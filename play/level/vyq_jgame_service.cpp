@@ -108,6 +108,12 @@ void VYQJGameService::ReloadCatalogues() {
   levels->MaxMapId = lastId;
 }
 
+void VYQJGameService::EnsureCatalogues() {
+  // A catalogue read before the data tables were (a service made early in a start) is empty; a
+  // lookup then would take every map id for one without a row and move the player's map counter.
+  if (mMapLevels.empty()) ReloadCatalogues();
+}
+
 void VYQJGameService::LoadGameData() {
   fw::SettingComponent* settings = VYQGameEntryBase::Setting();
   mGameData = VYQJGameData();
@@ -278,6 +284,7 @@ const VYQMapLevelInfo* VYQJGameService::FindMap(int id) const {
 
 const VYQMapLevelInfo* VYQJGameService::GetMapLevelInfo(int id) {
   if (id < 1) return GetCurrentMapLevelInfo();
+  EnsureCatalogues();
   if (const VYQMapLevelInfo* row = FindMap(id)) return row;
   VYQDebug::Log("没有找到对应关卡的图片===1：" + std::to_string(id));
   VYQLevelService::Instance()->ApplyPendingMapInfo();
@@ -285,6 +292,7 @@ const VYQMapLevelInfo* VYQJGameService::GetMapLevelInfo(int id) {
 }
 
 const VYQMapLevelInfo* VYQJGameService::GetCurrentMapLevelInfo() {
+  EnsureCatalogues();
   const int id = VYQLevelService::Instance()->PlayData().MapInfo;
   if (const VYQMapLevelInfo* row = FindMap(id)) return row;
   VYQDebug::Log("没有找到对应关卡的图片：" + std::to_string(id));
@@ -293,6 +301,7 @@ const VYQMapLevelInfo* VYQJGameService::GetCurrentMapLevelInfo() {
 }
 
 const VYQMapLevelInfo* VYQJGameService::GetLoopMapLevelInfo(int id) {
+  EnsureCatalogues();
   int shifted = id > mLoopEnd ? id - mLoopEnd + mLoopBegin : id;
   if (const VYQMapLevelInfo* row = FindMap(shifted)) return row;
   VYQDebug::Log("没有找到对应关卡的图片===2：" + std::to_string(id));

@@ -131,6 +131,8 @@ class VYQJGameService : public VYQInstance<VYQJGameService> {
   void LoadGameMaterial();
   /// Reads the map-level and element catalogues again (after the tables were loaded).
   void ReloadCatalogues();
+  /// Reads them when they are still empty (the tables were not there at the last reading).
+  void EnsureCatalogues();
 
   // ---- state ----
   float TimeLeft() const { return mTimeLeft; }
