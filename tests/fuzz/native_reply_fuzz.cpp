@@ -16,6 +16,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "core/config/vyq_constant.h"
 #include "core/data/vyq_group.h"
 #include "engine/runtime/time.h"
 #include "framework/setting/setting_component.h"
@@ -26,6 +27,7 @@
 #include "platform/pay/vyq_pay_service.h"
 #include "platform/remote/vyq_fbc_data.h"
 #include "platform/vyq_pay_list.h"
+#include "platform/vyq_platform_interface.h"
 #include "platform/vyq_slide_component.h"
 #include "progression/pack/vyq_pack_service.h"
 #include "progression/player/vyq_player_service.h"
@@ -108,6 +110,53 @@ void ResetServices() {
   saved->SnapshotData = nullptr;
   saved->SnapshotDataList = nullptr;
 }
+
+/// The messages the simulated platform sends in a run: its product list at start, a paid and a
+/// refused purchase, a granted and a failed reward video, the sign-in, leaderboard pages, a score,
+/// a player icon and saved games, as they reach the platform component.
+std::vector<std::pair<std::string, std::string>> RecordSimulatedRun() {
+  std::vector<std::pair<std::string, std::string>> heard;
+  unsetenv("SORVANE_PLATFORM");
+  ResetServices();
+  eng::GameObject* holder = eng::GameObject::Create("SimulatedRun");
+  auto* c = holder->AddComponent<VYQSlideComponent>();
+  VYQGameEntryBase::SetPlatform(c);
+  auto* sim = dynamic_cast<VYQPlatformInterface*>(c->Platform());
+  auto frames = [] { fuzz::World().engine->RunFrames(30); };
+  if (sim) {
+    sim->OnAnswer = [&](const std::string& entry, const std::string& text) { heard.push_back({entry, text}); };
+    c->InitSdk(1);
+    frames();
+    for (int status : {int(CALL_SUCCESS), int(CALL_FALIED)}) {
+      sim->SimulatedPayStatus = status;
+      VYQPayService::Instance()->ToPay(kProduct, [](const VYQPayData&) {});
+      frames();
+      sim->SimulatedAdStatus = status;
+      c->ShowAd(4, kPlace, [](std::shared_ptr<VYQModelBase>) {});
+      frames();
+    }
+    c->Login([](std::shared_ptr<VYQModelBase>) {}, 0);
+    auto* boards = VYQGPLeaderboardService::Instance();
+    boards->SubmitScoreByCallBack(1, 30, [](std::shared_ptr<VYQScoreSubmissionDataResult>) {});
+    frames();
+    boards->LoadTopScores(1, "ALL_TIME", "PUBLIC", 10, false, [](std::shared_ptr<VYQLeaderboardScores>) {});
+    boards->LoadCurrentPlayerScore(1, "ALL_TIME", "PUBLIC", [](std::shared_ptr<VYQLeaderboardScore>) {});
+    boards->GetLeaderboardPlayIcon("p1", [](std::shared_ptr<VYQPlayerIconData>) {});
+    auto* saved = VYQGPSaveGameService::Instance();
+    saved->WriteSnapshot(R"({"Level":3})", [](std::shared_ptr<VYQSnapshotResult>) {});
+    frames();
+    saved->LoadSnapshot("default");
+    saved->ShowSavedGamesUI();
+    frames();
+    sim->OnAnswer = nullptr;
+  }
+  VYQGameEntryBase::SetPlatform(nullptr);
+  eng::DestroyImmediate(holder);
+  NativeBridge::ResetForTests();
+  NativeBridge::SetNativeSide(g_side);
+  setenv("SORVANE_PLATFORM", "android", 1);
+  return heard;
+}
 }  // namespace
 
 void FuzzInit() {
@@ -159,7 +208,25 @@ fuzz::Seeds FuzzSeeds() {
   const std::string snapshot =
       R"({"status":1,"isConflict":false,"playerId":"p1","snapshotData":"{\"Level\":3}","conflictVYQSnapshotData":"",)"
       R"("conflictId":"","saveName":"default","snapshotSaveTime":1767139200000,"conflictSnapshotSaveTime":0})";
-  return {{"paid", seed(0, kPurchase, paid.dump())},
+  fuzz::Seeds seeds;
+  int n = 0;
+  for (auto [entry, text] : RecordSimulatedRun()) {
+    size_t index = 0;
+    while (index < kEntryCount && entry != kEntries[index]) ++index;
+    if (index == kEntryCount) continue;
+    // A leaderboard answer names the request it answers; the input names it by its stand-in.
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_object() && j.contains("callBackName") && j["callBackName"].is_string()) {
+      const std::string name = j["callBackName"];
+      using A = VYQConstant::ActionName;
+      if (name.rfind(A::LoadTopScores, 0) == 0) j["callBackName"] = "@TOP@";
+      else if (name.rfind(A::GetLeaderboardPlayIcon, 0) == 0) j["callBackName"] = "@ICON@";
+      text = j.dump();
+    }
+    seeds.push_back({"run-" + std::to_string(n++) + "-" + entry,
+                     seed(index, kPurchase | kAd | kLogin | kTop | kIcon, text)});
+  }
+  fuzz::Seeds made = {{"paid", seed(0, kPurchase, paid.dump())},
           {"failed", seed(0, kPurchase, failed.dump())},
           {"paid-restore-waits", seed(0, kRestore, paid.dump())},
           {"paid-nothing-waits", seed(0, 0, paid.dump())},
@@ -178,6 +245,8 @@ fuzz::Seeds FuzzSeeds() {
           {"snapshots", seed(10, 0, R"({"snapshotDatas":[)" + snapshot + "]}")},
           {"deeplink", seed(11, 0, R"({"mDeeplink":"sorvane://level/3"})")},
           {"background", seed(14, 0, "1")}};
+  seeds.insert(seeds.end(), made.begin(), made.end());
+  return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
