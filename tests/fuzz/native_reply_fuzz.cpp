@@ -346,5 +346,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   c->mIsShowingAd = false;
   VYQGameEntryBase::SetPlatform(nullptr);
   eng::DestroyImmediate(holder);
+  // The services' notifications wait for the next frame: delivered here, they never pile up.
+  fuzz::World().engine->RunFrames(1);
   return 0;
 }
