@@ -49,6 +49,10 @@ TEST(ReflectNumbers, InRangeReadsOutOfRangeKeepsTheField) {
     EXPECT_EQ(ReadInto<uint8_t>(c.json, uint8_t(kKept)), c.asUint8) << c.json;
     EXPECT_FLOAT_EQ(ReadInto<float>(c.json, float(kKept)), c.asFloat) << c.json;
   }
+  // A vector takes all its numbers or none.
+  for (const char* json : {"[1, 1e300, 3]", R"({"x": 1, "y": -1e39})"})
+    EXPECT_EQ(ReadInto<Vector3>(json, Vector3(7, 7, 7)), Vector3(7, 7, 7)) << json;
+  EXPECT_EQ(ReadInto<Vector3>("[1, 2.5, 3e38]", Vector3()), Vector3(1, 2.5f, 3e38f));
 }
 
 }  // namespace
