@@ -1,5 +1,7 @@
 #include "engine/scene/reflect.h"
 
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 
@@ -41,13 +43,22 @@ void CopyFields(const TypeInfo& ti, const void* src, void* dst, const CloneConte
 
 namespace detail {
 
+namespace {
+/// A number a float holds (a larger one would be an undefined cast).
+bool FloatOf(const Json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!(d >= -double(std::numeric_limits<float>::max()) && d <= double(std::numeric_limits<float>::max()))) return false;
+  out = float(d);
+  return true;
+}
+}  // namespace
+
 bool ReadFloats(const Json& j, float* out, int n) {
   if (j.is_array()) {
     if (int(j.size()) != n) return false;
-    for (int i = 0; i < n; ++i) {
-      if (!j[i].is_number()) return false;
-      out[i] = j[i].get<float>();
-    }
+    for (int i = 0; i < n; ++i)
+      if (!FloatOf(j[i], out[i])) return false;
     return true;
   }
   if (j.is_object()) {
@@ -60,8 +71,7 @@ bool ReadFloats(const Json& j, float* out, int n) {
         out[i] = 0;
         continue;
       }
-      if (!it->is_number()) return false;
-      out[i] = it->get<float>();
+      if (!FloatOf(*it, out[i])) return false;
     }
     return true;
   }

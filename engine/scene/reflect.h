@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstring>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -249,10 +251,42 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
       if (j.is_boolean()) d = j.get<bool>();
       else if (j.is_number()) d = j.get<double>() != 0;
       else ctx.Warn("expected a boolean");
+    } else if (j.is_number()) {
+      // A number the field cannot hold keeps the field's value: a cast would be undefined.
+      if (!NumberFits(j, d)) ctx.Warn("a number out of the field's range");
+    } else if (j.is_boolean()) {
+      d = static_cast<T>(j.get<bool>() ? 1 : 0);
     } else {
-      if (j.is_number()) d = static_cast<T>(j.get<double>());
-      else if (j.is_boolean()) d = static_cast<T>(j.get<bool>() ? 1 : 0);
-      else ctx.Warn("expected a number");
+      ctx.Warn("expected a number");
+    }
+  }
+  /// Whole numbers are read exactly; a fraction into a whole field is cut toward zero.
+  static bool NumberFits(const Json& j, T& d) {
+    using L = std::numeric_limits<T>;
+    if constexpr (std::is_integral_v<T>) {
+      if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > uint64_t(L::max())) return false;
+        d = static_cast<T>(u);
+        return true;
+      }
+      if (j.is_number_integer()) {
+        const int64_t i = j.get<int64_t>();
+        if (i < int64_t(L::min()) || (i > 0 && uint64_t(i) > uint64_t(L::max()))) return false;
+        d = static_cast<T>(i);
+        return true;
+      }
+      // Cut toward zero, a fraction fits when it lies between min - 1 and max + 1 (for 64-bit types
+      // these bounds round to powers of two, which only narrows them).
+      const double v = j.get<double>();
+      if (!(v > double(L::min()) - 1.0 && v < double(L::max()) + 1.0)) return false;
+      d = static_cast<T>(v);
+      return true;
+    } else {
+      const double v = j.get<double>();
+      if (!(v >= -double(L::max()) && v <= double(L::max()))) return false;
+      d = static_cast<T>(v);
+      return true;
     }
   }
   static void Write(const T& s, Json& j, const SaveContext&) { j = s; }

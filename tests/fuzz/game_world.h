@@ -9,9 +9,15 @@
 #include <vector>
 #include <optional>
 
+#include "core/config/vyq_asset_utility.h"
+#include "core/config/vyq_config_component.h"
+#include "core/data/vyq_data_table_extension.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "engine/runtime/engine.h"
 #include "framework/base/framework_object.h"
+#include "framework/datatable/data_table_component.h"
+#include "framework/event/event_component.h"
+#include "framework/event/framework_events.h"
 #include "fuzz_support.h"
 #include "startup/entry/game_services.h"
 
@@ -39,18 +45,50 @@ inline void SortDictionaryPairs(nlohmann::json& j) {
   }
 }
 
+struct GameWorld {
+  eng::Engine* engine = nullptr;
+  eng::GameObject* framework = nullptr;
+};
+inline GameWorld& World() {
+  static GameWorld world;
+  return world;
+}
+
 inline void StartGameWorld() {
   // Kept to the end of the process and never destroyed: static destructors run in no useful order.
-  static eng::Engine* engine = nullptr;
-  if (engine) return;
+  GameWorld& world = World();
+  if (world.engine) return;
   eng::EngineOptions o;
   o.deterministic = true;
   o.loadPrefs = false;
   o.video = eng::VideoMode::None;
-  engine = new eng::Engine(o);
-  fw::CreateFrameworkObject();
+  world.engine = new eng::Engine(o);
+  world.framework = fw::CreateFrameworkObject();
   VYQGameEntryBase::BindFrameworkComponents();
   InstallGameServices();  // the game's types and readers, as every run of the game has them
+}
+
+/// Loads the shipped data tables the game reads its rows from (text form), as the start-up does,
+/// for the targets whose services look rows up. Once per process; a table that fails aborts.
+inline void LoadGameTables(const std::vector<std::string>& names) {
+  StartGameWorld();
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto* config = World().framework->AddComponent<VYQConfigComponent>();
+  config->LoadType = VYQLoadType::Text;
+  VYQGameEntryBase::SetVYQConfig(config);
+  static int answered = 0, failed = 0;
+  auto* events = VYQGameEntryBase::Event();
+  events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId,
+                    fw::EventHandler::Lambda(&answered, [](const void*, const fw::GameEventArgs&) { ++answered; }));
+  events->Subscribe(fw::LoadDataTableFailureEventArgs::EventId,
+                    fw::EventHandler::Lambda(&failed, [](const void*, const fw::GameEventArgs&) { ++answered, ++failed; }));
+  for (const std::string& name : names)
+    VYQLogic::DataTableExtension::LoadDataTable(VYQGameEntryBase::DataTable(), name,
+                                                VYQAssetUtility::GetDataTableAsset(name, VYQLoadType::Text), nullptr);
+  for (int i = 0; i < 600 && answered < int(names.size()); ++i) World().engine->RunFrames(1);
+  Check(answered == int(names.size()) && failed == 0, "the shipped tables load");
 }
 
 }  // namespace fuzz
