@@ -128,7 +128,6 @@ TEST_F(WebMediaTest, MissingAndEmptyFilesFailAfterTheirTries) {
   }
 }
 
-
 // Every fetch holds its answer in memory up to the media bound, so a form asking for many clips at
 // once against endless answers would hold that bound many times over: only a few go at a time,
 // and the rest follow as each ends, failed ones included.
@@ -162,7 +161,8 @@ TEST_F(WebImageLoaderQueue, OnlyAFewFetchesRunAtOnceAndEveryOneEnds) {
     ImageLoadRequest r{"http://127.0.0.1:" + std::to_string(port) + "/v/" + std::to_string(i) + ".mp4",
                        ResType::Video, true};
     images.Load(r, [&, i](ImageLoadEvent e, const LoadedAsset* a) {
-      if (e == ImageLoadEvent::LoadedSource && a && a->bytes == playtest::WholeClipBytes("clip " + std::to_string(i))) ++loaded[i];
+      if (e == ImageLoadEvent::LoadedSource && a && a->bytes == playtest::WholeClipBytes("clip " + std::to_string(i)))
+        ++loaded[i];
       if (e == ImageLoadEvent::Failed) ++failed[i];
       if (e == ImageLoadEvent::Complete) ++completed[i];
     });
@@ -182,6 +182,7 @@ TEST_F(WebImageLoaderQueue, OnlyAFewFetchesRunAtOnceAndEveryOneEnds) {
   }
   EXPECT_LE(most.load(), WebImageLoader::kMaxSourceLoads);
   EXPECT_GE(most.load(), 2) << "fetches still overlap";
+}
 
 // What a hostile content server may send in place of a picture or a clip. Each fails after its
 // three tries, leaves the image's placeholder up and nothing in the disk cache.
