@@ -86,6 +86,7 @@ struct Options {
   int levelsPerDay = 2;
   bool link = true;
   double rssBoundMb = 5;
+  double heapBoundMb = 0;  // 0: the heap in use is reported, not bounded
   std::string keep;
   bool verbose = false;
   std::set<std::string> skip;  // features left closed (to find which one holds memory)
@@ -376,6 +377,7 @@ class Month {
       if (o_.verbose && hold.Count > 0) std::printf("  picture held %d times: %s\n", hold.Count, path.c_str());
     }
     rss_[day_] = rss;
+    heap_[day_] = heapMb;
     std::printf("day %d: levels %d-%d, sign-in days %zu, opened %d features, rss %.1f MB (settled %.1f MB, heap %.1f MB, "
                 "%d assets, pictures %d held %d idle, media cache %d, bindings %d)\n",
                 day_, today_.front(), today_.back(), ClaimedDays().size(), opened, raw, rss,
@@ -388,9 +390,16 @@ class Month {
   int CheckMemory() {
     if (o_.days < 3) return 0;
     const double d3 = rss_[3], last = rss_[o_.days];
-    const bool ok = last - d3 <= o_.rssBoundMb;
+    bool ok = last - d3 <= o_.rssBoundMb;
     std::printf("memory: day 3 rss %.1f MB, day %d rss %.1f MB (settled; %+.1f MB, bound %.0f MB)%s\n", d3, o_.days, last,
                 last - d3, o_.rssBoundMb, ok ? "" : " - over the bound");
+    if (o_.heapBoundMb > 0) {
+      const double h3 = heap_[3], hl = heap_[o_.days];
+      const bool heapOk = hl - h3 <= o_.heapBoundMb;
+      std::printf("memory: day 3 heap %.1f MB, day %d heap %.1f MB (%+.1f MB, bound %.0f MB)%s\n", h3, o_.days, hl, hl - h3,
+                  o_.heapBoundMb, heapOk ? "" : " - over the bound");
+      ok = ok && heapOk;
+    }
     return ok ? 0 : 1;
   }
 
@@ -467,7 +476,8 @@ class Month {
   std::map<int, playtest::Plan> plans_;  // by map id
   std::set<int> won_;
   std::vector<int> today_;
-  std::map<int, double> rss_;  // by day
+  std::map<int, double> rss_;   // by day
+  std::map<int, double> heap_;  // by day
   std::vector<std::string> errors_;
   int logListener_ = 0;
   int day_ = 0;
@@ -476,7 +486,7 @@ class Month {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: month-of-play [--days N] [--levels-per-day N] [--channel link|plain] [--rss-bound MB] "
+               "usage: month-of-play [--days N] [--levels-per-day N] [--channel link|plain] [--rss-bound MB] [--heap-bound MB] "
                "[--keep DIR] [--skip FEATURE]... [--verbose]\n");
   return 2;
 }
@@ -492,6 +502,7 @@ int main(int argc, char** argv) {
     if (args.Is("--days")) o.days = args.Int("a number of days");
     else if (args.Is("--levels-per-day")) o.levelsPerDay = args.Int("a number of levels");
     else if (args.Is("--rss-bound")) o.rssBoundMb = args.Number("megabytes");
+    else if (args.Is("--heap-bound")) o.heapBoundMb = args.Number("megabytes");
     else if (args.Is("--channel")) o.link = args.Value("link or plain") != "plain";
     else if (args.Is("--keep")) o.keep = args.Value("a folder");
     else if (args.Is("--skip")) o.skip.insert(args.Value("a feature's name"));
