@@ -505,6 +505,7 @@ void VYQPlatformComponent::ToPay(int payId, ResultCallBack callBack) {
 
 void VYQPlatformComponent::ToPay(int payId, VYQPayType payType, ResultCallBack callBack) {
   mCallBacks["ToPay"] = std::move(callBack);
+  mWaitingPayId = payId;
   Platform()->ToPay(payId, int(payType));
 }
 
@@ -519,6 +520,7 @@ void VYQPlatformComponent::ToPay(int payId, VYQPayType payType, const std::strin
 
 void VYQPlatformComponent::ToPay(const VYQPayParam& payParam, ResultCallBack callBack) {
   mCallBacks["ToPay"] = std::move(callBack);
+  mWaitingPayId = payParam.mPayId;
   Platform()->ToPay(payParam);
 }
 
@@ -531,10 +533,22 @@ void VYQPlatformComponent::PaymentDataList(const std::string& data) {
   ParseRecord<VYQPayList>(data, "a product list");
 }
 
+bool VYQPlatformComponent::AnswersWaitingPurchase(const VYQModelBase* record) const {
+  if (!HasCallBack("ToPay")) return false;
+  const auto* pay = dynamic_cast<const VYQPayData*>(record);
+  if (!pay || pay->mPayId == 0 || pay->mPayId == mWaitingPayId) return true;
+  // A late answer of an older purchase, or one the store sent twice: granting the waiting product
+  // for it would hand out a product nobody paid for.
+  VYQDebug::LogWarning("VYQPlatformComponent: a payment answer for product " + std::to_string(pay->mPayId) +
+                       " while product " + std::to_string(mWaitingPayId) + " waits; the purchase keeps waiting");
+  return false;
+}
+
 void VYQPlatformComponent::PaymentReturnData(const std::string& data) {
-  const char* key = mCallBacks.count("ToPay") ? "ToPay" : mCallBacks.count("RestorePurchases") ? "RestorePurchases" : nullptr;
-  if (!key) return;  // nobody waits: dropped unread
-  TakeResult(key, ParseRecord<VYQPayData>(data, "a payment answer"));
+  if (!HasCallBack("ToPay") && !HasCallBack("RestorePurchases")) return;  // nobody waits: dropped unread
+  std::shared_ptr<VYQPayData> record = ParseRecord<VYQPayData>(data, "a payment answer");
+  if (AnswersWaitingPurchase(record.get())) TakeResult("ToPay", std::move(record));
+  else TakeResult("RestorePurchases", std::move(record));
 }
 
 void VYQPlatformComponent::RecheckReturnData(const std::string& data) {

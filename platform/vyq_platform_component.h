@@ -166,7 +166,8 @@ class VYQPlatformComponent : public PlatformComponentBase {
   /// Entry: a store product list (VYQPayList); the base only reads it.
   virtual void PaymentDataList(const std::string& data);
   /// Entry: a purchase or restore answer (VYQPayData), to the waiting purchase first, else the
-  /// waiting restore; dropped unread when neither waits.
+  /// waiting restore; dropped unread when neither waits. An answer naming another product than the
+  /// waiting purchase's is not its answer: logged, and the purchase keeps waiting.
   virtual void PaymentReturnData(const std::string& data);
   /// Entry: a purchase the store reports again on a later check (VYQPayData); the base only reads it.
   virtual void RecheckReturnData(const std::string& data);
@@ -322,6 +323,9 @@ class VYQPlatformComponent : public PlatformComponentBase {
   void Update() override;
   void OnDestroy() override;
 
+  /// Whether a purchase waits and the answer may be its own: it names the waiting product, or no
+  /// product at all. An answer for another product is logged.
+  bool AnswersWaitingPurchase(const VYQModelBase* record) const;
   /// Hands the record to the continuation waiting under the key and removes it first (the
   /// continuation may ask again); nothing when none waits.
   void TakeResult(const std::string& key, std::shared_ptr<VYQModelBase> record);
@@ -336,6 +340,7 @@ class VYQPlatformComponent : public PlatformComponentBase {
   void OnCheckNet(bool reachable);
 
   std::map<std::string, ResultCallBack> mCallBacks;
+  int mWaitingPayId = 0;  // the product of the purchase waiting under "ToPay"
   std::map<std::string, TextCallBack> mCustomCallBacks;
   std::map<std::string, bool> mActionStatus;
   std::vector<ParamMap> mParamList;

@@ -90,7 +90,7 @@ void VYQSlideComponent::PaymentReturnData(const std::string& data) {
   if (!HasCallBack("ToPay")) return;
   std::shared_ptr<VYQPayData> record = VYQModelBase::Create<VYQPayData>(data);
   if (!record) VYQDebug::LogWarning("VYQSlideComponent: a payment answer does not read: " + data);
-  TakeResult("ToPay", record);
+  if (AnswersWaitingPurchase(record.get())) TakeResult("ToPay", record);
 }
 
 void VYQSlideComponent::RecheckReturnData(const std::string& data) {

@@ -11,6 +11,7 @@
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/resource/resource_files.h"
+#include "framework/webrequest/retry_pause.h"
 #include "framework/webrequest/wall_clock.h"
 
 namespace fw {
@@ -399,11 +400,8 @@ void ResourceComponent::set_updateRetryDelays(float first, float longest) {
 }
 
 double ResourceComponent::RetryDelay(int failures) {
-  double pause = updateRetryDelay_;
-  for (int i = 1; i < failures && pause < updateLongestRetryDelay_; ++i) pause *= 2;
-  pause = std::min<double>(pause, std::max(updateRetryDelay_, updateLongestRetryDelay_));
-  // Up to half as long again, drawn per pause: clients that failed together do not retry together.
-  return pause * (1.0 + 0.5 * std::uniform_real_distribution<double>(0.0, 1.0)(jitter_));
+  return net::RetryPause(updateRetryDelay_, updateLongestRetryDelay_, failures,
+                        std::uniform_real_distribution<double>(0.0, 1.0)(jitter_));
 }
 
 int ResourceComponent::runningUpdateCount() const {

@@ -18,6 +18,8 @@
 #include "engine/ui/image.h"
 #include "engine/video/video_player.h"
 #include "framework/sound/sound_component.h"
+#include "framework/webrequest/retry_pause.h"
+#include "framework/webrequest/wall_clock.h"
 #include "ui/images/ui_utils.h"
 #include "ui/widgets/vyq_ui_services.h"
 
@@ -75,6 +77,7 @@ void VYQResourceLoaderData::AddTarget(eng::Object* target) {
 }
 
 std::function<float()> VYQResourceLoaderComponent::UnscaledClock;
+std::function<double()> VYQResourceLoaderComponent::RetryClock;
 namespace {
 float UnscaledNow() {
   return VYQResourceLoaderComponent::UnscaledClock ? VYQResourceLoaderComponent::UnscaledClock()
@@ -135,6 +138,7 @@ void VYQResourceLoaderComponent::Update() {
 }
 
 void VYQResourceLoaderComponent::Tick(float unscaledDelta) {
+  StartDueRetries();
   AutoReleaseUnusedResources();
   if (m_ResourceAutoSaveMD5Interval > 0) {
     if (m_LastAutoSaveElapseSeconds >= m_ResourceAutoSaveMD5Interval) {
@@ -524,7 +528,7 @@ void VYQResourceLoaderComponent::StartOnDownloadRes(const std::string& url) {
   VYQResourceLoaderData& request = *it->second;
   if (request.Type == ResType::None) return;  // a request of no kind never starts
   request.IsLoading = true;
-  if (++request.TryCount >= 4) {
+  if (++request.TryCount > kTries) {
     LoadFinish(url, CALL_FALIED, nullptr);
     return;
   }
@@ -536,6 +540,19 @@ void VYQResourceLoaderComponent::StartOnDownloadRes(const std::string& url) {
                     ImageLoadEvent e, const LoadedAsset* a) {
                   if (life.get()) OnLoadEvent(url, attempt, e, a);
                 });
+}
+
+void VYQResourceLoaderComponent::StartDueRetries() {
+  const double now = RetryClock ? RetryClock() : fw::net::WallSeconds();
+  std::vector<std::string> due;
+  for (auto& [url, request] : m_LoadingDataInfo)
+    if (request->RetryAt >= 0 && request->RetryAt <= now) due.push_back(url);
+  for (const std::string& url : due) {
+    auto it = m_LoadingDataInfo.find(url);
+    if (it == m_LoadingDataInfo.end()) continue;
+    it->second->RetryAt = -1;
+    StartOnDownloadRes(url);
+  }
 }
 
 void VYQResourceLoaderComponent::OnLoadEvent(const std::string& url, int attempt, ImageLoadEvent event,
@@ -563,9 +580,19 @@ void VYQResourceLoaderComponent::OnLoadEvent(const std::string& url, int attempt
       tryFailed_[url] = true;
       break;
     case E::Complete:
-      if (tryFailed_[url])
-        StartOnDownloadRes(url);
-      else
+      if (tryFailed_[url]) {
+        VYQResourceLoaderData& request = *m_LoadingDataInfo[url];
+        if (request.TryCount >= kTries) {
+          StartOnDownloadRes(url);  // the last try failed: no pause before the answer
+          break;
+        }
+        // The request keeps its slot through the pause; a late event of the ended try is not live.
+        attempt_.erase(url);
+        tryFailed_.erase(url);
+        const double now = RetryClock ? RetryClock() : fw::net::WallSeconds();
+        request.RetryAt = now + fw::net::RetryPause(kFirstRetryPause, kLongestRetryPause, request.TryCount,
+                                                    std::uniform_real_distribution<double>(0.0, 1.0)(jitter_));
+      } else
         LoadFinish(url, CALL_FALIED, nullptr);  // completed without an asset or a failure
       break;
     default:

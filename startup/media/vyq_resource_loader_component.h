@@ -1,13 +1,15 @@
 // The remote media loader: pictures, clips and videos from the content server shown on UI images,
 // sprite renderers, audio sources and video players, with a memory cache counted by references,
-// bindings of targets under mark names, pending requests with a waiting queue and three tries each,
-// and automatic release of idle entries once the cache is over its capacity.
+// bindings of targets under mark names, pending requests with a waiting queue and three tries each
+// (a failed try's next one waits 1 s, then 2 s, with jitter, so a failing server is not met with a
+// burst), and automatic release of idle entries once the cache is over its capacity.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,7 @@ struct VYQResourceLoaderData {
   std::vector<ResourceLoaderCallback> Callfunc;
   bool IsLoading = false;
   int TryCount = 0;
+  double RetryAt = -1;  // a failed try's next one waits until then (RetryClock) when 0 or more
   int Priority = 0;
   int64_t CreateTime = 0;
   int64_t Order = 0;  // creation order, for equal times
@@ -166,6 +169,16 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
   static std::string VideoFileName(const std::string& url);
   /// The clock of the task ages (unscaled seconds); tests replace it.
   static std::function<float()> UnscaledClock;
+  /// The clock of the pauses between tries (wall-clock seconds: fast headless frames do not
+  /// shorten them); tests replace it.
+  static std::function<double()> RetryClock;
+  /// Tries of one request before it fails.
+  static constexpr int kTries = 3;
+  /// The pause after a request's first failed try; it doubles after each further one.
+  static constexpr double kFirstRetryPause = 1.0;
+  static constexpr double kLongestRetryPause = 8.0;
+  /// Starts the tries whose pause is over (Tick calls it).
+  void StartDueRetries();
 
   template <class B>
   static void Reflect(B& b) {
@@ -216,4 +229,5 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
   std::map<std::string, bool> tryFailed_;  // url -> the running try reported a failure
   std::map<std::string, int> attempt_;     // url -> serial of the running try
   int attemptSerial_ = 0;
+  std::minstd_rand jitter_{std::random_device{}()};
 };

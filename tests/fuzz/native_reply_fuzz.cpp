@@ -226,10 +226,13 @@ fuzz::Seeds FuzzSeeds() {
     seeds.push_back({"run-" + std::to_string(n++) + "-" + entry,
                      seed(index, kPurchase | kAd | kLogin | kTop | kIcon, text)});
   }
+  nlohmann::ordered_json paidOther = paid;  // a late answer of an older purchase
+  paidOther["mPayId"] = 2001;
   fuzz::Seeds made = {{"paid", seed(0, kPurchase, paid.dump())},
           {"failed", seed(0, kPurchase, failed.dump())},
           {"paid-restore-waits", seed(0, kRestore, paid.dump())},
           {"paid-nothing-waits", seed(0, 0, paid.dump())},
+          {"paid-another-product", seed(0, kPurchase, paidOther.dump())},
           {"recheck-vip", seed(1, 0, vipPaid.dump())},
           {"recheck-pack", seed(1, 0, paid.dump())},
           {"list", seed(2, 0, R"({"mType":1,"mValue":[{"mPayId":1001,"mPrice":"$4.99"},{"mPayId":3001,"mPrice":"$2.99"}]})")},
@@ -313,6 +316,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::Check(paidAnswers <= ((pending & kPurchase) ? 1 : 0), "a purchase is answered only when one waits, once");
   fuzz::Check(restoreAnswers == 0, "a purchase answer never answers a restore");
+  if (entry == "PaymentReturnData")
+    if (auto record = VYQModelBase::Create<VYQPayData>(text); record && record->mPayId != 0 && record->mPayId != kProduct)
+      fuzz::Check(paidAnswers == 0, "an answer for another product does not answer the waiting purchase");
   fuzz::Check(adAnswers <= ((pending & kAd) ? 1 : 0), "an ad is answered only when one waits, once");
   fuzz::Check(loginAnswers <= ((pending & kLogin) ? 1 : 0), "a sign-in is answered only when one waits, once");
   fuzz::Check(topAnswers <= ((pending & kTop) ? 1 : 0), "a leaderboard page is answered only when asked, once");

@@ -112,7 +112,11 @@ TEST_F(PayService, APackIsGrantedOnlyWhenTheStoreSaysPaid) {
     const char* what;
     int status;
     bool paid;
-  } cases[] = {{"failed", CALL_FALIED, false}, {"cancelled", CALL_CANCEL, false}, {"paid", CALL_SUCCESS, true}};
+    int strayPaid = 0;  // a paid answer for this other product reaches the waiting purchase first
+  } cases[] = {{"failed", CALL_FALIED, false},
+               {"cancelled", CALL_CANCEL, false},
+               {"another product paid, then this one failed", CALL_FALIED, false, 2001},
+               {"paid", CALL_SUCCESS, true}};
   VYQLevelService::Instance()->PlayData().CurLevel = 5;
   LoseMap2(GameRestartType::None);
   for (const Case& c : cases) {
@@ -122,6 +126,9 @@ TEST_F(PayService, APackIsGrantedOnlyWhenTheStoreSaysPaid) {
     reloads = 0;
     const int gold = Gold();
     Click(VYQGameTimeForm::FormId, "Content/ContentBase/PayNode/PackItem/ButtonBuy");
+    if (c.strayPaid)
+      Component()->HandleNativeMessage("PaymentReturnData",
+                                       nlohmann::json{{"mPayId", c.strayPaid}, {"mStatus", CALL_SUCCESS}}.dump());
     ASSERT_TRUE(StoreAnswered()) << "the store answers a moment later";
     Frames(2);  // the labels' redraw is pushed for the next frame
     EXPECT_EQ(Gold(), c.paid ? gold + 500 : gold);
@@ -140,13 +147,14 @@ TEST_F(PayService, APackIsGrantedOnlyWhenTheStoreSaysPaid) {
 }
 
 TEST_F(PayService, ANewerPurchaseReplacesTheOneStillWaiting) {
-  std::vector<std::pair<int, int>> answers;  // (which call, status)
-  VYQPayService::Instance()->ToPay(2001, [&](const VYQPayData& r) { answers.push_back({1, int(r.mStatus)}); });
-  VYQPayService::Instance()->ToPay(1001, [&](const VYQPayData& r) { answers.push_back({2, int(r.mStatus)}); });
+  std::vector<std::pair<int, int>> answers;  // (which call, product answered)
+  VYQPayService::Instance()->ToPay(2001, [&](const VYQPayData& r) { answers.push_back({1, r.mPayId}); });
+  VYQPayService::Instance()->ToPay(1001, [&](const VYQPayData& r) { answers.push_back({2, r.mPayId}); });
   ASSERT_TRUE(StoreAnswered());
   Frames(5);  // the first purchase's answer comes too, to no one
   ASSERT_EQ(answers.size(), 1u) << "only the newer purchase is answered";
   EXPECT_EQ(answers[0].first, 2);
+  EXPECT_EQ(answers[0].second, 1001) << "by its own answer, not the first one's";
 }
 
 TEST_F(PayService, ABoughtVipTierTakesTheAdsAway) {

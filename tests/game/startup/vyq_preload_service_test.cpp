@@ -109,9 +109,7 @@ TEST_F(PreloadQueueTest, FilesOnDiskAreNeitherQueuedNorFetched) {
   preload->QueueLevelMedia({Level(11)});
   script->onDisk.insert({Video(11), Small(11)});
   preload->QueueWipeVideo(FindImageInfo(8));
-  script->Fail(Video(11));
-  script->Fail(Video(11));
-  script->Fail(Video(11));
+  FailEveryTry(Video(11));
   script->onDisk.insert(Video(8));
   Seconds(1.1f);
   EXPECT_TRUE(preload->Queue.empty());
@@ -127,7 +125,7 @@ TEST_F(PreloadQueueTest, FilesOnDiskAreNeitherQueuedNorFetched) {
 
 TEST_F(PreloadQueueTest, AFailedFetchIsDroppedAndTheQueueGoesOn) {
   preload->QueueLevelMedia({Level(10)});
-  for (int i = 0; i < 3; ++i) script->Fail(Video(10));
+  FailEveryTry(Video(10));
   EXPECT_EQ(Queued().front(), Video(10)) << "dropped only after the pause";
   Seconds(1.1f);
   EXPECT_EQ(Queued(), (std::vector<std::string>{Small(10)}));

@@ -152,11 +152,28 @@ TEST_F(RemoteMediaTest, AtMostTenPendingAndTheRestWait) {
   EXPECT_EQ(script->loadsOf["u/10"], 1);
 }
 
-TEST_F(RemoteMediaTest, ThreeTriesThenOneFailure) {
+TEST_F(RemoteMediaTest, ThreeTriesPacedThenOneFailure) {
   eng::Image* image = NewImage("Image");
   Answers answers;
   loader->LoadImage("Form", image, "u/broken", false, answers.Callback());
-  for (int i = 0; i < 3; ++i) script->Fail("u/broken");
+  // Each try's pause, jitter included: the second try after 1 to 1.5 s, the third 2 to 3 s later.
+  // Frames pass in between, as fast as a headless run draws them: only the clock starts a try.
+  struct Pause {
+    double soonest, latest;
+  };
+  for (Pause p : {Pause{1.0, 1.5}, Pause{2.0, 3.0}}) {
+    const int tries = script->loadsOf["u/broken"];
+    const double failedAt = retryNow;
+    script->Fail("u/broken");
+    retryNow = failedAt + p.soonest - 0.01;
+    Frames(3);
+    EXPECT_EQ(script->loadsOf["u/broken"], tries) << "a try before its pause of at least " << p.soonest << " s";
+    EXPECT_EQ(answers.calls, 0);
+    retryNow = failedAt + p.latest + 0.01;
+    Frames(1);
+    EXPECT_EQ(script->loadsOf["u/broken"], tries + 1) << "no try after a pause of " << p.latest << " s";
+  }
+  script->Fail("u/broken");  // the third failure answers at once
   EXPECT_EQ(script->loadsOf["u/broken"], 3);
   EXPECT_EQ(answers.calls, 1);
   EXPECT_EQ(answers.status, CALL_FALIED);

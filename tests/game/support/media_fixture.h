@@ -75,10 +75,12 @@ struct MediaFixture : TablesFixture {
   VYQResourceLoaderComponent* loader = nullptr;
   ScriptedImageLoader* script = nullptr;
   int64_t nowMs = 1'000'000;
+  double retryNow = 100.0;  // the clock of the pauses between tries (seconds)
 
   void SetUp() override {
     TablesFixture::SetUp();
     VYQResourceLoaderCacheData::Clock = [this] { return nowMs; };
+    VYQResourceLoaderComponent::RetryClock = [this] { return retryNow; };
     config->NetConfigs()["ResourceUrl"] = "http://127.0.0.1:1/";
     auto* go = eng::GameObject::Create("ResourceLoader");
     loader = go->AddComponent<VYQResourceLoaderComponent>();
@@ -90,7 +92,18 @@ struct MediaFixture : TablesFixture {
   }
   void TearDown() override {
     VYQResourceLoaderCacheData::Clock = nullptr;
+    VYQResourceLoaderComponent::RetryClock = nullptr;
     TablesFixture::TearDown();
+  }
+  /// Fails every try of `url`, each next one started once its pause is over.
+  void FailEveryTry(const std::string& url) {
+    for (int i = 0; i < VYQResourceLoaderComponent::kTries; ++i) {
+      if (i > 0) {
+        retryNow += 60;
+        loader->StartDueRetries();
+      }
+      script->Fail(url);
+    }
   }
   eng::Image* NewImage(const std::string& name) {
     auto* go = eng::GameObject::Create(name);
