@@ -92,6 +92,7 @@ void WinRewardFormBase::BeginOpen(const fw::UserData& userData) {
   const VYQLevelData* level = userData.Get<VYQLevelData>();
   mLevel = level ? std::optional<VYQLevelData>(*level) : std::nullopt;
   mGold = 0;
+  mPaidWithWin = false;
   mAnimationDone = false;
   if (VYQPropItem* gold = mGoldItem.get()) gold->SetProp(kGold, false);
   // One gold counter on the screen: the form's, where its coins land.
@@ -104,7 +105,14 @@ void WinRewardFormBase::OnClose(bool isShutdown, const fw::UserData& userData) {
 }
 
 void WinRewardFormBase::RollAmount() {
-  if (mGold == 0) mGold = WinForms::RollGold();
+  if (mGold != 0) return;
+  mGold = VYQGameService::Instance()->TakeWinGold();
+  mPaidWithWin = mGold > 0;
+  if (!mPaidWithWin) mGold = WinForms::RollGold();
+}
+
+void WinRewardFormBase::GrantFirstReward() {
+  if (!mPaidWithWin) GrantReward(false);
 }
 
 void WinRewardFormBase::GrantReward(bool refresh) {
@@ -238,7 +246,7 @@ void VYQWinForm::SetupRewards() {
   }
   for (size_t k = mRewards.size(); k < mCells.size(); ++k)
     if (VYQRewardItem* cell = mCells[k].get()) cell->Hide();
-  GrantReward(false);
+  GrantFirstReward();
 }
 
 size_t VYQWinForm::ShownCells() const {
@@ -299,7 +307,7 @@ void VYQWinStarForm::OnOpen(const fw::UserData& userData) {
 
 void VYQWinStarForm::SetupRewards() {
   RollAmount();
-  GrantReward(false);
+  GrantFirstReward();
 }
 
 int VYQWinStarForm::LitStars() const {

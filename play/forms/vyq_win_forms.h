@@ -70,8 +70,10 @@ class WinRewardFormBase : public UGuiForm {
   }
 
  protected:
-  /// The amount, when none yet (doubled for VIP).
+  /// The amount, when none yet: what the win paid, else drawn (doubled for VIP).
   void RollAmount();
+  /// Pays the amount unless the win paid it already.
+  void GrantFirstReward();
   void GrantReward(bool refresh);
   void PlayOpenAnimation(const std::vector<eng::GameObject*>& stars, eng::GameObject* panel);
   void FlyCoins(eng::GameObject* from);
@@ -79,6 +81,7 @@ class WinRewardFormBase : public UGuiForm {
 
   std::optional<VYQLevelData> mLevel;
   int mGold = 0;
+  bool mPaidWithWin = false;  // the level's win paid mGold (VYQGameService::TakeWinGold)
   int mOpens = 0;
   bool mAnimationDone = false;
   eng::Ref<VYQPropItem> mGoldItem;

@@ -6,12 +6,14 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
+#include "framework/setting/one_store_write.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_service.h"
 #include "home/video/vyq_video_service.h"
 #include "platform/analytics/vyq_analys_service.h"
 #include "play/forms/vyq_prop_forms.h"
+#include "play/forms/vyq_win_forms.h"
 #include "play/guide/vyq_guide_service.h"
 #include "play/level/play_fx.h"
 #include "play/level/play_sounds.h"
@@ -87,6 +89,7 @@ void VYQGameService::StartLevel(const VYQLevelData& level) {
   if (record.Level == 0 && record.InfoId > 0) record.Level = VYQLevelService::Instance()->GetLevelByInfoId(record.InfoId);
   mCurrentLevel = record;
   mReviveCount = 0;
+  mWinGold = 0;
   mComboCount = mComboRun = 0;
   VYQAnalysService::Instance()->TrackLevelStart(record);
   // The first level's guide; its logic leaves the steps to the in-game form's finger.
@@ -143,7 +146,16 @@ void VYQGameService::FinishGame(bool won, ReviveEnum choice) {
       OpenForm(kWinVideoForm, fw::UserData(*mCurrentLevel));
       VYQVideoService::Instance()->UnlockVideoImages(*mCurrentLevel);
     } else {
+      // The level's gold, its pass and what the pass gives (the picture, a ladder step) reach the
+      // disk in one write: the win form opens frames later, after the new element's popup when there
+      // is one, and a kill before it must neither lose the gold nor leave the step to be won again.
+      fw::OneStoreWrite oneWrite(VYQGameEntryBase::Setting());
       const int stars = GetStarCount();
+      if (mCurrentLevel->IsPass == 0) {  // a first win pays gold; a replay without stars does not
+        mWinGold = WinForms::RollGold();
+        VYQPropsService::Instance()->AddProp(WinRewardFormBase::kGold, mWinGold, false);
+        VYQAnalysService::Instance()->TrackCoinGet(mWinGold, 1, 0);
+      }
       auto* game = VYQJGameService::Instance();
       const VYQLogic::VYQMapLevelInfo* map = game->MapLevel();
       const int element = map ? map->NewElementType() : 0;
@@ -181,6 +193,7 @@ void VYQGameService::ResetForTests() {
   mPlayState = GameStatus::None;
   mCurrentLevel.reset();
   mReviveCount = 0;
+  mWinGold = 0;
   mComboCount = mComboRun = 0;
   mArmedProp = 0;
   mFreezeTimeLeft = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/entry/vyq_instance.h"
 #include "engine/math/math.h"
@@ -88,6 +89,9 @@ class VYQGameService : public VYQInstance<VYQGameService> {
   void SetCleanerEndPoint(eng::Vector3 p) { mCleanerEnd = p; }
 
   void ResetForTests();
+  /// The gold the last won level paid with its win (0 once taken, or when it paid none): the
+  /// win form shows it rather than paying again.
+  int TakeWinGold() { return std::exchange(mWinGold, 0); }
 
  private:
   VYQGameService() = default;
@@ -101,6 +105,7 @@ class VYQGameService : public VYQInstance<VYQGameService> {
   GameStatus mPlayState = GameStatus::None;
   std::optional<VYQLevelData> mCurrentLevel;
   int mReviveCount = 0;
+  int mWinGold = 0;
   int mComboCount = 0;
   int mComboRun = 0;
   float mLastExitTime = 0;

@@ -1,7 +1,8 @@
 // save-soak: kills the game with SIGKILL while it plays and saves, over and over, and checks after
 // every kill that the saved store is whole and that the next start reads every record again.
 //
-//   save-soak --game PATH --playtest PATH [--kills N] [--seed S] [--level N ...] [--keep DIR]
+//   save-soak --game PATH --playtest PATH [--server PATH] [--media DIR] [--kills N] [--seed S] [--level N ...]
+//             [--keep DIR]
 //   save-soak: 200 kills (97 while writing the store), 0 damaged stores, 0 lost records, ...
 //
 // The winning drags of each level come from playtest (--shots writes its input script). Each run
@@ -16,13 +17,14 @@
 //
 // Runs of the meta game take turns with the level runs: a purchase in the shop (the simulated
 // platform answers success), presses of the drawing's draw button, switches of the music setting
-// the sign-in's claim and the gold ladder's first free step (the soak takes the sign-in or ladder
-// record away first, so there is always one to claim), each through the form it opens (`--form`)
-// and taps of its buttons. Every one of them
+// the sign-in's claim, the gold ladder's first free step (the soak takes the sign-in or ladder
+// record away first, so there is always one to claim) and a won step of the picture ladder (its
+// picture comes from a development server the soak starts on loopback), each through the form it
+// opens (`--form`) and taps of its buttons. Every one of them
 // saves at once, and a kill may fall between the records one step writes: after each kill a step
 // must be on disk whole or not at all (the gold of whole purchases and the paying flag with it; as
-// many stars spent as the drawing moved on, the gold of a claim with it), and a setting holds one
-// of its values.
+// many stars spent as the drawing moved on, the gold of a claim with it, a won ladder step with its
+// picture and its gold), and a setting holds one of its values.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -56,7 +58,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-  std::string game, playtest, keep;
+  std::string game, playtest, server, media, keep;
   int kills = 200;
   unsigned seed = 1;
   std::vector<int> levels;
@@ -65,8 +67,10 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: save-soak --game PATH --playtest PATH [--kills N] [--seed S] [--level N ...] [--keep DIR] "
-               "[--verbose]\n");
+               "usage: save-soak --game PATH --playtest PATH [--server PATH] [--media DIR] [--kills N] [--seed S] "
+               "[--level N ...] [--keep DIR] [--verbose]\n"
+               "  --server: the development server (default: devserver/devserver beside the game's folder)\n"
+               "  --media: the pictures gen-media drew (default: content beside the game's folder)\n");
 }
 
 std::string ReadAll(const std::string& path, bool* ok = nullptr) {
@@ -187,7 +191,7 @@ std::string Describe(const std::vector<PassedLevel>& passed) {
 }
 
 /// What a run does: plays a level, or a step of the meta game again and again from its form.
-enum class Act { Level, Purchase, Drawing, Settings, Signin, Ladder };
+enum class Act { Level, Purchase, Drawing, Settings, Signin, Ladder, PictureLadder };
 const char* ActName(Act a) {
   switch (a) {
     case Act::Level: return "level";
@@ -195,6 +199,7 @@ const char* ActName(Act a) {
     case Act::Drawing: return "drawing";
     case Act::Signin: return "sign-in";
     case Act::Ladder: return "gold ladder";
+    case Act::PictureLadder: return "picture ladder";
     default: return "settings";
   }
 }
@@ -208,6 +213,14 @@ constexpr int kClaimX = 332, kClaimY = 1470;        // the sign-in's claim (no a
 constexpr int kFirstDayGold = 50;                   // what the first day of a week gives
 constexpr int kStepX = 344, kStepY = 818;           // the gold ladder's first free step (level 3)
 constexpr int kFirstStepGold = 15;                  // what it gives
+constexpr int kPlayX = 204, kPlayY = 959;           // the picture ladder's first card's play
+constexpr int kIntroX = 540, kIntroY = 1326;        // the new element's continue, over a won level
+// The picture ladder's step the soak sets up (a ladder of one step, its picture bound to the map
+// of level 3, so that level's drags win it) and the gold of a won level without stars.
+constexpr int kStepPicture = 103;
+constexpr const char* kStepPictureName = "step_003";
+constexpr int kStepMap = 3;
+constexpr int kWinGoldLeast = 6, kWinGoldMost = 9;
 constexpr int kBuyGold = 200, kBuys = 5, kPresses = 6, kSwitches = 5;
 constexpr int kDrawStep = 4;  // percent a press paints, for one star
 
@@ -249,12 +262,36 @@ long long Painted(const std::map<std::string, nlohmann::json>& values, int* fini
   return sum;
 }
 
+/// The status of the picture ladder's step showing `picture` (-1 when no step shows it).
+int StepStatus(const std::map<std::string, nlohmann::json>& values, const std::string& picture) {
+  const nlohmann::json list = MemberOf(values, "VYQLevelStepData_", "List");
+  if (list.is_array())
+    for (const auto& step : list)
+      if (step.is_object() && step.value("ImageName", "") == picture && step.contains("Status") &&
+          step["Status"].is_number_integer())
+        return step["Status"].get<int>();
+  return -1;
+}
+constexpr int kStepPassed = 13;
+
+/// Whether the player owns the picture (a record of it in any list of the picture records).
+bool OwnsPicture(const std::map<std::string, nlohmann::json>& values, const std::string& picture) {
+  const nlohmann::json lists = MemberOf(values, "VYQImageData_", "mValues");
+  if (lists.is_array())
+    for (const auto& l : lists)
+      if (l.is_object() && l.contains("List") && l["List"].is_array())
+        for (const auto& r : l["List"])
+          if (r.is_object() && r.value("ImageName", "") == picture) return true;
+  return false;
+}
+
 struct Child {
   pid_t pid = -1;
   std::string log;
 };
 
-Child Spawn(const std::vector<std::string>& args, const std::string& log) {
+/// Starts a program with its output in `log`, its environment the soak's plus `extraEnv` ("K=V").
+Child Spawn(const std::vector<std::string>& args, const std::string& log, const std::vector<std::string>& extraEnv = {}) {
   Child c;
   c.log = log;
   posix_spawn_file_actions_t fa;
@@ -265,7 +302,12 @@ Child Spawn(const std::vector<std::string>& args, const std::string& log) {
   std::vector<char*> argv;
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
-  if (posix_spawn(&c.pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) c.pid = -1;
+  std::vector<std::string> env = extraEnv;
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  for (char** e = environ; *e; ++e) envp.push_back(*e);  // the first of a name wins
+  envp.push_back(nullptr);
+  if (posix_spawn(&c.pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) c.pid = -1;
   posix_spawn_file_actions_destroy(&fa);
   return c;
 }
@@ -303,20 +345,26 @@ class Soak {
   void MakeMetaScripts();
   bool CheckStore(int run, std::string& why, Act act = Act::Level, bool whole = false);
   /// Before a sign-in or gold ladder run: the store without that record (a new week, a ladder
-  /// with nothing claimed), so the run has something to claim.
+  /// with nothing claimed), so the run has something to claim. Before a picture ladder run: a
+  /// ladder of one open step whose picture the player does not own yet.
   bool Afresh(Act act) {
+    if (act == Act::PictureLadder) return FreshPictureLadder();
     const char* key = act == Act::Signin ? "VYQDailySigninData_" : act == Act::Ladder ? "VYQStepPayData" : nullptr;
     if (!key || !seen_.count(key)) return true;
     seen_.erase(key);
     return WriteValues(storePath_, seen_);
   }
+  bool FreshPictureLadder();
+  bool StartServer();
+  void StopServer();
   std::vector<std::string> GameArgs(int level) const {
     return {opt_.game, "--headless", "--level", std::to_string(level), "--input", scripts_.at(level)};
   }
   std::vector<std::string> MetaArgs(Act act) const {
     const char* form = act == Act::Purchase ? "11005" : act == Act::Drawing ? "11019" : act == Act::Signin ? "11016"
                      : act == Act::Ladder ? "13001"
-                                          : "11001";
+                     : act == Act::PictureLadder ? "11027"
+                                                 : "11001";
     return {opt_.game, "--headless", "--form", form, "--pay-result", "success", "--input", metaScripts_.at(act)};
   }
 
@@ -324,6 +372,9 @@ class Soak {
   std::mt19937 rng_;
   std::string root_, dataDir_, storePath_;
   std::map<int, std::string> scripts_;
+  std::map<int, std::string> drags_;  // each level's winning drags as playtest recorded them
+  pid_t server_ = -1;
+  std::string serverUrl_;
   std::map<Act, std::string> metaScripts_;
   std::map<std::string, nlohmann::json> seen_;  // the last good store's records
   std::vector<PassedLevel> passed_;             // and its passed levels
@@ -332,7 +383,10 @@ class Soak {
 };
 
 bool Soak::MakeScripts() {
-  for (int level : opt_.levels) {
+  std::vector<int> levels = opt_.levels;
+  // The picture ladder's step plays the map of this level.
+  if (std::find(levels.begin(), levels.end(), kStepMap) == levels.end()) levels.push_back(kStepMap);
+  for (int level : levels) {
     const std::string shots = root_ + "/shots-" + std::to_string(level);
     const std::string log = root_ + "/playtest-" + std::to_string(level) + ".log";
     // playtest keeps its own temporary data folder under SORVANE_TEST_TMP.
@@ -354,6 +408,7 @@ bool Soak::MakeScripts() {
     while (std::getline(in, line)) {
       int f = 0, used = 0;
       if (std::sscanf(line.c_str(), "%d%n", &f, &used) != 1) continue;
+      drags_[level] += line + "\n";
       last = std::max(last, f + shift);
       script += std::to_string(f + shift) + line.substr(size_t(used)) + "\n";
     }
@@ -381,8 +436,23 @@ void Soak::MakeMetaScripts() {
   // The claim opens the reward form; its continue grants and closes it.
   claim = Tap(20, kClaimX, kClaimY) + Tap(80, kContinueX, kContinueY) + "150 quit\n";
   step = Tap(20, kStepX, kStepY) + "80 quit\n";  // the gold is granted at once
+  // The play of the ladder's step loads the level once its clip is on disk (in real time; headless
+  // frames pass far faster, so the drags wait many of them); the new element's popup over the won
+  // level is closed for the win form, which grants the gold as it opens.
+  std::string picture = Tap(20, kPlayX, kPlayY);
+  const int dragsAt = 8000;
+  int last = 0;
+  std::istringstream drags(drags_.at(kStepMap));
+  for (std::string line; std::getline(drags, line);) {
+    int f = 0, used = 0;
+    if (std::sscanf(line.c_str(), "%d%n", &f, &used) != 1) continue;
+    last = std::max(last, f + dragsAt);
+    picture += std::to_string(f + dragsAt) + line.substr(size_t(used)) + "\n";
+  }
+  picture += Tap(last + 3000, kIntroX, kIntroY) + std::to_string(last + 6000) + " quit\n";
   for (auto [act, script] : {std::pair{Act::Purchase, buy}, std::pair{Act::Drawing, draw}, std::pair{Act::Settings, music},
-                             std::pair{Act::Signin, claim}, std::pair{Act::Ladder, step}}) {
+                             std::pair{Act::Signin, claim}, std::pair{Act::Ladder, step},
+                             std::pair{Act::PictureLadder, picture}}) {
     const std::string path = root_ + "/" + ActName(act) + ".input";
     std::ofstream(path) << script;
     metaScripts_[act] = path;
@@ -516,6 +586,24 @@ bool Soak::CheckStore(int run, std::string& why, Act act, bool whole) {
       return false;
     }
   }
+  if (act == Act::PictureLadder && !seen_.empty()) {
+    // Each run starts from one open step whose picture is not owned: the win passes the step,
+    // gives its picture and the level's gold, all of it or none.
+    const bool passed = StepStatus(now, kStepPictureName) == kStepPassed;
+    const bool owned = OwnsPicture(now, kStepPictureName);
+    const long long was = CountIn(seen_, "PropDataKey_", "101"), is = CountIn(now, "PropDataKey_", "101");
+    const long long gained = is - was;
+    const bool goldOk = passed ? gained >= kWinGoldLeast && gained <= kWinGoldMost : gained == 0;
+    if (passed != owned || !goldOk) {
+      why = std::string("the picture ladder's step is ") + (passed ? "won" : "open") + ", its picture " +
+            (owned ? "owned" : "not owned") + ", and the gold went from " + std::to_string(was) + " to " + std::to_string(is);
+      return false;
+    }
+    if (whole && !passed) {
+      why = "a whole picture ladder run did not win its step";
+      return false;
+    }
+  }
   if (act == Act::Settings) {
     auto m = now.find("Setting.MusicMuted");
     if (m == now.end() || !m->second.is_number_integer() || (m->second != 0 && m->second != 1)) {
@@ -531,6 +619,72 @@ bool Soak::CheckStore(int run, std::string& why, Act act, bool whole) {
   passed_ = passed;
   seen_ = st->values;
   return true;
+}
+
+bool Soak::FreshPictureLadder() {
+  nlohmann::json step{{"Id", 1}, {"Idx", 1}, {"InfoId", kStepPicture}, {"ImageName", kStepPictureName},
+                      {"Type", 1}, {"Status", 12}};
+  seen_["VYQLevelStepData_"] = nlohmann::json{{"List", {step}}}.dump();
+  // The step's picture plays the map whose drags the soak has.
+  auto maps = seen_.count("VYQImageLevelData")
+                  ? nlohmann::json::parse(seen_["VYQImageLevelData"].get<std::string>(), nullptr, false)
+                  : nlohmann::json::object();
+  if (!maps.is_object()) maps = nlohmann::json::object();
+  maps[std::to_string(kStepPicture)] = kStepMap;
+  seen_["VYQImageLevelData"] = maps.dump();
+  if (auto it = seen_.find("VYQImageData_"); it != seen_.end() && it->second.is_string()) {
+    nlohmann::json records = nlohmann::json::parse(it->second.get<std::string>(), nullptr, false);
+    if (records.is_object() && records.contains("mValues") && records["mValues"].is_array())
+      for (auto& l : records["mValues"])
+        if (l.is_object() && l.contains("List") && l["List"].is_array()) {
+          auto& list = l["List"];
+          for (size_t i = list.size(); i-- > 0;)
+            if (list[i].is_object() && list[i].value("ImageName", "") == kStepPictureName) list.erase(i);
+        }
+    it->second = records.dump();
+  }
+  return WriteValues(storePath_, seen_);
+}
+
+bool Soak::StartServer() {
+  // The ladder's pictures and clips only: the server answers what its root holds.
+  const std::string serverRoot = root_ + "/server";
+  std::error_code ec;
+  fs::create_directories(serverRoot + "/assets", ec);
+  fs::copy(opt_.media + "/assets/STEP", serverRoot + "/assets/STEP", fs::copy_options::recursive, ec);
+  if (ec) {
+    std::fprintf(stderr, "save-soak: cannot copy the ladder's pictures from %s: %s\n", opt_.media.c_str(),
+                 ec.message().c_str());
+    return false;
+  }
+  const std::string log = root_ + "/server.log";
+  Child c = Spawn({opt_.server, "--root", serverRoot, "--port", "0"}, log);
+  server_ = c.pid;
+  for (int i = 0; i < 300 && server_ > 0; ++i) {
+    const std::string text = ReadAll(log);
+    const std::string mark = "devserver: serving ";
+    if (size_t at = text.find(mark); at != std::string::npos) {
+      if (size_t url = text.find(" at ", at); url != std::string::npos) {
+        const size_t end = text.find('\n', url);
+        if (end != std::string::npos) {
+          serverUrl_ = text.substr(url + 4, end - url - 4);
+          return true;
+        }
+      }
+    }
+    if (waitpid(server_, nullptr, WNOHANG) == server_) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::fprintf(stderr, "save-soak: the development server did not start (see %s)\n", log.c_str());
+  StopServer();
+  return false;
+}
+
+void Soak::StopServer() {
+  if (server_ <= 0) return;
+  kill(server_, SIGTERM);
+  waitpid(server_, nullptr, 0);
+  server_ = -1;
 }
 
 int Soak::Run() {
@@ -553,6 +707,14 @@ int Soak::Run() {
   setenv("SORVANE_TEST_TMP", root_.c_str(), 1);
   if (!MakeScripts()) return 1;
   MakeMetaScripts();
+  if (!StartServer()) return 2;
+  struct ServerGuard {
+    Soak* soak;
+    ~ServerGuard() { soak->StopServer(); }
+  } serverGuard{this};
+  // Only the picture ladder's runs fetch from the server (its picture and clip, once).
+  const std::vector<std::string> ladderEnv = {"SORVANE_CONTENT_URL=" + serverUrl_};
+  auto envOf = [&](Act act) { return act == Act::PictureLadder ? ladderEnv : std::vector<std::string>{}; };
 
   fs::create_directories(root_ + "/data/sorvane");
   fs::create_directories(root_ + "/cache");
@@ -638,12 +800,12 @@ int Soak::Run() {
   std::map<Act, int> writesOf{{Act::Level, writesPerRun}};
   // Each step of the meta game once to its end: its taps land, and how long it takes and how
   // often it saves.
-  for (Act act : {Act::Purchase, Act::Drawing, Act::Settings, Act::Signin, Act::Ladder}) {
+  for (Act act : {Act::Purchase, Act::Drawing, Act::Settings, Act::Signin, Act::Ladder, Act::PictureLadder}) {
     if (!Afresh(act)) return 2;
     drain();
     const auto t0 = Clock::now();
     const std::string log = root_ + "/run-first-" + ActName(act) + ".log";
-    Child c = Spawn(MetaArgs(act), log);
+    Child c = Spawn(MetaArgs(act), log, envOf(act));
     int writes = 0;
     int status = watchWrites(c.pid, t0 + std::chrono::seconds(120), -1, writes);
     if (status == -1) kill(c.pid, SIGKILL), waitpid(c.pid, &status, 0);
@@ -663,7 +825,7 @@ int Soak::Run() {
   std::map<Act, int> killsOf, savingKillsOf;
   const double firstRunSeconds = runSeconds;
   std::uniform_int_distribution<int> spin(0, 3000);  // microseconds after the write starts
-  const Act turns[] = {Act::Level, Act::Purchase, Act::Drawing, Act::Settings, Act::Signin, Act::Ladder};
+  const Act turns[] = {Act::Level, Act::Purchase, Act::Drawing, Act::Settings, Act::Signin, Act::Ladder, Act::PictureLadder};
   const size_t nTurns = std::size(turns);
   // Runs that end before their kill do not count; the cap keeps a machine that is slow today from
   // running forever.
@@ -685,7 +847,7 @@ int Soak::Run() {
     const Clock::time_point deadline =
         t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
     const int delay = spin(rng_);
-    Child c = Spawn(act == Act::Level ? GameArgs(level) : MetaArgs(act), log);
+    Child c = Spawn(act == Act::Level ? GameArgs(level) : MetaArgs(act), log, envOf(act));
     if (c.pid < 0) {
       std::fprintf(stderr, "save-soak: cannot start %s\n", opt_.game.c_str());
       return 2;
@@ -777,6 +939,8 @@ int main(int argc, char** argv) {
     };
     if (a == "--game") opt.game = value();
     else if (a == "--playtest") opt.playtest = value();
+    else if (a == "--server") opt.server = value();
+    else if (a == "--media") opt.media = value();
     else if (a == "--kills") opt.kills = std::atoi(value().c_str());
     else if (a == "--seed") opt.seed = unsigned(std::strtoul(value().c_str(), nullptr, 10));
     else if (a == "--level") opt.levels.push_back(std::atoi(value().c_str()));
@@ -796,5 +960,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (opt.levels.empty()) opt.levels = {2, 3, 4};
+  // The game's build folder holds the server and gen-media's pictures.
+  const fs::path build = fs::path(opt.game).parent_path().parent_path();
+  if (opt.server.empty()) opt.server = (build / "devserver" / "devserver").string();
+  if (opt.media.empty()) opt.media = (build / "content").string();
   return Soak(std::move(opt)).Run();
 }

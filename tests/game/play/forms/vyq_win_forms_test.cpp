@@ -11,6 +11,7 @@
 #include "play/forms/vyq_win_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
+#include "tests/game/support/fast_media_retries.h"
 #include "tests/game/support/result_forms_fixture.h"
 #include "ui/images/vyq_image_node.h"
 #include "ui/images/ui_utils.h"
@@ -153,6 +154,7 @@ TEST_F(ResultForms, PictureFormShowsOurPlaceholderWhileItsPictureLoadsAndWhenItC
   // is damaged.
   const VYQLevelData won = PictureLevel(3, 9301);
   VYQImageService::Instance()->OnLevelPassed(won);
+  gametest::FastMediaRetries fast;  // its three tries fail within the frames waited
   LogCapture log;
   UIExtension::OpenUIForm(UI(), VYQWinDownForm::FormId, fw::UserData(won));
   VYQImageNode* node = nullptr;

@@ -3,15 +3,21 @@
 // props (freeze, hammer, cleaner), the hammer and cleaner also on linked groups.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "tests/game/support/board_fixture.h"
 #include "core/config/vyq_common_service.h"
 #include "core/entry/vyq_notification.h"
+#include "engine/prefs/player_prefs.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/setting/setting_component.h"
 #include "home/level/vyq_level_service.h"
 #include "home/step/vyq_level_step_service.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/level/vyq_game_service.h"
+#include "ui/forms/ui_extension.h"
 #include "play/board/vyq_block.h"
 #include "play/board/vyq_link_block.h"
 #include "play/board/vyq_map_entity.h"
@@ -130,6 +136,56 @@ TEST_F(LevelFlow, AWonLevelIsFinishedOnceAndTellsTheLevelServiceOfThePass) {
   flow()->FinishGame(true, ReviveEnum::None);
   EXPECT_TRUE(ladderTold()) << "the picture ladder records the win";
   EXPECT_EQ(flow()->CurrentLevel()->StarNum, 0) << "ladder pictures give no stars";
+}
+
+TEST_F(LevelFlow, AFirstWinPaysItsGoldWithItsPassInOneWriteAndTheWinFormPaysNoMore) {
+  // What the store file holds: a kill keeps exactly that.
+  auto onDisk = [](const std::string& key) -> nlohmann::json {
+    std::ifstream in(eng::PlayerPrefs::FilePath(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    const auto store = nlohmann::json::parse(text.substr(std::min(text.size(), text.find('\n') + 1)), nullptr, false);
+    if (!store.is_object() || !store.contains("s") || !store["s"].contains(key)) return nullptr;
+    return nlohmann::json::parse(store["s"][key].get<std::string>(), nullptr, false);
+  };
+  auto goldOnDisk = [&] {
+    const nlohmann::json props = onDisk("PropDataKey_");
+    return props.is_object() && props.contains("101") ? props["101"].get<int>() : 0;
+  };
+  auto* props = VYQPropsService::Instance();
+  VYQLevelService::Instance()->CreatePlayData();
+  VYQLevelStepService::Instance()->ResetForTests();
+  struct Case {
+    const char* what;
+    VYQLevelData level;
+    int least, most;  // the gold of the win
+    int form;
+  } cases[] = {{"a ladder picture won", Level(2, 3, 5, "STEP"), 6, 9, 12004},
+               {"a level played again", Level(1, 1, 1, "LVGP", 1), 0, 0, 12004}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    props->AddProp(101, 1, false);  // a store written before the win
+    ASSERT_TRUE(VYQGameEntryBase::Setting()->Save());
+    const int before = goldOnDisk();
+    flow()->SetPlayState(GameStatus::None);
+    flow()->StartLevel(c.level);
+    TimeLeft(0.5f);
+    flow()->FinishGame(true, ReviveEnum::None);
+    const int paid = goldOnDisk() - before;
+    EXPECT_GE(paid, c.least);
+    EXPECT_LE(paid, c.most);
+    EXPECT_EQ(props->GetPropNum(101), before + paid) << "the gold on disk is all the win paid";
+    if (c.least > 0) {
+      const nlohmann::json steps = onDisk(VYQLevelStepService::DataKey);
+      EXPECT_TRUE(steps.is_object()) << "the ladder's step is on disk with the gold";
+    }
+    ASSERT_TRUE(FramesUntil([&] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), c.form); }, 600));
+    Frames(30);
+    EXPECT_EQ(props->GetPropNum(101), before + paid) << "the win form pays no more";
+    UIExtension::CloseUIForm(VYQGameEntryBase::UI(), c.form);
+    Frames(5);
+  }
 }
 
 TEST_F(LevelFlow, ComboIsTheLongestRunOfQuickDoorExits) {
