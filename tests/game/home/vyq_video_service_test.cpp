@@ -9,6 +9,7 @@
 #include "engine/core/paths.h"
 #include "home/video/vyq_video_service.h"
 #include "tests/game/support/clip_loader.h"
+#include "tests/game/support/fast_media_retries.h"
 #include "tests/game/support/ui_services_fixture.h"
 #include "startup/media/media_address.h"
 
@@ -16,6 +17,7 @@ namespace gametest {
 namespace {
 
 TEST_F(UiServicesTest, ClipsAreDeliveredFromTheMediaLoadersCache) {
+  gametest::FastMediaRetries fastRetries;  // fetches that cannot succeed fail within the frames waited
   VYQImageInfo row = VYQImageInfo::Make(12, "clip12", "STEPVIDEO", 0);
   std::vector<std::pair<int, std::string>> got;
   auto load = [&] {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/game/support/clip_loader.h"
+#include "tests/game/support/fast_media_retries.h"
 #include "core/config/vyq_asset_utility.h"
 #include "core/config/vyq_config_component.h"
 #include "devserver/dev_server.h"
@@ -118,6 +119,7 @@ struct ClipCase {
 class LoadFormClips : public VideoDownloads, public ::testing::WithParamInterface<ClipCase> {};
 
 TEST_P(LoadFormClips, TheLoadFormWaitsForTheClipFromTheServerOrAsksWhenItCannotBeHad) {
+  gametest::FastMediaRetries fastRetries;  // fetches that cannot succeed fail within the frames waited
   const ClipCase& c = GetParam();
   VYQImageService::Instance()->SetImageMapId(201, 2);
   const std::string bytes = *c.bytes ? WholeClipBytes(c.bytes) : "";

@@ -26,6 +26,7 @@
 #include "startup/media/vyq_image_loader.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "tests/game/support/clip_loader.h"
+#include "tests/game/support/fast_media_retries.h"
 #include "tests/game/support/tables_fixture.h"
 #include "ui/widgets/vyq_ui_services.h"
 
@@ -103,6 +104,7 @@ TEST_F(WebMediaTest, PicturesAndVideosComeFromTheContentServer) {
 }
 
 TEST_F(WebMediaTest, MissingAndEmptyFilesFailAfterTheirTries) {
+  gametest::FastMediaRetries fastRetries;  // fetches that cannot succeed fail within the frames waited
   const std::string base = server->BaseUrl();
   struct Case {
     const char* path;
@@ -187,6 +189,7 @@ TEST_F(WebImageLoaderQueue, OnlyAFewFetchesRunAtOnceAndEveryOneEnds) {
 // What a hostile content server may send in place of a picture or a clip. Each fails after its
 // three tries, leaves the image's placeholder up and nothing in the disk cache.
 TEST_F(WebMediaTest, FilesCutShortTooLargeOrForeignAreNeitherShownNorKept) {
+  gametest::FastMediaRetries fastRetries;  // fetches that cannot succeed fail within the frames waited
   std::string jpg, png, clip, bmp(4096, '\0');
   ASSERT_TRUE(eng::Texture::Create(64, 96, {200, 80, 40, 255})->EncodeToJPG(jpg, 90));
   ASSERT_TRUE(eng::Texture::Create(64, 96, {200, 80, 40, 255})->EncodeToPNG(png));

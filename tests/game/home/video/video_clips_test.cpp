@@ -20,6 +20,7 @@
 #include "home/video/vyq_video_service.h"
 #include "startup/datatable/vyq_picture_tables.h"
 #include "tests/game/support/clip_loader.h"
+#include "tests/game/support/fast_media_retries.h"
 #include "tests/game/support/play_fixture.h"
 #include "tests/ui/test_clips.h"
 #include "ui/images/vyq_image_records.h"
@@ -212,6 +213,7 @@ TEST_F(VideoClips, ANewerRequestWinsOverAnOlderOneStillDownloading) {
 }
 
 TEST_F(VideoClips, TheAlbumFetchesOneFirstClipAtATimeAndTriesAFailedOneAgain) {
+  gametest::FastMediaRetries fastRetries;  // fetches that cannot succeed fail within the frames waited
   VYQVideoService* videos = VYQVideoService::Instance();
   videos->Init();  // starts the first download: video 1's first clip, not on the server yet
   ASSERT_TRUE(videos->DownloadBusy);

@@ -7,6 +7,7 @@
 #include "play/forms/vyq_game_load_form.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
+#include "tests/game/support/fast_media_retries.h"
 #include "tests/game/support/level_forms_fixture.h"
 #include "ui/forms/vyq_confirm_form.h"
 
@@ -16,6 +17,7 @@ namespace {
 // ---- level load form ---------------------------------------------------------------------------------
 
 TEST_F(LevelForms, LoadFormWaitsForTheVideoAndFinishesAt99) {
+  gametest::FastMediaRetries fastRetries;  // fetches that cannot succeed fail within the frames waited
   // The clip is already there: finished during opening, 99 % from the first frame.
   VYQGameLoadData ready;
   ready.LevelData = PictureLevel(2, 9001, true);
@@ -49,6 +51,7 @@ TEST_F(LevelForms, LoadFormWaitsForTheVideoAndFinishesAt99) {
 }
 
 TEST_F(LevelForms, LoadFormRetriesLocalPicturesRunsActionsAndGoesHome) {
+  gametest::FastMediaRetries fastRetries;  // fetches that cannot succeed fail within the frames waited
   // Retry after a failed clip: a picture that ships with the game finishes without a download.
   VYQGameLoadData local;
   local.LevelData = PictureLevel(2, 9003, false, 1);

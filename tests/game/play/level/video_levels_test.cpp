@@ -25,6 +25,7 @@
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
 #include "play/board/vyq_map_entity.h"
+#include "tests/game/support/fast_media_retries.h"
 #include "tests/game/support/play_fixture.h"
 #include "progression/props/vyq_prop_items.h"
 #include "progression/vip/vyq_vip_service.h"
@@ -231,6 +232,7 @@ TEST_F(VideoLevels, WinningAVideoRecordsEveryClipOnceButNotAVipVideo) {
 // ---- the in-game form --------------------------------------------------------------------------------
 
 TEST_F(VideoLevels, AWonSegmentGoesOnToTheNextAndAReplayStartsFromTheFirst) {
+  gametest::FastMediaRetries fastRetries;  // fetches that cannot succeed fail within the frames waited
   auto* images = VYQImageService::Instance();
   images->SetImageMapId(201, 2);
   images->SetImageMapId(202, 3);
