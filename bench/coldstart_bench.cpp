@@ -6,8 +6,8 @@
 // Each run spawns <build>/app/sorvane (a window on SDL's offscreen driver, every frame drawn, as a
 // player's start draws them) with SORVANE_START_TRACE=1 and a profile of its own: a new player (empty
 // data and cache folders; the first screen is level 1's board) and a returning player (a copy of
-// the profile that a playtest session of levels 1-2 left, made through the real game at the start
-// of the run; the first screen is the home form). The development server runs in this process on
+// the profile that a playtest session of levels 1-2 and one drawn start left, made through the real
+// game at the start of the run; the first screen is the home form). The development server runs in this process on
 // 127.0.0.1 serving gen-media's content (<build>/content) with the shipped assets published, unless
 // --no-server. The largest shipped level is also started three times (`--level N` for the
 // returning player) for the memory its board holds. Per kind it prints the medians of each phase (spawn to main, main to engine ready,
@@ -179,6 +179,24 @@ int main(int argc, char** argv) {
     publish.baseUrl = url;
     if (!dev::PublishVersion(publish).ok) {
       std::fprintf(stderr, "bench_coldstart: the resource version was not published\n");
+      return 1;
+    }
+  }
+
+  // A returning player has started the game before: one drawn start leaves in the profile what
+  // the game keeps for the next one (the GL driver's compiled shaders in its cache folder), which
+  // the playtest, drawing nothing, does not.
+  {
+    std::map<std::string, std::string> env{{"XDG_DATA_HOME", scratch + "/returning/data"},
+                                           {"XDG_CACHE_HOME", scratch + "/returning/cache"}};
+    env.insert(display.begin(), display.end());
+    env["SORVANE_START_TRACE"] = "1";
+    env["SORVANE_CONTENT_URL"] = url;
+    env["SORVANE_COMMON_URL"] = withServer ? url : "";
+    const bench::ChildRun warm = bench::RunChild({game}, env, 60);
+    if (!ReadTrace(warm).ok) {
+      std::fprintf(stderr, "bench_coldstart: the returning player's earlier start did not reach its first screen:\n%s\n",
+                   Trimmed(warm.err, 3000).c_str());
       return 1;
     }
   }

@@ -6,15 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-}
-
+#include "engine/codec/ffmpeg_library.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -23,6 +15,9 @@ namespace {
 
 // Decoding goes through FFmpeg rather than the mixer's own loaders: those need an open device,
 // and a clip must load (and know its length) on machines without one.
+
+// Only reached once the decode below found the libraries.
+const FfmpegLibrary& Av() { return *FfmpegLibrary::Get(); }
 
 struct MemoryReader {
   const uint8_t* data;
@@ -58,7 +53,7 @@ int64_t SeekPacket(void* opaque, int64_t offset, int whence) {
 
 std::string AvError(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
+  Av().av_strerror(code, buf, sizeof buf);
   return buf;
 }
 
@@ -74,26 +69,26 @@ struct Decoder {
   AVChannelLayout inLayout{};
 
   ~Decoder() {
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    swr_free(&swr);
-    avcodec_free_context(&codec);
-    avformat_close_input(&fmt);
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
-    av_channel_layout_uninit(&inLayout);
+    Av().av_frame_free(&frame);
+    Av().av_packet_free(&packet);
+    Av().swr_free(&swr);
+    Av().avcodec_free_context(&codec);
+    Av().avformat_close_input(&fmt);
+    if (io) Av().av_freep(&io->buffer);
+    Av().avio_context_free(&io);
+    Av().av_channel_layout_uninit(&inLayout);
   }
 };
 
 // Appends converted samples (interleaved, `outChannels` wide) to `pcm`.
 bool Convert(Decoder& d, const uint8_t** in, int inFrames, int outChannels, std::vector<int16_t>& pcm) {
-  int room = swr_get_out_samples(d.swr, inFrames);
+  int room = Av().swr_get_out_samples(d.swr, inFrames);
   if (room < 0) return false;
   if (room == 0) return true;
   size_t old = pcm.size();
   pcm.resize(old + size_t(room) * size_t(outChannels));
   uint8_t* out = reinterpret_cast<uint8_t*>(pcm.data() + old);
-  int got = swr_convert(d.swr, &out, room, in, inFrames);
+  int got = Av().swr_convert(d.swr, &out, room, in, inFrames);
   if (got < 0) {
     pcm.resize(old);
     return false;
@@ -110,53 +105,54 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, cons
     return nullptr;
   };
   if (!data || size == 0) return fail("empty file");
+  if (!FfmpegLibrary::Get()) return fail("the FFmpeg libraries are not available");
 
   Decoder d;
   d.reader = {static_cast<const uint8_t*>(data), int64_t(size), 0};
   constexpr int kIoSize = 16 * 1024;
-  auto* ioBuf = static_cast<unsigned char*>(av_malloc(kIoSize));
+  auto* ioBuf = static_cast<unsigned char*>(Av().av_malloc(kIoSize));
   if (!ioBuf) return fail("out of memory");
-  d.io = avio_alloc_context(ioBuf, kIoSize, 0, &d.reader, ReadPacket, nullptr, SeekPacket);
+  d.io = Av().avio_alloc_context(ioBuf, kIoSize, 0, &d.reader, ReadPacket, nullptr, SeekPacket);
   if (!d.io) {
-    av_free(ioBuf);
+    Av().av_free(ioBuf);
     return fail("out of memory");
   }
-  d.fmt = avformat_alloc_context();
+  d.fmt = Av().avformat_alloc_context();
   if (!d.fmt) return fail("out of memory");
   d.fmt->pb = d.io;
   d.fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (int r = avformat_open_input(&d.fmt, nullptr, nullptr, nullptr); r < 0) {
+  if (int r = Av().avformat_open_input(&d.fmt, nullptr, nullptr, nullptr); r < 0) {
     d.fmt = nullptr;  // freed by avformat_open_input on failure
     return fail("not a sound file (" + AvError(r) + ")");
   }
-  if (int r = avformat_find_stream_info(d.fmt, nullptr); r < 0) return fail(AvError(r));
+  if (int r = Av().avformat_find_stream_info(d.fmt, nullptr); r < 0) return fail(AvError(r));
   const AVCodec* codec = nullptr;
-  int stream = av_find_best_stream(d.fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  int stream = Av().av_find_best_stream(d.fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
   if (stream < 0 || !codec) return fail("no audio stream");
   AVStream* st = d.fmt->streams[stream];
-  d.codec = avcodec_alloc_context3(codec);
+  d.codec = Av().avcodec_alloc_context3(codec);
   if (!d.codec) return fail("out of memory");
-  if (avcodec_parameters_to_context(d.codec, st->codecpar) < 0) return fail("bad stream parameters");
+  if (Av().avcodec_parameters_to_context(d.codec, st->codecpar) < 0) return fail("bad stream parameters");
   d.codec->pkt_timebase = st->time_base;  // lets the decoder drop priming samples without a warning
-  if (int r = avcodec_open2(d.codec, codec, nullptr); r < 0) return fail("cannot open decoder (" + AvError(r) + ")");
+  if (int r = Av().avcodec_open2(d.codec, codec, nullptr); r < 0) return fail("cannot open decoder (" + AvError(r) + ")");
   int inChannels = d.codec->ch_layout.nb_channels;
   int inRate = d.codec->sample_rate;
   if (inChannels <= 0 || inRate <= 0) return fail("stream without channels or rate");
 
-  if (d.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&d.inLayout, inChannels);
-  else av_channel_layout_copy(&d.inLayout, &d.codec->ch_layout);
+  if (d.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) Av().av_channel_layout_default(&d.inLayout, inChannels);
+  else Av().av_channel_layout_copy(&d.inLayout, &d.codec->ch_layout);
   // Mono is converted as mono and duplicated below: the resampler's own upmix lowers a mono
   // source by 3 dB, and a mono UI sound should be as loud as the file says.
   int outChannels = inChannels == 1 ? 1 : 2;
   AVChannelLayout outLayout{};
-  av_channel_layout_default(&outLayout, outChannels);
-  int sr = swr_alloc_set_opts2(&d.swr, &outLayout, AV_SAMPLE_FMT_S16, kFrequency, &d.inLayout, d.codec->sample_fmt,
+  Av().av_channel_layout_default(&outLayout, outChannels);
+  int sr = Av().swr_alloc_set_opts2(&d.swr, &outLayout, AV_SAMPLE_FMT_S16, kFrequency, &d.inLayout, d.codec->sample_fmt,
                                inRate, 0, nullptr);
-  av_channel_layout_uninit(&outLayout);
-  if (sr < 0 || !d.swr || swr_init(d.swr) < 0) return fail("cannot convert its sample format");
+  Av().av_channel_layout_uninit(&outLayout);
+  if (sr < 0 || !d.swr || Av().swr_init(d.swr) < 0) return fail("cannot convert its sample format");
 
-  d.packet = av_packet_alloc();
-  d.frame = av_frame_alloc();
+  d.packet = Av().av_packet_alloc();
+  d.frame = Av().av_frame_alloc();
   if (!d.packet || !d.frame) return fail("out of memory");
 
   std::vector<int16_t> pcm;
@@ -170,14 +166,14 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, cons
 
   auto drain = [&]() -> bool {
     for (;;) {
-      int r = avcodec_receive_frame(d.codec, d.frame);
+      int r = Av().avcodec_receive_frame(d.codec, d.frame);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) {
         ++badPackets;
         return true;
       }
       bool ok = Convert(d, const_cast<const uint8_t**>(d.frame->extended_data), d.frame->nb_samples, outChannels, pcm);
-      av_frame_unref(d.frame);
+      Av().av_frame_unref(d.frame);
       if (!ok) return false;
       if (pcm.size() > maxSamples) {
         tooLong = true;
@@ -187,15 +183,15 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, cons
   };
 
   bool convertOk = true;
-  while (convertOk && av_read_frame(d.fmt, d.packet) >= 0) {
+  while (convertOk && Av().av_read_frame(d.fmt, d.packet) >= 0) {
     if (d.packet->stream_index == stream) {
-      if (avcodec_send_packet(d.codec, d.packet) < 0) ++badPackets;
+      if (Av().avcodec_send_packet(d.codec, d.packet) < 0) ++badPackets;
       else convertOk = drain();
     }
-    av_packet_unref(d.packet);
+    Av().av_packet_unref(d.packet);
   }
   if (convertOk) {
-    avcodec_send_packet(d.codec, nullptr);
+    Av().avcodec_send_packet(d.codec, nullptr);
     convertOk = drain();
   }
   if (convertOk) convertOk = Convert(d, nullptr, 0, outChannels, pcm);  // resampler tail

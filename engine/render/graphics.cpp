@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/core/stable_order.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
@@ -82,8 +84,20 @@ void PinDriverLibraries() {
 
 Graphics* Graphics::Current() { return gGraphics; }
 
+void Graphics::UseOwnShaderCache() {
+  // Mesa keeps compiled shaders in $XDG_CACHE_HOME/mesa_shader_cache by default, outside our
+  // folder; kept in ours, a returning player skips the compiles and we write nowhere else. A folder
+  // the user chose is left alone. Must run before the GL driver opens its screen.
+  if (std::getenv("MESA_SHADER_CACHE_DIR") || std::getenv("MESA_GLSL_CACHE_DIR")) return;
+  // Mesa adds its own "mesa_shader_cache" below the folder.
+  const std::string& dir = Paths::Cache();
+  if (!Paths::EnsureDir(dir)) return;
+  setenv("MESA_SHADER_CACHE_DIR", dir.c_str(), 0);
+}
+
 bool Graphics::Init(const GraphicsOptions& o) {
   offscreen_ = o.offscreen;
+  if (!o.software) UseOwnShaderCache();
   width_ = o.width;
   height_ = o.height;
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, o.software ? "software" : "opengles2");

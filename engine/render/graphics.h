@@ -59,6 +59,8 @@ class Graphics {
   Graphics();
   ~Graphics();
   static Graphics* Current();
+  /// Points the GL driver's shader cache into the game's cache folder unless the user set one.
+  static void UseOwnShaderCache();
 
   /// Creates the window and the renderer. False (with a log line) when no video is available.
   bool Init(const GraphicsOptions& options);

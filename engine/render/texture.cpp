@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/image_header.h"
+#include "engine/render/svg_raster_cache.h"
 
 namespace eng {
 
@@ -91,6 +92,10 @@ bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& na
     Log::Error("texture '" + name + "': too many bytes");
     return false;
   }
+  if (svg && SvgRasterCache::Find(bytes, w, h, out)) {
+    if (w > 0 && h > 0 && (out.width != w || out.height != h)) out = ResizeImage(out, w, h);
+    return true;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   SDL_Surface* s = nullptr;
   if (svg && w > 0 && h > 0) s = IMG_LoadSizedSVG_RW(rw, w, h);
@@ -107,6 +112,7 @@ bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& na
     Log::Error("texture '" + name + "': cannot convert pixels");
     return false;
   }
+  if (svg) SvgRasterCache::Store(bytes, w, h, out);
   if (w > 0 && h > 0 && (out.width != w || out.height != h)) out = ResizeImage(out, w, h);
   return true;
 }

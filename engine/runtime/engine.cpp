@@ -260,7 +260,9 @@ bool Engine::Tick() {
   scheduler_->RunEndOfFramePhase();
   ForSystems([](EngineSystem* s) { s->EndOfFrame(); });
   world_->ProcessDestroyQueue(Time::time());
+  const auto presentStart = SteadyClock::now();
   if (graphics_ && draw) graphics_->Present();
+  lastPresentMs_ = std::chrono::duration<double, std::milli>(SteadyClock::now() - presentStart).count();
 
   if (!options_.deterministic && targetFrameRate_ > 0) {
     auto next = frameStart + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate_));

@@ -97,9 +97,11 @@ class Engine {
   /// Called for "screenshot FILE" lines of a script.
   std::function<void(const std::string&)> onScriptScreenshot;
 
-  /// Milliseconds the last frame spent in update (logic) and render.
+  /// Milliseconds the last frame spent in update (logic), render (submission) and present (the
+  /// driver drawing what was submitted).
   double lastUpdateMs() const { return lastUpdateMs_; }
   double lastRenderMs() const { return lastRenderMs_; }
+  double lastPresentMs() const { return lastPresentMs_; }
 
  private:
   void PollPlatformEvents();
@@ -123,7 +125,7 @@ class Engine {
   double fixedAccumulator_ = 0;
   uint64_t startCounter_ = 0;
   uint64_t lastCounter_ = 0;
-  double lastUpdateMs_ = 0, lastRenderMs_ = 0;
+  double lastUpdateMs_ = 0, lastRenderMs_ = 0, lastPresentMs_ = 0;
 };
 
 }  // namespace eng

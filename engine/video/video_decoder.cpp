@@ -1,11 +1,8 @@
 #include "engine/video/video_decoder.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -15,11 +12,15 @@ extern "C" {
 #include <cstring>
 #include <mutex>
 
+#include "engine/codec/ffmpeg_library.h"
 #include "engine/core/log.h"
 
 namespace eng {
 
 namespace {
+
+// Only reached once Open found the libraries (Close frees only what Open made).
+const FfmpegLibrary& Av() { return *FfmpegLibrary::Get(); }
 
 // FFmpeg's own diagnostics are kept per thread instead of printed, so the reason a file could not
 // be read ("moov atom not found") ends up in the player's error message rather than on stderr.
@@ -39,12 +40,12 @@ void AvLogCapture(void*, int level, const char* fmt, va_list args) {
 
 void InstallLogCapture() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_callback(AvLogCapture); });
+  std::call_once(once, [] { Av().av_log_set_callback(AvLogCapture); });
 }
 
 std::string AvErrorText(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
+  Av().av_strerror(code, buf, sizeof buf);
   std::string s = buf;
   if (!tLastAvError.empty() && tLastAvError != s) s += " (" + tLastAvError + ")";
   tLastAvError.clear();
@@ -77,17 +78,17 @@ void FillBlack(uint8_t* rgba, int stridePixels, int x, int y, int w, int h) {
 
 }  // namespace
 
-VideoDecoder::VideoDecoder() { InstallLogCapture(); }
+VideoDecoder::VideoDecoder() = default;
 
 VideoDecoder::~VideoDecoder() { Close(); }
 
 void VideoDecoder::Close() {
-  if (sws_) sws_freeContext(sws_);
+  if (sws_) Av().sws_freeContext(sws_);
   sws_ = nullptr;
-  if (codec_) avcodec_free_context(&codec_);
-  if (fmt_) avformat_close_input(&fmt_);
-  if (frame_) av_frame_free(&frame_);
-  if (packet_) av_packet_free(&packet_);
+  if (codec_) Av().avcodec_free_context(&codec_);
+  if (fmt_) Av().avformat_close_input(&fmt_);
+  if (frame_) Av().av_frame_free(&frame_);
+  if (packet_) Av().av_packet_free(&packet_);
   stream_ = -1;
   info_ = {};
   flushed_ = false;
@@ -103,47 +104,52 @@ bool VideoDecoder::Open(const std::string& path, std::string& error, const std::
   Close();
   path_ = path;
   cancel_ = cancel;
+  if (!FfmpegLibrary::Get()) {
+    error = "cannot open " + path + ": the FFmpeg libraries are not available";
+    return false;
+  }
+  InstallLogCapture();
   tLastAvError.clear();
-  fmt_ = avformat_alloc_context();
+  fmt_ = Av().avformat_alloc_context();
   if (!fmt_) {
     error = "out of memory opening " + path;
     return false;
   }
   fmt_->interrupt_callback.callback = InterruptCallback;
   fmt_->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(cancel);
-  int r = avformat_open_input(&fmt_, path.c_str(), nullptr, nullptr);  // frees fmt_ on failure
+  int r = Av().avformat_open_input(&fmt_, path.c_str(), nullptr, nullptr);  // frees fmt_ on failure
   if (r < 0) {
     error = "cannot open video '" + path + "': " + AvErrorText(r);
     Close();
     return false;
   }
-  r = avformat_find_stream_info(fmt_, nullptr);
+  r = Av().avformat_find_stream_info(fmt_, nullptr);
   if (r < 0) {
     error = "cannot read stream info of '" + path + "': " + AvErrorText(r);
     Close();
     return false;
   }
   const AVCodec* dec = nullptr;
-  stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
+  stream_ = Av().av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
   if (stream_ < 0 || !dec) {
     error = "no decodable video stream in '" + path + "'";
     Close();
     return false;
   }
   AVStream* st = fmt_->streams[stream_];
-  codec_ = avcodec_alloc_context3(dec);
-  frame_ = av_frame_alloc();
-  packet_ = av_packet_alloc();
+  codec_ = Av().avcodec_alloc_context3(dec);
+  frame_ = Av().av_frame_alloc();
+  packet_ = Av().av_packet_alloc();
   if (!codec_ || !frame_ || !packet_) {
     error = "out of memory opening " + path;
     Close();
     return false;
   }
-  r = avcodec_parameters_to_context(codec_, st->codecpar);
+  r = Av().avcodec_parameters_to_context(codec_, st->codecpar);
   if (r >= 0) {
     codec_->thread_count = std::max(1, threads);
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    r = avcodec_open2(codec_, dec, nullptr);
+    r = Av().avcodec_open2(codec_, dec, nullptr);
   }
   if (r < 0) {
     error = "cannot open the " + std::string(dec->name) + " decoder for '" + path + "': " + AvErrorText(r);
@@ -156,7 +162,7 @@ bool VideoDecoder::Open(const std::string& path, std::string& error, const std::
 
   timeBase_ = av_q2d(st->time_base);
   startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-  AVRational rate = av_guess_frame_rate(fmt_, st, nullptr);
+  AVRational rate = Av().av_guess_frame_rate(fmt_, st, nullptr);
   info_.width = codec_->width;
   info_.height = codec_->height;
   info_.frameRate = (rate.num > 0 && rate.den > 0) ? av_q2d(rate) : 0;
@@ -193,7 +199,7 @@ void VideoDecoder::SizePicture(std::vector<uint8_t>& v) const {
 
 int VideoDecoder::ReceiveFrame(std::string& error) {
   for (;;) {
-    int r = avcodec_receive_frame(codec_, frame_);
+    int r = Av().avcodec_receive_frame(codec_, frame_);
     if (r == 0) return 0;
     if (r == AVERROR_EOF) return AVERROR_EOF;
     if (r != AVERROR(EAGAIN)) {
@@ -201,7 +207,7 @@ int VideoDecoder::ReceiveFrame(std::string& error) {
       return r;
     }
     if (flushed_) return AVERROR_EOF;
-    r = av_read_frame(fmt_, packet_);
+    r = Av().av_read_frame(fmt_, packet_);
     if (r < 0) {
       if (cancel_ && cancel_->load()) {
         error = "cancelled";
@@ -209,16 +215,16 @@ int VideoDecoder::ReceiveFrame(std::string& error) {
       }
       // A read error in the middle of a file (cut short, damaged) ends the clip where the data ends.
       if (r != AVERROR_EOF) Log::Warning("video '" + path_ + "': read stopped early: " + AvErrorText(r));
-      avcodec_send_packet(codec_, nullptr);
+      Av().avcodec_send_packet(codec_, nullptr);
       flushed_ = true;
       continue;
     }
     if (packet_->stream_index != stream_) {
-      av_packet_unref(packet_);
+      Av().av_packet_unref(packet_);
       continue;
     }
-    r = avcodec_send_packet(codec_, packet_);
-    av_packet_unref(packet_);
+    r = Av().avcodec_send_packet(codec_, packet_);
+    Av().av_packet_unref(packet_);
     if (r < 0 && r != AVERROR(EAGAIN)) {
       // Damaged packets are skipped; a stream of nothing but damage is an error.
       if (++badPackets_ > 64) {
@@ -245,12 +251,12 @@ VideoDecoder::Result VideoDecoder::Next(uint8_t* rgba, double& pts, int64_t& ind
     lastPts_ = t;
     ++framesDecoded_;
     if (skipBefore_ >= 0 && t < skipBefore_ - frameDur_ * 0.5) {
-      av_frame_unref(frame_);
+      Av().av_frame_unref(frame_);
       continue;
     }
     skipBefore_ = -1;
     Convert(rgba);
-    av_frame_unref(frame_);
+    Av().av_frame_unref(frame_);
     pts = t;
     index = int64_t(std::llround(t / frameDur_));
     return Result::Frame;
@@ -264,13 +270,13 @@ bool VideoDecoder::Seek(double seconds, std::string& error) {
   }
   seconds = std::max(0.0, seconds);
   int64_t ts = startPts_ + int64_t(std::llround(seconds / timeBase_));
-  int r = av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD);
-  if (r < 0) r = avformat_seek_file(fmt_, stream_, INT64_MIN, ts, ts, 0);
+  int r = Av().av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD);
+  if (r < 0) r = Av().avformat_seek_file(fmt_, stream_, INT64_MIN, ts, ts, 0);
   if (r < 0) {
     error = "cannot seek in '" + path_ + "': " + AvErrorText(r);
     return false;
   }
-  avcodec_flush_buffers(codec_);
+  Av().avcodec_flush_buffers(codec_);
   flushed_ = false;
   badPackets_ = 0;
   lastPts_ = -1;
@@ -297,7 +303,7 @@ void VideoDecoder::Convert(uint8_t* rgba) {
     frame_->crop_right = size_t(sw - vw) - cl;
     frame_->crop_top = ct;
     frame_->crop_bottom = size_t(sh - vh) - ct;
-    if (av_frame_apply_cropping(frame_, AV_FRAME_CROP_UNALIGNED) < 0) {
+    if (Av().av_frame_apply_cropping(frame_, AV_FRAME_CROP_UNALIGNED) < 0) {
       // Format that cannot be cropped in place: fall back to stretching the whole picture.
       frame_->crop_left = frame_->crop_right = frame_->crop_top = frame_->crop_bottom = 0;
     }
@@ -305,7 +311,7 @@ void VideoDecoder::Convert(uint8_t* rgba) {
   bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG;
   AVPixelFormat src = PlainFormat(AVPixelFormat(frame_->format), fullRange);
   SwsContext* prev = sws_;
-  sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, src, dw, dh, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+  sws_ = Av().sws_getCachedContext(sws_, frame_->width, frame_->height, src, dw, dh, AV_PIX_FMT_RGBA, SWS_BILINEAR,
                               nullptr, nullptr, nullptr);
   if (!sws_) {
     FillBlack(rgba, outW_, 0, 0, outW_, outH_);
@@ -316,7 +322,7 @@ void VideoDecoder::Convert(uint8_t* rgba) {
   if (sws_ != prev || std::memcmp(key, swsKey_, sizeof key) != 0 || src != swsSrcFormat_ || cs != swsColorspace_ ||
       int(fullRange) != swsRange_) {
     std::memcpy(swsKey_, key, sizeof key);
-    sws_setColorspaceDetails(sws_, sws_getCoefficients(cs), fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
+    Av().sws_setColorspaceDetails(sws_, Av().sws_getCoefficients(cs), fullRange ? 1 : 0, Av().sws_getCoefficients(SWS_CS_DEFAULT),
                              1, 0, 1 << 16, 1 << 16);
     swsSrcFormat_ = src;
     swsColorspace_ = cs;
@@ -324,7 +330,7 @@ void VideoDecoder::Convert(uint8_t* rgba) {
   }
   uint8_t* dst[4] = {rgba + (size_t(dy) * size_t(outW_) + size_t(dx)) * 4, nullptr, nullptr, nullptr};
   int dstStride[4] = {outW_ * 4, 0, 0, 0};
-  sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
+  Av().sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
   if (dw < outW_ || dh < outH_) {
     FillBlack(rgba, outW_, 0, 0, outW_, dy);                          // top
     FillBlack(rgba, outW_, 0, dy + dh, outW_, outH_ - dy - dh);       // bottom

@@ -238,15 +238,17 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
   std::error_code ec;
   // The shipped list only says what the application should carry: a shipped file that the version
   // list relies on is used only when its own length and hash match.
+  if (!shippedHashes_) shippedHashes_ = std::make_unique<res::ShippedHashCache>(eng::Paths::Cache() + "/shipped-hashes.txt");
   std::erase_if(readOnlyList_.files, [&](const ResourceFileInfo& r) {
     const ResourceFileInfo* f = versionList_.Find(r.path);
     if (!f || f->hash != r.hash || f->length != r.length) return false;  // not relied on
     std::string sha;
     int64_t n = -1;
-    if (res::Sha256File(readOnlyPath() + "/" + r.path, sha, &n) && n == r.length && sha == r.hash) return false;
+    if (shippedHashes_->Sha256(readOnlyPath() + "/" + r.path, sha, n) && n == r.length && sha == r.hash) return false;
     eng::Log::Warning("Shipped resource '" + r.path + "' does not match its list; it will be downloaded");
     return true;
   });
+  shippedHashes_->Save();
   int moved = 0, removed = 0, count = 0, dropped = 0;
   int64_t len = 0, zipLen = 0;
 

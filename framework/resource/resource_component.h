@@ -35,6 +35,7 @@
 #include "framework/base/asset_loader.h"
 #include "framework/base/framework_component.h"
 #include "framework/resource/asset_pool.h"
+#include "framework/resource/shipped_hash_cache.h"
 #include "framework/resource/version_list.h"
 
 namespace fw {
@@ -275,6 +276,8 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   VersionList versionList_;  // what the current resource version has
   bool hasVersionList_ = false;
   VersionList readOnlyList_;  // what the read-only folder has (optional file)
+  // Hashes of the shipped files from earlier starts; made on the first resource check.
+  std::unique_ptr<res::ShippedHashCache> shippedHashes_;
   std::map<std::string, ResourceFileInfo> localList_;  // checked files in the read-write folder
   bool checked_ = false;
   bool overrideRootAdded_ = false;

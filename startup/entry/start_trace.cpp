@@ -103,8 +103,8 @@ void StartTrace::AfterFrame(eng::Engine& engine) {
   if (now - gLastNs > 16000000LL) {
     fw::ProcedureComponent* procedures = VYQGameEntryBase::Procedure();
     fw::ProcedureBase* current = procedures ? procedures->currentProcedure() : nullptr;
-    std::fprintf(stderr, "start-trace frame n=%d ns=%lld ms=%.1f update_ms=%.1f render_ms=%.1f procedure=%s opened=%s\n",
-                 gFrame, now, double(now - gLastNs) / 1e6, engine.lastUpdateMs(), engine.lastRenderMs(),
+    std::fprintf(stderr, "start-trace frame n=%d ns=%lld ms=%.1f update_ms=%.1f render_ms=%.1f present_ms=%.1f procedure=%s opened=%s\n",
+                 gFrame, now, double(now - gLastNs) / 1e6, engine.lastUpdateMs(), engine.lastRenderMs(), engine.lastPresentMs(),
                  current ? ShortTypeName(typeid(*current).name()).c_str() : "-", opened.empty() ? "-" : opened.c_str());
   }
   gLastNs = now;

@@ -1,0 +1,81 @@
+#include "engine/codec/ffmpeg_library.h"
+
+#include <dlfcn.h>
+
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+
+#define SORVANE_STR2(x) #x
+#define SORVANE_STR(x) SORVANE_STR2(x)
+
+// Dependencies first, so each library finds what it needs already loaded.
+const char* const kSonames[] = {
+    "libavutil.so." SORVANE_STR(LIBAVUTIL_VERSION_MAJOR),
+    "libswresample.so." SORVANE_STR(LIBSWRESAMPLE_VERSION_MAJOR),
+    "libswscale.so." SORVANE_STR(LIBSWSCALE_VERSION_MAJOR),
+    "libavcodec.so." SORVANE_STR(LIBAVCODEC_VERSION_MAJOR),
+    "libavformat.so." SORVANE_STR(LIBAVFORMAT_VERSION_MAJOR),
+};
+
+std::once_flag gOnce;
+FfmpegLibrary gLibrary;
+bool gOk = false;
+std::thread gOpener;
+
+void* Find(void* const* handles, size_t count, const char* name) {
+  for (size_t i = 0; i < count; ++i)
+    if (void* p = dlsym(handles[i], name)) return p;
+  return nullptr;
+}
+
+void Open() {
+  void* handles[std::size(kSonames)] = {};
+  for (size_t i = 0; i < std::size(kSonames); ++i) {
+    handles[i] = dlopen(kSonames[i], RTLD_NOW | RTLD_LOCAL);
+    if (!handles[i]) {
+      const char* why = dlerror();
+      Log::Error(std::string("media: cannot open ") + kSonames[i] + " (" + (why ? why : "?") +
+                 "); sounds and videos are not decoded");
+      return;
+    }
+  }
+  std::string missing;
+#define SORVANE_FFMPEG_RESOLVE(name)                                                                   \
+  gLibrary.name = reinterpret_cast<decltype(gLibrary.name)>(Find(handles, std::size(handles), #name)); \
+  if (!gLibrary.name) missing += std::string(missing.empty() ? "" : ", ") + #name;
+  SORVANE_FFMPEG_FUNCTIONS(SORVANE_FFMPEG_RESOLVE)
+#undef SORVANE_FFMPEG_RESOLVE
+  if (!missing.empty()) {
+    Log::Error("media: the FFmpeg libraries lack " + missing + "; sounds and videos are not decoded");
+    return;
+  }
+  gOk = true;
+}
+
+struct JoinAtExit {
+  ~JoinAtExit() {
+    if (gOpener.joinable()) gOpener.join();
+  }
+} gJoinAtExit;
+
+}  // namespace
+
+const FfmpegLibrary* FfmpegLibrary::Get() {
+  std::call_once(gOnce, Open);
+  return gOk ? &gLibrary : nullptr;
+}
+
+void FfmpegLibrary::OpenInBackground() {
+  static std::once_flag started;
+  std::call_once(started, [] { gOpener = std::thread([] { Get(); }); });
+}
+
+}  // namespace eng

@@ -1,0 +1,98 @@
+#include "framework/resource/shipped_hash_cache.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "framework/resource/resource_files.h"
+
+namespace fw::res {
+
+namespace {
+constexpr const char* kHeader = "sorvane-hashes 1";
+constexpr int64_t kSettledNs = 2'000'000'000;
+
+bool Stat(const std::string& path, int64_t& length, int64_t& mtimeNs) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return false;
+  const auto time = std::filesystem::last_write_time(path, ec);
+  if (ec) return false;
+  length = int64_t(size);
+  mtimeNs = int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+  return true;
+}
+
+bool IsHex64(const std::string& s) {
+  if (s.size() != 64) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+}  // namespace
+
+void ShippedHashCache::Load() {
+  loaded_ = true;
+  std::string text;
+  if (!ReadFile(file_, text)) return;  // none yet
+  std::istringstream in(text);
+  std::string line;
+  bool ok = bool(std::getline(in, line)) && line == kHeader;
+  // One line a file: length, modification time, hash, then the path (which may hold spaces).
+  while (ok && std::getline(in, line)) {
+    std::istringstream fields(line);
+    Entry e;
+    std::string path;
+    ok = bool(fields >> e.length >> e.mtimeNs >> e.hash) && e.length >= 0 && IsHex64(e.hash);
+    if (ok) {
+      fields.get();
+      ok = bool(std::getline(fields, path)) && !path.empty();
+    }
+    if (ok) entries_[path] = std::move(e);
+  }
+  if (!ok) {
+    eng::Log::Warning("The cache of shipped file hashes '" + file_ + "' is damaged; the files are hashed again");
+    entries_.clear();
+    dirty_ = true;
+  }
+}
+
+bool ShippedHashCache::Sha256(const std::string& path, std::string& hexOut, int64_t& lengthOut) {
+  if (!loaded_) Load();
+  int64_t length = -1, mtimeNs = 0;
+  if (!Stat(path, length, mtimeNs)) return false;
+  auto it = entries_.find(path);
+  if (it != entries_.end() && it->second.length == length && it->second.mtimeNs == mtimeNs) {
+    hexOut = it->second.hash;
+    lengthOut = length;
+    return true;
+  }
+  std::string hex;
+  int64_t read = -1;
+  ++filesRead_;
+  if (!Sha256File(path, hex, &read)) return false;
+  int64_t lengthAfter = -1, mtimeAfter = 0;
+  // Recorded only when the file did not change while it was read, and only once its time is a few
+  // seconds old: a file rewritten within the clock's resolution could keep length and time.
+  const auto now = std::filesystem::file_time_type::clock::now().time_since_epoch();
+  const int64_t nowNs = int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  if (Stat(path, lengthAfter, mtimeAfter) && lengthAfter == read && mtimeAfter == mtimeNs &&
+      nowNs - mtimeNs > kSettledNs) {
+    entries_[path] = Entry{read, mtimeNs, hex};
+    dirty_ = true;
+  }
+  hexOut = std::move(hex);
+  lengthOut = read;
+  return true;
+}
+
+void ShippedHashCache::Save() {
+  if (!dirty_) return;
+  std::string text = std::string(kHeader) + "\n";
+  for (const auto& [path, e] : entries_)
+    text += std::to_string(e.length) + " " + std::to_string(e.mtimeNs) + " " + e.hash + " " + path + "\n";
+  if (WriteFileAtomic(file_, text)) dirty_ = false;
+  else eng::Log::Warning("The cache of shipped file hashes cannot be written to '" + file_ + "'");
+}
+
+}  // namespace fw::res
