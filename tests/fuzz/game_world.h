@@ -13,6 +13,7 @@
 #include "core/config/vyq_config_component.h"
 #include "core/data/vyq_data_table_extension.h"
 #include "core/entry/vyq_game_entry_base.h"
+#include "engine/prefab/prefab.h"
 #include "engine/runtime/engine.h"
 #include "framework/base/framework_object.h"
 #include "framework/datatable/data_table_component.h"
@@ -66,6 +67,21 @@ inline void StartGameWorld() {
   world.framework = fw::CreateFrameworkObject();
   VYQGameEntryBase::BindFrameworkComponents();
   InstallGameServices();  // the game's types and readers, as every run of the game has them
+}
+
+/// The saved form of a prefab built under an inactive holder (so nothing wakes), dictionary pairs
+/// sorted; none when it does not build.
+inline std::optional<eng::Json> BuildAndSave(const eng::Prefab& prefab) {
+  eng::GameObject* holder = eng::GameObject::Create("FuzzHolder");
+  holder->SetActive(false);
+  eng::GameObject* root = eng::Instantiate(&prefab, holder->transform());
+  std::optional<eng::Json> saved;
+  if (root) {
+    saved = eng::SavePrefab(root);
+    SortDictionaryPairs(*saved);
+  }
+  eng::DestroyImmediate(holder);
+  return saved;
 }
 
 /// Loads the shipped data tables the game reads its rows from (text form), as the start-up does,

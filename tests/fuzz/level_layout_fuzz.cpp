@@ -1,6 +1,5 @@
 // Level layouts: any text is refused, or read and checked; a layout that passes the checks saves
 // to a layout that passes them again and saves to the same JSON.
-#include "engine/prefab/prefab.h"
 #include "game_world.h"
 #include "play/level/level_layout.h"
 
@@ -13,21 +12,6 @@ fuzz::Seeds FuzzSeeds() {
   return seeds;
 }
 
-namespace {
-std::optional<eng::Json> Save(const eng::Prefab& prefab) {
-  eng::GameObject* holder = eng::GameObject::Create("FuzzHolder");
-  holder->SetActive(false);
-  eng::GameObject* root = eng::Instantiate(&prefab, holder->transform());
-  std::optional<eng::Json> saved;
-  if (root) {
-    saved = eng::SavePrefab(root);
-    fuzz::SortDictionaryPairs(*saved);
-  }
-  eng::DestroyImmediate(holder);
-  return saved;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto layout = eng::Prefab::Parse(std::string(fuzz::Text(data, size)), "Assets/Fuzz/Level_0.prefab");
   if (!layout) return 0;
@@ -36,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto& e : errors) fuzz::Check(!e.empty(), "every fault has a line");
   if (!errors.empty()) return 0;
 
-  auto saved = Save(*layout);
+  auto saved = fuzz::BuildAndSave(*layout);
   fuzz::Check(saved.has_value(), "a layout that passes builds");
   const std::string text = saved->dump();
   auto again = eng::Prefab::Parse(text, "Assets/Fuzz/Level_0.saved.prefab");
   fuzz::Check(again != nullptr, "a saved layout reads");
   LevelLayout::Validate(*again, errors);
   if (!errors.empty()) fuzz::Fail("a saved layout fails its checks: " + errors.front());
-  auto second = Save(*again);
+  auto second = fuzz::BuildAndSave(*again);
   fuzz::Check(second.has_value(), "a saved layout builds");
   fuzz::CheckSame(text, second->dump(), "a saved layout saves to the same JSON");
   return 0;

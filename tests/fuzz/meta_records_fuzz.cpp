@@ -1,15 +1,10 @@
 // The meta game's saved records: drawings, the sign-in calendar, the two ladders, the gold ladder's
 // passes, the shop's buy counts (and their old form), the passed and offered levels, the home
-// picture and the bought video packs. The first byte picks the record, the rest is its stored
-// text. Whatever the text, the service reads it (a damaged record is named and replaced, never a
-// fault), and what it then saves reads and saves to the same text: load -> save -> load -> save,
-// compared over every key the service writes.
-#include <functional>
+// picture and the bought video packs, each through the stored record round trip (a damaged record
+// is named and replaced, never a fault), compared over every key the service writes.
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/time.h"
-#include "framework/setting/setting_component.h"
-#include "game_world.h"
 #include "home/draw/vyq_draw_service.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
@@ -18,89 +13,42 @@
 #include "progression/daily/vyq_daily_signin_service.h"
 #include "progression/goldstep/vyq_gold_step_pay_service.h"
 #include "progression/shop/vyq_shop_service.h"
+#include "stored_record.h"
 
 namespace {
-struct Record {
-  const char* key;                  // where the input goes
-  std::vector<const char*> writes;  // what the service saves
-  std::function<void()> load;       // forgets what the service holds and reads the store
-  std::function<void()> save;
-};
+using fuzz::ServiceRecord;
 
-void LoadShop() {
-  VYQShopService::Instance()->ResetForTests();
-  VYQShopService::Instance()->LoadData();
-}
-void LoadLevels() {
-  VYQLevelService::Instance()->ResetForTests();
-  VYQLevelService::Instance()->LoadData();
-}
-
-const std::vector<Record>& Records() {
+const std::vector<fuzz::StoredRecord>& Records() {
+  using Draw = VYQDrawService;
+  using Signin = VYQDailySigninService;
+  using Step = VYQLevelStepService;
+  using StepVideo = VYQLevelStepVideoService;
+  using GoldStep = VYQGoldStepPayService;
   using Shop = VYQShopService;
-  static const std::vector<Record> records = {
-      {VYQDrawService::kDataKey, {VYQDrawService::kDataKey},
-       [] {
-         VYQDrawService::Instance()->ResetForTests();
-         VYQDrawService::Instance()->LoadData();
-       },
-       [] { VYQDrawService::Instance()->SaveData(); }},
-      {VYQDailySigninService::kDataKey, {VYQDailySigninService::kDataKey},
-       [] {
-         VYQDailySigninService::Instance()->ResetForTests();
-         VYQDailySigninService::Instance()->InitData();
-       },
-       [] { VYQDailySigninService::Instance()->SaveData(); }},
-      {VYQLevelStepService::DataKey, {VYQLevelStepService::DataKey},
-       [] {
-         VYQLevelStepService::Instance()->ResetForTests();
-         VYQLevelStepService::Instance()->LoadData();
-       },
-       [] { VYQLevelStepService::Instance()->SaveData(); }},
-      {VYQLevelStepVideoService::DataKey, {VYQLevelStepVideoService::DataKey},
-       [] {
-         VYQLevelStepVideoService::Instance()->ResetForTests();
-         VYQLevelStepVideoService::Instance()->LoadData();
-       },
-       [] { VYQLevelStepVideoService::Instance()->SaveData(); }},
-      {VYQGoldStepPayService::kDataKey, {VYQGoldStepPayService::kDataKey},
-       [] {
-         VYQGoldStepPayService::Instance()->ResetForTests();
-         VYQGoldStepPayService::Instance()->LoadData();
-       },
-       [] { VYQGoldStepPayService::Instance()->SaveData(); }},
-      {Shop::DailyKey, {Shop::DailyKey, Shop::TotalKey, Shop::OldBuyCountKey}, LoadShop,
-       [] { VYQShopService::Instance()->SaveData(); }},
-      {Shop::TotalKey, {Shop::DailyKey, Shop::TotalKey, Shop::OldBuyCountKey}, LoadShop,
-       [] { VYQShopService::Instance()->SaveData(); }},
-      {Shop::OldBuyCountKey, {Shop::DailyKey, Shop::TotalKey, Shop::OldBuyCountKey}, LoadShop,
-       [] { VYQShopService::Instance()->SaveData(); }},
-      {VYQLevelService::PassDataKey, {VYQLevelService::PassDataKey}, LoadLevels,
-       [] { VYQLevelService::Instance()->SavePassList(); }},
-      {VYQLevelService::SelectDataKey, {VYQLevelService::SelectDataKey}, LoadLevels,
-       [] { VYQLevelService::Instance()->SaveSelectList(); }},
-      {VYQImageService::HomeImageKey, {VYQImageService::HomeImageKey},
-       [] {
-         VYQImageService::Instance()->ResetForTests();
-         VYQImageService::Instance()->LoadData();
-       },
-       [] { VYQImageService::Instance()->SaveHomeImage(); }},
+  using Level = VYQLevelService;
+  using Image = VYQImageService;
+  const std::vector<const char*> shopKeys = {Shop::DailyKey, Shop::TotalKey, Shop::OldBuyCountKey};
+  static const std::vector<fuzz::StoredRecord> records = {
+      ServiceRecord<Draw>(Draw::kDataKey, &Draw::LoadData, &Draw::SaveData),
+      ServiceRecord<Signin>(Signin::kDataKey, &Signin::InitData, &Signin::SaveData),
+      ServiceRecord<Step>(Step::DataKey, &Step::LoadData, &Step::SaveData),
+      ServiceRecord<StepVideo>(StepVideo::DataKey, &StepVideo::LoadData, &StepVideo::SaveData),
+      ServiceRecord<GoldStep>(GoldStep::kDataKey, &GoldStep::LoadData, &GoldStep::SaveData),
+      ServiceRecord<Shop>(Shop::DailyKey, &Shop::LoadData, &Shop::SaveData, shopKeys),
+      ServiceRecord<Shop>(Shop::TotalKey, &Shop::LoadData, &Shop::SaveData, shopKeys),
+      ServiceRecord<Shop>(Shop::OldBuyCountKey, &Shop::LoadData, &Shop::SaveData, shopKeys),
+      ServiceRecord<Level>(Level::PassDataKey, &Level::LoadData, &Level::SavePassList),
+      ServiceRecord<Level>(Level::SelectDataKey, &Level::LoadData, &Level::SaveSelectList),
+      ServiceRecord<Image>(Image::HomeImageKey, &Image::LoadData, &Image::SaveHomeImage),
       // The bought packs are a plain list the pack service appends to; it is written back as read.
-      {VYQLimitVideoPackService::kBoughtKey, {VYQLimitVideoPackService::kBoughtKey}, [] {},
+      {VYQLimitVideoPackService::kBoughtKey, [] {},
        [] {
          const std::vector<int> ids = VYQLimitVideoPackService::Instance()->BoughtIds();
          VYQGameEntryBase::Setting()->SetObjectJson(VYQLimitVideoPackService::kBoughtKey, nlohmann::ordered_json(ids));
-       }},
+       },
+       {}},
   };
   return records;
-}
-
-std::string Written(const Record& record) {
-  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
-  std::string all;
-  for (const char* key : record.writes)
-    all += std::string(key) + "=" + (setting->HasSetting(key) ? setting->GetString(key, "") : "(none)") + "\n";
-  return all;
 }
 }  // namespace
 
@@ -113,18 +61,10 @@ void FuzzInit() {
 
 fuzz::Seeds FuzzSeeds() {
   // Each record as its service writes it from a fresh start, and the ones a player's run leaves.
-  fuzz::Seeds seeds;
+  fuzz::Seeds seeds = fuzz::FreshRecordSeeds(Records());
   fw::SettingComponent* setting = VYQGameEntryBase::Setting();
   const auto& records = Records();
-  auto add = [&](size_t i, const std::string& name) {
-    seeds.push_back({std::string(records[i].key) + name, std::string(1, char(i)) + setting->GetString(records[i].key, "")});
-  };
-  for (size_t i = 0; i < records.size(); ++i) {
-    setting->RemoveAllSettings();
-    records[i].load();
-    records[i].save();
-    add(i, "fresh");
-  }
+  auto add = [&](size_t i, const std::string& name) { seeds.push_back(fuzz::StoredSeed(records, i, name)); };
   // A played calendar, ladders and shop.
   setting->RemoveAllSettings();
   auto* signin = VYQDailySigninService::Instance();
@@ -163,17 +103,6 @@ fuzz::Seeds FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  const Record& record = Records()[data[0] % Records().size()];
-  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
-  setting->RemoveAllSettings();
-  setting->SetString(record.key, std::string(fuzz::Text(data + 1, size - 1)));
-  record.load();
-  record.save();
-  const std::string first = Written(record);
-  record.load();
-  record.save();
-  fuzz::CheckSame(first, Written(record), record.key);
-  setting->RemoveAllSettings();
+  fuzz::RoundTripRecord(Records(), data, size);
   return 0;
 }

@@ -1,23 +1,6 @@
 // Prefabs: any text is refused or read; a prefab that reads builds (inactive, so nothing wakes),
 // and its saved form reads, builds and saves to the same JSON: load -> save -> load -> save.
-#include "engine/prefab/prefab.h"
 #include "game_world.h"
-
-namespace {
-// The saved form of a prefab built under an inactive holder; null when it does not build.
-std::optional<eng::Json> BuildAndSave(const eng::Prefab& prefab) {
-  eng::GameObject* holder = eng::GameObject::Create("FuzzHolder");
-  holder->SetActive(false);
-  eng::GameObject* root = eng::Instantiate(&prefab, holder->transform());
-  std::optional<eng::Json> saved;
-  if (root) {
-    saved = eng::SavePrefab(root);
-    fuzz::SortDictionaryPairs(*saved);
-  }
-  eng::DestroyImmediate(holder);
-  return saved;
-}
-}  // namespace
 
 void FuzzInit() { fuzz::StartGameWorld(); }
 
@@ -34,12 +17,12 @@ fuzz::Seeds FuzzSeeds() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto prefab = eng::Prefab::Parse(std::string(fuzz::Text(data, size)), "Assets/Fuzz/Input.prefab");
   if (!prefab) return 0;
-  auto first = BuildAndSave(*prefab);
+  auto first = fuzz::BuildAndSave(*prefab);
   if (!first) return 0;
   const std::string firstText = first->dump();
   auto second = eng::Prefab::Parse(firstText, "Assets/Fuzz/Saved.prefab");
   fuzz::Check(second != nullptr, "a saved prefab reads");
-  auto secondSave = BuildAndSave(*second);
+  auto secondSave = fuzz::BuildAndSave(*second);
   fuzz::Check(secondSave.has_value(), "a saved prefab builds");
   fuzz::CheckSame(firstText, secondSave->dump(), "load -> save -> load -> save gives the same prefab");
   return 0;
