@@ -464,6 +464,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
         return;
       }
       if constexpr (std::is_same_v<T, GameObject>) {
+        (void)index;  // an object reference names no component
         *slot = Ref<T>(go);
       } else {
         T* found = nullptr;

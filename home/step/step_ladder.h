@@ -10,7 +10,7 @@
 #include "home/step/vyq_level_step_data.h"
 
 class VYQImageInfo;
-struct VYQLevelData;
+class VYQLevelData;
 
 /// What the ladder forms need of either ladder.
 class StepLadder {
