@@ -85,6 +85,7 @@ void RenderContext::Begin(Camera* cam, DrawList* list) {
   items_.clear();
   indices_.clear();
   runs_.clear();
+  nextSeq_ = 0;
 }
 
 RenderContext::Mark RenderContext::Here() const {
@@ -105,21 +106,10 @@ void RenderContext::Record(const Mark& from, RecordedDraw& into) const {
 
 void RenderContext::Replay(const RecordedDraw& rec) {
   if (rec.items.empty()) return;
-  int base = 0;
-  if (!rec.vertices.empty()) {
-    DrawVertex* v = AllocVertices(int(rec.vertices.size()), base);
-    std::copy(rec.vertices.begin(), rec.vertices.end(), v);
-  }
-  const int firstIndex = int(indices_.size());
-  for (int i : rec.indices) indices_.push_back(base + i);
-  const int begin = int(items_.size());
-  for (const Item& r : rec.items) {
-    Item it = r;
-    it.seq = int(items_.size());
-    it.first += firstIndex;
-    items_.push_back(it);
-  }
-  runs_.push_back({&rec, rec.stamp, begin, int(items_.size())});
+  // Only the vertices are copied: the items and their indices are read from the recording.
+  const int base = rec.vertices.empty() ? 0 : list_->AppendVertices(rec.vertices.data(), int(rec.vertices.size()));
+  runs_.push_back({&rec, rec.stamp, nextSeq_, base, int(rec.items.size())});
+  nextSeq_ += int(rec.items.size());
 }
 
 DrawVertex* RenderContext::AllocVertices(int n, int& base) { return list_->AllocVertices(n, base); }
@@ -133,7 +123,7 @@ void RenderContext::AddItem(const SortKey& k, float depth, Texture* texture, Ble
   Item it;
   it.key = key;
   it.depth = depth;
-  it.seq = int(items_.size());
+  it.seq = nextSeq_++;
   it.objectId = k.objectId;
   it.texture = texture;
   it.blend = blend;
@@ -154,13 +144,48 @@ void RenderContext::AddQuad(const SortKey& key, float depth, Texture* texture, B
   AddItem(key, depth, texture, blend, idx, 6);
 }
 
-bool RenderContext::Before(int ia, int ib) const {
-  const Item& a = items_[size_t(ia)];
-  const Item& b = items_[size_t(ib)];
+bool RenderContext::Less(const Item& a, int seqA, const Item& b, int seqB) {
   if (a.key != b.key) return a.key < b.key;
   if (a.depth != b.depth) return a.depth > b.depth;
   if (a.objectId != b.objectId) return a.objectId < b.objectId;
-  return a.seq < b.seq;
+  return seqA < seqB;
+}
+
+const RenderContext::Item& RenderContext::Kept(const std::pair<int, int>& k) const {
+  return runs_[size_t(k.first)].owner->items[size_t(k.second)];
+}
+
+bool RenderContext::LooseSolid(const Item& it) const {
+  const std::vector<DrawVertex>& verts = list_->vertices();
+  for (int i = it.first; i < it.first + it.count; ++i)
+    if (verts[size_t(indices_[size_t(i)])].color.a != 255) return false;
+  return true;
+}
+
+void RenderContext::BuildKept() {
+  const std::vector<DrawVertex>& verts = list_->vertices();
+  keptIndices_.clear();
+  keptOffsets_.clear();
+  spans_.clear();
+  for (int pos = 0; pos < int(stableOrder_.size()); ++pos) {
+    const std::pair<int, int>& k = stableOrder_[size_t(pos)];
+    const Run& run = runs_[size_t(k.first)];
+    const Item& it = Kept(k);
+    const int* src = run.owner->indices.data() + it.first;
+    keptOffsets_.push_back(int(keptIndices_.size()));
+    bool solid = true;
+    for (int i = 0; i < it.count; ++i) {
+      const int v = run.vertexBase + src[i];
+      keptIndices_.push_back(v);
+      solid = solid && verts[size_t(v)].color.a == 255;
+    }
+    if (!spans_.empty() && spans_.back().texture == it.texture && spans_.back().blend == it.blend &&
+        spans_.back().solid == solid)
+      spans_.back().end = pos + 1;
+    else
+      spans_.push_back({pos, pos + 1, it.texture, it.blend, solid});
+  }
+  keptOffsets_.push_back(int(keptIndices_.size()));
 }
 
 void RenderContext::Finish() {
@@ -168,71 +193,96 @@ void RenderContext::Finish() {
   // recordings keep their items and the order among them from frame to frame, so while the same
   // ones come in the same order their merged order from the last frame still holds (what tells
   // two of their items apart is unchanged, emission order included), and only the items emitted
-  // afresh are sorted and merged into it.
+  // afresh are sorted and merged into it. The kept order's indices are kept too, in order: a
+  // frame copies them in stretches between the items emitted afresh.
   bool same = runs_.size() == lastRuns_.size();
   for (size_t r = 0; same && r < runs_.size(); ++r)
     same = runs_[r].owner == lastRuns_[r].first && runs_[r].stamp == lastRuns_[r].second;
   if (!same) {
     ++stableSorts_;
     lastRuns_.resize(runs_.size());
+    lastBases_.resize(runs_.size());
     stableOrder_.clear();
     for (size_t r = 0; r < runs_.size(); ++r) {
       lastRuns_[r] = {runs_[r].owner, runs_[r].stamp};
-      for (int i = runs_[r].begin; i < runs_[r].end; ++i) stableOrder_.push_back({int(r), i - runs_[r].begin});
+      lastBases_[r] = runs_[r].vertexBase;
+      for (int i = 0; i < runs_[r].count; ++i) stableOrder_.push_back({int(r), i});
     }
     std::sort(stableOrder_.begin(), stableOrder_.end(), [this](const std::pair<int, int>& a, const std::pair<int, int>& b) {
-      return Before(runs_[size_t(a.first)].begin + a.second, runs_[size_t(b.first)].begin + b.second);
+      return Less(Kept(a), runs_[size_t(a.first)].seq + a.second, Kept(b), runs_[size_t(b.first)].seq + b.second);
     });
+    BuildKept();
+  } else {
+    // The same recordings, but those after a changed fresh emission start elsewhere in the list.
+    bool moved = false;
+    baseShift_.resize(runs_.size());
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      baseShift_[r] = runs_[r].vertexBase - lastBases_[r];
+      moved = moved || baseShift_[r] != 0;
+      lastBases_[r] = runs_[r].vertexBase;
+    }
+    if (moved)
+      for (size_t pos = 0; pos < stableOrder_.size(); ++pos)
+        if (const int d = baseShift_[size_t(stableOrder_[pos].first)])
+          for (int i = keptOffsets_[pos]; i < keptOffsets_[pos + 1]; ++i) keptIndices_[size_t(i)] += d;
   }
   loose_.clear();
-  int next = 0;
-  for (const Run& run : runs_) {
-    for (; next < run.begin; ++next) loose_.push_back(next);
-    next = run.end;
-  }
-  for (; next < int(items_.size()); ++next) loose_.push_back(next);
-  std::sort(loose_.begin(), loose_.end(), [this](int a, int b) { return Before(a, b); });
-  order_.clear();
+  for (int i = 0; i < int(items_.size()); ++i) loose_.push_back(i);
+  std::sort(loose_.begin(), loose_.end(),
+            [this](int a, int b) { return Less(items_[size_t(a)], items_[size_t(a)].seq, items_[size_t(b)], items_[size_t(b)].seq); });
   // Each loose item goes in after the kept items that sort before it: a binary search in the kept
-  // order (a few items move among thousands that stand still), then the kept ones up to it in bulk.
-  auto kept = [this](const std::pair<int, int>& k) { return runs_[size_t(k.first)].begin + k.second; };
-  auto s = stableOrder_.begin();
+  // order (a few items move among thousands that stand still).
+  insertAt_.clear();
+  int from = 0;
   for (int li : loose_) {
-    auto upTo = std::partition_point(s, stableOrder_.end(),
-                                     [&](const std::pair<int, int>& k) { return Before(kept(k), li); });
-    for (; s != upTo; ++s) order_.push_back(kept(*s));
-    order_.push_back(li);
+    const Item& l = items_[size_t(li)];
+    auto at = std::partition_point(stableOrder_.begin() + from, stableOrder_.end(), [&](const std::pair<int, int>& k) {
+      return Less(Kept(k), runs_[size_t(k.first)].seq + k.second, l, l.seq);
+    });
+    from = int(at - stableOrder_.begin());
+    insertAt_.push_back(from);
   }
-  for (; s != stableOrder_.end(); ++s) order_.push_back(kept(*s));
+  // The draw order as pieces: stretches of kept spans, cut where a loose item goes in.
+  pieces_.clear();
+  size_t next = 0;  // next loose item
+  auto looseUpTo = [&](int pos) {
+    for (; next < loose_.size() && insertAt_[next] <= pos; ++next) {
+      const Item& it = items_[size_t(loose_[next])];
+      pieces_.push_back({it.texture, it.blend, LooseSolid(it), indices_.data() + it.first, it.count});
+    }
+  };
+  for (const Span& sp : spans_) {
+    for (int pos = sp.begin; pos < sp.end;) {
+      looseUpTo(pos);
+      int end = sp.end;
+      if (next < loose_.size() && insertAt_[next] < end) end = insertAt_[next];
+      pieces_.push_back({sp.texture, sp.blend, sp.solid, keptIndices_.data() + keptOffsets_[size_t(pos)],
+                         keptOffsets_[size_t(end)] - keptOffsets_[size_t(pos)]});
+      pos = end;
+    }
+  }
+  looseUpTo(int(stableOrder_.size()));
   // An untextured triangle whose vertices are all fully opaque looks the same blended or not, so
   // a run of those mixed with see-through untextured ones draws as one blended call instead of
   // switching blend modes at every see-through part.
-  const std::vector<DrawVertex>& verts = list_->vertices();
-  auto solid = [&](const Item& it) {
-    for (int i = it.first; i < it.first + it.count; ++i)
-      if (verts[size_t(indices_[size_t(i)])].color.a != 255) return false;
-    return true;
+  auto plain = [](const Piece& p) {
+    return !p.texture && (p.blend == BlendMode::Opaque || p.blend == BlendMode::Alpha);
   };
-  const size_t n = order_.size();
-  auto plain = [](const Item& it) {
-    return !it.texture && (it.blend == BlendMode::Opaque || it.blend == BlendMode::Alpha);
-  };
-  auto at = [this](size_t k) -> const Item& { return items_[size_t(order_[k])]; };
+  const size_t n = pieces_.size();
   for (size_t i = 0; i < n;) {
-    const Item& head = at(i);
+    const Piece& head = pieces_[i];
     if (!plain(head)) {
-      list_->AddIndices(head.texture, head.blend, indices_.data() + head.first, head.count);
+      list_->AddIndices(head.texture, head.blend, head.indices, head.count);
       ++i;
       continue;
     }
     size_t end = i;
     bool blended = false;
-    for (; end < n && plain(at(end)); ++end) blended = blended || at(end).blend == BlendMode::Alpha;
+    for (; end < n && plain(pieces_[end]); ++end) blended = blended || pieces_[end].blend == BlendMode::Alpha;
     for (; i < end; ++i) {
-      const Item& it = at(i);
-      BlendMode bm = it.blend;
-      if (blended && bm == BlendMode::Opaque && solid(it)) bm = BlendMode::Alpha;
-      list_->AddIndices(nullptr, bm, indices_.data() + it.first, it.count);
+      const Piece& p = pieces_[i];
+      const BlendMode bm = blended && p.blend == BlendMode::Opaque && p.solid ? BlendMode::Alpha : p.blend;
+      list_->AddIndices(nullptr, bm, p.indices, p.count);
     }
   }
   items_.clear();
