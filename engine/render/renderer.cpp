@@ -152,7 +152,11 @@ bool RenderContext::Less(const Item& a, int seqA, const Item& b, int seqB) {
 }
 
 const RenderContext::Item& RenderContext::Kept(const std::pair<int, int>& k) const {
-  return runs_[size_t(k.first)].owner->items[size_t(k.second)];
+  return kept_[size_t(k.first)].owner->items[size_t(k.second)];
+}
+
+int RenderContext::KeptSeq(const std::pair<int, int>& k) const {
+  return runs_[size_t(kept_[size_t(k.first)].now)].seq + k.second;
 }
 
 bool RenderContext::LooseSolid(const Item& it) const {
@@ -167,15 +171,16 @@ void RenderContext::BuildKept() {
   keptIndices_.clear();
   keptOffsets_.clear();
   spans_.clear();
+  for (KeptRun& kr : kept_) kr.base = runs_[size_t(kr.now)].vertexBase;
   for (int pos = 0; pos < int(stableOrder_.size()); ++pos) {
     const std::pair<int, int>& k = stableOrder_[size_t(pos)];
-    const Run& run = runs_[size_t(k.first)];
+    const KeptRun& kr = kept_[size_t(k.first)];
     const Item& it = Kept(k);
-    const int* src = run.owner->indices.data() + it.first;
+    const int* src = kr.owner->indices.data() + it.first;
     keptOffsets_.push_back(int(keptIndices_.size()));
     bool solid = true;
     for (int i = 0; i < it.count; ++i) {
-      const int v = run.vertexBase + src[i];
+      const int v = kr.base + src[i];
       keptIndices_.push_back(v);
       solid = solid && verts[size_t(v)].color.a == 255;
     }
@@ -188,43 +193,94 @@ void RenderContext::BuildKept() {
   keptOffsets_.push_back(int(keptIndices_.size()));
 }
 
+void RenderContext::SortKept() {
+  ++stableSorts_;
+  kept_.clear();
+  stableOrder_.clear();
+  for (size_t r = 0; r < runs_.size(); ++r) {
+    kept_.push_back({runs_[r].owner, runs_[r].stamp, int(r), 0});
+    for (int i = 0; i < runs_[r].count; ++i) stableOrder_.push_back({int(r), i});
+  }
+  std::sort(stableOrder_.begin(), stableOrder_.end(), [this](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+    return Less(Kept(a), KeptSeq(a), Kept(b), KeptSeq(b));
+  });
+  BuildKept();
+}
+
 void RenderContext::Finish() {
   // The order is the sort by (band and layer, depth far to near, object, emission). Replayed
-  // recordings keep their items and the order among them from frame to frame, so while the same
-  // ones come in the same order their merged order from the last frame still holds (what tells
-  // two of their items apart is unchanged, emission order included), and only the items emitted
-  // afresh are sorted and merged into it. The kept order's indices are kept too, in order: a
-  // frame copies them in stretches between the items emitted afresh.
-  bool same = runs_.size() == lastRuns_.size();
-  for (size_t r = 0; same && r < runs_.size(); ++r)
-    same = runs_[r].owner == lastRuns_[r].first && runs_[r].stamp == lastRuns_[r].second;
-  if (!same) {
-    ++stableSorts_;
-    lastRuns_.resize(runs_.size());
-    lastBases_.resize(runs_.size());
-    stableOrder_.clear();
-    for (size_t r = 0; r < runs_.size(); ++r) {
-      lastRuns_[r] = {runs_[r].owner, runs_[r].stamp};
-      lastBases_[r] = runs_[r].vertexBase;
-      for (int i = 0; i < runs_[r].count; ++i) stableOrder_.push_back({int(r), i});
+  // recordings keep their items and the order among them from frame to frame, so the merged order
+  // of the kept ones still holds in a later frame while they come in the same order among
+  // themselves (what tells two of their items apart is unchanged, emission order included); only
+  // the items emitted afresh are sorted and merged into it. A kept recording missing from a frame
+  // (its renderer moved or went) is taken out of the order, which stays sorted; a recording that
+  // is not in it (a block that paused between two moves) is merged in like the fresh items. The
+  // kept order's indices are kept too: a frame copies them in stretches between the merged items.
+  //
+  // Which kept recordings came again, in the same order: a walk along both lists.
+  size_t j = 0;
+  int missing = 0, extraItems = 0, keptItems = 0;
+  extras_.clear();
+  for (KeptRun& kr : kept_) kr.now = -1;
+  for (size_t r = 0; r < runs_.size(); ++r) {
+    size_t f = j;
+    while (f < kept_.size() && (kept_[f].owner != runs_[r].owner || kept_[f].stamp != runs_[r].stamp)) ++f;
+    if (f == kept_.size()) {
+      extras_.push_back(int(r));
+      extraItems += runs_[r].count;
+      continue;
     }
-    std::sort(stableOrder_.begin(), stableOrder_.end(), [this](const std::pair<int, int>& a, const std::pair<int, int>& b) {
-      return Less(Kept(a), runs_[size_t(a.first)].seq + a.second, Kept(b), runs_[size_t(b.first)].seq + b.second);
-    });
+    kept_[f].now = int(r);
+    keptItems += runs_[r].count;
+    j = f + 1;
+  }
+  for (const KeptRun& kr : kept_) missing += kr.now < 0;
+  if (extraItems > keptItems) {
+    // More would be merged every frame than is kept (or nothing is kept yet): sorted anew.
+    SortKept();
+    extras_.clear();
+  } else if (missing > 0) {
+    // Take the missing recordings out; what is left keeps its order.
+    std::vector<int>& renumber = baseShift_;
+    renumber.assign(kept_.size(), -1);
+    size_t w = 0;
+    for (size_t r = 0; r < kept_.size(); ++r)
+      if (kept_[r].now >= 0) {
+        renumber[r] = int(w);
+        kept_[w++] = kept_[r];
+      }
+    kept_.resize(w);
+    size_t o = 0;
+    for (const std::pair<int, int>& k : stableOrder_)
+      if (renumber[size_t(k.first)] >= 0) stableOrder_[o++] = {renumber[size_t(k.first)], k.second};
+    stableOrder_.resize(o);
     BuildKept();
   } else {
     // The same recordings, but those after a changed fresh emission start elsewhere in the list.
     bool moved = false;
-    baseShift_.resize(runs_.size());
-    for (size_t r = 0; r < runs_.size(); ++r) {
-      baseShift_[r] = runs_[r].vertexBase - lastBases_[r];
+    baseShift_.resize(kept_.size());
+    for (size_t r = 0; r < kept_.size(); ++r) {
+      const int base = runs_[size_t(kept_[r].now)].vertexBase;
+      baseShift_[r] = base - kept_[r].base;
       moved = moved || baseShift_[r] != 0;
-      lastBases_[r] = runs_[r].vertexBase;
+      kept_[r].base = base;
     }
     if (moved)
       for (size_t pos = 0; pos < stableOrder_.size(); ++pos)
         if (const int d = baseShift_[size_t(stableOrder_[pos].first)])
           for (int i = keptOffsets_[pos]; i < keptOffsets_[pos + 1]; ++i) keptIndices_[size_t(i)] += d;
+  }
+  // Recordings outside the kept order are merged in as if emitted afresh.
+  for (int r : extras_) {
+    const Run& run = runs_[size_t(r)];
+    for (int k = 0; k < run.count; ++k) {
+      Item it = run.owner->items[size_t(k)];
+      const int first = int(indices_.size());
+      for (int i = it.first; i < it.first + it.count; ++i) indices_.push_back(run.vertexBase + run.owner->indices[size_t(i)]);
+      it.first = first;
+      it.seq = run.seq + k;
+      items_.push_back(it);
+    }
   }
   loose_.clear();
   for (int i = 0; i < int(items_.size()); ++i) loose_.push_back(i);
@@ -236,9 +292,8 @@ void RenderContext::Finish() {
   int from = 0;
   for (int li : loose_) {
     const Item& l = items_[size_t(li)];
-    auto at = std::partition_point(stableOrder_.begin() + from, stableOrder_.end(), [&](const std::pair<int, int>& k) {
-      return Less(Kept(k), runs_[size_t(k.first)].seq + k.second, l, l.seq);
-    });
+    auto at = std::partition_point(stableOrder_.begin() + from, stableOrder_.end(),
+                                   [&](const std::pair<int, int>& k) { return Less(Kept(k), KeptSeq(k), l, l.seq); });
     from = int(at - stableOrder_.begin());
     insertAt_.push_back(from);
   }

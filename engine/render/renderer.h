@@ -156,20 +156,30 @@ class RenderContext {
     const int* indices;
     int count;
   };
+  // A recording in the kept order: which run of this frame it is (-1: not in this frame) and the
+  // vertex base its kept indices were written for.
+  struct KeptRun {
+    const RecordedDraw* owner;
+    uint64_t stamp;
+    int now, base;
+  };
   static bool Less(const Item& a, int seqA, const Item& b, int seqB);
   const Item& Kept(const std::pair<int, int>& k) const;
+  int KeptSeq(const std::pair<int, int>& k) const;
   bool LooseSolid(const Item& it) const;
   /// The kept order's indices (absolute, for this frame's vertex bases) and spans, made again.
   void BuildKept();
+  /// Every run of this frame becomes the kept order, sorted.
+  void SortKept();
   DrawList* list_ = nullptr;
   std::vector<Item> items_;  // emitted afresh this frame
   std::vector<int> indices_;
   int nextSeq_ = 0;
-  // Stable runs of this frame, and of the last one with their items' order then (run, item in run).
+  // Stable runs of this frame; the kept recordings and their items' order (kept run, item in it).
   std::vector<Run> runs_;
-  std::vector<std::pair<const RecordedDraw*, uint64_t>> lastRuns_;
-  std::vector<int> lastBases_;
+  std::vector<KeptRun> kept_;
   std::vector<std::pair<int, int>> stableOrder_;
+  std::vector<int> extras_;
   // Kept from frame to frame with the stable order: its indices in order, where each position's
   // start there, and its spans.
   std::vector<int> keptIndices_, keptOffsets_, baseShift_;
