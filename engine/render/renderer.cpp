@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/internal/convex_clip.h"
+#include "engine/render/internal/pixel_coverage.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -664,6 +665,8 @@ struct FaceLook {
 
 namespace {
 bool gRecording = true;
+// Twice the screen area (pixels) under which a triangle is tested for covering a pixel centre.
+constexpr float kSpeckArea = 24.0f;
 }  // namespace
 
 void MeshRenderer::set_recording(bool on) { gRecording = on; }
@@ -822,6 +825,12 @@ bool MeshRenderer::Emit(RenderContext& ctx, const Mesh& mesh, const Matrix4x4& m
       float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
       if (cull && area <= 0) continue;
       if (area == 0) continue;
+      // A speck or sliver between pixel centres fills nothing: it is drawn (the object is seen) but
+      // never handed to the driver, whose work goes by the triangle.
+      if (std::fabs(area) < kSpeckArea && !MayCoverPixelCentre({a.x, a.y}, {b.x, b.y}, {c.x, c.y})) {
+        any = true;
+        continue;
+      }
 
       // Which corners the clip keeps: a triangle wholly outside one plane is dropped, one wholly
       // inside every plane draws as it is, the rest are cut.
