@@ -254,6 +254,11 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
   };
   const double cpu0 = processCpuMs();
+  auto stableSorts = [] {
+    const eng::RenderContext* c = eng::Camera::main() ? eng::Camera::main()->renderContext() : nullptr;
+    return c ? c->stableSorts() : 0;
+  };
+  const int sorts0 = stableSorts();
   for (auto _ : state) {
     game.Sweep(frame++, s, axis);
     auto t0 = std::chrono::steady_clock::now();
@@ -282,6 +287,8 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
   state.counters["travel_units"] = travel;
   state.counters["sweep_axis"] = axis;
   state.counters["still_dragging"] = block->isDragging ? 1 : 0;
+  // Frames in which the standing geometry's order had to be sorted again (it should stay kept).
+  state.counters["stable_sorts"] = stableSorts() - sorts0;
   if (eng::Graphics* g = game.engine->graphics()) {
     state.counters["draw_calls"] = g->frameStats().drawCalls;
     state.counters["triangles"] = g->frameStats().triangles;

@@ -39,6 +39,12 @@ DrawVertex* DrawList::AllocVertices(int n, int& base) {
   return vertices_.data() + base;
 }
 
+int DrawList::AppendVertices(const DrawVertex* v, int n) {
+  const int base = int(vertices_.size());
+  vertices_.insert(vertices_.end(), v, v + n);
+  return base;
+}
+
 DrawList::Command& DrawList::CommandFor(Texture* texture, BlendMode blend) {
   if (!commands_.empty()) {
     Command& last = commands_.back();

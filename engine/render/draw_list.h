@@ -46,6 +46,8 @@ class DrawList {
   /// Appends n vertices and returns a pointer to fill them; `base` gets the index of the first.
   /// The pointer is valid until the next call that adds vertices.
   DrawVertex* AllocVertices(int n, int& base);
+  /// Appends copies of n vertices; returns the index of the first.
+  int AppendVertices(const DrawVertex* v, int n);
   /// Appends triangles over vertices already added (absolute vertex indices). Triangles with the
   /// same texture, blend and clip as the previous ones join its draw call.
   void AddIndices(Texture* texture, BlendMode blend, const int* indices, int count);

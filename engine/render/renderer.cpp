@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/internal/convex_clip.h"
+#include "engine/render/internal/pixel_coverage.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -85,6 +86,7 @@ void RenderContext::Begin(Camera* cam, DrawList* list) {
   items_.clear();
   indices_.clear();
   runs_.clear();
+  nextSeq_ = 0;
 }
 
 RenderContext::Mark RenderContext::Here() const {
@@ -105,21 +107,10 @@ void RenderContext::Record(const Mark& from, RecordedDraw& into) const {
 
 void RenderContext::Replay(const RecordedDraw& rec) {
   if (rec.items.empty()) return;
-  int base = 0;
-  if (!rec.vertices.empty()) {
-    DrawVertex* v = AllocVertices(int(rec.vertices.size()), base);
-    std::copy(rec.vertices.begin(), rec.vertices.end(), v);
-  }
-  const int firstIndex = int(indices_.size());
-  for (int i : rec.indices) indices_.push_back(base + i);
-  const int begin = int(items_.size());
-  for (const Item& r : rec.items) {
-    Item it = r;
-    it.seq = int(items_.size());
-    it.first += firstIndex;
-    items_.push_back(it);
-  }
-  runs_.push_back({&rec, rec.stamp, begin, int(items_.size())});
+  // Only the vertices are copied: the items and their indices are read from the recording.
+  const int base = rec.vertices.empty() ? 0 : list_->AppendVertices(rec.vertices.data(), int(rec.vertices.size()));
+  runs_.push_back({&rec, rec.stamp, nextSeq_, base, int(rec.items.size())});
+  nextSeq_ += int(rec.items.size());
 }
 
 DrawVertex* RenderContext::AllocVertices(int n, int& base) { return list_->AllocVertices(n, base); }
@@ -133,7 +124,7 @@ void RenderContext::AddItem(const SortKey& k, float depth, Texture* texture, Ble
   Item it;
   it.key = key;
   it.depth = depth;
-  it.seq = int(items_.size());
+  it.seq = nextSeq_++;
   it.objectId = k.objectId;
   it.texture = texture;
   it.blend = blend;
@@ -154,85 +145,200 @@ void RenderContext::AddQuad(const SortKey& key, float depth, Texture* texture, B
   AddItem(key, depth, texture, blend, idx, 6);
 }
 
-bool RenderContext::Before(int ia, int ib) const {
-  const Item& a = items_[size_t(ia)];
-  const Item& b = items_[size_t(ib)];
+bool RenderContext::Less(const Item& a, int seqA, const Item& b, int seqB) {
   if (a.key != b.key) return a.key < b.key;
   if (a.depth != b.depth) return a.depth > b.depth;
   if (a.objectId != b.objectId) return a.objectId < b.objectId;
-  return a.seq < b.seq;
+  return seqA < seqB;
+}
+
+const RenderContext::Item& RenderContext::Kept(const std::pair<int, int>& k) const {
+  return kept_[size_t(k.first)].owner->items[size_t(k.second)];
+}
+
+int RenderContext::KeptSeq(const std::pair<int, int>& k) const {
+  return runs_[size_t(kept_[size_t(k.first)].now)].seq + k.second;
+}
+
+bool RenderContext::LooseSolid(const Item& it) const {
+  const std::vector<DrawVertex>& verts = list_->vertices();
+  for (int i = it.first; i < it.first + it.count; ++i)
+    if (verts[size_t(indices_[size_t(i)])].color.a != 255) return false;
+  return true;
+}
+
+void RenderContext::BuildKept() {
+  const std::vector<DrawVertex>& verts = list_->vertices();
+  keptIndices_.clear();
+  keptOffsets_.clear();
+  spans_.clear();
+  for (KeptRun& kr : kept_) kr.base = runs_[size_t(kr.now)].vertexBase;
+  for (int pos = 0; pos < int(stableOrder_.size()); ++pos) {
+    const std::pair<int, int>& k = stableOrder_[size_t(pos)];
+    const KeptRun& kr = kept_[size_t(k.first)];
+    const Item& it = Kept(k);
+    const int* src = kr.owner->indices.data() + it.first;
+    keptOffsets_.push_back(int(keptIndices_.size()));
+    bool solid = true;
+    for (int i = 0; i < it.count; ++i) {
+      const int v = kr.base + src[i];
+      keptIndices_.push_back(v);
+      solid = solid && verts[size_t(v)].color.a == 255;
+    }
+    if (!spans_.empty() && spans_.back().texture == it.texture && spans_.back().blend == it.blend &&
+        spans_.back().solid == solid)
+      spans_.back().end = pos + 1;
+    else
+      spans_.push_back({pos, pos + 1, it.texture, it.blend, solid});
+  }
+  keptOffsets_.push_back(int(keptIndices_.size()));
+}
+
+void RenderContext::SortKept() {
+  ++stableSorts_;
+  kept_.clear();
+  stableOrder_.clear();
+  for (size_t r = 0; r < runs_.size(); ++r) {
+    kept_.push_back({runs_[r].owner, runs_[r].stamp, int(r), 0});
+    for (int i = 0; i < runs_[r].count; ++i) stableOrder_.push_back({int(r), i});
+  }
+  std::sort(stableOrder_.begin(), stableOrder_.end(), [this](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+    return Less(Kept(a), KeptSeq(a), Kept(b), KeptSeq(b));
+  });
+  BuildKept();
 }
 
 void RenderContext::Finish() {
   // The order is the sort by (band and layer, depth far to near, object, emission). Replayed
-  // recordings keep their items and the order among them from frame to frame, so while the same
-  // ones come in the same order their merged order from the last frame still holds (what tells
-  // two of their items apart is unchanged, emission order included), and only the items emitted
-  // afresh are sorted and merged into it.
-  bool same = runs_.size() == lastRuns_.size();
-  for (size_t r = 0; same && r < runs_.size(); ++r)
-    same = runs_[r].owner == lastRuns_[r].first && runs_[r].stamp == lastRuns_[r].second;
-  if (!same) {
-    ++stableSorts_;
-    lastRuns_.resize(runs_.size());
-    stableOrder_.clear();
-    for (size_t r = 0; r < runs_.size(); ++r) {
-      lastRuns_[r] = {runs_[r].owner, runs_[r].stamp};
-      for (int i = runs_[r].begin; i < runs_[r].end; ++i) stableOrder_.push_back({int(r), i - runs_[r].begin});
+  // recordings keep their items and the order among them from frame to frame, so the merged order
+  // of the kept ones still holds in a later frame while they come in the same order among
+  // themselves (what tells two of their items apart is unchanged, emission order included); only
+  // the items emitted afresh are sorted and merged into it. A kept recording missing from a frame
+  // (its renderer moved or went) is taken out of the order, which stays sorted; a recording that
+  // is not in it (a block that paused between two moves) is merged in like the fresh items. The
+  // kept order's indices are kept too: a frame copies them in stretches between the merged items.
+  //
+  // Which kept recordings came again, in the same order: a walk along both lists.
+  size_t j = 0;
+  int missing = 0, extraItems = 0, keptItems = 0;
+  extras_.clear();
+  for (KeptRun& kr : kept_) kr.now = -1;
+  for (size_t r = 0; r < runs_.size(); ++r) {
+    size_t f = j;
+    while (f < kept_.size() && (kept_[f].owner != runs_[r].owner || kept_[f].stamp != runs_[r].stamp)) ++f;
+    if (f == kept_.size()) {
+      extras_.push_back(int(r));
+      extraItems += runs_[r].count;
+      continue;
     }
-    std::sort(stableOrder_.begin(), stableOrder_.end(), [this](const std::pair<int, int>& a, const std::pair<int, int>& b) {
-      return Before(runs_[size_t(a.first)].begin + a.second, runs_[size_t(b.first)].begin + b.second);
-    });
+    kept_[f].now = int(r);
+    keptItems += runs_[r].count;
+    j = f + 1;
+  }
+  for (const KeptRun& kr : kept_) missing += kr.now < 0;
+  if (extraItems > keptItems) {
+    // More would be merged every frame than is kept (or nothing is kept yet): sorted anew.
+    SortKept();
+    extras_.clear();
+  } else if (missing > 0) {
+    // Take the missing recordings out; what is left keeps its order.
+    std::vector<int>& renumber = baseShift_;
+    renumber.assign(kept_.size(), -1);
+    size_t w = 0;
+    for (size_t r = 0; r < kept_.size(); ++r)
+      if (kept_[r].now >= 0) {
+        renumber[r] = int(w);
+        kept_[w++] = kept_[r];
+      }
+    kept_.resize(w);
+    size_t o = 0;
+    for (const std::pair<int, int>& k : stableOrder_)
+      if (renumber[size_t(k.first)] >= 0) stableOrder_[o++] = {renumber[size_t(k.first)], k.second};
+    stableOrder_.resize(o);
+    BuildKept();
+  } else {
+    // The same recordings, but those after a changed fresh emission start elsewhere in the list.
+    bool moved = false;
+    baseShift_.resize(kept_.size());
+    for (size_t r = 0; r < kept_.size(); ++r) {
+      const int base = runs_[size_t(kept_[r].now)].vertexBase;
+      baseShift_[r] = base - kept_[r].base;
+      moved = moved || baseShift_[r] != 0;
+      kept_[r].base = base;
+    }
+    if (moved)
+      for (size_t pos = 0; pos < stableOrder_.size(); ++pos)
+        if (const int d = baseShift_[size_t(stableOrder_[pos].first)])
+          for (int i = keptOffsets_[pos]; i < keptOffsets_[pos + 1]; ++i) keptIndices_[size_t(i)] += d;
+  }
+  // Recordings outside the kept order are merged in as if emitted afresh.
+  for (int r : extras_) {
+    const Run& run = runs_[size_t(r)];
+    for (int k = 0; k < run.count; ++k) {
+      Item it = run.owner->items[size_t(k)];
+      const int first = int(indices_.size());
+      for (int i = it.first; i < it.first + it.count; ++i) indices_.push_back(run.vertexBase + run.owner->indices[size_t(i)]);
+      it.first = first;
+      it.seq = run.seq + k;
+      items_.push_back(it);
+    }
   }
   loose_.clear();
-  int next = 0;
-  for (const Run& run : runs_) {
-    for (; next < run.begin; ++next) loose_.push_back(next);
-    next = run.end;
-  }
-  for (; next < int(items_.size()); ++next) loose_.push_back(next);
-  std::sort(loose_.begin(), loose_.end(), [this](int a, int b) { return Before(a, b); });
-  order_.clear();
+  for (int i = 0; i < int(items_.size()); ++i) loose_.push_back(i);
+  std::sort(loose_.begin(), loose_.end(),
+            [this](int a, int b) { return Less(items_[size_t(a)], items_[size_t(a)].seq, items_[size_t(b)], items_[size_t(b)].seq); });
   // Each loose item goes in after the kept items that sort before it: a binary search in the kept
-  // order (a few items move among thousands that stand still), then the kept ones up to it in bulk.
-  auto kept = [this](const std::pair<int, int>& k) { return runs_[size_t(k.first)].begin + k.second; };
-  auto s = stableOrder_.begin();
+  // order (a few items move among thousands that stand still).
+  insertAt_.clear();
+  int from = 0;
   for (int li : loose_) {
-    auto upTo = std::partition_point(s, stableOrder_.end(),
-                                     [&](const std::pair<int, int>& k) { return Before(kept(k), li); });
-    for (; s != upTo; ++s) order_.push_back(kept(*s));
-    order_.push_back(li);
+    const Item& l = items_[size_t(li)];
+    auto at = std::partition_point(stableOrder_.begin() + from, stableOrder_.end(),
+                                   [&](const std::pair<int, int>& k) { return Less(Kept(k), KeptSeq(k), l, l.seq); });
+    from = int(at - stableOrder_.begin());
+    insertAt_.push_back(from);
   }
-  for (; s != stableOrder_.end(); ++s) order_.push_back(kept(*s));
+  // The draw order as pieces: stretches of kept spans, cut where a loose item goes in.
+  pieces_.clear();
+  size_t next = 0;  // next loose item
+  auto looseUpTo = [&](int pos) {
+    for (; next < loose_.size() && insertAt_[next] <= pos; ++next) {
+      const Item& it = items_[size_t(loose_[next])];
+      pieces_.push_back({it.texture, it.blend, LooseSolid(it), indices_.data() + it.first, it.count});
+    }
+  };
+  for (const Span& sp : spans_) {
+    for (int pos = sp.begin; pos < sp.end;) {
+      looseUpTo(pos);
+      int end = sp.end;
+      if (next < loose_.size() && insertAt_[next] < end) end = insertAt_[next];
+      pieces_.push_back({sp.texture, sp.blend, sp.solid, keptIndices_.data() + keptOffsets_[size_t(pos)],
+                         keptOffsets_[size_t(end)] - keptOffsets_[size_t(pos)]});
+      pos = end;
+    }
+  }
+  looseUpTo(int(stableOrder_.size()));
   // An untextured triangle whose vertices are all fully opaque looks the same blended or not, so
   // a run of those mixed with see-through untextured ones draws as one blended call instead of
   // switching blend modes at every see-through part.
-  const std::vector<DrawVertex>& verts = list_->vertices();
-  auto solid = [&](const Item& it) {
-    for (int i = it.first; i < it.first + it.count; ++i)
-      if (verts[size_t(indices_[size_t(i)])].color.a != 255) return false;
-    return true;
+  auto plain = [](const Piece& p) {
+    return !p.texture && (p.blend == BlendMode::Opaque || p.blend == BlendMode::Alpha);
   };
-  const size_t n = order_.size();
-  auto plain = [](const Item& it) {
-    return !it.texture && (it.blend == BlendMode::Opaque || it.blend == BlendMode::Alpha);
-  };
-  auto at = [this](size_t k) -> const Item& { return items_[size_t(order_[k])]; };
+  const size_t n = pieces_.size();
   for (size_t i = 0; i < n;) {
-    const Item& head = at(i);
+    const Piece& head = pieces_[i];
     if (!plain(head)) {
-      list_->AddIndices(head.texture, head.blend, indices_.data() + head.first, head.count);
+      list_->AddIndices(head.texture, head.blend, head.indices, head.count);
       ++i;
       continue;
     }
     size_t end = i;
     bool blended = false;
-    for (; end < n && plain(at(end)); ++end) blended = blended || at(end).blend == BlendMode::Alpha;
+    for (; end < n && plain(pieces_[end]); ++end) blended = blended || pieces_[end].blend == BlendMode::Alpha;
     for (; i < end; ++i) {
-      const Item& it = at(i);
-      BlendMode bm = it.blend;
-      if (blended && bm == BlendMode::Opaque && solid(it)) bm = BlendMode::Alpha;
-      list_->AddIndices(nullptr, bm, indices_.data() + it.first, it.count);
+      const Piece& p = pieces_[i];
+      const BlendMode bm = blended && p.blend == BlendMode::Opaque && p.solid ? BlendMode::Alpha : p.blend;
+      list_->AddIndices(nullptr, bm, p.indices, p.count);
     }
   }
   items_.clear();
@@ -559,6 +665,8 @@ struct FaceLook {
 
 namespace {
 bool gRecording = true;
+// Twice the screen area (pixels) under which a triangle is tested for covering a pixel centre.
+constexpr float kSpeckArea = 24.0f;
 }  // namespace
 
 void MeshRenderer::set_recording(bool on) { gRecording = on; }
@@ -717,6 +825,12 @@ bool MeshRenderer::Emit(RenderContext& ctx, const Mesh& mesh, const Matrix4x4& m
       float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
       if (cull && area <= 0) continue;
       if (area == 0) continue;
+      // A speck or sliver between pixel centres fills nothing: it is drawn (the object is seen) but
+      // never handed to the driver, whose work goes by the triangle.
+      if (std::fabs(area) < kSpeckArea && !MayCoverPixelCentre({a.x, a.y}, {b.x, b.y}, {c.x, c.y})) {
+        any = true;
+        continue;
+      }
 
       // Which corners the clip keeps: a triangle wholly outside one plane is dropped, one wholly
       // inside every plane draws as it is, the rest are cut.

@@ -121,7 +121,8 @@ class RenderContext {
   void Begin(Camera* cam, DrawList* list);
   /// Sorts the items and writes their indices into the draw list in order.
   void Finish();
-  int itemCount() const { return int(items_.size()); }
+  /// Items of this frame so far, replayed ones included.
+  int itemCount() const { return nextSeq_; }
   /// Times Finish sorted the stable runs anew (rather than keeping the last frame's order).
   int stableSorts() const { return stableSorts_; }
 
@@ -133,20 +134,58 @@ class RenderContext {
   std::vector<float> clipScratch;
 
  private:
+  // A replayed recording: its items and indices stay in the recording, its vertices start at
+  // `vertexBase` in the draw list, its items' emission order starts at `seq`.
   struct Run {
     const RecordedDraw* owner;
     uint64_t stamp;
-    int begin, end;  // items
+    int seq, vertexBase, count;
   };
-  bool Before(int a, int b) const;
+  // A stretch of the kept order whose items all draw with the same texture, blend and solidity.
+  struct Span {
+    int begin, end;  // positions in the kept order
+    Texture* texture;
+    BlendMode blend;
+    bool solid;
+  };
+  // What goes to the draw list: a loose item or a stretch of a span, indices contiguous.
+  struct Piece {
+    Texture* texture;
+    BlendMode blend;
+    bool solid;
+    const int* indices;
+    int count;
+  };
+  // A recording in the kept order: which run of this frame it is (-1: not in this frame) and the
+  // vertex base its kept indices were written for.
+  struct KeptRun {
+    const RecordedDraw* owner;
+    uint64_t stamp;
+    int now, base;
+  };
+  static bool Less(const Item& a, int seqA, const Item& b, int seqB);
+  const Item& Kept(const std::pair<int, int>& k) const;
+  int KeptSeq(const std::pair<int, int>& k) const;
+  bool LooseSolid(const Item& it) const;
+  /// The kept order's indices (absolute, for this frame's vertex bases) and spans, made again.
+  void BuildKept();
+  /// Every run of this frame becomes the kept order, sorted.
+  void SortKept();
   DrawList* list_ = nullptr;
-  std::vector<Item> items_;
+  std::vector<Item> items_;  // emitted afresh this frame
   std::vector<int> indices_;
-  // Stable runs of this frame, and of the last one with their items' order then (run, item in run).
+  int nextSeq_ = 0;
+  // Stable runs of this frame; the kept recordings and their items' order (kept run, item in it).
   std::vector<Run> runs_;
-  std::vector<std::pair<const RecordedDraw*, uint64_t>> lastRuns_;
+  std::vector<KeptRun> kept_;
   std::vector<std::pair<int, int>> stableOrder_;
-  std::vector<int> loose_, order_;
+  std::vector<int> extras_;
+  // Kept from frame to frame with the stable order: its indices in order, where each position's
+  // start there, and its spans.
+  std::vector<int> keptIndices_, keptOffsets_, baseShift_;
+  std::vector<Span> spans_;
+  std::vector<int> loose_, insertAt_;
+  std::vector<Piece> pieces_;
   int stableSorts_ = 0;
 };
 

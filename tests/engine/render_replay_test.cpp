@@ -142,13 +142,19 @@ TEST_F(ReplayTest, OnlyWhatMovesIsSortedWhileTheRestStandsStill) {
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_EQ(StableSorts(), still) << "nothing changed, yet the standing geometry was sorted again";
 
-  // One block dragged across the others: it is sorted into the standing order every frame, and
-  // that order itself is sorted once, when the block leaves it.
+  // One block dragged across the others, standing still one frame in three (a frame without a
+  // physics step): it is merged into the standing order every frame, moving or not, and that
+  // order is never sorted again, neither when the block leaves it nor while it pauses.
   for (int i = 0; i < 30; ++i) {
-    blocks_[3]->transform()->set_position({-2.5f + 0.15f * float(i), 0.3f, 0.1f});
+    blocks_[3]->transform()->set_position({-2.5f + 0.15f * float(i - i / 3), 0.3f, 0.1f});
     Frame();
   }
-  EXPECT_EQ(StableSorts() - still, 1);
+  EXPECT_EQ(StableSorts() - still, 0);
+  // A pause is drawn as a full collection draws it.
+  blocks_[3]->transform()->set_position({1.0f, 0.3f, 0.1f});
+  Frame();
+  const Bitmap paused = Frame();
+  EXPECT_TRUE(paused.pixels == FullFrame().pixels);
   blocks_[3]->transform()->set_position({2.0f, 0.3f, 0.1f});
   const Bitmap moved = Frame();
   EXPECT_TRUE(moved.pixels == FullFrame().pixels);
