@@ -481,12 +481,15 @@ Texture* Texture::GetGreyVariant() {
   grey_->image_ = std::move(g);
   grey_->filter_ = filter_;
   grey_->Apply();
+  // Derived from the picture: let go and made again with it; otherwise the copy is its own.
+  std::function<bool(Bitmap&)> again;
   if (remake_)
-    grey_->SetRemake([this](Bitmap& out) {
+    again = [this](Bitmap& out) {
       CopyPixels(out);
       ToGrey(out);
       return true;
-    });
+    };
+  grey_->SetRemake(std::move(again));
   greyVersion_ = version_;
   return grey_.get();
 }
@@ -503,12 +506,15 @@ Texture* Texture::GetLightMaskVariant() {
   lightMask_->image_ = std::move(g);
   lightMask_->filter_ = filter_;
   lightMask_->Apply();
+  // Derived from the picture: let go and made again with it; otherwise the copy is its own.
+  std::function<bool(Bitmap&)> again;
   if (remake_)
-    lightMask_->SetRemake([this](Bitmap& out) {
+    again = [this](Bitmap& out) {
       CopyPixels(out);
       ToLightMask(out);
       return true;
-    });
+    };
+  lightMask_->SetRemake(std::move(again));
   lightMaskVersion_ = version_;
   return lightMask_.get();
 }

@@ -101,6 +101,7 @@ TEST_F(TexturePixels, PixelsTheGameWroteAreNeverLetGo) {
   auto t = Make(0);
   t->GetSDLTexture();
   ASSERT_TRUE(t->pixelsReleased());
+  t->GetGreyVariant()->GetSDLTexture();  // a grey copy let go before the write
   t->SetPixel(0, 0, {9, 9, 9, 9});
   t->Apply();
   t->GetSDLTexture();
@@ -108,6 +109,9 @@ TEST_F(TexturePixels, PixelsTheGameWroteAreNeverLetGo) {
   std::vector<Color32> edited = expected_;
   edited[0] = {9, 9, 9, 9};
   EXPECT_EQ(t->GetPixels32(), edited) << "the write lands on the decoded picture";
+  Texture* grey = t->GetGreyVariant();
+  grey->GetSDLTexture();
+  EXPECT_EQ(grey->GetPixel(0, 0), (Color32{9, 9, 9, 9})) << "the grey copy follows the write";
 }
 
 TEST_F(TexturePixels, APictureGoneFromDiskReadsTransparentWithoutTouchingTheDrawnCopy) {
