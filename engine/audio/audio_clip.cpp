@@ -213,7 +213,9 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, cons
     clip->pcm_.resize(pcm.size() * 2);
     for (size_t i = 0; i < pcm.size(); ++i) clip->pcm_[2 * i] = clip->pcm_[2 * i + 1] = pcm[i];
   } else {
-    pcm.shrink_to_fit();
+    // The reservation follows the container's duration, so the slack is a few thousand samples;
+    // shrinking would copy the whole clip and hold it twice for a moment (8 MB of music twice).
+    if (pcm.capacity() - pcm.size() > pcm.size() / 8) pcm.shrink_to_fit();
     clip->pcm_ = std::move(pcm);
   }
   return clip;

@@ -117,6 +117,23 @@ bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& na
   return true;
 }
 
+std::shared_ptr<Texture> DecodeOnce(const std::string& bytes, int w, int h, const std::string& name) {
+  Bitmap img;
+  if (!DecodeToImage(bytes, w, h, name, img)) return nullptr;
+  return Texture::FromImage(std::move(img));
+}
+
+void ToGrey(Bitmap& g) {
+  for (size_t i = 0; i < g.pixels.size(); i += 4) {
+    int l = (g.pixels[i] * 299 + g.pixels[i + 1] * 587 + g.pixels[i + 2] * 114 + 500) / 1000;
+    g.pixels[i] = g.pixels[i + 1] = g.pixels[i + 2] = uint8_t(l);
+  }
+}
+
+void ToLightMask(Bitmap& g) {
+  for (size_t i = 0; i < g.pixels.size(); i += 4) g.pixels[i] = g.pixels[i + 1] = g.pixels[i + 2] = 255;
+}
+
 // SDL_RWops writing into a std::string, for in-memory PNG/JPEG encoding.
 struct StringSink {
   static SDL_RWops* Make(std::string* out) {
@@ -189,9 +206,9 @@ std::shared_ptr<Texture> Texture::FromImage(Bitmap img) {
 }
 
 std::shared_ptr<Texture> Texture::Decode(const std::string& bytes, int w, int h, const std::string& name) {
-  Bitmap img;
-  if (!DecodeToImage(bytes, w, h, name, img)) return nullptr;
-  return FromImage(std::move(img));
+  auto t = DecodeOnce(bytes, w, h, name);
+  if (t) t->SetRemake([bytes, w, h, name](Bitmap& out) { return DecodeToImage(bytes, w, h, name, out); });
+  return t;
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& fsPath, int w, int h) {
@@ -200,7 +217,13 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& fsPath, int w, int
     Log::Error("texture file missing: " + fsPath);
     return nullptr;
   }
-  return Decode(bytes, w, h, fsPath);
+  auto t = DecodeOnce(bytes, w, h, fsPath);
+  if (t)
+    t->SetRemake([fsPath, w, h](Bitmap& out) {
+      std::string again;
+      return ReadWholeFile(fsPath, again) && DecodeToImage(again, w, h, fsPath, out);
+    });
+  return t;
 }
 
 std::shared_ptr<Texture> Texture::LoadSized(const std::string& assetPath, int w, int h) {
@@ -209,8 +232,13 @@ std::shared_ptr<Texture> Texture::LoadSized(const std::string& assetPath, int w,
     Log::Error("texture asset missing: " + assetPath);
     return nullptr;
   }
-  auto t = Decode(bytes, w, h, assetPath);
-  if (t) t->set_path(assetPath);
+  auto t = DecodeOnce(bytes, w, h, assetPath);
+  if (!t) return nullptr;
+  t->set_path(assetPath);
+  t->SetRemake([assetPath, w, h](Bitmap& out) {
+    std::string again;
+    return Assets::ReadBytes(assetPath, again) && DecodeToImage(again, w, h, assetPath, out);
+  });
   return t;
 }
 
@@ -223,6 +251,8 @@ bool Texture::LoadImage(const std::string& bytes) {
   readable_ = true;
   ReleaseDevice();  // size may have changed
   Apply();
+  const std::string name = this->name().empty() ? path() : this->name();
+  SetRemake([bytes, name](Bitmap& out) { return DecodeToImage(bytes, 0, 0, name, out); });
   return true;
 }
 
@@ -237,8 +267,54 @@ void Texture::Reinitialize(int w, int h) {
   image_.height = h;
   image_.pixels.assign(size_t(w) * h * 4, 0);
   readable_ = true;
+  SetRemake(nullptr);
   ReleaseDevice();
   Apply();
+}
+
+void Texture::SetRemake(std::function<bool(Bitmap&)> remake) {
+  remake_ = std::move(remake);
+  released_ = false;
+  keepPixels_ = false;
+}
+
+bool Texture::RemakePixels(Bitmap& out) const {
+  if (!remake_ || !remake_(out)) {
+    // The picture is gone or changed under us: what is drawn stays, reads see transparent pixels.
+    Log::Error("texture '" + (name().empty() ? path() : name()) + "': cannot decode its pixels again");
+    out.width = width_;
+    out.height = height_;
+    out.pixels.assign(size_t(width_) * height_ * 4, 0);
+    return false;
+  }
+  if (out.width != width_ || out.height != height_) {
+    Log::Warning("texture '" + (name().empty() ? path() : name()) + "': decoded again at another size");
+    out = ResizeImage(out, width_, height_);
+  }
+  return true;
+}
+
+const Bitmap& Texture::PixelsForRead(Bitmap& scratch) const {
+  if (!released_) return image_;
+  RemakePixels(scratch);
+  return scratch;
+}
+
+void Texture::CopyPixels(Bitmap& out) const {
+  if (released_) RemakePixels(out);
+  else out = image_;
+}
+
+void Texture::KeepPixels() const {
+  keepPixels_ = true;
+  if (!released_) return;
+  RemakePixels(image_);
+  released_ = false;
+}
+
+void Texture::OwnPixels() {
+  KeepPixels();
+  if (remake_) remake_ = nullptr;
 }
 
 void Texture::set_filterMode(FilterMode f) {
@@ -248,6 +324,7 @@ void Texture::set_filterMode(FilterMode f) {
 }
 
 Color32 Texture::GetPixel(int x, int y) const {
+  KeepPixels();
   if (image_.pixels.empty()) return {};
   x = Mathf::Clamp(x, 0, image_.width - 1);
   y = Mathf::Clamp(y, 0, image_.height - 1);
@@ -255,6 +332,7 @@ Color32 Texture::GetPixel(int x, int y) const {
 }
 
 Color Texture::GetPixelBilinear(float u, float v) const {
+  KeepPixels();
   if (image_.pixels.empty()) return Color::clear();
   float fx = u * image_.width - 0.5f, fy = v * image_.height - 0.5f;
   int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
@@ -266,6 +344,7 @@ Color Texture::GetPixelBilinear(float u, float v) const {
 
 void Texture::SetPixel(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
+  OwnPixels();
   uint8_t* p = &image_.pixels[(size_t(image_.height - 1 - y) * image_.width + x) * 4];
   p[0] = c.r;
   p[1] = c.g;
@@ -274,6 +353,7 @@ void Texture::SetPixel(int x, int y, Color32 c) {
 }
 
 std::vector<Color32> Texture::GetPixels32() const {
+  KeepPixels();
   std::vector<Color32> out;
   out.reserve(size_t(image_.width) * image_.height);
   for (int y = 0; y < image_.height; ++y)
@@ -311,6 +391,8 @@ void Texture::Apply(bool makeNoLongerReadable) {
       image_.pixels.clear();
       image_.pixels.shrink_to_fit();
       readable_ = false;
+      released_ = false;
+      remake_ = nullptr;
     }
   }
 }
@@ -333,7 +415,9 @@ void Texture::UploadPixels(const uint8_t* rgba, int pitch) {
   if (!rgba) return;
   // The CPU copy would be stale; drop it so the device copy is never overwritten with it.
   readable_ = false;
-  image_.pixels.clear();
+  std::vector<uint8_t>().swap(image_.pixels);  // a video frame's worth, held for nothing otherwise
+  released_ = false;
+  remake_ = nullptr;
   ++version_;
   SDL_Texture* t = GetSDLTexture();
   if (t) SDL_UpdateTexture(t, nullptr, rgba, pitch);
@@ -367,6 +451,11 @@ SDL_Texture* Texture::GetSDLTexture() {
     SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdl_, filter_ == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     fullDirty_ = true;
+    if (released_) {
+      // A new device (or the old one lost): the let-go pixels are needed once more for the upload.
+      RemakePixels(image_);
+      released_ = false;
+    }
     dirty_ = !image_.pixels.empty();
   }
   if (dirty_ && image_.pixels.size() == size_t(width_) * height_ * 4) {
@@ -379,38 +468,59 @@ SDL_Texture* Texture::GetSDLTexture() {
   }
   dirty_ = false;
   fullDirty_ = false;
+  if (remake_ && !keepPixels_ && !image_.pixels.empty()) {
+    std::vector<uint8_t>().swap(image_.pixels);
+    released_ = true;
+  }
   return sdl_;
 }
 
 Texture* Texture::GetGreyVariant() {
   if (grey_ && greyVersion_ == version_) return grey_.get();
-  if (image_.pixels.empty()) return this;  // nothing to convert (render target or released pixels)
-  Bitmap g = image_;
-  for (size_t i = 0; i < g.pixels.size(); i += 4) {
-    int l = (g.pixels[i] * 299 + g.pixels[i + 1] * 587 + g.pixels[i + 2] * 114 + 500) / 1000;
-    g.pixels[i] = g.pixels[i + 1] = g.pixels[i + 2] = uint8_t(l);
-  }
+  if (image_.pixels.empty() && !released_) return this;  // nothing to convert (render target or released pixels)
+  Bitmap g;
+  CopyPixels(g);
+  ToGrey(g);
   if (!grey_) grey_ = std::make_unique<Texture>();
   grey_->width_ = g.width;
   grey_->height_ = g.height;
   grey_->image_ = std::move(g);
   grey_->filter_ = filter_;
   grey_->Apply();
+  // Derived from the picture: let go and made again with it; otherwise the copy is its own.
+  std::function<bool(Bitmap&)> again;
+  if (remake_)
+    again = [this](Bitmap& out) {
+      CopyPixels(out);
+      ToGrey(out);
+      return true;
+    };
+  grey_->SetRemake(std::move(again));
   greyVersion_ = version_;
   return grey_.get();
 }
 
 Texture* Texture::GetLightMaskVariant() {
   if (lightMask_ && lightMaskVersion_ == version_) return lightMask_.get();
-  if (image_.pixels.empty()) return this;
-  Bitmap g = image_;
-  for (size_t i = 0; i < g.pixels.size(); i += 4) g.pixels[i] = g.pixels[i + 1] = g.pixels[i + 2] = 255;
+  if (image_.pixels.empty() && !released_) return this;
+  Bitmap g;
+  CopyPixels(g);
+  ToLightMask(g);
   if (!lightMask_) lightMask_ = std::make_unique<Texture>();
   lightMask_->width_ = g.width;
   lightMask_->height_ = g.height;
   lightMask_->image_ = std::move(g);
   lightMask_->filter_ = filter_;
   lightMask_->Apply();
+  // Derived from the picture: let go and made again with it; otherwise the copy is its own.
+  std::function<bool(Bitmap&)> again;
+  if (remake_)
+    again = [this](Bitmap& out) {
+      CopyPixels(out);
+      ToLightMask(out);
+      return true;
+    };
+  lightMask_->SetRemake(std::move(again));
   lightMaskVersion_ = version_;
   return lightMask_.get();
 }
@@ -421,6 +531,7 @@ bool Texture::ReadPixels(RenderTexture* source, RectInt r, int dx, int dy) {
     Log::Error("ReadPixels: no graphics");
     return false;
   }
+  OwnPixels();
   if (image_.pixels.empty()) {
     Log::Error("ReadPixels: texture has no CPU pixels");
     return false;
@@ -440,11 +551,13 @@ bool Texture::ReadPixels(RenderTexture* source, RectInt r, int dx, int dy) {
 
 bool Texture::EncodeToPNG(std::string& out) const {
   out.clear();
-  if (image_.pixels.empty()) {
+  Bitmap scratch;
+  const Bitmap& px = PixelsForRead(scratch);
+  if (px.pixels.empty()) {
     Log::Error("EncodeToPNG: texture has no readable pixels");
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image_.pixels.data()), width_, height_,
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px.pixels.data()), width_, height_,
                                                       32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
   SDL_RWops* rw = StringSink::Make(&out);
@@ -456,11 +569,13 @@ bool Texture::EncodeToPNG(std::string& out) const {
 
 bool Texture::EncodeToJPG(std::string& out, int quality) const {
   out.clear();
-  if (image_.pixels.empty()) {
+  Bitmap scratch;
+  const Bitmap& px = PixelsForRead(scratch);
+  if (px.pixels.empty()) {
     Log::Error("EncodeToJPG: texture has no readable pixels");
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image_.pixels.data()), width_, height_,
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px.pixels.data()), width_, height_,
                                                       32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
   SDL_RWops* rw = StringSink::Make(&out);

@@ -1,11 +1,16 @@
 // Textures (CPU pixels plus a lazily made SDL texture), render textures, sprites and sprite atlases.
 //
+// A texture decoded from a picture (a file, an asset or bytes) lets its CPU pixels go once they are
+// uploaded, and decodes them again when something reads them: the driver keeps its own copy, and
+// few pictures are ever read back.
+//
 // Pixel coordinates of GetPixel/SetPixel and sprite rects have their origin at the bottom-left of
 // the texture, like texture coordinates; Bitmap rows (image()) are stored top row first.
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +56,8 @@ class Texture : public Asset {
   void set_filterMode(FilterMode f);
   /// False after Apply(true) or UploadPixels: the CPU copy no longer matches what is drawn.
   bool isReadable() const { return readable_; }
+  /// True while the CPU pixels are let go after upload (they are decoded again on a read).
+  bool pixelsReleased() const { return released_; }
 
   // CPU pixels (bottom-left origin). Changes show after Apply().
   Color32 GetPixel(int x, int y) const;
@@ -62,9 +69,15 @@ class Texture : public Asset {
   void SetPixels32(const std::vector<Color32>& pixels);
   /// A block of w x h pixels at (x, y), bottom row first.
   void SetPixels(int x, int y, int w, int h, const Color32* pixels);
-  const Bitmap& image() const { return image_; }
+  const Bitmap& image() const {
+    KeepPixels();
+    return image_;
+  }
   /// Direct access to the rows (top row first); call Apply or MarkDirty after writing.
-  Bitmap& mutableImage() { return image_; }
+  Bitmap& mutableImage() {
+    OwnPixels();
+    return image_;
+  }
 
   /// Sends CPU changes to the device copy at the next draw. makeNoLongerReadable frees the CPU copy.
   void Apply(bool makeNoLongerReadable = false);
@@ -96,7 +109,21 @@ class Texture : public Asset {
  protected:
   void ReleaseDevice();
   bool DeviceValid() const;
-  Bitmap image_;
+  /// Makes the pixels again from the picture they were decoded from (sized to the texture).
+  bool RemakePixels(Bitmap& out) const;
+  /// The pixels for one read: the kept ones, or ones decoded into `scratch` and not kept.
+  const Bitmap& PixelsForRead(Bitmap& scratch) const;
+  void CopyPixels(Bitmap& out) const;
+  /// Brings let-go pixels back and keeps them from now on (a texture read once is read again).
+  void KeepPixels() const;
+  /// As KeepPixels, for a write: the CPU pixels become the only copy.
+  void OwnPixels();
+  /// How to make the pixels just set again; empty when the CPU pixels are the only copy.
+  void SetRemake(std::function<bool(Bitmap&)> remake);
+  mutable Bitmap image_;
+  std::function<bool(Bitmap&)> remake_;
+  mutable bool released_ = false;
+  mutable bool keepPixels_ = false;
   int width_ = 0, height_ = 0;
   SDL_Texture* sdl_ = nullptr;
   uint64_t epoch_ = 0;

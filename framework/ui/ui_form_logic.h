@@ -34,6 +34,9 @@ class UIFormLogic : public eng::Component {
   virtual void OnRefocus(const UserData& /*userData*/) {}
   virtual void OnUpdate(float /*elapsed*/, float /*realElapsed*/) {}
   virtual void OnDepthChanged(int /*uiGroupDepth*/, int /*depthInUIGroup*/) {}
+  /// True for a form whose opaque sheet fills the whole screen: while it shows, the forms under it
+  /// in its group are hidden (not paused), so nothing unseen is laid out or drawn.
+  virtual bool coversScreen() const { return false; }
 
  protected:
   /// Applies visibility; the default activates or deactivates the form's object.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/ui/ui_form.h"
+#include "framework/ui/ui_form_logic.h"
 
 namespace fw {
 
@@ -104,6 +105,7 @@ void UIGroup::Refresh() {
     Prune();
     bool pause = pause_;
     bool cover = false;
+    bool screenCovered = false;
     int depth = int(forms_.size());
     scratch_.clear();
     for (const Info& i : forms_) scratch_.push_back(i.form.get());
@@ -125,15 +127,19 @@ void UIGroup::Refresh() {
         }
         if (!info->paused) {
           info->paused = true;
+          info->underScreenCover = false;  // pausing hides it already; looked at again on resume
           form->OnPause();
         }
         continue;
       }
       if (info->paused) {
         info->paused = false;
+        info->underScreenCover = false;
         form->OnResume();
         if (!(info = Find(form))) continue;
       }
+      SetUnderScreenCover(form, *info, screenCovered);
+      if (form->logic() && form->logic()->coversScreen()) screenCovered = true;
       if (form->pauseCoveredUIForm()) pause = true;
       if (cover) {
         if (!info->covered) {
@@ -150,6 +156,14 @@ void UIGroup::Refresh() {
     }
   } while (refreshAgain_);
   --refreshing_;
+}
+
+void UIGroup::SetUnderScreenCover(UIForm* form, Info& info, bool under) {
+  if (info.underScreenCover == under) return;
+  UIFormLogic* logic = form->logic();
+  if (!logic || !logic->available()) return;
+  info.underScreenCover = under;
+  logic->set_visible(!under);
 }
 
 void UIGroup::Update(float elapsed, float realElapsed) {

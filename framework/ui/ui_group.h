@@ -61,9 +61,12 @@ class UIGroup {
     eng::Ref<UIForm> form;  // reads null if the form's object was destroyed behind our back
     bool paused = true;
     bool covered = true;
+    bool underScreenCover = false;  // hidden under a form that fills the screen
     int lastGroupDepth = -1, lastDepth = -1;
   };
   Info* Find(UIForm* form);
+  /// Hides or shows again a form under a form that fills the screen.
+  static void SetUnderScreenCover(UIForm* form, Info& info, bool under);
   /// Drops entries whose form object is gone.
   void Prune();
 

@@ -89,6 +89,8 @@ class VYQLevelCareerForm : public UGuiForm {
 
   void OnInit(const fw::UserData& userData) override;
   void OnOpen(const fw::UserData& userData) override;
+  /// Its opaque sheet fills the screen: the home form under it need not be drawn.
+  bool coversScreen() const override { return true; }
 
   int Rows() const { return mRows; }
   VYQScrollList* List() const { return mList.get(); }

@@ -61,6 +61,8 @@ class VYQPhotoForm : public UGuiForm {
   void OnInit(const fw::UserData& userData) override;
   void OnOpen(const fw::UserData& userData) override;
   void OnClose(bool isShutdown, const fw::UserData& userData) override;
+  /// Its opaque sheet fills the screen: the home form under it need not be drawn.
+  bool coversScreen() const override { return true; }
 
   void SelectTag(VYQPhotoEnum tag);
   VYQPhotoEnum CurTag() const { return mCurTag; }

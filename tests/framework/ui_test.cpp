@@ -57,6 +57,13 @@ class TestForm : public UIFormLogic {
   int inits = 0, updates = 0, lastOpenData = 0, groupDepth = -1, depth = -1;
 };
 
+// An opaque sheet over the whole screen.
+class SheetForm : public TestForm {
+  ENG_COMPONENT(SheetForm)
+ public:
+  bool coversScreen() const override { return true; }
+};
+
 struct Opened {
   std::string kind;
   int serial;
@@ -68,7 +75,7 @@ struct UIFixture : fwtest::EngineFixture {
   EventComponent* events = nullptr;
   UIComponent* ui = nullptr;
   std::vector<Opened> opened;
-  std::string home, shop, tip;
+  std::string home, shop, tip, sheet;
 
   void OnOk(const void*, const GameEventArgs& e) {
     auto& a = static_cast<const OpenUIFormSuccessEventArgs&>(e);
@@ -82,6 +89,7 @@ struct UIFixture : fwtest::EngineFixture {
     EngineFixture::SetUp();
     BuiltinAssetLoader::Instance().Reset();
     eng::TypeRegistry::Get().RegisterComponent<TestForm>("TestForm");
+    eng::TypeRegistry::Get().RegisterComponent<SheetForm>("SheetForm");
     gHooks.clear();
     events = Add<EventComponent>();
     ui = Add<UIComponent>();
@@ -96,6 +104,7 @@ struct UIFixture : fwtest::EngineFixture {
     home = make("Home");
     shop = make("Shop");
     tip = make("Tip");
+    sheet = WriteAsset("GameMain/UI/Sheet.prefab", R"({"name": "Sheet", "components": [{"type": "SheetForm"}]})");
     ui->AddUIGroup("Default", 1);
     ui->AddUIGroup("Third", 3);
   }
@@ -187,6 +196,37 @@ TEST_F(UIFixture, CoveringFormsPauseOrCoverThoseBelowAndDepthFollows) {
   ui->GetUIGroup("Default")->set_depth(2);
   EXPECT_EQ(fa->groupDepth, 2);
   EXPECT_EQ(ui->GetUIGroup("Default")->helper()->depth(), 2) << "the group helper hears the depth";
+}
+
+TEST_F(UIFixture, AFormFillingTheScreenHidesTheFormsUnderItWithoutPausingThem) {
+  int a = ui->OpenUIForm(home, "Default");
+  Frames(3);
+  int s = ui->OpenUIForm(sheet, "Default");
+  Frames(3);
+  int b = ui->OpenUIForm(shop, "Default");
+  Frames(3);
+  TestForm* fa = Logic(ui->GetUIForm(a));
+  TestForm* fb = Logic(ui->GetUIForm(b));
+  ASSERT_TRUE(fa && fb && Logic(ui->GetUIForm(s)));
+  EXPECT_FALSE(fa->visible()) << "nothing of it shows under the sheet";
+  EXPECT_FALSE(fa->gameObject()->activeSelf());
+  EXPECT_TRUE(Logic(ui->GetUIForm(s))->visible());
+  EXPECT_TRUE(fb->visible()) << "a form above the sheet still shows";
+  for (const std::string& h : gHooks) EXPECT_EQ(h.find("Home(Clone).pause"), std::string::npos) << "hidden, not paused";
+  const int updates = fa->updates;
+  Frames(2);
+  EXPECT_EQ(fa->updates, updates + 2) << "its logic still runs";
+
+  // A pausing form over all of them, then gone again: the one under the sheet stays hidden.
+  int t = ui->OpenUIForm(tip, "Default", 0, /*pauseCoveredUIForm=*/true);
+  Frames(3);
+  ui->CloseUIForm(t);
+  EXPECT_FALSE(fa->visible());
+  EXPECT_TRUE(fb->visible());
+
+  ui->CloseUIForm(s);
+  EXPECT_TRUE(fa->visible()) << "shown again once the sheet closes";
+  EXPECT_TRUE(fa->gameObject()->activeSelf());
 }
 
 TEST_F(UIFixture, ClosedFormsArePooledAndReusedWithOneAssetReference) {
