@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/allocator.h"
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/graphics.h"
@@ -34,6 +35,7 @@ void RegisterEngineTypes();
 Engine::Engine(const EngineOptions& options) : options_(options) {
   if (gEngine) Log::Error("a second Engine was created while one is alive");
   gEngine = this;
+  SetAllocatorPolicy();
   targetFrameRate_ = options.targetFrameRate;
   RegisterEngineTypes();
 
