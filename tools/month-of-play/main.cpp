@@ -12,6 +12,7 @@
 //   day 3: levels 33-34, signed in day 3, opened 13 features, rss X MB
 //   ...
 //   memory: day 3 rss X MB, day 30 rss Y MB (+Z MB, bound 5 MB)
+//   resident change by mapping: ... (the main heap, thread arenas, other anonymous memory, files)
 //   restart: 12 records read back as saved
 //
 // After the last day the game is stopped (its store saved) and started again on the same data
