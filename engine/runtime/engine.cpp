@@ -1,14 +1,12 @@
 #include "engine/runtime/engine.h"
 
 #include <SDL2/SDL.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "engine/core/allocator.h"
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/graphics.h"
@@ -37,13 +35,7 @@ void RegisterEngineTypes();
 Engine::Engine(const EngineOptions& options) : options_(options) {
   if (gEngine) Log::Error("a second Engine was created while one is alive");
   gEngine = this;
-#if defined(__GLIBC__)
-  // Large blocks (pictures, decoded video frames, the driver's texture storage) go straight back to
-  // the system when freed. Left to itself glibc raises its threshold to the size of the first such
-  // block freed and serves the later ones from the heap, whose freed pages it keeps: a map that
-  // decodes the same pictures again grew by tens of megabytes that way.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
+  SetAllocatorPolicy();
   targetFrameRate_ = options.targetFrameRate;
   RegisterEngineTypes();
 

@@ -159,6 +159,8 @@ class VYQResourceLoaderComponent : public VYQResourceLoaderComponentBase {
   int pendingCount() const { return int(m_LoadingDataInfo.size()); }
   const VYQResourceLoaderData* Pending(const std::string& url) const;
   int cacheCount() const { return int(m_CacheDatas.size()); }
+  /// The cached URLs, the one cached longest ago first.
+  const std::vector<std::string>& cachedUrls() const { return cacheOrder_; }
   VYQResourceLoaderCacheData* CacheEntry(const std::string& url) const;
   int bindingCount() const { return int(m_DependencyAssets.size()); }
   static const LoadResourceInfo* Task(const eng::Object* target);

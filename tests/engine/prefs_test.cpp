@@ -238,8 +238,8 @@ TEST_F(PrefsFixture, KillDuringSaveLeavesOldOrNewNeverAMixture) {
 }
 
 namespace {
-class Recorder : public Component {
-  ENG_COMPONENT(Recorder)
+class PauseRecorder : public Component {
+  ENG_COMPONENT(PauseRecorder)
  public:
   void OnApplicationPause(bool paused) override {
     if (paused) PlayerPrefs::SetString("paused", "yes");
@@ -254,7 +254,7 @@ TEST_F(PrefsFixture, EngineSavesOnPauseAndOnQuit) {
   o.loadPrefs = false;
   {
     Engine e(o);
-    GameObject::Create("R")->AddComponent<Recorder>();
+    GameObject::Create("R")->AddComponent<PauseRecorder>();
     e.Tick();
     e.SendPause(true);  // components write first, then the store is saved
     PlayerPrefs::ResetForTests();

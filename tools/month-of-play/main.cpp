@@ -12,6 +12,7 @@
 //   day 3: levels 33-34, signed in day 3, opened 13 features, rss X MB
 //   ...
 //   memory: day 3 rss X MB, day 30 rss Y MB (+Z MB, bound 5 MB)
+//   resident change by mapping: ... (the main heap, thread arenas, other anonymous memory, files)
 //   restart: 12 records read back as saved
 //
 // After the last day the game is stopped (its store saved) and started again on the same data
@@ -36,6 +37,7 @@
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/texture.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
@@ -62,6 +64,7 @@
 #include "startup/entry/game_services.h"
 #include "startup/entry/start_scene.h"
 #include "tools/args.h"
+#include "tools/month-of-play/mappings.h"
 #include "tools/playtest/content_server.h"
 #include "tools/playtest/player.h"
 #include "tools/playtest/temp_home.h"
@@ -378,6 +381,21 @@ class Month {
     }
     rss_[day_] = rss;
     heap_[day_] = heapMb;
+    std::map<std::string, long> maps = month::ResidentByMapping();
+    if (o_.verbose) {
+      const struct mallinfo2 m = mallinfo2();
+      std::printf("  allocator: arenas %.1f MB (%.1f MB free in them), mapped chunks %.1f MB\n", m.arena / 1048576.0,
+                  m.fordblks / 1048576.0, m.hblkhd / 1048576.0);
+      if (!lastMaps_.empty()) month::PrintMappingGrowth(lastMaps_, maps, 4);
+      for (const std::string& url : media ? media->cachedUrls() : std::vector<std::string>{}) {
+        const VYQResourceLoaderCacheData* e = media->CacheEntry(url);
+        const eng::Texture* t = e && e->Sprite ? e->Sprite->texture.get() : nullptr;
+        std::printf("  media cache: %s held %d, %dx%d\n", url.c_str(), e ? e->ResourceCount : 0, t ? t->width() : 0,
+                    t ? t->height() : 0);
+      }
+    }
+    if (day_ == 3) day3Maps_ = maps;
+    lastMaps_ = std::move(maps);
     std::printf("day %d: levels %d-%d, sign-in days %zu, opened %d features, rss %.1f MB (settled %.1f MB, heap %.1f MB, "
                 "%d assets, pictures %d held %d idle, media cache %d, bindings %d)\n",
                 day_, today_.front(), today_.back(), ClaimedDays().size(), opened, raw, rss,
@@ -393,6 +411,7 @@ class Month {
     bool ok = last - d3 <= o_.rssBoundMb;
     std::printf("memory: day 3 rss %.1f MB, day %d rss %.1f MB (settled; %+.1f MB, bound %.0f MB)%s\n", d3, o_.days, last,
                 last - d3, o_.rssBoundMb, ok ? "" : " - over the bound");
+    if (!day3Maps_.empty()) month::PrintMappingGrowth(day3Maps_, lastMaps_, 6);
     if (o_.heapBoundMb > 0) {
       const double h3 = heap_[3], hl = heap_[o_.days];
       const bool heapOk = hl - h3 <= o_.heapBoundMb;
@@ -478,6 +497,7 @@ class Month {
   std::vector<int> today_;
   std::map<int, double> rss_;   // by day
   std::map<int, double> heap_;  // by day
+  std::map<std::string, long> day3Maps_, lastMaps_;  // resident kB by mapping
   std::vector<std::string> errors_;
   int logListener_ = 0;
   int day_ = 0;

@@ -23,6 +23,8 @@
 #include "tests/game/support/services_fixture.h"
 #include "tests/game/support/ui_services_fixture.h"
 #include "tests/game/support/clip_loader.h"
+#include "tests/game/support/media_fixture.h"
+#include "framework/datatable/data_table_component.h"
 #include "home/video/vyq_video_service.h"
 #include "startup/media/vyq_resource_loader_component.h"
 #include "startup/media/media_address.h"
@@ -322,6 +324,47 @@ TEST_F(Pictures, LoadCacheKeepsABoundedNumberOfLetGoPictures) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(images()->ReleasedMarks()[size_t(i)], VYQImageService::GetMarkName(path(i)));
   EXPECT_EQ(images()->LoadCache().count(path(n - 1)), 1u) << "the latest let-go picture waits";
   EXPECT_EQ(images()->LoadCache().at(path(-1)).Count, 1);
+}
+
+// A form closed while its pictures download cancels their loads; the loader still binds the picture
+// to each image that asked when the download ends. Nobody here holds those bindings, so they go on
+// arrival and the loader's cache may let the picture go.
+TEST_F(MediaFixture, APictureCancelledWhileItDownloadsIsNotKeptOnArrival) {
+  fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
+  auto* table = tables->GetDataTable<VYQImageInfo>();
+  if (!table) table = tables->CreateDataTable<VYQImageInfo>();
+  table->AddDataRow(std::make_unique<VYQImageInfo>(VYQImageInfo::Make(31, "p31", "LVGP", 0)));
+  table->AddDataRow(std::make_unique<VYQImageInfo>(VYQImageInfo::Make(32, "p32", "LVGP", 0)));
+  VYQImageService* s = VYQImageService::Instance();
+  s->ResetForTests();
+  const struct {
+    int picture;
+    int images;  // images of the closing form that asked for it
+  } cases[] = {{31, 1}, {32, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.images);
+    const VYQImageInfo* row = table->GetDataRow(c.picture);
+    ASSERT_NE(row, nullptr);
+    const std::string url = s->GetRemotePath(row, true, "", false);
+    int delivered = 0;
+    std::vector<eng::Image*> images;
+    for (int i = 0; i < c.images; ++i) {
+      images.push_back(NewImage("Cell"));
+      s->LoadImageInto(images.back(), row, true, "", [&delivered](int, const std::string&) { ++delivered; });
+    }
+    Frames(2);  // the download starts
+    ASSERT_NE(script->Last(url), nullptr);
+    s->CancelImageLoad(row, true, "");
+    script->Succeed(url);
+    Frames(1);
+    EXPECT_EQ(delivered, 0) << "a cancelled load tells nobody";
+    EXPECT_EQ(s->LoadCacheCount(), 0);
+    EXPECT_EQ(loader->bindingCount(), 0) << "no binding left for the closed form's images";
+    if (VYQResourceLoaderCacheData* entry = loader->CacheEntry(url))
+      EXPECT_EQ(entry->ResourceCount, 0) << "nothing holds the picture: the loader's cache may let it go";
+    for (eng::Image* image : images) eng::Destroy(image->gameObject());
+    Frames(1);
+  }
 }
 
 }  // namespace

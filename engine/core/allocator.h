@@ -1,0 +1,16 @@
+// The process's allocator policy, set once as the engine starts.
+#pragma once
+
+namespace eng {
+
+/// Blocks of `kMappedFrom` bytes or more (pictures, decoded frames, reply bodies) get pages of
+/// their own, handed back to the system when freed. Left to itself glibc raises that size after
+/// each such block is freed, so later ones land in its arenas, and the top of a worker thread's
+/// arena is kept resident for good: malloc_trim gives back free pages inside an arena, not its top.
+/// An arena's free top past `kTrimFrom` (glibc's own first value) goes back as it frees: a worker
+/// thread has an arena of its own, and each may keep that much.
+inline constexpr int kMappedFrom = 1 << 20;
+inline constexpr int kTrimFrom = 128 << 10;
+void SetAllocatorPolicy();
+
+}  // namespace eng
