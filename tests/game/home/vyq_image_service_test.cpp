@@ -360,8 +360,9 @@ TEST_F(MediaFixture, APictureCancelledWhileItDownloadsIsNotKeptOnArrival) {
     EXPECT_EQ(delivered, 0) << "a cancelled load tells nobody";
     EXPECT_EQ(s->LoadCacheCount(), 0);
     EXPECT_EQ(loader->bindingCount(), 0) << "no binding left for the closed form's images";
-    if (VYQResourceLoaderCacheData* entry = loader->CacheEntry(url))
+    if (VYQResourceLoaderCacheData* entry = loader->CacheEntry(url)) {
       EXPECT_EQ(entry->ResourceCount, 0) << "nothing holds the picture: the loader's cache may let it go";
+    }
     for (eng::Image* image : images) eng::Destroy(image->gameObject());
     Frames(1);
   }
