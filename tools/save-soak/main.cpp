@@ -163,7 +163,8 @@ bool LooksLikeJson(const nlohmann::json& v) {
 struct PassedLevel {
   int level = 0, picture = 0;
   std::string name;
-  bool operator==(const PassedLevel&) const = default;
+  int stars = 0;  // what its first pass gave; not part of the pass
+  bool operator==(const PassedLevel& o) const { return level == o.level && picture == o.picture && name == o.name; }
 };
 
 /// The passed levels of a store, in the order they were passed.
@@ -178,6 +179,7 @@ std::vector<PassedLevel> PassedLevels(const Store& st) {
     if (e.contains("Level") && e["Level"].is_number_integer()) p.level = e["Level"].get<int>();
     if (e.contains("InfoId") && e["InfoId"].is_number_integer()) p.picture = e["InfoId"].get<int>();
     if (e.contains("ImageName") && e["ImageName"].is_string()) p.name = e["ImageName"].get<std::string>();
+    if (e.contains("StarNum") && e["StarNum"].is_number_integer()) p.stars = e["StarNum"].get<int>();
     out.push_back(p);
   }
   return out;
@@ -514,6 +516,20 @@ bool Soak::CheckStore(int run, std::string& why, Act act, bool whole) {
   // A step of the meta game is on disk whole or not at all. A run played to its end made all of
   // its steps (which shows the taps land).
   const auto& now = st->values;
+  if (act == Act::Level && !seen_.empty()) {
+    // A level passed for the first time has its stars with it; a replay gives none.
+    long long given = 0;
+    for (size_t i = passed_.size(); i < passed.size(); ++i) given += passed[i].stars;
+    // No count yet is none.
+    const long long was = std::max(0LL, CountIn(seen_, "PropDataKey_", "102"));
+    const long long is = std::max(0LL, CountIn(now, "PropDataKey_", "102"));
+    if (is - was != given) {
+      why = "the stars went from " + std::to_string(was) + " to " + std::to_string(is) + " while the new passes " +
+            Describe({passed.begin() + std::ptrdiff_t(passed_.size()), passed.end()}) +
+            " gave " + std::to_string(given);
+      return false;
+    }
+  }
   if (act == Act::Purchase && !seen_.empty()) {
     const long long was = CountIn(seen_, "PropDataKey_", "101"), is = CountIn(now, "PropDataKey_", "101");
     const long long gained = is - was;
