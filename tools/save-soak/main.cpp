@@ -11,9 +11,9 @@
 // just after the game starts writing "prefs.dat.tmp" (seen with inotify), where a torn write would
 // show. After each kill the store on disk must parse (its header, length and checksum, then the
 // JSON), or else its backup must, and no record seen before may be missing, hold broken JSON or,
-// for the win count and the passed levels, go back. The first run, played to its end on a new
-// profile, must leave its level passed. The log of each start is searched for the loader's damage
-// lines.
+// for the win count and the passed levels, go back; after a level run the stars grow by exactly
+// those of the levels newly passed. The first run, played to its end on a new profile, must leave
+// its level passed. The log of each start is searched for the loader's damage lines.
 //
 // Runs of the meta game take turns with the level runs: a purchase in the shop (the simulated
 // platform answers success), presses of the drawing's draw button, switches of the music setting
