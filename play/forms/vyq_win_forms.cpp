@@ -1,6 +1,7 @@
 #include "play/forms/vyq_win_forms.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
@@ -108,7 +109,12 @@ void WinRewardFormBase::RollAmount() {
   if (mGold != 0) return;
   mGold = VYQGameService::Instance()->TakeWinGold();
   mPaidWithWin = mGold > 0;
-  if (!mPaidWithWin) mGold = WinForms::RollGold();
+  if (!mPaidWithWin) {
+    mGold = WinForms::RollGold();
+    return;
+  }
+  // Paid already: the counter counts it up when the coins land.
+  if (VYQPropItem* gold = mGoldItem.get()) gold->HoldBack(mGold);
 }
 
 void WinRewardFormBase::GrantFirstReward() {
@@ -183,7 +189,7 @@ void WinRewardFormBase::OnDoubleAdResult(const VYQAdData& result) {
 void WinRewardFormBase::OnContinue() {
   if (!available()) return;
   PlayFx::PlayUISound(5);
-  // A stars grant that the animation has not reached yet still lands.
+  // The counters the animation has not reached yet still count up.
   CompleteAnimation();
   const std::optional<VYQLevelData> level = mLevel;
   Close(true);
@@ -225,9 +231,8 @@ void VYQWinForm::OnOpen(const fw::UserData& userData) {
   else
     for (auto& c : mCells)
       if (VYQRewardItem* cell = c.get()) cell->Hide();
-  const int stars = VYQGameService::Instance()->GetStarCount();
-  VYQDebug::Log("当前关卡获得的刷子数量：" + std::to_string(stars), "FFCC00", {});
-  if (stars > 0) VYQPropsService::Instance()->AddProp(kStars, stars, true);
+  // Any stars of the win came with its pass (VYQGameService::FinishGame).
+  VYQDebug::Log("当前关卡获得的刷子数量：" + std::to_string(VYQGameService::Instance()->GetStarCount()), "FFCC00", {});
   PlayOpenAnimation({}, mPanel.get());
 }
 
@@ -293,7 +298,12 @@ void VYQWinStarForm::OnInit(const fw::UserData& userData) {
 void VYQWinStarForm::OnOpen(const fw::UserData& userData) {
   UGuiForm::OnOpen(userData);
   BeginOpen(userData);
-  if (VYQPropItem* stars = mStarItem.get()) stars->SetProp(kStars, false);
+  // The win gave its stars with its pass; the counter counts them up when the animation ends.
+  mHeldStars = VYQGameService::Instance()->TakeWinStars();
+  if (VYQPropItem* item = mStarItem.get()) {
+    item->SetProp(kStars, false);
+    item->HoldBack(mHeldStars);
+  }
   const int stars = VYQGameService::Instance()->GetStarCount();
   for (size_t k = 0; k < mStarLights.size(); ++k) SetActive(mStarLights[k], int(k) < stars);
   SetupRewards();
@@ -319,8 +329,8 @@ int VYQWinStarForm::LitStars() const {
 void VYQWinStarForm::OnAniCompleted() {
   VYQDebug::Log(">>> completed ani", "FFCC00", {});
   FlyCoins(mTextGold ? mTextGold->gameObject() : nullptr);
-  const int stars = VYQGameService::Instance()->GetStarCount();
-  if (stars > 0) VYQPropsService::Instance()->AddProp(kStars, stars, true);
+  if (std::exchange(mHeldStars, 0) > 0)
+    VYQNotification::Push(this, VYQPropsService::RefreshChannel, VYQPropsService::RefreshEvent, kStars);
 }
 
 void VYQWinPropItem::Awake() {

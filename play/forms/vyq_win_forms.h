@@ -1,8 +1,9 @@
 // The forms of a won level. 12004 (no stars: a replay or a picture without stars) and 12014
-// (stars) pay 6 to 9 gold at once (twice for VIP), pay the same again for a watched ad, add the
-// stars to the brush count (prop 102) and continue to 12005, which shows the level's picture or
-// clip with save, like and ad buttons. 12007 ends a video level with the video's pictures in a
-// carousel. Forms are reused, so every opening sets everything an earlier one changed.
+// (stars) show the 6 to 9 gold (twice for VIP) and the stars (prop 102) the win paid with its pass
+// (they pay the gold themselves only when opened without a win), pay the gold again for a watched
+// ad and continue to 12005, which shows the level's picture or clip with save, like and ad
+// buttons. 12007 ends a video level with the video's pictures in a carousel. Forms are reused, so
+// every opening sets everything an earlier one changed.
 #pragma once
 
 #include <functional>
@@ -132,6 +133,7 @@ class VYQWinStarForm : public WinRewardFormBase {
 
  private:
   eng::Ref<VYQPropItem> mStarItem;
+  int mHeldStars = 0;  // the win's stars the counter does not show yet
   std::vector<eng::Ref<eng::GameObject>> mStars, mStarLights;
   eng::Ref<eng::Text> mTextCombo, mTextTime, mTextGold;
   eng::Ref<eng::GameObject> mPanel;

@@ -89,7 +89,7 @@ void VYQGameService::StartLevel(const VYQLevelData& level) {
   if (record.Level == 0 && record.InfoId > 0) record.Level = VYQLevelService::Instance()->GetLevelByInfoId(record.InfoId);
   mCurrentLevel = record;
   mReviveCount = 0;
-  mWinGold = 0;
+  mWinGold = mWinStars = 0;
   mComboCount = mComboRun = 0;
   VYQAnalysService::Instance()->TrackLevelStart(record);
   // The first level's guide; its logic leaves the steps to the in-game form's finger.
@@ -146,11 +146,14 @@ void VYQGameService::FinishGame(bool won, ReviveEnum choice) {
       OpenForm(kWinVideoForm, fw::UserData(*mCurrentLevel));
       VYQVideoService::Instance()->UnlockVideoImages(*mCurrentLevel);
     } else {
-      // The level's gold, its pass and what the pass gives (the picture, a ladder step) reach the
-      // disk in one write: the win form opens frames later, after the new element's popup when there
-      // is one, and a kill before it must neither lose the gold nor leave the step to be won again.
+      // The level's gold and stars, its pass and what the pass gives (the picture, a ladder step)
+      // reach the disk in one write: the win form opens frames later, after the new element's popup
+      // when there is one, and a kill before it must neither lose them nor leave the step to be won
+      // again.
       fw::OneStoreWrite oneWrite(VYQGameEntryBase::Setting());
-      const int stars = GetStarCount();
+      const int stars = GetStarCount();  // 0 on a replay
+      mWinStars = stars;
+      if (stars > 0) VYQPropsService::Instance()->AddProp(WinRewardFormBase::kStars, stars, false);
       if (mCurrentLevel->IsPass == 0) {  // a first win pays gold; a replay without stars does not
         mWinGold = WinForms::RollGold();
         VYQPropsService::Instance()->AddProp(WinRewardFormBase::kGold, mWinGold, false);
@@ -193,7 +196,7 @@ void VYQGameService::ResetForTests() {
   mPlayState = GameStatus::None;
   mCurrentLevel.reset();
   mReviveCount = 0;
-  mWinGold = 0;
+  mWinGold = mWinStars = 0;
   mComboCount = mComboRun = 0;
   mArmedProp = 0;
   mFreezeTimeLeft = 0;

@@ -3,7 +3,8 @@
 // hammer 111, colour cleaner 112), starts a replay, a revive or the way out of a level on the
 // level flow channel (10000: "GameReplay", "GameExit", "GameRevive"), and turns the end of a level
 // into its result: the stars (from the time left, by the "Game_Star" thresholds), the services
-// told of a first pass, and the result form. Main thread only.
+// told of a first pass, and the result form. A win's gold and stars are paid with its pass in one
+// write; the result forms only show them. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -92,6 +93,9 @@ class VYQGameService : public VYQInstance<VYQGameService> {
   /// The gold the last won level paid with its win (0 once taken, or when it paid none): the
   /// win form shows it rather than paying again.
   int TakeWinGold() { return std::exchange(mWinGold, 0); }
+  /// The stars (prop 102) the last won level gave with its win, likewise: the star form counts
+  /// them up on screen and gives none itself.
+  int TakeWinStars() { return std::exchange(mWinStars, 0); }
 
  private:
   VYQGameService() = default;
@@ -106,6 +110,7 @@ class VYQGameService : public VYQInstance<VYQGameService> {
   std::optional<VYQLevelData> mCurrentLevel;
   int mReviveCount = 0;
   int mWinGold = 0;
+  int mWinStars = 0;
   int mComboCount = 0;
   int mComboRun = 0;
   float mLastExitTime = 0;

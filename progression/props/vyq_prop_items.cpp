@@ -1,5 +1,7 @@
 #include "progression/props/vyq_prop_items.h"
 
+#include <algorithm>
+
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "engine/tween/tween.h"
@@ -64,13 +66,20 @@ void VYQPropItem::InitView() {
 void VYQPropItem::SetProp(int propId, bool showAdd) {
   propId_ = propId;
   showAdd_ = showAdd;
+  heldBack_ = 0;
   InitView();
+  RefreshUI();
+}
+
+void VYQPropItem::HoldBack(int amount) {
+  heldBack_ = std::max(0, amount);
   RefreshUI();
 }
 
 void VYQPropItem::RefreshUI() {
   if (propId_ == 0) return;
-  if (eng::Text* t = text_.get()) t->set_text(std::to_string(VYQPropsService::Instance()->GetPropNum(propId_)));
+  const int count = VYQPropsService::Instance()->GetPropNum(propId_);
+  if (eng::Text* t = text_.get()) t->set_text(std::to_string(std::max(0, count - heldBack_)));
   if (eng::Image* image = icon_.get())
     if (const auto* row = VYQPropsService::Instance()->GetPropInfo(propId_))
       UIUtils::ReplaceImageAtlasInModules(image, "Props", row->Icon(), false);
@@ -97,7 +106,9 @@ void VYQPropItem::OnDisable() {
 }
 
 void VYQPropItem::OnRefresh(const void*, const fw::GameEventArgs& e) {
-  if (IsPropEvent(e, propId_)) RefreshUI();
+  if (!IsPropEvent(e, propId_)) return;
+  heldBack_ = 0;
+  RefreshUI();
 }
 
 // ---- VYQPropNumItem ----

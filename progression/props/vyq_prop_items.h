@@ -31,6 +31,9 @@ class VYQPropItem : public eng::Component {
   static constexpr int kStoreTab = 2;
 
   void SetProp(int propId, bool showAdd);
+  /// Shows `amount` less than the count until the prop's next refresh: a reward already saved
+  /// counts up on screen when its animation lands.
+  void HoldBack(int amount);
   void RefreshUI();
   void Refresh() { RefreshUI(); }
   int PropId() const { return propId_; }
@@ -51,6 +54,7 @@ class VYQPropItem : public eng::Component {
   void InitView();
   void OnRefresh(const void* sender, const fw::GameEventArgs& e);
   int propId_ = 0;
+  int heldBack_ = 0;
   bool showAdd_ = false;
   bool bound_ = false;
   eng::Ref<eng::Text> text_;

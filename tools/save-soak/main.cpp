@@ -11,9 +11,9 @@
 // just after the game starts writing "prefs.dat.tmp" (seen with inotify), where a torn write would
 // show. After each kill the store on disk must parse (its header, length and checksum, then the
 // JSON), or else its backup must, and no record seen before may be missing, hold broken JSON or,
-// for the win count and the passed levels, go back. The first run, played to its end on a new
-// profile, must leave its level passed. The log of each start is searched for the loader's damage
-// lines.
+// for the win count and the passed levels, go back; after a level run the stars grow by exactly
+// those of the levels newly passed. The first run, played to its end on a new profile, must leave
+// its level passed. The log of each start is searched for the loader's damage lines.
 //
 // Runs of the meta game take turns with the level runs: a purchase in the shop (the simulated
 // platform answers success), presses of the drawing's draw button, switches of the music setting
@@ -163,7 +163,8 @@ bool LooksLikeJson(const nlohmann::json& v) {
 struct PassedLevel {
   int level = 0, picture = 0;
   std::string name;
-  bool operator==(const PassedLevel&) const = default;
+  int stars = 0;  // what its first pass gave; not part of the pass
+  bool operator==(const PassedLevel& o) const { return level == o.level && picture == o.picture && name == o.name; }
 };
 
 /// The passed levels of a store, in the order they were passed.
@@ -178,6 +179,7 @@ std::vector<PassedLevel> PassedLevels(const Store& st) {
     if (e.contains("Level") && e["Level"].is_number_integer()) p.level = e["Level"].get<int>();
     if (e.contains("InfoId") && e["InfoId"].is_number_integer()) p.picture = e["InfoId"].get<int>();
     if (e.contains("ImageName") && e["ImageName"].is_string()) p.name = e["ImageName"].get<std::string>();
+    if (e.contains("StarNum") && e["StarNum"].is_number_integer()) p.stars = e["StarNum"].get<int>();
     out.push_back(p);
   }
   return out;
@@ -514,6 +516,20 @@ bool Soak::CheckStore(int run, std::string& why, Act act, bool whole) {
   // A step of the meta game is on disk whole or not at all. A run played to its end made all of
   // its steps (which shows the taps land).
   const auto& now = st->values;
+  if (act == Act::Level && !seen_.empty()) {
+    // A level passed for the first time has its stars with it; a replay gives none.
+    long long given = 0;
+    for (size_t i = passed_.size(); i < passed.size(); ++i) given += passed[i].stars;
+    // No count yet is none.
+    const long long was = std::max(0LL, CountIn(seen_, "PropDataKey_", "102"));
+    const long long is = std::max(0LL, CountIn(now, "PropDataKey_", "102"));
+    if (is - was != given) {
+      why = "the stars went from " + std::to_string(was) + " to " + std::to_string(is) + " while the new passes " +
+            Describe({passed.begin() + std::ptrdiff_t(passed_.size()), passed.end()}) +
+            " gave " + std::to_string(given);
+      return false;
+    }
+  }
   if (act == Act::Purchase && !seen_.empty()) {
     const long long was = CountIn(seen_, "PropDataKey_", "101"), is = CountIn(now, "PropDataKey_", "101");
     const long long gained = is - was;

@@ -1,6 +1,6 @@
 // The win forms at the end of a level: the win gold and its VIP double, the reward form that pays
-// once with an ad that pays again and a replay that pays nothing, the star form's stars added to
-// the brushes when its animation ends, and the picture form's ways out.
+// once with an ad that pays again and a replay that pays nothing, the star form counting the win's
+// stars up when its animation ends, and the picture form's ways out.
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "play/forms/vyq_game_form.h"
 #include "play/forms/vyq_game_load_form.h"
+#include "play/forms/vyq_prop_forms.h"
 #include "play/forms/vyq_win_forms.h"
 #include "play/level/vyq_game_service.h"
 #include "play/level/vyq_jgame_service.h"
@@ -81,31 +82,48 @@ TEST_F(ResultForms, WinFormPaysOnceTheAdPaysAgainAndAReplayPaysNothing) {
   EXPECT_EQ(win->ShownCells(), 1u);
 }
 
-TEST_F(ResultForms, StarFormLightsItsStarsAndAddsThemToTheBrushesWhenItsAnimationEnds) {
+TEST_F(ResultForms, StarFormLightsTheWinsStarsAndCountsThemAndItsGoldUpWhenItsAnimationEnds) {
   ASSERT_TRUE(PlayMap(2));
   auto* game = VYQJGameService::Instance();
+  auto* props = VYQPropsService::Instance();
   const VYQLevelData level = PictureLevel(2, 9102);
   VYQGameService::Instance()->StartLevel(level);
   // Two stars: the lower threshold of the time left, not the upper one.
   game->SetTimeLeft(game->LevelTime() * (game->StarLow() + game->StarHigh()) / 2);
   ASSERT_EQ(VYQGameService::Instance()->GetStarCount(), 2);
-  const int brushes = VYQPropsService::Instance()->GetPropNum(102);
-  UIExtension::OpenUIForm(UI(), VYQWinStarForm::FormId, fw::UserData(level));
+  const int brushes = props->GetPropNum(102), gold = Gold();
+  VYQGameService::Instance()->FinishGame(true, ReviveEnum::None);
+  ASSERT_EQ(props->GetPropNum(102), brushes + 2) << "the win gives its stars";
+  // Map 2 brings a new element: its popup comes between the win and the star form.
+  ASSERT_TRUE(WaitOpen(VYQGamePropForm::FormId, 5));
+  Logic<VYQGamePropForm>(VYQGamePropForm::FormId)->OnContinueClick();
   ASSERT_TRUE(WaitOpen(VYQWinStarForm::FormId, 5));
   auto* form = Logic<VYQWinStarForm>(VYQWinStarForm::FormId);
   EXPECT_EQ(form->LitStars(), 2);
-  EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(102), brushes) << "not before the animation ends";
+  EXPECT_EQ(Gold(), gold + form->GoldAmount()) << "the win paid the gold it shows";
   eng::GameObject* root = FormRoot(VYQWinStarForm::FormId);
+  auto counter = [&](const char* item) { return root->Find(item)->Find("TextNum")->GetComponent<eng::Text>()->text(); };
   EXPECT_EQ(root->Find("Content/NodeInfo/ImageWinGold/Layout/TextGold")->GetComponent<eng::Text>()->text(),
             std::to_string(form->GoldAmount()));
+  // The counters start where the player left them and count the win up as the animation ends.
+  EXPECT_EQ(counter("Content/Top/StarItem"), std::to_string(brushes));
+  EXPECT_EQ(counter("Content/Top/VYQPropItem"), std::to_string(gold));
   Frames(150);
-  EXPECT_EQ(VYQPropsService::Instance()->GetPropNum(102), brushes + 2);
+  EXPECT_EQ(counter("Content/Top/StarItem"), std::to_string(brushes + 2));
+  EXPECT_EQ(counter("Content/Top/VYQPropItem"), std::to_string(Gold()));
+  EXPECT_EQ(props->GetPropNum(102), brushes + 2) << "the form gives no stars again";
+  EXPECT_EQ(Gold(), gold + form->GoldAmount()) << "nor gold";
+
+  // Opened again without a win: the same stars lit, nothing given, the counter as it is.
   game->SetTimeLeft(59.9f);
   UIExtension::CloseUIForm(UI(), VYQWinStarForm::FormId);
   UIExtension::OpenUIForm(UI(), VYQWinStarForm::FormId, fw::UserData(level));
   ASSERT_TRUE(WaitOpen(VYQWinStarForm::FormId, 5));
   root = FormRoot(VYQWinStarForm::FormId);
   EXPECT_EQ(root->Find("Content/NodeInfo/ImageTime/TextTime")->GetComponent<eng::Text>()->text(), "00:59");
+  EXPECT_EQ(counter("Content/Top/StarItem"), std::to_string(brushes + 2));
+  Frames(150);
+  EXPECT_EQ(props->GetPropNum(102), brushes + 2);
 }
 
 TEST_F(ResultForms, PictureFormContinuesToTheLevelChoiceOnlyAfterFirstWinsOfLevelsOneToFive) {

@@ -138,7 +138,7 @@ TEST_F(LevelFlow, AWonLevelIsFinishedOnceAndTellsTheLevelServiceOfThePass) {
   EXPECT_EQ(flow()->CurrentLevel()->StarNum, 0) << "ladder pictures give no stars";
 }
 
-TEST_F(LevelFlow, AFirstWinPaysItsGoldWithItsPassInOneWriteAndTheWinFormPaysNoMore) {
+TEST_F(LevelFlow, AFirstWinPaysItsGoldAndStarsWithItsPassInOneWriteAndTheWinFormPaysNoMore) {
   // What the store file holds: a kill keeps exactly that.
   auto onDisk = [](const std::string& key) -> nlohmann::json {
     std::ifstream in(eng::PlayerPrefs::FilePath(), std::ios::binary);
@@ -149,40 +149,56 @@ TEST_F(LevelFlow, AFirstWinPaysItsGoldWithItsPassInOneWriteAndTheWinFormPaysNoMo
     if (!store.is_object() || !store.contains("s") || !store["s"].contains(key)) return nullptr;
     return nlohmann::json::parse(store["s"][key].get<std::string>(), nullptr, false);
   };
-  auto goldOnDisk = [&] {
+  auto propOnDisk = [&](const char* id) {
     const nlohmann::json props = onDisk("PropDataKey_");
-    return props.is_object() && props.contains("101") ? props["101"].get<int>() : 0;
+    return props.is_object() && props.contains(id) ? props[id].get<int>() : 0;
+  };
+  // The stars the pass list on disk keeps for the level, or -1 when it holds no pass of it.
+  auto passStarsOnDisk = [&](const VYQLevelData& level) {
+    const nlohmann::json passes = onDisk(VYQLevelService::PassDataKey);
+    if (passes.is_object() && passes.contains("List"))
+      for (const auto& p : passes["List"])
+        if (p.value("Level", 0) == level.Level && p.value("InfoId", 0) == level.InfoId) return p.value("StarNum", 0);
+    return -1;
   };
   auto* props = VYQPropsService::Instance();
-  VYQLevelService::Instance()->CreatePlayData();
+  auto* levels = VYQLevelService::Instance();
+  levels->CreatePlayData();
   VYQLevelStepService::Instance()->ResetForTests();
   struct Case {
     const char* what;
     VYQLevelData level;
     int least, most;  // the gold of the win
+    int stars;
     int form;
-  } cases[] = {{"a ladder picture won", Level(2, 3, 5, "STEP"), 6, 9, 12004},
-               {"a level played again", Level(1, 1, 1, "LVGP", 1), 0, 0, 12004}};
+  } cases[] = {{"a ladder picture won", Level(2, 3, 5, "STEP"), 6, 9, 0, 12004},
+               {"a level picture won with half its time left", Level(1, 7, 1, "LVGP"), 6, 9, 2, 12014},
+               {"a level played again", Level(1, 1, 1, "LVGP", 1), 0, 0, 0, 12004}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     props->AddProp(101, 1, false);  // a store written before the win
+    levels->PlayData().CurLevelData = c.level;  // the level the player is on
     ASSERT_TRUE(VYQGameEntryBase::Setting()->Save());
-    const int before = goldOnDisk();
+    const int gold = propOnDisk("101"), stars = propOnDisk("102");
     flow()->SetPlayState(GameStatus::None);
     flow()->StartLevel(c.level);
     TimeLeft(0.5f);
     flow()->FinishGame(true, ReviveEnum::None);
-    const int paid = goldOnDisk() - before;
+    const int paid = propOnDisk("101") - gold;
     EXPECT_GE(paid, c.least);
     EXPECT_LE(paid, c.most);
-    EXPECT_EQ(props->GetPropNum(101), before + paid) << "the gold on disk is all the win paid";
-    if (c.least > 0) {
+    EXPECT_EQ(propOnDisk("102") - stars, c.stars);
+    EXPECT_EQ(props->GetPropNum(101), gold + paid) << "the gold on disk is all the win paid";
+    EXPECT_EQ(props->GetPropNum(102), stars + c.stars) << "the stars on disk are all the win gave";
+    if (c.stars > 0) EXPECT_EQ(passStarsOnDisk(c.level), c.stars) << "the pass is on disk with its stars";
+    if (c.least > 0 && c.stars == 0) {
       const nlohmann::json steps = onDisk(VYQLevelStepService::DataKey);
       EXPECT_TRUE(steps.is_object()) << "the ladder's step is on disk with the gold";
     }
     ASSERT_TRUE(FramesUntil([&] { return UIExtension::HasUIForm(VYQGameEntryBase::UI(), c.form); }, 600));
-    Frames(30);
-    EXPECT_EQ(props->GetPropNum(101), before + paid) << "the win form pays no more";
+    Frames(150);  // past the form's animation, where it gave the stars before
+    EXPECT_EQ(props->GetPropNum(101), gold + paid) << "the win form pays no more";
+    EXPECT_EQ(props->GetPropNum(102), stars + c.stars) << "the win form gives no more stars";
     UIExtension::CloseUIForm(VYQGameEntryBase::UI(), c.form);
     Frames(5);
   }
