@@ -190,7 +190,9 @@ TEST_F(LevelFlow, AFirstWinPaysItsGoldAndStarsWithItsPassInOneWriteAndTheWinForm
     EXPECT_EQ(propOnDisk("102") - stars, c.stars);
     EXPECT_EQ(props->GetPropNum(101), gold + paid) << "the gold on disk is all the win paid";
     EXPECT_EQ(props->GetPropNum(102), stars + c.stars) << "the stars on disk are all the win gave";
-    if (c.stars > 0) EXPECT_EQ(passStarsOnDisk(c.level), c.stars) << "the pass is on disk with its stars";
+    if (c.stars > 0) {
+      EXPECT_EQ(passStarsOnDisk(c.level), c.stars) << "the pass is on disk with its stars";
+    }
     if (c.least > 0 && c.stars == 0) {
       const nlohmann::json steps = onDisk(VYQLevelStepService::DataKey);
       EXPECT_TRUE(steps.is_object()) << "the ladder's step is on disk with the gold";
