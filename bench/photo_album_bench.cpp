@@ -13,6 +13,7 @@
 // player who saw them before has them; no server is needed.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -85,6 +86,12 @@ double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+long ThreadMinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt;
 }
 
 double TimedTick(eng::Engine& engine) {
@@ -215,6 +222,7 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
 
     // End to end and back at a brisk thumb's pace: 3000 units a second.
     Frames scrollFrames, scrollCpu;
+    std::vector<long> scrollFaults;
     int peakHeld = 0;
     double peakRss = 0;
     const float contentHeight = scroll->content->rect().height;
@@ -226,8 +234,10 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
         const float pos = std::min(1.0f, p);
         scroll->set_verticalNormalizedPosition(pass == 0 ? 1.0f - pos : pos);
         const double c0 = ThreadCpuMs();
+        const long f0 = ThreadMinorFaults();
         scrollFrames.ms.push_back(TimedTick(engine));
         scrollCpu.ms.push_back(ThreadCpuMs() - c0);
+        scrollFaults.push_back(ThreadMinorFaults() - f0);
         peakHeld = std::max(peakHeld, images->LoadCacheCount());
         peakRss = std::max(peakRss, RssMb());
       }
@@ -266,6 +276,13 @@ void BM_PhotoAlbumScroll(benchmark::State& state) {
     state.counters["probe_p50_ms"] = probe.frameP50Ms;
     state.counters["main_cpu_median_ms"] = scrollCpu.Median();
     state.counters["main_cpu_worst_ms"] = scrollCpu.Worst();
+    // Pages the main thread faulted in while scrolling, and in its costliest frame: a picture's
+    // blocks mapped fresh for every thumbnail showed up here first.
+    long faults = 0;
+    for (long f : scrollFaults) faults += f;
+    const size_t worstAt = size_t(std::max_element(scrollCpu.ms.begin(), scrollCpu.ms.end()) - scrollCpu.ms.begin());
+    state.counters["main_faults"] = double(faults);
+    state.counters["main_faults_worst_frame"] = worstAt < scrollFaults.size() ? double(scrollFaults[worstAt]) : 0;
     state.counters["extra_rss_mb"] = openRss - homeRss;
     state.counters["peak_extra_rss_mb"] = peakRss - homeRss;
     state.counters["held_pictures"] = images->LoadCacheCount();

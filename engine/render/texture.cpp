@@ -45,6 +45,18 @@ bool LooksLikeSvg(const std::string& bytes) {
 
 // Converts any surface to RGBA rows (top row first).
 bool SurfaceToImage(SDL_Surface* s, Bitmap& out) {
+  // Straight into the rows when no palette or colour key is involved: a converted surface would be
+  // one more picture-sized block, mapped fresh and faulted in on the main thread.
+  if (!SDL_ISPIXELFORMAT_INDEXED(s->format->format) && !SDL_HasColorKey(s) && s->w > 0 && s->h > 0) {
+    out.width = s->w;
+    out.height = s->h;
+    out.pixels.resize(size_t(s->w) * s->h * 4);
+    SDL_LockSurface(s);
+    const int rc = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                                     out.pixels.data(), s->w * 4);
+    SDL_UnlockSurface(s);
+    if (rc == 0) return true;
+  }
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   if (!conv) return false;
   out.width = conv->w;

@@ -1,8 +1,10 @@
 // Decoded pictures let their CPU pixels go once uploaded and decode them again on a read; pixels
 // written by the game are never let go.
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -121,6 +123,64 @@ TEST_F(TexturePixels, APictureGoneFromDiskReadsTransparentWithoutTouchingTheDraw
   EXPECT_EQ(t->GetPixel(1, 1), (Color32{0, 0, 0, 0}));
   EXPECT_EQ(t->width(), 3);
   EXPECT_TRUE(t->GetSDLTexture()) << "the device copy stays";
+}
+
+// The decoders hand back RGB, RGBA, palette and colour-keyed surfaces; each must read as the RGBA
+// a plain surface conversion gives (palette alpha and colour keys included).
+TEST_F(TexturePixels, EveryDecodedLayoutReadsAsItsRgbaConversion) {
+  struct Case {
+    const char* name;
+    Uint32 format;
+    bool colourKey;
+    bool jpeg;
+  };
+  const Case cases[] = {{"rgb", SDL_PIXELFORMAT_RGB24, false, false},
+                        {"rgba", SDL_PIXELFORMAT_RGBA32, false, false},
+                        {"palette with a see-through entry", SDL_PIXELFORMAT_INDEX8, false, false},
+                        {"rgb with a colour key", SDL_PIXELFORMAT_RGB24, true, false},
+                        {"jpeg", SDL_PIXELFORMAT_RGB24, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, c.format);
+    ASSERT_TRUE(s);
+    if (s->format->palette) {
+      SDL_Color colours[4] = {{200, 10, 10, 255}, {10, 200, 10, 255}, {10, 10, 200, 0}, {90, 90, 90, 128}};
+      SDL_SetPaletteColors(s->format->palette, colours, 0, 4);
+    }
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+        const uint8_t v[4] = {uint8_t(30 * x), uint8_t(50 * y), uint8_t(x * y * 9), uint8_t(255 - 20 * x)};
+        if (s->format->palette) p[0] = uint8_t((x + y) % 4);
+        else std::memcpy(p, v, s->format->BytesPerPixel);
+      }
+    SDL_UnlockSurface(s);
+    if (c.colourKey) SDL_SetColorKey(s, SDL_TRUE, SDL_MapRGB(s->format, 0, 0, 0));
+    std::vector<char> buffer(1 << 16);
+    SDL_RWops* out = SDL_RWFromMem(buffer.data(), int(buffer.size()));
+    ASSERT_EQ(c.jpeg ? IMG_SaveJPG_RW(s, out, 0, 95) : IMG_SavePNG_RW(s, out, 0), 0) << IMG_GetError();
+    const std::string bytes(buffer.data(), size_t(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(s);
+
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* decoded = IMG_Load_RW(in, 1);
+    ASSERT_TRUE(decoded);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    ASSERT_TRUE(rgba);
+    std::vector<Color32> want;
+    for (int y = rgba->h - 1; y >= 0; --y)
+      for (int x = 0; x < rgba->w; ++x) {
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        want.push_back({p[0], p[1], p[2], p[3]});
+      }
+    SDL_FreeSurface(rgba);
+    auto t = Texture::Decode(bytes, 0, 0, c.name);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->GetPixels32(), want);
+  }
 }
 
 }  // namespace
