@@ -7,10 +7,13 @@ namespace eng {
 /// their own, handed back to the system when freed. Left to itself glibc raises that size after
 /// each such block is freed, so later ones land in its arenas, and the top of a worker thread's
 /// arena is kept resident for good: malloc_trim gives back free pages inside an arena, not its top.
-/// An arena's free top past `kTrimFrom` (glibc's own first value) goes back as it frees: a worker
-/// thread has an arena of its own, and each may keep that much.
+/// An arena's free top past `kTrimFrom` goes back as it frees: a worker thread has an arena of its
+/// own, and each may keep that much. It is twice `kMappedFrom` (glibc's own ratio), so a block
+/// served from an arena and freed each frame keeps its pages: the driver's vertex stage takes and
+/// frees some 270 KiB per 4096 vertices, and with glibc's first 128 KiB every frame of a board gave
+/// those pages back and faulted them in again, ten system calls and a third of a drag's main thread.
 inline constexpr int kMappedFrom = 1 << 20;
-inline constexpr int kTrimFrom = 128 << 10;
+inline constexpr int kTrimFrom = 2 * kMappedFrom;
 void SetAllocatorPolicy();
 
 }  // namespace eng

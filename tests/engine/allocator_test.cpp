@@ -1,5 +1,6 @@
 // The allocator policy: a large block keeps pages of its own, and gives them back when freed, also
-// after a larger one was freed (glibc would otherwise raise the size and serve it from an arena).
+// after a larger one was freed (glibc would otherwise raise the size and serve it from an arena);
+// the largest block an arena serves, freed at its top, leaves the top's pages where they are.
 #include "engine/core/allocator.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ void* Touched(size_t bytes) {
   return p;
 }
 size_t MappedBytes() { return mallinfo2().hblkhd; }
+size_t ArenaBytes() { return mallinfo2().arena; }
 #endif
 
 TEST(AllocatorPolicy, LargeBlocksKeepPagesOfTheirOwnAfterALargerOneIsFreed) {
@@ -53,6 +55,27 @@ TEST(AllocatorPolicy, LargeBlocksKeepPagesOfTheirOwnAfterALargerOneIsFreed) {
       EXPECT_EQ(during, before) << "a smaller block comes from the heap";
     }
   }
+#endif
+}
+
+// A block made and freed every frame (the driver's vertex stage does so) at the top of the heap:
+// giving its pages back on each free meant faulting them in again on the next frame.
+TEST(AllocatorPolicy, ABlockFreedAtTheHeapsTopLeavesItsPagesForTheNextOne) {
+#if !defined(__GLIBC__) || defined(SORVANE_CHECKED_ALLOCATOR)
+  GTEST_SKIP() << "glibc's own allocator only";
+#else
+  eng::SetAllocatorPolicy();
+  const size_t bytes = size_t(eng::kMappedFrom) - 4096;  // the largest an arena serves
+  malloc_trim(0);  // the top as small as it gets: the block has to come from the system
+  const size_t before = ArenaBytes();
+  void* block = Touched(bytes);
+  const size_t during = ArenaBytes();
+  ASSERT_GT(during, before) << "the block grew the heap at its top";
+  std::free(block);
+  EXPECT_EQ(ArenaBytes(), during) << "its pages stay for the next such block";
+  void* again = Touched(bytes);
+  EXPECT_EQ(ArenaBytes(), during) << "the next one takes them without growing the heap";
+  std::free(again);
 #endif
 }
 
