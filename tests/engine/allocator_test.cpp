@@ -1,6 +1,6 @@
 // The allocator policy: a large block keeps pages of its own, and gives them back when freed, also
 // after a larger one was freed (glibc would otherwise raise the size and serve it from an arena);
-// the largest block an arena serves, freed at its top, leaves the top's pages where they are.
+// a block an arena serves, freed at its top, leaves the top's pages where they are.
 #include "engine/core/allocator.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST(AllocatorPolicy, ABlockFreedAtTheHeapsTopLeavesItsPagesForTheNextOne) {
   GTEST_SKIP() << "glibc's own allocator only";
 #else
   eng::SetAllocatorPolicy();
-  const size_t bytes = size_t(eng::kMappedFrom) - 4096;  // the largest an arena serves
+  const size_t bytes = size_t(eng::kTrimFrom) / 2;  // glibc's free top beside it stays under the limit
   malloc_trim(0);  // the top as small as it gets: the block has to come from the system
   const size_t before = ArenaBytes();
   void* block = Touched(bytes);
