@@ -239,9 +239,14 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
     state.SkipWithError("no block stays held through a sweep");
     return;
   }
-  std::vector<double> ms, logic, renders, mainCpu;
+  std::vector<double> ms, logic, renders, mainCpu, mainFaults;
   int frame = 0;
   float travel = 0;
+  auto threadFaults = [] {
+    rusage u;
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_minflt + u.ru_majflt);
+  };
   auto threadCpuMs = [] {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -262,9 +267,10 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
   for (auto _ : state) {
     game.Sweep(frame++, s, axis);
     auto t0 = std::chrono::steady_clock::now();
-    const double c0 = threadCpuMs();
+    const double c0 = threadCpuMs(), f0 = threadFaults();
     game.engine->Tick();
     mainCpu.push_back(threadCpuMs() - c0);
+    mainFaults.push_back(threadFaults() - f0);
     game.Sync();
     ms.push_back(Ms(t0, std::chrono::steady_clock::now()));
     logic.push_back(game.engine->lastUpdateMs());
@@ -282,6 +288,8 @@ void FrameWhileDragging(benchmark::State& state, bool render) {
   // What the frame cost the main thread (logic, physics, collection, SDL and the driver's calls).
   state.counters["main_cpu_ms"] = bench::Median(mainCpu);
   state.counters["update_median_ms"] = bench::Median(logic);
+  // Page faults the frame took on the main thread: memory handed back and taken again each frame.
+  state.counters["main_faults"] = bench::Median(mainFaults);
   state.counters["all_threads_cpu_ms"] = cpuPerFrame;
   // How far the held block went: a run whose block stood still measured a still board.
   state.counters["travel_units"] = travel;
