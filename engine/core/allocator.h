@@ -11,7 +11,7 @@ namespace eng {
 /// own, and each may keep that much. With glibc's first 128 KiB a block served from an arena and
 /// freed each frame gave its pages back every time and faulted them in again on the next frame:
 /// the driver's vertex stage takes and frees some 270 KiB per 4096 vertices, five times in a frame
-/// of the largest board. 1 MiB keeps such blocks; 2 MiB kept 5 MB more resident over a month.
+/// of the largest board. 1 MiB keeps such blocks; 2 MiB left 5 MB more resident all month.
 inline constexpr int kMappedFrom = 1 << 20;
 inline constexpr int kTrimFrom = kMappedFrom;
 void SetAllocatorPolicy();
