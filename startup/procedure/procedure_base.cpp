@@ -34,10 +34,7 @@ void ProcedureLaunch::OnEnter(fw::ProcedureOwner& owner) {
   InitSoundSettings();
   if (VYQBuiltinDataComponent* builtin = GameEntry::BuiltinData()) builtin->InitDefaultDictionary();
   if (PlatformComponentBase* platform = VYQGameEntryBase::Platform()) platform->InitSdk(0);
-}
-
-void ProcedureLaunch::OnUpdate(fw::ProcedureOwner& owner, float elapsed, float realElapsed) {
-  ProcedureBase::OnUpdate(owner, elapsed, realElapsed);
+  // Nothing here waits on anything: the splash follows in this frame rather than the next.
   ChangeState<ProcedureSplash>(owner);
 }
 
@@ -111,8 +108,19 @@ std::string ProcedureSplash::NextProcedureName() {
   return base && base->editorResourceMode() ? "ProcedurePreload" : "ProcedureCheckVersion";
 }
 
+void ProcedureSplash::OnEnter(fw::ProcedureOwner& owner) {
+  ProcedureBase::OnEnter(owner);
+  // The splash picture is the loading layer's, up from the first frame: naming the next step waits
+  // on nothing, so it happens at once and the version check's first request goes out in this frame.
+  HandOverOnce(owner);
+}
+
 void ProcedureSplash::OnUpdate(fw::ProcedureOwner& owner, float elapsed, float realElapsed) {
   ProcedureBase::OnUpdate(owner, elapsed, realElapsed);
+  HandOverOnce(owner);
+}
+
+void ProcedureSplash::HandOverOnce(fw::ProcedureOwner& owner) {
   if (handedOver_) return;
   handedOver_ = true;
   const std::string next = NextProcedureName();

@@ -22,7 +22,6 @@ class ProcedureBase : public VYQProcedureBase {
 class ProcedureLaunch : public ProcedureBase {
  public:
   void OnEnter(fw::ProcedureOwner& owner) override;
-  void OnUpdate(fw::ProcedureOwner& owner, float elapsed, float realElapsed) override;
 
   static void InitLanguageSettings();
   static void InitCurrentVariant();
@@ -34,6 +33,7 @@ class ProcedureLaunch : public ProcedureBase {
 
 class ProcedureSplash : public ProcedureBase {
  public:
+  void OnEnter(fw::ProcedureOwner& owner) override;
   void OnUpdate(fw::ProcedureOwner& owner, float elapsed, float realElapsed) override;
   /// Where the chain goes next: "ProcedurePreload" in editor resource mode, else "ProcedureCheckVersion".
   static std::string NextProcedureName();
@@ -45,6 +45,7 @@ class ProcedureSplash : public ProcedureBase {
   bool handedOver() const { return handedOver_; }
 
  private:
+  void HandOverOnce(fw::ProcedureOwner& owner);
   bool handedOver_ = false;
 };
 

@@ -111,12 +111,6 @@ void ProcedureCheckVersion::OnEnter(fw::ProcedureOwner& owner) {
   ++m_Entry;
   m_WaitLeft = -1;
   m_NextPause = kFirstPause;
-  if (fw::EventComponent* events = VYQGameEntryBase::Event()) {
-    events->Subscribe(fw::WebRequestSuccessEventArgs::EventId,
-                      fw::EventHandler::Of<&ProcedureCheckVersion::OnWebRequestSuccess>(this));
-    events->Subscribe(fw::WebRequestFailureEventArgs::EventId,
-                      fw::EventHandler::Of<&ProcedureCheckVersion::OnWebRequestFailure>(this));
-  }
   CheckVersion();
 }
 
@@ -133,12 +127,6 @@ void ProcedureCheckVersion::OnUpdate(fw::ProcedureOwner& owner, float elapsed, f
 }
 
 void ProcedureCheckVersion::OnLeave(fw::ProcedureOwner& owner, bool isShutdown) {
-  if (fw::EventComponent* events = VYQGameEntryBase::Event()) {
-    events->Unsubscribe(fw::WebRequestSuccessEventArgs::EventId,
-                        fw::EventHandler::Of<&ProcedureCheckVersion::OnWebRequestSuccess>(this));
-    events->Unsubscribe(fw::WebRequestFailureEventArgs::EventId,
-                        fw::EventHandler::Of<&ProcedureCheckVersion::OnWebRequestFailure>(this));
-  }
   m_Active = false;
   ++m_Entry;
   m_WaitLeft = -1;
@@ -173,16 +161,37 @@ void ProcedureCheckVersion::RequestConfig() {
   }
   const std::string url = base + "version.txt";
   VYQDebug::Log(">>> Check Version Require1 :" + url);
-  if (fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest())
-    web->AddWebRequest(url, std::nullopt, fw::UserData(std::string(kConfigUserData)), 1);
+  Request(url, true);
+}
+
+void ProcedureCheckVersion::Request(const std::string& url, bool isConfig) {
+  fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest();
+  if (!web) return;
+  // The answer is taken up in the frame the request module reports it, not a frame later through
+  // the event queue: the three requests depend on one another, so each queued frame was a frame
+  // of the start. Answers of an earlier visit are dropped.
+  fw::WebRequestInfo info;
+  info.uri = url;
+  info.userData = isConfig ? fw::UserData(std::string(kConfigUserData)) : fw::UserData(this);
+  info.priority = 1;
+  const int entry = m_Entry;
+  info.onSuccess = [this, entry, isConfig](int, const std::string&, const std::string& bytes, const fw::UserData&) {
+    if (entry != m_Entry || !m_Active) return;
+    isConfig ? OnConfigAnswer(bytes) : OnVersionAnswer(bytes);
+  };
+  info.onFailure = [this, entry, isConfig](int, const std::string&, const std::string& error, const fw::UserData&) {
+    if (entry != m_Entry || !m_Active) return;
+    VYQDebug::LogWarning0("Check version failure, error message '" + error + "'.");
+    RetryAfterFailure(isConfig);
+  };
+  web->AddWebRequest(std::move(info));
 }
 
 void ProcedureCheckVersion::RequestVersion() {
   const std::string url = m_BuildInfo ? GetCheckVersionUrl(*m_BuildInfo) : "";
   Fire(UpdateResourceEventType::LoadAssetsList);
   VYQDebug::Log(">>> Check Version Require2 :" + url);
-  if (fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest())
-    web->AddWebRequest(url, std::nullopt, fw::UserData(this), 1);
+  Request(url, false);
 }
 
 void ProcedureCheckVersion::UseVersion(const VYQVersionInfo& info) {
@@ -191,37 +200,33 @@ void ProcedureCheckVersion::UseVersion(const VYQVersionInfo& info) {
     res->set_updatePrefixUri(UpdatePrefixOf(info.GameUpdateUrl, VersionFolder));
 }
 
-void ProcedureCheckVersion::OnWebRequestSuccess(const void*, const fw::GameEventArgs& e) {
-  const auto& args = static_cast<const fw::WebRequestEventArgs&>(e);
-  const std::string text(args.bytes.begin(), args.bytes.end());
-  if (args.userData.Is(this)) {
-    std::optional<VYQVersionInfo> info = VYQVersionInfo::FromJson(text);
-    if (info && !IsUsableUpdateUrl(info->GameUpdateUrl)) {
-      VYQDebug::Error("The version file's update address '" + info->GameUpdateUrl +
-                      "' is not an http(s) address; the version file is not used.");
-      info.reset();
-    }
-    if (info) {
-      m_VersionInfo = info;
-      m_RetryCount = 0;
-      VYQDebug::Info0("Latest game version is '" + info->LatestGameVersion + "', local game version is '" +
-                      ConfigVersionName() + "', local nf version is '" + ConfigVersionName() + "'.");
-      UseVersion(*info);
-      CheckVersionList();
-    } else {
-      VYQDebug::Error("Parse VYQVersionInfo failure.");
-      if (m_RetryCount < kMaxRetries) {
-        ++m_RetryCount;
-        RequestVersion();
-      } else {
-        VYQDebug::Log(">>>> Require success but version info is null");
-        GoUpdateResource();
-      }
-    }
-    return;
+void ProcedureCheckVersion::OnVersionAnswer(const std::string& text) {
+  std::optional<VYQVersionInfo> info = VYQVersionInfo::FromJson(text);
+  if (info && !IsUsableUpdateUrl(info->GameUpdateUrl)) {
+    VYQDebug::Error("The version file's update address '" + info->GameUpdateUrl +
+                    "' is not an http(s) address; the version file is not used.");
+    info.reset();
   }
-  const std::string* tag = args.userData.Get<std::string>();
-  if (!tag || *tag != kConfigUserData) return;
+  if (info) {
+    m_VersionInfo = info;
+    m_RetryCount = 0;
+    VYQDebug::Info0("Latest game version is '" + info->LatestGameVersion + "', local game version is '" +
+                    ConfigVersionName() + "', local nf version is '" + ConfigVersionName() + "'.");
+    UseVersion(*info);
+    CheckVersionList();
+  } else {
+    VYQDebug::Error("Parse VYQVersionInfo failure.");
+    if (m_RetryCount < kMaxRetries) {
+      ++m_RetryCount;
+      RequestVersion();
+    } else {
+      VYQDebug::Log(">>>> Require success but version info is null");
+      GoUpdateResource();
+    }
+  }
+}
+
+void ProcedureCheckVersion::OnConfigAnswer(const std::string& text) {
   std::optional<BuildInfo> parsed = BuildInfo::FromPropertyJson(text);
   if (!parsed) {
     // A configuration that does not read is no configuration: it is asked for again like a failed
@@ -239,15 +244,6 @@ void ProcedureCheckVersion::OnWebRequestSuccess(const void*, const fw::GameEvent
                                                    : m_BuildInfo->CheckVersionAndroidUrl();
   VYQDebug::LogWarning0("Get configuration successfully:" + platformUrl);
   RequestVersion();
-}
-
-void ProcedureCheckVersion::OnWebRequestFailure(const void*, const fw::GameEventArgs& e) {
-  const auto& args = static_cast<const fw::WebRequestEventArgs&>(e);
-  const std::string* tag = args.userData.Get<std::string>();
-  const bool isConfig = tag && *tag == kConfigUserData;
-  if (!isConfig && !args.userData.Is(this)) return;
-  VYQDebug::LogWarning0("Check version failure, error message '" + args.errorMessage + "'.");
-  RetryAfterFailure(isConfig);
 }
 
 void ProcedureCheckVersion::RetryAfterFailure(bool isConfig) {

@@ -63,8 +63,10 @@ class ProcedureCheckVersion : public ProcedureBase {
   void StartOffline();
   void GoUpdateResource();
   void UseVersion(const VYQVersionInfo& info);
-  void OnWebRequestSuccess(const void* sender, const fw::GameEventArgs& e);
-  void OnWebRequestFailure(const void* sender, const fw::GameEventArgs& e);
+  /// Asks for the configuration (isConfig) or the version file; its answer comes to the two below.
+  void Request(const std::string& url, bool isConfig);
+  void OnConfigAnswer(const std::string& text);
+  void OnVersionAnswer(const std::string& text);
   /// Repeats the configuration or version request at once, or moves on after the third repeat.
   void RetryAfterFailure(bool isConfig);
   void OnUpdateVersionListSuccess(const std::string& downloadPath, const std::string& downloadUri);

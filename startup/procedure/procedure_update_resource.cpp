@@ -226,7 +226,9 @@ void ProcedureUpdateResource::OnUpdate(fw::ProcedureOwner& owner, float elapsed,
     StartUpdateResources();
   }
   // A frame after the last report: its file events (delivered at the start of a frame) are counted.
-  if (m_UpdateResourcesComplete && fw::Framework::FrameCount() > m_CompleteFrame)
+  // After an update the change waits a frame, so the last file's report (an event, delivered next
+  // frame) is counted; with nothing fetched there is no report to wait for.
+  if (m_UpdateResourcesComplete && (m_UpdateCount < 1 || fw::Framework::FrameCount() > m_CompleteFrame))
     ChangeProcedure(owner, "ProcedurePreload");
 }
 

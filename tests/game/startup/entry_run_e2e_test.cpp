@@ -49,7 +49,17 @@ TEST_F(EntryRunTest, TheGameStartsFromItsEntryObjectThroughLaunchAndSplash) {
   LogCapture log;
   StartScene scene = BuildStartScene({"http://127.0.0.1:9/", false});
   ASSERT_NE(scene.entry, nullptr);
-  engine->RunFrames(4);
+  // Launch and splash wait on nothing: the version check is current after the first frame.
+  engine->RunFrames(1);
+  {
+    fw::ProcedureOwner* machine = VYQGameEntryBase::Procedure()->fsm();
+    ASSERT_NE(machine, nullptr);
+    if (auto* check = ProcedureSplash::FindProcedure(*machine, "ProcedureCheckVersion"))
+      EXPECT_EQ(check, machine->currentState());
+    else
+      EXPECT_EQ(handedOver, (std::vector<std::string>{"ProcedureCheckVersion"}));
+  }
+  engine->RunFrames(3);
   EXPECT_FALSE(log.Contains("content address is empty")) << "the media loader found the content server";
   EXPECT_FALSE(log.Contains("is not bound")) << "everything started after the entry object";
 

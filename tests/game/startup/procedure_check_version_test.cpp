@@ -31,6 +31,7 @@
 #include "framework/resource/resource_component.h"
 #include "framework/setting/setting_component.h"
 #include "framework/webrequest/wall_clock.h"
+#include "framework/webrequest/web_request_component.h"
 #include "startup/entry/game_entry.h"
 #include "startup/entry/start_scene.h"
 #include "startup/procedure/procedure_change.h"
@@ -649,6 +650,23 @@ TEST_F(VersionChainTest, AVersionFileThatPointsAwayFromOurPackagesIsNotUsed) {
   EXPECT_TRUE(log.Contains("is not an http(s) address"));
   EXPECT_FALSE(Check()->versionInfo());
   EXPECT_EQ(Res()->updatePrefixUri(), "");
+}
+
+TEST_F(VersionChainTest, EachAnswerIsTakenUpWhenTheRequestModuleReportsIt) {
+  // The two requests depend on each other: an answer waiting a frame in the event queue was a
+  // frame of every start. A listener of the module runs right after the request's own callback.
+  Publish(12);
+  Start(base);
+  std::vector<std::string> seen;
+  fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest();
+  const int listener = web->AddSuccessListener([&](int, const std::string& uri, const std::string&, const fw::UserData&) {
+    if (uri.ends_with("version.txt")) seen.push_back(Check()->buildInfo() ? "configuration read" : "configuration queued");
+    if (uri.ends_with("versioninfo.json")) seen.push_back(Check()->versionInfo() ? "version read" : "version queued");
+  });
+  const bool done = Until([&] { return Done(); });
+  web->RemoveListener(listener);
+  ASSERT_TRUE(done) << Current();
+  EXPECT_EQ(seen, (std::vector<std::string>{"configuration read", "version read"}));
 }
 
 TEST_F(VersionChainTest, VersionNameWithTwoPartsGivesNoFolder) {
