@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/render/fill_stats.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
 
@@ -89,6 +90,7 @@ void DrawList::AddRect(Texture* texture, BlendMode blend, const Rect& p, Color32
 
 int DrawList::Flush(SDL_Renderer* r) const {
   if (!r || indices_.empty()) return 0;
+  if (fill_stats::Recording()) fill_stats::CountList(r, *this);
   int calls = 0;
   bool clipSet = false;
   const SDL_Vertex* verts = reinterpret_cast<const SDL_Vertex*>(vertices_.data());
