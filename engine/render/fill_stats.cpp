@@ -1,6 +1,7 @@
 #include "engine/render/fill_stats.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@ struct Call {
   double pixels;      // covered, in target pixels
   double texels;      // sampled, in texels
   double clearPixels; // of those, where the texture's alpha is 0 (sampled estimate)
+  double ms = 0;       // the rasteriser's time for it (timing only)
   float u0 = 1e9f, v0 = 1e9f, u1 = -1e9f, v1 = -1e9f;  // texel box sampled (one call may hold several)
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;  // pixel box covered
 };
@@ -35,12 +37,18 @@ struct State {
   double clearPixels = 0;
   int targets = 0;
   std::vector<Call> calls;
+  bool timing = false;
+  void (*glFinish)() = nullptr;
+  std::chrono::steady_clock::time_point callStart;
+  size_t listFirst = 0;  // the current list's first call in `calls`
+  double beforeMs = 0;  // waited for before the first call (earlier work still queued)
 };
 
 State& S() {
   static State s = [] {
     State st;
     if (const char* v = std::getenv("SORVANE_FILL_STATS")) st.every = std::max(0, std::atoi(v));
+    if (const char* v = std::getenv("SORVANE_FILL_TIMING")) st.timing = st.every > 0 && std::atoi(v) != 0;
     return st;
   }();
   return s;
@@ -93,6 +101,31 @@ double ClearShare(const Texture* t, const DrawVertex& a, const DrawVertex& b, co
 
 bool Recording() { return S().recording; }
 
+bool Timing() { return S().recording && S().timing; }
+
+namespace {
+void Finish(SDL_Renderer* r) {
+  State& s = S();
+  if (!s.glFinish) s.glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  SDL_RenderFlush(r);
+  if (s.glFinish) s.glFinish();
+}
+}  // namespace
+
+void BeginCall(SDL_Renderer* r) {
+  State& s = S();
+  Finish(r);
+  s.callStart = std::chrono::steady_clock::now();
+}
+
+void EndCall(SDL_Renderer* r, int command) {
+  State& s = S();
+  Finish(r);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s.callStart).count();
+  // Every command of the list has its entry, in order.
+  if (s.listFirst + size_t(command) < s.calls.size()) s.calls[s.listFirst + size_t(command)].ms += ms;
+}
+
 void BeginFrame() {
   State& s = S();
   if (s.every <= 0) return;
@@ -118,10 +151,10 @@ void CountList(SDL_Renderer* r, const DrawList& list) {
   if (SDL_Texture* target = SDL_GetRenderTarget(r)) SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
   else SDL_GetRendererOutputSize(r, &tw, &th);
   ++s.targets;
+  s.listFirst = s.calls.size();
   const auto& v = list.vertices();
   const auto& idx = list.indices();
   for (const DrawList::Command& c : list.commands()) {
-    if (c.indexCount == 0) continue;
     Call call{c.texture, c.texture ? c.texture->width() : 0, c.texture ? c.texture->height() : 0,
               c.texture ? c.texture->path() : std::string(), c.blend, c.clipped, c.indexCount / 3, 0, 0, 0};
     float x0 = 0, y0 = 0, x1 = float(tw), y1 = float(th);
@@ -176,9 +209,11 @@ void EndFrame(int w, int h) {
   if (!s.recording) return;
   s.recording = false;
   const double screen = double(w) * h;
-  double total = 0, textured = 0, blended = 0, clear = 0, minified = 0;
+  double total = 0, textured = 0, blended = 0, clear = 0, minified = 0, ms = 0;
   int tris = 0;
+  std::erase_if(s.calls, [](const Call& c) { return c.triangles == 0; });
   for (const Call& c : s.calls) {
+    ms += c.ms;
     total += c.pixels;
     tris += c.triangles;
     if (c.texture) textured += c.pixels;
@@ -189,15 +224,15 @@ void EndFrame(int w, int h) {
   std::fprintf(stderr,
                "fill frame %ld: %zu calls, %d triangles, %d lists; covered %.2f Mpx = %.2fx the %dx%d target "
                "(textured %.2f, blended %.2f, minified over 1.5x %.2f, on texels of alpha 0 %.2f Mpx); "
-               "%ld clears %.2f Mpx\n",
+               "%ld clears %.2f Mpx; rasteriser %.2f ms\n",
                s.frame, s.calls.size(), tris, s.targets, total / 1e6, screen > 0 ? total / screen : 0, w, h,
-               textured / 1e6, blended / 1e6, minified / 1e6, clear / 1e6, s.clears, s.clearPixels / 1e6);
+               textured / 1e6, blended / 1e6, minified / 1e6, clear / 1e6, s.clears, s.clearPixels / 1e6, ms);
   int i = 0;
   for (const Call& c : s.calls) {
     std::fprintf(stderr,
-                 "fill   %3d %-6s %s%4dx%-4d %6.0f kpx %5.2fx texels %3.0f%% clear %5d tris px [%.0f,%.0f..%.0f,%.0f] "
+                 "fill   %3d %-6s %s%4dx%-4d %6.0f kpx %6.2f ms %5.2fx texels %3.0f%% clear %5d tris px [%.0f,%.0f..%.0f,%.0f] "
                  "texels [%.0f,%.0f..%.0f,%.0f] %s%s%s\n",
-                 i++, BlendName(c.blend), c.texture ? "" : "none ", c.texW, c.texH, c.pixels / 1e3,
+                 i++, BlendName(c.blend), c.texture ? "" : "none ", c.texW, c.texH, c.pixels / 1e3, c.ms,
                  c.pixels > 0 ? c.texels / c.pixels : 0, c.pixels > 0 ? 100 * c.clearPixels / c.pixels : 0, c.triangles,
                  c.x0, c.y0, c.x1, c.y1, c.texture ? c.u0 : 0, c.texture ? c.v0 : 0, c.texture ? c.u1 : 0,
                  c.texture ? c.v1 : 0, c.clipped ? "clipped " : "", c.path.c_str(),

@@ -28,6 +28,11 @@ void EndFrame(int targetWidth, int targetHeight);
 void CountClear(long pixels);
 /// Adds the calls of a list being flushed into the renderer's current target.
 void CountList(SDL_Renderer* renderer, const DrawList& list);
+/// With SORVANE_FILL_TIMING=1 as well, each call is waited for alone (SDL's queue flushed, then
+/// glFinish) and timed: what the rasteriser spends on it. The frame drawn so is slower, not different.
+bool Timing();
+void BeginCall(SDL_Renderer* renderer);
+void EndCall(SDL_Renderer* renderer, int command);
 
 }  // namespace fill_stats
 }  // namespace eng
