@@ -1,5 +1,6 @@
 // The alpha map of decoded pictures, and what the canvas does with it: triangles on clear texels
-// are left out and those on opaque texels drawn without blending, with the very same pixels.
+// are left out, those on opaque texels drawn without blending and those on opaque white ones without
+// the texture, with the very same pixels.
 #include <gtest/gtest.h>
 
 #include "engine/render/alpha_coverage.h"
@@ -11,8 +12,8 @@ using namespace uitest;
 
 namespace {
 
-// RGBA rows, top first: opaque left of `split`, clear from it on, one half-transparent texel at
-// (hx, hy) when hx >= 0.
+// RGBA rows, top first: opaque left of `split` (white in the last eight rows), clear from it on,
+// one half-transparent texel at (hx, hy) when hx >= 0.
 Bitmap SplitSheet(int w, int h, int split, int hx = -1, int hy = -1) {
   Bitmap b;
   b.width = w;
@@ -21,7 +22,13 @@ Bitmap SplitSheet(int w, int h, int split, int hx = -1, int hy = -1) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t* p = &b.pixels[(size_t(y) * w + x) * 4];
-      if (x < split) p[0] = 200, p[1] = uint8_t(x * 4), p[2] = uint8_t(y * 4), p[3] = 255;
+      if (x < split) {
+        const bool white = y >= h - 8;
+        p[0] = white ? 255 : 200;
+        p[1] = white ? 255 : uint8_t(x * 4);
+        p[2] = white ? 255 : uint8_t(y * 4);
+        p[3] = 255;
+      }
       if (x == hx && y == hy) p[3] = 128;
     }
   return b;
@@ -52,6 +59,8 @@ TEST(AlphaCoverage, TellsOpaqueClearAndMixedBoxesWithTheFilterMargin) {
       {"beside it", 2, 2, 6, 14, CoverageKind::Opaque},
       {"clamped at the picture's edge", -0.5f, -0.5f, 4, 4, CoverageKind::Opaque},
       {"the whole picture", 0, 0, 64, 32, CoverageKind::Mixed},
+      {"on the white rows", 4, 27, 20, 32, CoverageKind::White},
+      {"reaching a texel above them", 16, 25, 28, 32, CoverageKind::Opaque},
   };
   for (const Case& c : cases)
     EXPECT_EQ(cov.Sample(c.x0 / w, c.y0 / h, c.x1 / w, c.y1 / h), c.want) << c.what;
@@ -105,6 +114,7 @@ struct CanvasFill : UIFixture {
         {{20, 2, 24, 28}, Color::white(), {500, 500}, {100, -300}},       // across the split
         {{36, 2, 24, 28}, Color::white(), {700, 700}, {0, 200}},          // clear texels: left out
         {{4, 20, 12, 10}, Color(0.8f, 0.5f, 1, 1), {200, 400}, {300, 300}},  // over the half-clear texel
+        {{4, 1, 20, 5}, Color(0.3f, 0.6f, 0.9f, 1), {600, 300}, {-100, -600}},  // white texels: colours alone
     };
     for (const Item& it : items) {
       RectTransform* rt = Node("Item", rootRect(), it.size, it.pos);
@@ -138,5 +148,5 @@ TEST_F(CanvasFill, MappedPicturesDrawTheSamePixelsWithLess) {
   const Bitmap fadedBlended = Draw(written, blendedTris);
   const Bitmap fadedMapped = Draw(decoded, mappedTris);
   EXPECT_TRUE(fadedBlended.pixels == fadedMapped.pixels);
-  EXPECT_EQ(engine->graphics()->frameStats().drawCalls, 1) << "all blended: one call for the sheet";
+  EXPECT_EQ(engine->graphics()->frameStats().drawCalls, 2) << "all blended: the sheet, and the colours alone";
 }
