@@ -4,8 +4,9 @@
 // stderr after it is drawn: each draw call's texture, blend mode, clip and the pixels its triangles
 // cover in the target (clipped to the target and to the call's clip rect), the texels they sample
 // (more texels than pixels: the texture is drawn minified, which costs the rasteriser texture-cache
-// misses), and the frame's sums (overdraw = covered pixels over the target's). Off, it costs one
-// branch per flushed list.
+// misses), the share of them on texels of alpha 0 (sampled from the CPU pixels, which a reported
+// frame brings back and keeps), and the frame's sums (overdraw = covered pixels over the target's).
+// Off, it costs one branch per flushed list.
 #pragma once
 
 #include <SDL2/SDL.h>
