@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/render/fill_stats.h"
 #include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -160,6 +161,7 @@ void Camera::Render() {
   if (clearFlags == CameraClearFlags::SolidColor || clearFlags == CameraClearFlags::Skybox) {
     Color32 c(backgroundColor);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    fill_stats::CountClear(long(vp.w) * vp.h);
     if (full) {
       SDL_RenderClear(r);
     } else {

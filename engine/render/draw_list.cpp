@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/render/fill_stats.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
 
@@ -89,11 +90,14 @@ void DrawList::AddRect(Texture* texture, BlendMode blend, const Rect& p, Color32
 
 int DrawList::Flush(SDL_Renderer* r) const {
   if (!r || indices_.empty()) return 0;
+  if (fill_stats::Recording()) fill_stats::CountList(r, *this);
   int calls = 0;
   bool clipSet = false;
   const SDL_Vertex* verts = reinterpret_cast<const SDL_Vertex*>(vertices_.data());
+  const bool timed = fill_stats::Timing();
   for (const Command& c : commands_) {
     if (c.indexCount == 0) continue;
+    if (timed) fill_stats::BeginCall(r);
     SDL_Texture* tex = c.texture ? c.texture->GetSDLTexture() : nullptr;
     if (c.texture && !tex) continue;  // no device texture (failed upload): skip rather than draw white
     SDL_BlendMode bm = ToSdlBlend(c.blend);
@@ -107,6 +111,7 @@ int DrawList::Flush(SDL_Renderer* r) const {
       clipSet = false;
     }
     SDL_RenderGeometry(r, tex, verts, int(vertices_.size()), indices_.data() + c.firstIndex, c.indexCount);
+    if (timed) fill_stats::EndCall(r, int(&c - commands_.data()));
     ++calls;
   }
   if (clipSet) SDL_RenderSetClipRect(r, nullptr);

@@ -13,6 +13,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/stable_order.h"
 #include "engine/render/camera.h"
+#include "engine/render/fill_stats.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -166,6 +167,7 @@ void Graphics::RenderFrame() {
   if (!renderer_) return;
   stale_ = false;
   stats_ = FrameStats();
+  fill_stats::BeginFrame();
   SDL_SetRenderTarget(renderer_, frame_);
   cameraOrder_.clear();
   for (Camera* cam : Camera::allCameras())
@@ -182,6 +184,7 @@ void Graphics::RenderFrame() {
     break;
   }
   if (!covered) {
+    fill_stats::CountClear(long(width_) * height_);
     Color32 c(clearColor);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
@@ -190,6 +193,7 @@ void Graphics::RenderFrame() {
   SDL_SetRenderTarget(renderer_, frame_);
   for (auto& p : passes_) p.draw();
   SDL_SetRenderTarget(renderer_, nullptr);
+  fill_stats::EndFrame(width_, height_);
 }
 
 bool Graphics::BindTarget(Texture* target) {

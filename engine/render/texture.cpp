@@ -288,6 +288,12 @@ void Texture::SetRemake(std::function<bool(Bitmap&)> remake) {
   remake_ = std::move(remake);
   released_ = false;
   keepPixels_ = false;
+  // A decoded picture does not change until it is written: map its alpha now, before a canvas lays
+  // out the first triangles that sample it.
+  if (remake_ && image_.pixels.size() == size_t(width_) * height_ * 4) {
+    coverage_.Build(image_);
+    coverageVersion_ = version_;
+  }
 }
 
 bool Texture::RemakePixels(Bitmap& out) const {
@@ -473,6 +479,10 @@ SDL_Texture* Texture::GetSDLTexture() {
   if (dirty_ && image_.pixels.size() == size_t(width_) * height_ * 4) {
     if (fullDirty_) {
       SDL_UpdateTexture(sdl_, nullptr, image_.pixels.data(), width_ * 4);
+      if (remake_ && coverageVersion_ != version_) {
+        coverage_.Build(image_);
+        coverageVersion_ = version_;
+      }
     } else {
       SDL_Rect r{dirtyRect_.x, dirtyRect_.y, dirtyRect_.width, dirtyRect_.height};
       SDL_UpdateTexture(sdl_, &r, &image_.pixels[(size_t(r.y) * width_ + r.x) * 4], width_ * 4);

@@ -18,6 +18,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/math/math.h"
+#include "engine/render/alpha_coverage.h"
 #include "engine/render/graphics.h"
 
 namespace eng {
@@ -106,6 +107,12 @@ class Texture : public Asset {
   /// Bumps on every change of contents (for caches of derived data).
   uint32_t version() const { return version_; }
 
+  /// Where a decoded picture is opaque or clear, made at its upload; null for pixels the game writes
+  /// (glyph pages, video frames, render targets) or before the first upload.
+  const AlphaCoverage* alphaCoverage() const {
+    return coverageVersion_ == version_ && coverage_.built() ? &coverage_ : nullptr;
+  }
+
  protected:
   void ReleaseDevice();
   bool DeviceValid() const;
@@ -137,6 +144,8 @@ class Texture : public Asset {
   uint32_t greyVersion_ = 0;
   std::unique_ptr<Texture> lightMask_;
   uint32_t lightMaskVersion_ = 0;
+  AlphaCoverage coverage_;
+  uint32_t coverageVersion_ = 0;
 };
 
 /// A texture cameras can draw into (SDL_TEXTUREACCESS_TARGET). Pixels are read back on request.

@@ -58,6 +58,26 @@ ClipVertex LerpClip(const ClipVertex& a, const ClipVertex& b, float t) {
 int ClipEdge(const ClipVertex* in, int n, ClipVertex* out, int axis, float bound, float sign) {
   return ClipConvex(in, n, out, [=](const ClipVertex& v) { return sign * (v.p[axis] - bound); }, LerpClip);
 }
+
+// How a triangle is drawn given the texels it samples (docs/rendering.md): not at all when they are
+// all transparent (alpha blending and additive leave the target as it was); from its colours alone
+// when they are all opaque white (the texture multiplies them by exactly one); without blending when
+// they and its colours are all opaque (the same pixels, and the rasteriser need not read the
+// target). The uv box and whether every corner's alpha is 255 describe the triangle. False: skip it.
+bool Classify(Texture*& tex, BlendMode& blend, Vector2 uvMin, Vector2 uvMax, bool opaqueColors) {
+  if (!tex || (blend != BlendMode::Alpha && blend != BlendMode::Additive)) return true;
+  const AlphaCoverage* cov = tex->alphaCoverage();
+  if (!cov) return true;
+  switch (cov->Sample(uvMin.x, uvMin.y, uvMax.x, uvMax.y)) {
+    case AlphaCoverage::Kind::Clear: return false;
+    case AlphaCoverage::Kind::White: tex = nullptr; [[fallthrough]];
+    case AlphaCoverage::Kind::Opaque:
+      if (blend == BlendMode::Alpha && opaqueColors) blend = BlendMode::Opaque;
+      break;
+    case AlphaCoverage::Kind::Mixed: break;
+  }
+  return true;
+}
 }  // namespace
 
 Canvas::Canvas() { uiKind_ = kCanvas; }
@@ -597,7 +617,13 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
       for (size_t t = 0; t + 2 < tris.size(); t += 3) {
         const auto &a = sv[size_t(tris[t])], &b = sv[size_t(tris[t + 1])], &c = sv[size_t(tris[t + 2])];
         if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) continue;  // nothing to see
-        addTri(base + tris[t], base + tris[t + 1], base + tris[t + 2], texFor(a.page), blend);
+        Texture* tex = texFor(a.page);
+        BlendMode drawn = blend;
+        if (!Classify(tex, drawn, Vector2::Min(a.uv, Vector2::Min(b.uv, c.uv)),
+                      Vector2::Max(a.uv, Vector2::Max(b.uv, c.uv)),
+                      a.color.a == 255 && b.color.a == 255 && c.color.a == 255))
+          continue;
+        addTri(base + tris[t], base + tris[t + 1], base + tris[t + 2], tex, drawn);
       }
       grow(Rect::MinMax(x0, y0, x1, y1));
       return;
@@ -619,9 +645,18 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
       n = ClipEdge(bufB, n, bufA, 1, cr.yMax(), -1.0f);
       if (n < 3) continue;
       Texture* tex = texFor(a.page);
+      Vector2 uvMin = bufA[0].uv, uvMax = bufA[0].uv;
+      bool opaqueColors = true;
+      for (int i = 0; i < n; ++i) {
+        uvMin = Vector2::Min(uvMin, bufA[i].uv);
+        uvMax = Vector2::Max(uvMax, bufA[i].uv);
+        opaqueColors = opaqueColors && Color32(bufA[i].c).a == 255;
+      }
+      BlendMode drawn = blend;
+      if (!Classify(tex, drawn, uvMin, uvMax, opaqueColors)) continue;
       const int base = int(verts_.size());
       for (int i = 0; i < n; ++i) verts_.push_back({bufA[i].p, Color32(bufA[i].c), bufA[i].uv});
-      for (int i = 1; i + 1 < n; ++i) addTri(base, base + i, base + i + 1, tex, blend);
+      for (int i = 1; i + 1 < n; ++i) addTri(base, base + i, base + i + 1, tex, drawn);
     }
     grow(Rect::MinMax(std::max(x0, cr.xMin()), std::max(y0, cr.yMin()), std::min(x1, cr.xMax()), std::min(y1, cr.yMax())));
   };

@@ -1,0 +1,49 @@
+// Where a picture is wholly opaque and where wholly transparent, for drawing less of it.
+//
+// A software rasteriser pays for every pixel a triangle covers, and blending pays again to read the
+// target. A triangle that samples only texels of alpha 0 changes no pixel (alpha blending and
+// additive keep the target as it is), and one that samples only texels of alpha 255 in an opaque
+// colour gives the same pixels drawn without blending. Texels all opaque white multiply the vertex
+// colours by exactly one: the same pixels come from the colours alone, without sampling (a tinted
+// "white" sprite is how the forms fill their backgrounds and panels). The map answers that for a box
+// of texels in constant time: counts of blocks that are not opaque, not clear and not white, summed
+// over the block grid.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+struct Bitmap;
+
+class AlphaCoverage {
+ public:
+  enum class Kind : uint8_t { Mixed, Clear, Opaque, White };
+
+  /// Reads the alpha of RGBA rows (top row first).
+  void Build(const Bitmap& rgba);
+  bool built() const { return width_ > 0; }
+
+  /// What the texels a triangle with this uv box can sample hold (uv 0..1, top-left origin), with
+  /// a texel's margin on each side for bilinear filtering and the clamp at the picture's edges.
+  Kind Sample(float u0, float v0, float u1, float v1) const;
+
+  size_t bytes() const {
+    return (notOpaque_.capacity() + notClear_.capacity() + notWhite_.capacity()) * sizeof(uint16_t);
+  }
+
+ private:
+  int Count(const std::vector<uint16_t>& sums, int bx0, int by0, int bx1, int by1) const;
+  int width_ = 0, height_ = 0;
+  int block_ = 4;
+  int gridW_ = 0, gridH_ = 0;
+  Kind whole_ = Kind::Mixed;
+  // Summed over blocks: entry (x, y) counts blocks left of x and above y, (gridW_ + 1) per row.
+  // Grids stay under 65536 blocks, so the differences fit the 16 bits.
+  // No table of white blocks when there is none.
+  std::vector<uint16_t> notOpaque_, notClear_, notWhite_;
+};
+
+}  // namespace eng

@@ -1,0 +1,152 @@
+// The alpha map of decoded pictures, and what the canvas does with it: triangles on clear texels
+// are left out, those on opaque texels drawn without blending and those on opaque white ones without
+// the texture, with the very same pixels.
+#include <gtest/gtest.h>
+
+#include "engine/render/alpha_coverage.h"
+#include "engine/ui/canvas_group.h"
+#include "ui_gfx_test_util.h"
+
+using namespace eng;
+using namespace uitest;
+
+namespace {
+
+// RGBA rows, top first: opaque left of `split` (white in the last eight rows), clear from it on,
+// one half-transparent texel at (hx, hy) when hx >= 0.
+Bitmap SplitSheet(int w, int h, int split, int hx = -1, int hy = -1) {
+  Bitmap b;
+  b.width = w;
+  b.height = h;
+  b.pixels.assign(size_t(w) * h * 4, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &b.pixels[(size_t(y) * w + x) * 4];
+      if (x < split) {
+        const bool white = y >= h - 8;
+        p[0] = white ? 255 : 200;
+        p[1] = white ? 255 : uint8_t(x * 4);
+        p[2] = white ? 255 : uint8_t(y * 4);
+        p[3] = 255;
+      }
+      if (x == hx && y == hy) p[3] = 128;
+    }
+  return b;
+}
+
+using CoverageKind = AlphaCoverage::Kind;
+
+}  // namespace
+
+TEST(AlphaCoverage, TellsOpaqueClearAndMixedBoxesWithTheFilterMargin) {
+  AlphaCoverage cov;
+  EXPECT_EQ(cov.Sample(0, 0, 1, 1), CoverageKind::Mixed) << "nothing known before a build";
+  cov.Build(SplitSheet(64, 32, 32, 10, 20));
+  const float w = 64, h = 32;
+  struct Case {
+    const char* what;
+    float x0, y0, x1, y1;  // texels
+    CoverageKind want;
+  } cases[] = {
+      {"deep in the opaque half", 2, 2, 8, 8, CoverageKind::Opaque},
+      {"deep in the clear half", 40, 4, 60, 28, CoverageKind::Clear},
+      {"across the split", 20, 2, 40, 8, CoverageKind::Mixed},
+      {"ending one texel short of the split: bilinear reads across", 20, 2, 31, 8, CoverageKind::Mixed},
+      {"ending three texels short of it", 20, 2, 28, 8, CoverageKind::Opaque},
+      {"starting one texel past it", 33, 2, 40, 8, CoverageKind::Mixed},
+      {"starting four texels past it", 36, 2, 40, 8, CoverageKind::Clear},
+      {"over the half-transparent texel", 8, 18, 12, 22, CoverageKind::Mixed},
+      {"beside it", 2, 2, 6, 14, CoverageKind::Opaque},
+      {"clamped at the picture's edge", -0.5f, -0.5f, 4, 4, CoverageKind::Opaque},
+      {"the whole picture", 0, 0, 64, 32, CoverageKind::Mixed},
+      {"on the white rows", 4, 27, 20, 32, CoverageKind::White},
+      {"reaching a texel above them", 16, 25, 28, 32, CoverageKind::Opaque},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cov.Sample(c.x0 / w, c.y0 / h, c.x1 / w, c.y1 / h), c.want) << c.what;
+  EXPECT_EQ(cov.Sample(0.5f, 0.5f, 0.1f, 0.6f), CoverageKind::Mixed) << "an empty box says nothing";
+
+  // Wholly opaque or clear pictures (every JPEG) keep no table; big ones fit the 16-bit counts.
+  AlphaCoverage whole;
+  whole.Build(SplitSheet(300, 200, 300));
+  EXPECT_EQ(whole.Sample(0, 0, 1, 1), CoverageKind::Opaque);
+  EXPECT_EQ(whole.bytes(), 0u);
+  whole.Build(SplitSheet(300, 200, 0));
+  EXPECT_EQ(whole.Sample(0.2f, 0.2f, 0.4f, 0.4f), CoverageKind::Clear);
+  AlphaCoverage big;
+  big.Build(SplitSheet(2048, 1024, 2048, 2047, 1023));
+  EXPECT_EQ(big.Sample(0, 0, 1, 1), CoverageKind::Mixed);
+  EXPECT_EQ(big.Sample(0, 0, 0.99f, 1), CoverageKind::Opaque);
+  EXPECT_EQ(big.Sample(0.999f, 0.999f, 1, 1), CoverageKind::Mixed);
+}
+
+namespace {
+
+constexpr int kFillW = 270, kFillH = 480;
+
+struct CanvasFill : UIFixture {
+  void SetUp() override {
+    StartEngine(VideoMode::Offscreen, kFillW, kFillH);
+    if (!engine->graphics()) GTEST_SKIP() << "no offscreen renderer on this machine";
+    engine->graphics()->clearColor = Color(0.1f, 0.3f, 0.5f, 1);
+  }
+  // The same sheet twice: decoded from a PNG (a picture: mapped) and written by the game (not).
+  void MakeSheets() {
+    Bitmap img = SplitSheet(64, 32, 32, 10, 5);  // the half-clear texel at (10, 26) from the bottom
+    written = Texture::FromImage(img);
+    std::string png;
+    ASSERT_TRUE(written->EncodeToPNG(png));
+    decoded = Texture::Decode(png);
+    ASSERT_TRUE(decoded && decoded->alphaCoverage());
+    EXPECT_EQ(written->alphaCoverage(), nullptr);
+  }
+  // Images over each other on `sheet`: sprite rects in texels (bottom-left origin) and tints.
+  Bitmap Draw(const std::shared_ptr<Texture>& sheet, int& triangles) {
+    for (GameObject* g : made) DestroyImmediate(g);
+    made.clear();
+    struct Item {
+      Rect rect;
+      Color tint;
+      Vector2 size, pos;
+    } items[] = {
+        {{2, 2, 16, 12}, Color::white(), {900, 1600}, {0, 0}},            // opaque texels, opaque tint
+        {{2, 2, 16, 12}, Color(1, 1, 1, 0.5f), {300, 300}, {-200, 500}},  // opaque texels, half tint
+        {{20, 2, 24, 28}, Color::white(), {500, 500}, {100, -300}},       // across the split
+        {{36, 2, 24, 28}, Color::white(), {700, 700}, {0, 200}},          // clear texels: left out
+        {{4, 20, 12, 10}, Color(0.8f, 0.5f, 1, 1), {200, 400}, {300, 300}},  // over the half-clear texel
+        {{4, 1, 20, 5}, Color(0.3f, 0.6f, 0.9f, 1), {600, 300}, {-100, -600}},  // white texels: colours alone
+    };
+    for (const Item& it : items) {
+      RectTransform* rt = Node("Item", rootRect(), it.size, it.pos);
+      AddImage(rt, it.tint, Sprite::Create(sheet, it.rect));
+      made.push_back(rt->gameObject());
+    }
+    Bitmap img = Frame();
+    triangles = engine->graphics()->frameStats().triangles;
+    return img;
+  }
+  std::shared_ptr<Texture> written, decoded;
+  std::vector<GameObject*> made;
+};
+
+}  // namespace
+
+TEST_F(CanvasFill, MappedPicturesDrawTheSamePixelsWithLess) {
+  MakeSheets();
+  int blendedTris = 0, mappedTris = 0;
+  const Bitmap blended = Draw(written, blendedTris);
+  const Bitmap mapped = Draw(decoded, mappedTris);
+  ASSERT_EQ(blended.pixels.size(), mapped.pixels.size());
+  EXPECT_TRUE(blended.pixels == mapped.pixels) << "an opaque draw or a left-out one changed a pixel";
+  EXPECT_EQ(mappedTris, blendedTris - 2) << "the image on clear texels is left out";
+  // The first image is drawn without blending: it cannot join the blended ones of the same sheet.
+  EXPECT_GT(engine->graphics()->frameStats().drawCalls, 1);
+
+  // A canvas group fading everything in: nothing is opaque any more, pixels still the same.
+  auto* group = rootRect()->gameObject()->AddComponent<CanvasGroup>();
+  group->set_alpha(0.6f);
+  const Bitmap fadedBlended = Draw(written, blendedTris);
+  const Bitmap fadedMapped = Draw(decoded, mappedTris);
+  EXPECT_TRUE(fadedBlended.pixels == fadedMapped.pixels);
+  EXPECT_EQ(engine->graphics()->frameStats().drawCalls, 2) << "all blended: the sheet, and the colours alone";
+}
