@@ -19,6 +19,7 @@ void VYQVideoNode::EnsurePlayer() {
   target = eng::Texture::Create(kTargetWidth, kTargetHeight);
   p->set_targetTexture(target);
   p->set_targetSize(kTargetWidth, kTargetHeight);
+  p->set_keepFrameImage(false);  // nothing reads it: 7 MB less at 1080 x 1620
   if (eng::RawImage* s = Screen.get()) s->set_texture(target);
   eng::Ref<VYQVideoNode> self = this;
   p->prepareCompleted.Add([self](eng::VideoPlayer* v) {
