@@ -145,11 +145,11 @@ void BM_PlayingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayingFrame)
     ->ArgNames({"players", "threads", "queue", "blur"})
-    ->Args({1, 1, 2, 0})
-    ->Args({1, 2, 2, 0})
-    ->Args({1, 1, 2, 1})
-    ->Args({6, 1, 2, 0})
+    ->Args({1, 1, 1, 0})
+    ->Args({1, 2, 1, 0})
+    ->Args({1, 1, 1, 1})
     ->Args({6, 1, 1, 0})
+    ->Args({6, 1, 2, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(180);
 

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "engine/core/log.h"
 
@@ -28,7 +27,6 @@ const char* const kSonames[] = {
 std::once_flag gOnce;
 FfmpegLibrary gLibrary;
 bool gOk = false;
-std::thread gOpener;
 
 void* Find(void* const* handles, size_t count, const char* name) {
   for (size_t i = 0; i < count; ++i)
@@ -60,22 +58,11 @@ void Open() {
   gOk = true;
 }
 
-struct JoinAtExit {
-  ~JoinAtExit() {
-    if (gOpener.joinable()) gOpener.join();
-  }
-} gJoinAtExit;
-
 }  // namespace
 
 const FfmpegLibrary* FfmpegLibrary::Get() {
   std::call_once(gOnce, Open);
   return gOk ? &gLibrary : nullptr;
-}
-
-void FfmpegLibrary::OpenInBackground() {
-  static std::once_flag started;
-  std::call_once(started, [] { gOpener = std::thread([] { Get(); }); });
 }
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 #pragma once
 
-// FFmpeg is opened on first use rather than linked: its libraries and their codecs' dependencies
-// are most of what the process maps at start, and the first screen decodes nothing.
+// FFmpeg is opened on first use rather than linked, and not before: its libraries and their codecs'
+// dependencies are about 10 MB of mappings, and a first screen that decodes nothing never needs
+// them. The first decode pays the opening (about 45 ms); the game's decodes run on worker threads
+// (the asset loader's, a video player's), so no frame waits for it.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -36,8 +38,6 @@ struct FfmpegLibrary {
   /// Opens the libraries once (later calls wait for the first); null, with one error logged, when
   /// a library or a function is missing: the caller fails that one decode.
   static const FfmpegLibrary* Get();
-  /// Starts opening them on a thread of its own, so a later first use does not wait for it.
-  static void OpenInBackground();
 };
 
 }  // namespace eng

@@ -25,7 +25,7 @@ struct VideoPlayer::Worker {
   std::string path;
   int outW = 0, outH = 0;
   VideoAspectRatio aspect = VideoAspectRatio::Stretch;
-  int capacity = 2;
+  int capacity = 1;
   int threads = 2;
 
   std::thread thread;
@@ -111,7 +111,9 @@ void VideoPlayer::Worker::Run() {
     double seekTo = 0;
     {
       std::unique_lock<std::mutex> lock(m);
-      cv.wait(lock, [&] { return quit || seekGen != gen || (!atEnd && count < capacity); });
+      // The next picture is decoded while the queue is still full, so one more is ready ahead
+      // of the queue without a slot of its own; it waits below for room.
+      cv.wait(lock, [&] { return quit || seekGen != gen || !atEnd; });
       if (quit) break;
       makeBlur = blurOn;
       if (makeBlur) blurNow = blur;
@@ -150,9 +152,10 @@ void VideoPlayer::Worker::Run() {
     }
     bool restart = false;
     {
-      std::lock_guard<std::mutex> lock(m);
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait(lock, [&] { return quit || seekGen != gen || count < capacity; });
       if (quit) break;
-      if (seekGen != gen) continue;  // a seek came in while decoding: this picture is stale
+      if (seekGen != gen) continue;  // a seek came in while decoding or waiting: this picture is stale
       Item& it = PushSlot();
       it.gen = gen;
       if (r == VideoDecoder::Result::Frame) {
@@ -207,6 +210,14 @@ void VideoPlayer::set_targetSize(int width, int height) {
 }
 
 void VideoPlayer::set_frameQueueSize(int n) { queueSize_ = std::clamp(n, 1, 8); }
+
+void VideoPlayer::set_keepFrameImage(bool keep) {
+  keepFrameImage_ = keep;
+  if (!keep) {
+    image_ = Bitmap{};
+    blurred_ = Bitmap{};
+  }
+}
 
 void VideoPlayer::set_makeBlurredCopy(bool on) {
   blurOn_ = on;
@@ -372,15 +383,14 @@ void VideoPlayer::RequestSeek(double seconds, int64_t frame) {
   clock_ = frame >= 0 ? double(frame) * dur : seconds;
 }
 
-void VideoPlayer::Upload(const Bitmap& picture, Texture& target, const VideoPlayer* owner) {
-  if (picture.pixels.empty()) return;
-  if (target.width() != picture.width || target.height() != picture.height) {
-    Log::Info("VideoPlayer: texture resized to " + std::to_string(picture.width) + "x" +
-                  std::to_string(picture.height),
+void VideoPlayer::Upload(const uint8_t* rgba, int width, int height, Texture& target, const VideoPlayer* owner) {
+  if (!rgba || width <= 0 || height <= 0) return;
+  if (target.width() != width || target.height() != height) {
+    Log::Info("VideoPlayer: texture resized to " + std::to_string(width) + "x" + std::to_string(height),
               owner->gameObject());
-    target.Reinitialize(picture.width, picture.height);
+    target.Reinitialize(width, height);
   }
-  target.UploadPixels(picture.pixels.data(), picture.width * 4);
+  target.UploadPixels(rgba, width * 4);
 }
 
 // Play on awake waits for Start the first time, so fields set right after the component was added
@@ -406,6 +416,9 @@ void VideoPlayer::Update() {
   bool tookPicture = false, tookBlur = false, becamePrepared = false, reachedEnd = false, restartFromZero = false;
   bool failed = false, popped = false;
   std::string error;
+  // Without a kept CPU picture, pictures go from the queue's slot straight to the device.
+  const bool direct = target_ && !keepFrameImage_;
+  Worker::Item* due = nullptr;
   {
     std::lock_guard<std::mutex> lock(w.m);
     const int countBefore = w.count;
@@ -447,14 +460,19 @@ void VideoPlayer::Update() {
         }
         if (!awaitFirst_ && !(playing_ && it.pts <= clock_ + kEpsilon)) break;
         // Pictures that are already due replace each other here, so a long frame catches up.
-        image_.pixels.swap(it.pixels);
-        image_.width = w.pictureW;
-        image_.height = w.pictureH;
-        if (it.blurW > 0 && blurOn_) {
-          blurred_.pixels.swap(it.blurred);
-          blurred_.width = it.blurW;
-          blurred_.height = it.blurH;
-          tookBlur = true;
+        if (direct) {
+          due = &it;  // popped below, but its slot is only refilled under this lock
+          tookBlur = it.blurW > 0 && blurOn_;
+        } else {
+          image_.pixels.swap(it.pixels);
+          image_.width = w.pictureW;
+          image_.height = w.pictureH;
+          if (it.blurW > 0 && blurOn_) {
+            blurred_.pixels.swap(it.blurred);
+            blurred_.width = it.blurW;
+            blurred_.height = it.blurH;
+            tookBlur = true;
+          }
         }
         shownPts_ = it.pts;
         shownIndex_ = it.index;
@@ -469,6 +487,10 @@ void VideoPlayer::Update() {
       if (playing_ && prepared_ && w.count == 0 && !awaitFirst_)
         clock_ = std::min(clock_, shownPts_ + frameDur);
       popped = w.count < countBefore;
+      if (due) {
+        Upload(due->pixels.data(), w.pictureW, w.pictureH, *target_, this);
+        if (tookBlur && blurTarget_) Upload(due->blurred.data(), due->blurW, due->blurH, *blurTarget_, this);
+      }
       if (opened_ && !prepared_ && !awaitFirst_) {
         prepared_ = true;
         becamePrepared = true;
@@ -490,8 +512,10 @@ void VideoPlayer::Update() {
   }
   if (tookPicture) {
     ++serial_;
-    if (target_) Upload(image_, *target_, this);
-    if (tookBlur && blurTarget_) Upload(blurred_, *blurTarget_, this);
+    if (!direct) {
+      if (target_) Upload(image_.pixels.data(), image_.width, image_.height, *target_, this);
+      if (tookBlur && blurTarget_) Upload(blurred_.pixels.data(), blurred_.width, blurred_.height, *blurTarget_, this);
+    }
   }
   // Handlers may stop, restart or destroy this player; stop as soon as that happens.
   Ref<VideoPlayer> self(this);

@@ -119,9 +119,15 @@ class VideoPlayer : public Component {
   void set_timeUpdateMode(VideoTimeUpdateMode m) { timeMode_ = m; }
   float playbackSpeed() const { return speed_; }
   void set_playbackSpeed(float s) { speed_ = s > 0 ? s : 0; }
-  /// Frames the worker may decode ahead (1..8, default 2). Each costs one output picture of memory.
+  /// Decoded pictures the queue holds (1..8, default 1); the worker decodes one more ahead into its
+  /// own buffer while the queue is full. Each costs one output picture of memory.
   int frameQueueSize() const { return queueSize_; }
   void set_frameQueueSize(int n);
+  /// Keep the picture shown in frameImage() (and blurredImage()). Default true. False with a
+  /// target texture: pictures go from the queue straight to the texture and both stay empty,
+  /// one picture less of memory.
+  bool keepFrameImage() const { return keepFrameImage_; }
+  void set_keepFrameImage(bool keep);
 
   // ---- control ----
   /// Opens the clip and decodes its first frame on a worker; prepareCompleted (or errorReceived)
@@ -157,7 +163,8 @@ class VideoPlayer : public Component {
   const std::shared_ptr<Texture>& targetTexture() const { return target_; }
   void set_targetTexture(std::shared_ptr<Texture> t) { target_ = std::move(t); }
   /// The picture shown now (RGBA, output size, top row first). Empty until the first picture
-  /// arrives; kept after Stop. Changes only in this player's Update.
+  /// arrives (and always while keepFrameImage is off); kept after Stop. Changes only in this
+  /// player's Update.
   const Bitmap& frameImage() const { return image_; }
   /// Counts the pictures shown; changes whenever frameImage() changes.
   uint64_t frameSerial() const { return serial_; }
@@ -180,7 +187,7 @@ class VideoPlayer : public Component {
   VideoEvent<VideoPlayer*> started;
   /// The end of the clip was reached (each time, also when looping).
   VideoEvent<VideoPlayer*> loopPointReached;
-  /// A new picture is in frameImage() (and already in the target texture).
+  /// A new picture is in frameImage() (when kept) and already in the target texture.
   VideoEvent<VideoPlayer*> frameReady;
   VideoEvent<VideoPlayer*, const std::string&> errorReceived;
 
@@ -215,7 +222,7 @@ class VideoPlayer : public Component {
 
  private:
   void StartWorker();
-  static void Upload(const Bitmap& picture, Texture& target, const VideoPlayer* owner);
+  static void Upload(const uint8_t* rgba, int width, int height, Texture& target, const VideoPlayer* owner);
   void PushBlurToWorker();
   void JoinWorker();
   void RequestSeek(double seconds, int64_t frame);
@@ -228,7 +235,8 @@ class VideoPlayer : public Component {
   bool looping_ = false;
   VideoTimeUpdateMode timeMode_ = VideoTimeUpdateMode::GameTime;
   float speed_ = 1.0f;
-  int queueSize_ = 2;
+  int queueSize_ = 1;
+  bool keepFrameImage_ = true;
 
   std::shared_ptr<Texture> target_;
   std::shared_ptr<Texture> blurTarget_;

@@ -8,7 +8,6 @@
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/log/vyq_debug.h"
 #include "engine/assets/asset.h"
-#include "engine/codec/ffmpeg_library.h"
 #include "engine/prefab/prefab.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
@@ -64,8 +63,6 @@ VYQLoadingLayer* BuildLoadingLayer(eng::GameObject* parent) {
 }  // namespace
 
 StartScene BuildStartScene(const StartSceneOptions& options) {
-  // The media libraries load while the start waits for the network, not when the first sound plays.
-  eng::FfmpegLibrary::OpenInBackground();
   eng::GameObject* framework = fw::CreateFrameworkObject();
   if (auto* base = framework->GetComponent<fw::BaseComponent>())
     base->set_editorResourceMode(options.editorResourceMode);

@@ -565,7 +565,9 @@ TEST(VideoPlayerType, IsRegisteredWithItsFields) {
   EXPECT_EQ(p->targetHeight(), 1620);
 }
 
-// With a real (offscreen) renderer the pictures reach the device copy of a render texture.
+// With a real (offscreen) renderer the pictures reach the device copy of a render texture, both
+// through the kept CPU picture and straight from the queue's slot (no CPU picture kept): the same
+// pictures, in order, the blurred copy too, and after a seek the picture at that frame.
 TEST(VideoPlayerRender, PicturesLandInARenderTexture) {
   std::string clip = TestClip();
   REQUIRE_CLIP(clip);
@@ -577,27 +579,79 @@ TEST(VideoPlayerRender, PicturesLandInARenderTexture) {
   o.height = 480;
   Engine engine(o);
   if (!engine.graphics()) GTEST_SKIP() << "no offscreen renderer on this machine";
-  auto rt = RenderTexture::Create(108, 162);
-  auto* p = GameObject::Create("Video")->AddComponent<VideoPlayer>();
-  p->set_playOnAwake(false);
-  p->set_url(clip);
-  p->set_targetTexture(rt);
-  p->Pause();
-  for (int i = 0; i < 20000 && !p->isPrepared(); ++i) {
-    engine.Tick();
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  struct Out {
+    VideoPlayer* p;
+    std::shared_ptr<RenderTexture> rt, blurRt;
+    Recorder rec;
+  };
+  Out kept, direct;
+  BlurSettings blur;
+  blur.blurSize = 0.02f;
+  blur.downscale = 4;
+  for (Out* out : {&kept, &direct}) {
+    out->rt = RenderTexture::Create(108, 162);
+    out->blurRt = RenderTexture::Create(1, 1);
+    out->p = GameObject::Create("Video")->AddComponent<VideoPlayer>();
+    out->p->set_playOnAwake(false);
+    out->p->set_url(clip);
+    out->p->set_targetTexture(out->rt);
+    out->p->set_blurredTexture(out->blurRt);
+    out->p->set_makeBlurredCopy(true);
+    out->p->set_blurSettings(blur);
+    out->rec.Attach(out->p);
   }
-  ASSERT_TRUE(p->isPrepared());
-  Bitmap back;
-  ASSERT_TRUE(rt->ReadPixels(back));
-  ASSERT_EQ(back.width, 108);
-  ASSERT_EQ(back.height, 162);
-  const Bitmap& shown = p->frameImage();
-  for (int y : {0, 40, 81, 120, 161})
-    for (int x : {0, 30, 54, 90, 107}) {
-      Color32 a = shown.At(x, y), b = back.At(x, y);
-      EXPECT_NEAR(a.r, b.r, 2) << x << "," << y;
-      EXPECT_NEAR(a.g, b.g, 2) << x << "," << y;
-      EXPECT_NEAR(a.b, b.b, 2) << x << "," << y;
+  direct.p->set_keepFrameImage(false);
+  auto tickUntil = [&](auto done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+      engine.Tick();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
+    return done();
+  };
+  // The kept picture is the reference: each device copy matches it.
+  auto expectSame = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(kept.p->frame(), direct.p->frame());
+    for (Out* out : {&kept, &direct}) {
+      Bitmap back, blurBack;
+      ASSERT_TRUE(out->rt->ReadPixels(back));
+      ASSERT_TRUE(out->blurRt->ReadPixels(blurBack));
+      ASSERT_EQ(back.width, 108);
+      ASSERT_EQ(back.height, 162);
+      ASSERT_EQ(blurBack.width, kept.p->blurredImage().width);
+      ASSERT_EQ(blurBack.height, kept.p->blurredImage().height);
+      for (int y : {0, 40, 81, 120, 161})
+        for (int x : {0, 30, 54, 90, 107}) {
+          Color32 a = kept.p->frameImage().At(x, y), b = back.At(x, y);
+          EXPECT_NEAR(a.r, b.r, 2) << x << "," << y;
+          EXPECT_NEAR(a.g, b.g, 2) << x << "," << y;
+          EXPECT_NEAR(a.b, b.b, 2) << x << "," << y;
+        }
+      const int cx = blurBack.width / 2, cy = blurBack.height / 2;
+      Color32 a = kept.p->blurredImage().At(cx, cy), b = blurBack.At(cx, cy);
+      EXPECT_NEAR(a.g, b.g, 2);
+    }
+    EXPECT_EQ(direct.p->frameImage().pixels.size(), 0u) << "no CPU picture is kept";
+    EXPECT_EQ(direct.p->blurredImage().pixels.size(), 0u);
+  };
+
+  kept.p->Pause();
+  direct.p->Pause();
+  ASSERT_TRUE(tickUntil([&] { return kept.p->isPrepared() && direct.p->isPrepared(); }));
+  expectSame("prepared, frame 0");
+  kept.p->set_frame(37);
+  direct.p->set_frame(37);
+  ASSERT_TRUE(tickUntil([&] { return kept.p->frame() == 37 && direct.p->frame() == 37; }));
+  expectSame("sought to frame 37");
+
+  kept.p->set_frame(0);
+  direct.p->set_frame(0);
+  ASSERT_TRUE(tickUntil([&] { return kept.p->frame() == 0 && direct.p->frame() == 0; }));
+  direct.rec.frames.clear();
+  const uint32_t v0 = direct.rt->version();
+  direct.p->Play();
+  ASSERT_TRUE(tickUntil([&] { return direct.rec.Count("end") > 0; }));
+  ASSERT_EQ(direct.rec.frames.size(), 59u) << "every picture after the first, none skipped";
+  for (size_t i = 0; i < direct.rec.frames.size(); ++i) ASSERT_EQ(direct.rec.frames[i], int64_t(i + 1));
+  EXPECT_EQ(direct.rt->version() - v0, 59u) << "one upload per picture";
 }

@@ -17,8 +17,12 @@ void VYQVideoNode::EnsurePlayer() {
   p->set_playOnAwake(false);
   p->set_isLooping(false);
   target = eng::Texture::Create(kTargetWidth, kTargetHeight);
+  // Frames go straight to the device: the cleared CPU copy (7 MB) would only wait there for the
+  // first one, for good on a node whose clip never comes.
+  target->Apply(true);
   p->set_targetTexture(target);
   p->set_targetSize(kTargetWidth, kTargetHeight);
+  p->set_keepFrameImage(false);  // nothing reads it: 7 MB less at 1080 x 1620
   if (eng::RawImage* s = Screen.get()) s->set_texture(target);
   eng::Ref<VYQVideoNode> self = this;
   p->prepareCompleted.Add([self](eng::VideoPlayer* v) {
