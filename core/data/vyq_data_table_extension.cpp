@@ -49,13 +49,14 @@ void ForEachRow(const fw::DataTableBase& table, const RowVisitor& visit) {
 }
 
 void Loader::Load(fw::DataTableComponent* component, const std::string& tableName, const std::string& assetPath,
-                  const fw::UserData& userData, const std::string* assemblyName) const {
+                  const fw::UserData& userData, const std::string* assemblyName, const fw::ReadDone& done) const {
   auto warn = [this](const std::string& text) {
     if (framework) eng::Log::Warning(text);
     else VYQDebug::LogW(text);
   };
   // No table will be made: answer the request anyway, so whoever waits for it hears of it.
   auto fail = [&](const std::string& error) {
+    if (done) done(false, error);
     fw::FireEvent(component, fw::LoadDataTableFailureEventArgs::Create(assetPath, error, userData));
   };
 
@@ -103,7 +104,7 @@ void Loader::Load(fw::DataTableComponent* component, const std::string& tableNam
     return;
   }
   std::string variant = parts.size() > 1 ? parts[1] : std::string();
-  if (!component->LoadDataTable(rowClass, variant, assetPath, 100, userData))
+  if (!component->LoadDataTable(rowClass, variant, assetPath, 100, userData, done))
     fail("Data table '" + tableName + "' can not be created (it exists already).");
 }
 

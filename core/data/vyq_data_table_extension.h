@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/math/math.h"
+#include "framework/base/read_done.h"
 #include "framework/base/user_data.h"
 #include "framework/datatable/data_table.h"
 
@@ -40,7 +41,7 @@ struct Loader {
   bool framework;
   std::string& prefix;
   void Load(fw::DataTableComponent* component, const std::string& tableName, const std::string& assetPath,
-            const fw::UserData& userData, const std::string* assemblyName) const;
+            const fw::UserData& userData, const std::string* assemblyName, const fw::ReadDone& done = {}) const;
 };
 }  // namespace DataTableDetail
 
@@ -91,11 +92,13 @@ struct ExtensionBase {
   /// Forgets the computed prefix (tests).
   static void ResetForTests() { DataRowClassPrefixName.clear(); }
   /// Creates the table of the row class the name gives and reads it from the asset with priority
-  /// 100; the data-table component reports success or failure with its events.
+  /// 100; the data-table component reports success or failure with its events (and `done` first,
+  /// in the frame the read ends; at once when no table is made).
   static void LoadDataTable(fw::DataTableComponent* dataTableComponent, const std::string& dataTableName,
-                            const std::string& dataTableAssetName, const fw::UserData& userData) {
+                            const std::string& dataTableAssetName, const fw::UserData& userData,
+                            const fw::ReadDone& done = {}) {
     Loader{Framework, DataRowClassPrefixName}.Load(dataTableComponent, dataTableName, dataTableAssetName, userData,
-                                                   nullptr);
+                                                   nullptr, done);
   }
   /// Visits the rows of a loaded table in file order (a registered row class).
   static void ForEachRow(const fw::DataTableBase& table, const RowVisitor& visit) {

@@ -172,12 +172,13 @@ bool DataTableComponent::ParseData(DataTableBase& table, const std::string& asse
 }
 
 void DataTableComponent::ReadData(DataTableBase* table, const std::string& assetName, int priority,
-                                  const UserData& userData) {
+                                  const UserData& userData, ReadDone done) {
   eng::Ref<DataTableComponent> self(this);
   std::weak_ptr<const int> life = table ? table->lifeToken() : std::weak_ptr<const int>();
   ++loading_;
-  auto fail = [self](const std::string& asset, const std::string& msg, const UserData& ud) {
+  auto fail = [self, done](const std::string& asset, const std::string& msg, const UserData& ud) {
     eng::Log::Warning(msg);
+    if (done) done(false, msg);
     FireEvent(self.get(), LoadDataTableFailureEventArgs::Create(asset, msg, ud));
   };
   if (!table) {
@@ -193,20 +194,22 @@ void DataTableComponent::ReadData(DataTableBase* table, const std::string& asset
   }
   LoadAssetText(
       assetName, priority, userData,
-      [self, table, life, assetName, fail](const std::string& data, float duration, const UserData& ud) {
+      [self, table, life, assetName, fail, done](const std::string& data, float duration, const UserData& ud) {
         if (!self) return;
         self->loading_--;
         if (life.expired()) {
           fail(assetName, "Data table was destroyed before '" + assetName + "' was read.", ud);
           return;
         }
-        if (self->ParseData(*table, assetName, data, ud))
+        if (self->ParseData(*table, assetName, data, ud)) {
+          if (done) done(true, {});
           FireEvent(self.get(), LoadDataTableSuccessEventArgs::Create(assetName, duration, ud));
-        else
+        } else {
           fail(assetName,
                "Can not parse data table '" + assetName + "'." +
                    (self->lastParseError_.empty() ? std::string() : " " + self->lastParseError_),
                ud);
+        }
       },
       [self, assetName, fail](LoadResourceStatus status, const std::string& error, const UserData& ud) {
         if (!self) return;
@@ -217,10 +220,11 @@ void DataTableComponent::ReadData(DataTableBase* table, const std::string& asset
 }
 
 bool DataTableComponent::LoadDataTable(const std::string& rowClassName, const std::string& name,
-                                       const std::string& assetName, int priority, const UserData& userData) {
+                                       const std::string& assetName, int priority, const UserData& userData,
+                                       ReadDone done) {
   DataTableBase* t = CreateDataTable(rowClassName, name);
   if (!t) return false;
-  ReadData(t, assetName, priority, userData);
+  ReadData(t, assetName, priority, userData, std::move(done));
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/base/framework_component.h"
+#include "framework/base/read_done.h"
 #include "framework/base/user_data.h"
 #include "framework/datatable/data_table.h"
 
@@ -74,8 +75,10 @@ class DataTableComponent : public FrameworkComponent {
 
   /// Reads rows into `table` from an asset. Exactly one LoadDataTableSuccessEventArgs or
   /// LoadDataTableFailureEventArgs follows, in a later frame (a failure too when the table is
-  /// destroyed before the asset arrives, or when it is null).
-  void ReadData(DataTableBase* table, const std::string& assetName, int priority = 0, const UserData& userData = {});
+  /// destroyed before the asset arrives, or when it is null). `done` is told first, in the frame
+  /// the read ends.
+  void ReadData(DataTableBase* table, const std::string& assetName, int priority = 0, const UserData& userData = {},
+                ReadDone done = {});
   /// Parses table data now with the helper. A helper that throws fails the table; its message
   /// is kept for the failure event.
   bool ParseData(DataTableBase& table, const std::string& assetName, std::string_view data,
@@ -83,7 +86,7 @@ class DataTableComponent : public FrameworkComponent {
   /// Creates a table of a registered row class and reads it: false (logged, and no event) when the
   /// class is unknown or the table exists.
   bool LoadDataTable(const std::string& rowClassName, const std::string& name, const std::string& assetName,
-                     int priority, const UserData& userData);
+                     int priority, const UserData& userData, ReadDone done = {});
 
   /// Requests still waiting for their asset.
   int LoadingCount() const { return loading_; }

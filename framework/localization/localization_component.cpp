@@ -76,25 +76,29 @@ void LocalizationComponent::SetLocalizationHelper(std::unique_ptr<ILocalizationH
   helper_ = std::move(helper);
 }
 
-void LocalizationComponent::ReadData(const std::string& dictionaryAssetName, int priority, const UserData& userData) {
+void LocalizationComponent::ReadData(const std::string& dictionaryAssetName, int priority, const UserData& userData,
+                                    ReadDone done) {
   eng::Ref<LocalizationComponent> self(this);
   LoadAssetText(
       dictionaryAssetName, priority, userData,
-      [self, dictionaryAssetName](const std::string& text, float duration, const UserData& ud) {
+      [self, dictionaryAssetName, done](const std::string& text, float duration, const UserData& ud) {
         if (!self) return;
         if (self->ParseData(text, ud)) {
+          if (done) done(true, {});
           FireEvent(self.get(), LoadDictionarySuccessEventArgs::Create(dictionaryAssetName, duration, ud));
         } else {
           std::string msg = "Can not parse dictionary '" + dictionaryAssetName + "'.";
           eng::Log::Warning(msg);
+          if (done) done(false, msg);
           FireEvent(self.get(), LoadDictionaryFailureEventArgs::Create(dictionaryAssetName, msg, ud));
         }
       },
-      [self, dictionaryAssetName](LoadResourceStatus status, const std::string& error, const UserData& ud) {
+      [self, dictionaryAssetName, done](LoadResourceStatus status, const std::string& error, const UserData& ud) {
         if (!self) return;
         std::string msg = "Can not load dictionary '" + dictionaryAssetName + "' (" + LoadResourceStatusName(status) +
                           "): " + error;
         eng::Log::Warning(msg);
+        if (done) done(false, msg);
         FireEvent(self.get(), LoadDictionaryFailureEventArgs::Create(dictionaryAssetName, msg, ud));
       });
 }

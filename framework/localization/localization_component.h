@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "framework/base/framework_component.h"
+#include "framework/base/read_done.h"
 #include "framework/base/user_data.h"
 #include "framework/localization/language.h"
 #include "framework/utility/text.h"
@@ -54,8 +55,10 @@ class LocalizationComponent : public FrameworkComponent {
   void SetLocalizationHelper(std::unique_ptr<ILocalizationHelper> helper);
   ILocalizationHelper* localizationHelper() const { return helper_.get(); }
 
-  /// Reads a dictionary asset; exactly one LoadDictionarySuccess/FailureEventArgs follows in a later frame.
-  void ReadData(const std::string& dictionaryAssetName, int priority = 0, const UserData& userData = {});
+  /// Reads a dictionary asset; exactly one LoadDictionarySuccess/FailureEventArgs follows in a later
+  /// frame. `done` is told first, in the frame the read ends.
+  void ReadData(const std::string& dictionaryAssetName, int priority = 0, const UserData& userData = {},
+                ReadDone done = {});
   /// Parses dictionary text now with the helper.
   bool ParseData(const std::string& text, const UserData& userData = {});
 

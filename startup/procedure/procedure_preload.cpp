@@ -29,7 +29,6 @@ void ProcedurePreload::OnEnter(fw::ProcedureOwner& owner) {
   ProcedureBase::OnEnter(owner);
   Subscribe(true);
   m_LoadedFlag.clear();
-  tableOfAsset_.clear();
   loadError_.clear();
   if (fw::EventComponent* events = VYQGameEntryBase::Event())
     events->Fire(this, UpdateResourceEventArgs::Create(UpdateResourceEventType::PreloadStart));
@@ -98,15 +97,18 @@ void ProcedurePreload::LoadDataTable(const std::string& name) {
   const std::string asset =
       VYQAssetUtility::GetDataTableAsset(name, config ? config->GetLoadType() : VYQLoadType::Text);
   m_LoadedFlag[asset] = false;
-  tableOfAsset_[asset] = name;
   fw::DataTableComponent* tables = VYQGameEntryBase::DataTable();
   if (!tables) {
     ShowLoadError("data table '" + name + "'");
     return;
   }
   const int before = tables->Count();
-  VYQLogic::DataTableExtension::LoadDataTable(tables, name, asset, fw::UserData(this));
-  // A name the extension refuses (no row class) makes no table and sends no event: it would wait forever.
+  // Taken up in the frame the read ends: its event would only come at the start of the next one.
+  VYQLogic::DataTableExtension::LoadDataTable(tables, name, asset, fw::UserData(this),
+                                              [this, asset, name](bool ok, const std::string& message) {
+                                                OnDataTableRead(asset, name, ok, message);
+                                              });
+  // A name the extension refuses (no row class) makes no table: it would wait forever.
   if (tables->Count() == before) ShowLoadError("data table '" + name + "'");
 }
 
@@ -172,7 +174,9 @@ void ProcedurePreload::LoadDictionary(const std::string& name) {
   }
   // The built-in dictionary of the launch goes: the full one replaces it rather than clashing with it.
   localization->RemoveAllRawStrings();
-  localization->ReadData(asset, 0, fw::UserData(this));
+  localization->ReadData(asset, 0, fw::UserData(this), [this, asset](bool ok, const std::string& message) {
+    OnDictionaryRead(asset, ok, message);
+  });
 }
 
 bool ProcedurePreload::Mine(const fw::GameEventArgs& e) const {
@@ -202,38 +206,36 @@ void ProcedurePreload::OnLoadConfigFailure(const void*, const fw::GameEventArgs&
                   "' with error message '" + args.errorMessage + "'.");
 }
 
-void ProcedurePreload::OnLoadDataTableSuccess(const void*, const fw::GameEventArgs& e) {
-  if (!Mine(e)) return;
-  const auto& args = static_cast<const fw::AssetLoadEventArgs&>(e);
-  m_LoadedFlag[args.assetName] = true;
-  VYQDebug::Info("Load data table '" + args.assetName + "' OK.", VYQDebug::kInfoColor, {});
+void ProcedurePreload::OnDataTableRead(const std::string& asset, const std::string& name, bool ok,
+                                       const std::string& message) {
+  if (ok) {
+    m_LoadedFlag[asset] = true;
+    VYQDebug::Info("Load data table '" + asset + "' OK.", VYQDebug::kInfoColor, {});
+    return;
+  }
+  VYQDebug::Error("Can not load data table '" + asset + "' from '" + asset + "' with error message '" + message +
+                  "'.");
+  ShowLoadError("data table '" + name + "'");
 }
 
-void ProcedurePreload::OnLoadDataTableFailure(const void*, const fw::GameEventArgs& e) {
-  if (!Mine(e)) return;
-  const auto& args = static_cast<const fw::AssetLoadEventArgs&>(e);
-  VYQDebug::Error("Can not load data table '" + args.assetName + "' from '" + args.assetName +
-                  "' with error message '" + args.errorMessage + "'.");
-  auto it = tableOfAsset_.find(args.assetName);
-  ShowLoadError("data table '" + (it != tableOfAsset_.end() ? it->second : args.assetName) + "'");
+void ProcedurePreload::OnDictionaryRead(const std::string& asset, bool ok, const std::string& message) {
+  if (ok) {
+    m_LoadedFlag[asset] = true;
+    VYQDebug::Info("Load dictionary '" + asset + "' OK.", VYQDebug::kInfoColor, {});
+    // Forms made from now on read the full dictionary; open ones refresh their texts.
+    VYQNotification::Push(this, VYQConfigComponent::kUIChannel, "Language");
+    return;
+  }
+  VYQDebug::Error("Can not load dictionary '" + asset + "' from '" + asset + "' with error message '" + message +
+                  "'.");
+  ShowLoadError("dictionary '" + asset + "'");
 }
 
-void ProcedurePreload::OnLoadDictionarySuccess(const void*, const fw::GameEventArgs& e) {
-  if (!Mine(e)) return;
-  const auto& args = static_cast<const fw::AssetLoadEventArgs&>(e);
-  m_LoadedFlag[args.assetName] = true;
-  VYQDebug::Info("Load dictionary '" + args.assetName + "' OK.", VYQDebug::kInfoColor, {});
-  // Forms made from now on read the full dictionary; open ones refresh their texts.
-  VYQNotification::Push(this, VYQConfigComponent::kUIChannel, "Language");
-}
-
-void ProcedurePreload::OnLoadDictionaryFailure(const void*, const fw::GameEventArgs& e) {
-  if (!Mine(e)) return;
-  const auto& args = static_cast<const fw::AssetLoadEventArgs&>(e);
-  VYQDebug::Error("Can not load dictionary '" + args.assetName + "' from '" + args.assetName +
-                  "' with error message '" + args.errorMessage + "'.");
-  ShowLoadError("dictionary '" + args.assetName + "'");
-}
+// Our own reads were taken up by their callbacks; others' are only logged.
+void ProcedurePreload::OnLoadDataTableSuccess(const void*, const fw::GameEventArgs& e) { Mine(e); }
+void ProcedurePreload::OnLoadDataTableFailure(const void*, const fw::GameEventArgs& e) { Mine(e); }
+void ProcedurePreload::OnLoadDictionarySuccess(const void*, const fw::GameEventArgs& e) { Mine(e); }
+void ProcedurePreload::OnLoadDictionaryFailure(const void*, const fw::GameEventArgs& e) { Mine(e); }
 
 void ProcedurePreload::OnShowEntitySuccess(const void*, const fw::GameEventArgs&) {
   VYQDebug::LogWarning("OnShowEntitySuccess");

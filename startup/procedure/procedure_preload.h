@@ -46,13 +46,15 @@ class ProcedurePreload : public ProcedureBase {
   void OnShowEntitySuccess(const void* sender, const fw::GameEventArgs& e);
   void OnShowEntityFailure(const void* sender, const fw::GameEventArgs& e);
   void OnOpenUIFormSuccess(const void* sender, const fw::GameEventArgs& e);
+  /// A read's end, in the frame it ends.
+  void OnDataTableRead(const std::string& asset, const std::string& name, bool ok, const std::string& message);
+  void OnDictionaryRead(const std::string& asset, bool ok, const std::string& message);
   /// The event was requested by this procedure; other requesters' events are only logged.
   bool Mine(const fw::GameEventArgs& e) const;
   /// Shows the failure on the loading layer (the first one stays).
   void ShowLoadError(const std::string& what);
 
   std::map<std::string, bool> m_LoadedFlag;
-  std::map<std::string, std::string> tableOfAsset_;
   std::string loadError_;
   bool subscribed_ = false;
 };

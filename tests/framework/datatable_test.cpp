@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/time.h"
 #include "framework/datatable/data_table_component.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
@@ -69,7 +70,7 @@ struct DataTableFixture : fwtest::EngineFixture {
 
 }  // namespace
 
-TEST_F(DataTableFixture, EachReadRaisesExactlyOneEventInALaterFrame) {
+TEST_F(DataTableFixture, EachReadRaisesExactlyOneEventInALaterFrameAndTellsItsCallerAFrameBefore) {
   struct Case {
     const char* name;
     const char* content;  // null: no file
@@ -93,12 +94,20 @@ TEST_F(DataTableFixture, EachReadRaisesExactlyOneEventInALaterFrame) {
     DataTable<ShopRow>* t = tables->CreateDataTable<ShopRow>(c.name);
     ASSERT_NE(t, nullptr);
     int requestFrame = eng::Time::frameCount();
-    tables->ReadData(t, asset, 100, this);
+    std::vector<Outcome> told;
+    tables->ReadData(t, asset, 100, this, [&](bool ok, const std::string& message) {
+      told.push_back({ok ? "success" : "failure", asset, message, eng::Time::frameCount(), nullptr});
+    });
     if (c.destroyBeforeArrival) tables->DestroyDataTable<ShopRow>(c.name);
-    EXPECT_TRUE(outcomes.empty()) << "nothing is reported inside the request";
+    EXPECT_TRUE(outcomes.empty() && told.empty()) << "nothing is reported inside the request";
     Frames(4);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].kind, c.expected) << outcomes[0].error;
+    // The caller hears in the frame the read ends; the event is delivered at the next frame's start.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, outcomes[0].kind);
+    EXPECT_EQ(told[0].error, outcomes[0].error);
+    EXPECT_EQ(told[0].frame + 1, outcomes[0].frame);
     EXPECT_EQ(outcomes[0].asset, asset);
     EXPECT_GT(outcomes[0].frame, requestFrame);
     EXPECT_EQ(outcomes[0].userData, this);

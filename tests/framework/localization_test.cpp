@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/device/device.h"
+#include "engine/runtime/time.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/localization/localization_component.h"
@@ -62,11 +63,14 @@ struct LocFixture : fwtest::EngineFixture {
   EventComponent* events = nullptr;
   LocalizationComponent* loc = nullptr;
   std::vector<std::string> outcomes;
+  std::vector<int> eventFrames;
   void OnOk(const void*, const GameEventArgs& e) {
     outcomes.push_back("ok:" + static_cast<const LoadDictionarySuccessEventArgs&>(e).assetName);
+    eventFrames.push_back(eng::Time::frameCount());
   }
   void OnFail(const void*, const GameEventArgs& e) {
     outcomes.push_back("fail:" + static_cast<const LoadDictionaryFailureEventArgs&>(e).assetName);
+    eventFrames.push_back(eng::Time::frameCount());
   }
   void SetUp() override {
     EngineFixture::SetUp();
@@ -113,11 +117,26 @@ TEST_F(LocFixture, DictionaryLoadsRaiseOneEventEach) {
   EXPECT_EQ(loc->GetString("Coins", 5), "5 coins");
   outcomes.clear();
   loc->RemoveAllRawStrings();
-  loc->ReadData(dup);
-  loc->ReadData(broken);
-  loc->ReadData(missing);
+  // The caller's callback is told in the frame each read ends, before the event's frame.
+  std::vector<std::string> told;
+  std::vector<int> toldFrames;
+  auto tell = [&](const std::string& asset) {
+    return [&, asset](bool ok, const std::string& message) {
+      told.push_back((ok ? "ok:" : "fail:") + asset + (message.empty() ? "" : " (message)"));
+      toldFrames.push_back(eng::Time::frameCount());
+    };
+  };
+  eventFrames.clear();
+  loc->ReadData(dup, 0, {}, tell(dup));
+  loc->ReadData(broken, 0, {}, tell(broken));
+  loc->ReadData(missing, 0, {}, tell(missing));
   Frames(3);
   EXPECT_EQ(outcomes, (std::vector<std::string>{"fail:" + dup, "fail:" + broken, "fail:" + missing}));
+  EXPECT_EQ(told, (std::vector<std::string>{"fail:" + dup + " (message)", "fail:" + broken + " (message)",
+                                            "fail:" + missing + " (message)"}));
+  ASSERT_EQ(eventFrames.size(), 3u);
+  ASSERT_EQ(toldFrames.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(toldFrames[i] + 1, eventFrames[i]) << "the event comes a frame later";
   EXPECT_EQ(loc->GetString("Play"), "A") << "entries read before the failure stay";
 }
 

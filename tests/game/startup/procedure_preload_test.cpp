@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/entry/vyq_notification.h"
 #include "engine/assets/asset.h"
@@ -29,15 +30,24 @@ namespace {
 class PreloadUnderTest : public ProcedurePreload {
  public:
   int done = 0;
+  std::function<void()> onDone;
 
  protected:
-  void OnPreloadDone(fw::ProcedureOwner&) override { ++done; }
+  void OnPreloadDone(fw::ProcedureOwner&) override {
+    ++done;
+    if (onDone) onDone();
+  }
 };
 
 struct PreloadTest : TablesFixture {
   PreloadUnderTest* preload = nullptr;
   VYQLoadingLayer* layer = nullptr;
   eng::Text* text = nullptr;
+  int readEvents = 0;  // the preload's own table and dictionary events delivered so far
+
+  void OnRead(const void*, const fw::GameEventArgs& e) {
+    if (static_cast<const fw::AssetLoadEventArgs&>(e).userData.Is(preload)) ++readEvents;
+  }
 
   void SetUp() override {
     TablesFixture::SetUp();
@@ -66,6 +76,11 @@ TEST_F(PreloadTest, EveryTableAtlasAndTheDictionaryHasItsFlagAndAFailedAtlasStil
   std::ofstream(root + "/GameMain/VYQResources/Modules/Avator/Atlas/Avator.spriteatlas") << "{\"texture\": ";
   eng::Assets::AddOverrideRoot(root);
   LogCapture log;
+  fw::EventComponent* events = VYQGameEntryBase::Event();
+  events->Subscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Of<&PreloadTest::OnRead>(this));
+  events->Subscribe(fw::LoadDictionarySuccessEventArgs::EventId, fw::EventHandler::Of<&PreloadTest::OnRead>(this));
+  int eventsAtDone = -1;
+  preload->onDone = [&] { eventsAtDone = readEvents; };
   ASSERT_TRUE(VYQGameEntryBase::Procedure()->StartProcedures());
   // Everything is asked for on entry; nothing has answered yet.
   const auto& flags = preload->loadedFlags();
@@ -80,6 +95,14 @@ TEST_F(PreloadTest, EveryTableAtlasAndTheDictionaryHasItsFlagAndAFailedAtlasStil
   EXPECT_FALSE(flags.at(shop));
 
   ASSERT_TRUE(FramesUntil([&] { return preload->done > 0; }, 120)) << "the preload never finished";
+  // It goes on in the frame its last read ends, not a frame later when that read's event comes;
+  // the events still reach every listener.
+  EXPECT_LT(eventsAtDone, 27) << "the preload waited for its reads' events";
+  preload->onDone = nullptr;
+  Frames(2);
+  EXPECT_EQ(readEvents, 27);
+  events->Unsubscribe(fw::LoadDataTableSuccessEventArgs::EventId, fw::EventHandler::Of<&PreloadTest::OnRead>(this));
+  events->Unsubscribe(fw::LoadDictionarySuccessEventArgs::EventId, fw::EventHandler::Of<&PreloadTest::OnRead>(this));
   for (std::string_view name : VYQLogic::VYQDataTableNameList) {
     const std::string asset = Asset(std::string(name));
     ASSERT_TRUE(flags.count(asset)) << asset;
