@@ -440,12 +440,16 @@ TEST_P(WeekOfPlay, SignInEveryDayAndWonLevelsAreKeptAcrossStarts) {
     ASSERT_LT(won.size(), 10u);
   }
   EXPECT_EQ(won, (link ? std::vector<int>{1, 2, 3, 4, 5} : std::vector<int>{1, 2, 3, 4, 5, 6}));
+  // Game time follows frames, and headless frames spin fast while a paced retry waits in wall
+  // time, so the lay-out is bounded by the clock around the walk, not by a fixed span.
+  const int64_t lastWin = VYQTimeUtils::CurrentTimeMillis();
   // The way home after the level opens the sign-in by itself, once: this run began in level 1.
   ASSERT_TRUE(WalkUntil([] { return Form(VYQDailySigninForm::FormId) != nullptr; }, "the sign-in by itself"));
   EXPECT_TRUE(Active(Part(VYQDailySigninForm::FormId, kContinue)));
   const int64_t laidOut = VYQDailySigninService::Instance()->GetDays().front().Date;
-  EXPECT_GE(laidOut, kD) << "laid out on the home visit after the levels";
-  EXPECT_LT(laidOut, kD + kHour);
+  EXPECT_GE(laidOut, lastWin) << "laid out on the home visit after the levels";
+  EXPECT_LE(laidOut, VYQTimeUtils::CurrentTimeMillis());
+  EXPECT_LT(laidOut, kD + 9 * kHour) << "still day 1 (the game's midnight is 9 hours after the start)";
   const int gold = Gold();
   ASSERT_NO_FATAL_FAILURE(Claim(false));
   EXPECT_TRUE(FramesUntil([] { return Form(VYQDailySigninForm::FormId) == nullptr; }, 120)) << "day 1 done";
