@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/time/vyq_time_utils.h"
 #include "engine/core/log.h"
@@ -438,6 +440,21 @@ class Month {
     return s;
   }
 
+  /// The player record's play time goes on counting while the restarted game reaches its home
+  /// form, so it may read back higher by at most that run's own time (and one 10 s tick);
+  /// everything else must be as saved.
+  static bool ReadsBackAsSaved(const std::string& key, const std::string& saved, const std::string& read) {
+    if (saved == read) return true;
+    if (key != std::string("VYQPlayerData_")) return false;
+    nlohmann::json a = nlohmann::json::parse(saved, nullptr, false), b = nlohmann::json::parse(read, nullptr, false);
+    if (!a.is_object() || !b.is_object() || !a["LifeTime"].is_number() || !b["LifeTime"].is_number()) return false;
+    const double grew = b["LifeTime"].get<double>() - a["LifeTime"].get<double>();
+    if (grew < 0 || grew > eng::Time::realtimeSinceStartupAsDouble() + 10.0) return false;
+    a.erase("LifeTime");
+    b.erase("LifeTime");
+    return a == b;
+  }
+
   /// Stops the game (its store to the file) and starts it again on the same folder, a day later:
   /// the records must read back as the month left them.
   int Restart() {
@@ -464,9 +481,9 @@ class Month {
     };
     int same = 0;
     for (const auto& [key, text] : before.records) {
-      check(after.records.at(key) == text,
-            std::string(key) + " reads back changed:\n  saved " + text + "\n  read  " + after.records.at(key));
-      same += after.records.at(key) == text ? 1 : 0;
+      const bool ok = ReadsBackAsSaved(key, text, after.records.at(key));
+      check(ok, std::string(key) + " reads back changed:\n  saved " + text + "\n  read  " + after.records.at(key));
+      same += ok ? 1 : 0;
     }
     check(after.claimed == before.claimed, "the claimed sign-in days changed");
     check(after.curLevel == before.curLevel, "the current level changed");
