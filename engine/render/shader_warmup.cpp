@@ -1,6 +1,7 @@
 #include "engine/render/shader_warmup.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +35,9 @@ int Side(bool powerOfTwo) { return powerOfTwo ? 16 : 12; }
 std::vector<DrawState> StartStates(int frameWidth, int frameHeight) {
   const auto pot = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
   using S = DrawState;
-  // The splash (270x480, opaque) and logo (1000x470), the frame shown; the Common sheet
-  // (1024x640, blended and its opaque pieces) and the font pages (256x256); the load form's flat
-  // fills; the Home sheet's opaque pieces (1024x1024); the board's blended flat fills.
+  // The splash (270x480, opaque) and logo (1000x470), the frame copied to the window; the Common
+  // sheet (1024x640, blended and its opaque pieces) and the font pages (256x256); the load form's
+  // flat fills; the Home sheet's opaque pieces (1024x1024); the board's blended flat fills.
   return {
       {S::Textured, SDL_BLENDMODE_NONE, false, false},
       {S::Textured, SDL_BLENDMODE_BLEND, false, false},

@@ -1,6 +1,6 @@
 // Shader warm-up for a first start. A software GL driver (llvmpipe) compiles one fragment program
 // per drawing state the first time that state is drawn, on the drawing thread, 15-70 ms each; a
-// first start draws eight of them in its first frames. With an empty shader cache, a short-lived
+// first start draws nine of them on its way to level 1. With an empty shader cache, a short-lived
 // child process draws each of those states once through the same SDL renderer while the game
 // starts up: its compiles land in the driver's on-disk cache, and the game's own first draws read
 // them from there instead of compiling. Nothing else is shared: the child draws into a target of
