@@ -8,6 +8,7 @@
 #include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/render/graphics.h"
+#include "engine/render/shader_warmup.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
 #include "platform/vyq_platform_interface.h"
@@ -112,6 +113,9 @@ int main(int argc, char** argv) {
   StartTrace::Begin();
   Args args;
   if (!Parse(argc, argv, args)) return 2;
+  // A player's first start: the driver's compiles for the first frames start on the side now.
+  if (!args.headless && !args.software)
+    eng::shader_warmup::StartForFirstStart(eng::Device::width(), eng::Device::height());
   eng::EngineOptions opt;
   opt.video = args.headless ? eng::VideoMode::Offscreen : eng::VideoMode::Window;
   opt.deterministic = args.deterministic || args.headless;
