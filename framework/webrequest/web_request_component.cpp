@@ -19,12 +19,15 @@ class MemoryTransfer : public net::Transfer {
   std::string body;
   bool Write(const char* data, size_t size) override {
     // A large limit (pictures, clips) gets its room at once, so the body is never copied to grow:
-    // the declared length when the reply gives one, else the whole limit (pages not yet written
-    // take no memory, and an endless answer costs the limit once, not the limit plus the copy).
-    // Small limits grow as usual.
+    // pages not yet written take no memory, and an endless answer costs the limit once, not the
+    // limit plus the copy. A declared length narrows the room, but never below kReserveWholeFrom:
+    // a block that size is mapped on its own and goes back to the system when freed, where a
+    // smaller one would leave its pages in the heap. Small limits grow as usual.
     if (body.empty() && maxBodyBytes >= kReserveWholeFrom) {
       const int64_t declared = declaredBytes();
-      body.reserve(size_t(declared > 0 && declared <= maxBodyBytes ? declared : maxBodyBytes));
+      const int64_t room =
+          declared >= 0 && declared <= maxBodyBytes ? std::max(declared, kReserveWholeFrom) : maxBodyBytes;
+      body.reserve(size_t(room));
     }
     body.append(data, size);
     progress->bytes.store(int64_t(body.size()), std::memory_order_relaxed);
