@@ -183,6 +183,30 @@ struct StringSink {
   }
 };
 
+
+bool IsAllClear(const Bitmap& img, int w, int h) {
+  if (img.pixels.empty() || img.pixels.size() != size_t(w) * h * 4) return false;
+  const uint8_t* p = img.pixels.data();
+  return p[0] == 0 && std::memcmp(p, p + 1, img.pixels.size() - 1) == 0;
+}
+
+// One transparent black pixel per device, drawn in place of textures that hold nothing else.
+SDL_Texture* ClearPixel(SDL_Renderer* r) {
+  static SDL_Texture* pixel = nullptr;
+  static uint64_t epoch = 0;
+  if (pixel && epoch == Graphics::DeviceEpoch()) return pixel;
+  pixel = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  epoch = Graphics::DeviceEpoch();
+  if (!pixel) {
+    Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  const uint8_t clear[4] = {0, 0, 0, 0};
+  SDL_UpdateTexture(pixel, nullptr, clear, 4);
+  SDL_SetTextureBlendMode(pixel, SDL_BLENDMODE_BLEND);
+  return pixel;
+}
+
 }  // namespace
 
 // ---- Texture ------------------------------------------------------------------------------------
@@ -331,6 +355,14 @@ void Texture::KeepPixels() const {
 }
 
 void Texture::OwnPixels() {
+  if (clearUnmade_) {
+    // Written after it was let go as clear: the CPU copy is clear again and becomes the only one.
+    clearUnmade_ = false;
+    image_.width = width_;
+    image_.height = height_;
+    image_.pixels.assign(size_t(width_) * height_ * 4, 0);
+    readable_ = true;
+  }
   KeepPixels();
   if (remake_) remake_ = nullptr;
 }
@@ -402,6 +434,19 @@ void Texture::Apply(bool makeNoLongerReadable) {
   dirty_ = true;
   fullDirty_ = true;
   ++version_;
+  clearUnmade_ = false;
+  if (makeNoLongerReadable && IsAllClear(image_, width_, height_) && !dynamic_cast<RenderTexture*>(this) &&
+      Graphics::Current() && Graphics::Current()->renderer()) {
+    // Nothing but transparent black (a video target before its first picture): no device copy of
+    // its own until pixels come, since one clear pixel draws the same in every blend mode.
+    ReleaseDevice();
+    std::vector<uint8_t>().swap(image_.pixels);
+    readable_ = false;
+    released_ = false;
+    remake_ = nullptr;
+    clearUnmade_ = true;
+    return;
+  }
   if (makeNoLongerReadable) {
     // Upload now (if we can) so the pixels can go.
     GetSDLTexture();
@@ -417,6 +462,7 @@ void Texture::Apply(bool makeNoLongerReadable) {
 
 void Texture::MarkDirty(const RectInt& r) {
   ++version_;
+  if (clearUnmade_) OwnPixels();
   if (fullDirty_ && dirty_) return;
   if (!dirty_) {
     dirtyRect_ = r;
@@ -431,6 +477,7 @@ void Texture::MarkDirty(const RectInt& r) {
 
 void Texture::UploadPixels(const uint8_t* rgba, int pitch) {
   if (!rgba) return;
+  clearUnmade_ = false;
   // The CPU copy would be stale; drop it so the device copy is never overwritten with it.
   readable_ = false;
   std::vector<uint8_t>().swap(image_.pixels);  // a video frame's worth, held for nothing otherwise
@@ -455,6 +502,7 @@ void Texture::ReleaseDevice() {
 SDL_Texture* Texture::GetSDLTexture() {
   Graphics* g = Graphics::Current();
   if (!g || !g->renderer()) return nullptr;
+  if (clearUnmade_) return ClearPixel(g->renderer());
   if (sdl_ && epoch_ != Graphics::DeviceEpoch()) {
     sdl_ = nullptr;  // belonged to a renderer that is gone
     dirty_ = fullDirty_ = true;

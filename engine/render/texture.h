@@ -59,6 +59,9 @@ class Texture : public Asset {
   bool isReadable() const { return readable_; }
   /// True while the CPU pixels are let go after upload (they are decoded again on a read).
   bool pixelsReleased() const { return released_; }
+  /// True while Apply(true) found only transparent black: no device copy of its own is made until
+  /// pixels are uploaded or written, and it draws as before.
+  bool heldAsClear() const { return clearUnmade_; }
 
   // CPU pixels (bottom-left origin). Changes show after Apply().
   Color32 GetPixel(int x, int y) const;
@@ -130,6 +133,8 @@ class Texture : public Asset {
   mutable Bitmap image_;
   std::function<bool(Bitmap&)> remake_;
   mutable bool released_ = false;
+  /// Let go while all transparent black: drawn from one shared clear pixel until written.
+  bool clearUnmade_ = false;
   mutable bool keepPixels_ = false;
   int width_ = 0, height_ = 0;
   SDL_Texture* sdl_ = nullptr;

@@ -23,6 +23,10 @@ size_t HttpWorker::OnWrite(char* data, size_t size, size_t n, void* user) {
     t->responded_ = true;
     long status = 0;
     curl_easy_getinfo(static_cast<CURL*>(t->easy_), CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(static_cast<CURL*>(t->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+      length = -1;
+    t->declared_ = length >= 0 ? int64_t(length) : -1;
     t->OnResponse(status);
   }
   t->received_ += int64_t(bytes);
@@ -53,6 +57,7 @@ void HttpWorker::Submit(std::unique_ptr<Transfer> t) {
   // A transfer may be submitted again after it came back (a download restarting from zero).
   t->responded_ = false;
   t->received_ = 0;
+  t->declared_ = -1;
   t->abortReason.clear();
   t->errbuf_[0] = 0;
   t->ok = t->cancelled = false;

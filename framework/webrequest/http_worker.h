@@ -49,6 +49,8 @@ class Transfer {
   std::string error;
   /// Why Write refused bytes; it becomes `error` (set by Write before it returns false).
   std::string abortReason;
+  /// The body's length as the reply declares it, from the first Write on; -1 when it declares none.
+  int64_t declaredBytes() const { return declared_; }
 
   // Worker-thread hooks.
   /// Before the request is sent; false fails the transfer with `error` (End still runs).
@@ -66,6 +68,7 @@ class Transfer {
   friend class HttpWorker;
   uint64_t seq_ = 0;
   int64_t received_ = 0;
+  int64_t declared_ = -1;
   bool responded_ = false;
   void* easy_ = nullptr;
   void* headerList_ = nullptr;

@@ -18,10 +18,17 @@ class MemoryTransfer : public net::Transfer {
   static constexpr int64_t kReserveWholeFrom = int64_t(8) << 20;
   std::string body;
   bool Write(const char* data, size_t size) override {
-    // A large limit (pictures, clips) gets its whole room at once: pages not yet written take no
-    // memory, and the body is never copied to grow, so an endless answer costs the limit once, not
-    // the limit plus the copy. Small limits grow as usual.
-    if (body.empty() && maxBodyBytes >= kReserveWholeFrom) body.reserve(size_t(maxBodyBytes));
+    // A large limit (pictures, clips) gets its room at once, so the body is never copied to grow:
+    // pages not yet written take no memory, and an endless answer costs the limit once, not the
+    // limit plus the copy. A declared length narrows the room, but never below kReserveWholeFrom:
+    // a block that size is mapped on its own and goes back to the system when freed, where a
+    // smaller one would leave its pages in the heap. Small limits grow as usual.
+    if (body.empty() && maxBodyBytes >= kReserveWholeFrom) {
+      const int64_t declared = declaredBytes();
+      const int64_t room =
+          declared >= 0 && declared <= maxBodyBytes ? std::max(declared, kReserveWholeFrom) : maxBodyBytes;
+      body.reserve(size_t(room));
+    }
     body.append(data, size);
     progress->bytes.store(int64_t(body.size()), std::memory_order_relaxed);
     return true;

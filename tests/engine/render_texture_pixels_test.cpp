@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "engine/render/draw_list.h"
+#include "engine/render/graphics.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/engine.h"
 
@@ -184,3 +186,50 @@ TEST_F(TexturePixels, EveryDecodedLayoutReadsAsItsRgbaConversion) {
 }
 
 }  // namespace
+
+// A texture let go while all clear (a video target before its first picture) holds no device copy
+// of its own, yet draws as a clear texture does in every blend mode, and shows pixels once they come.
+TEST_F(TexturePixels, ATextureLetGoAsClearDrawsTheSameUntilPixelsCome) {
+  Graphics* g = engine_->graphics();
+  g->clearColor = Color(0.8f, 0.4f, 0.2f, 1);
+  auto drawn = [&](Texture* t, BlendMode blend, bool draw = true) {
+    DrawList list;
+    if (draw) list.AddRect(t, blend, {8, 8, 32, 32}, {255, 255, 255, 255});
+    const int pass = g->AddPass(0, [&] { list.Flush(g->renderer()); });
+    engine_->Tick();
+    Bitmap frame;
+    EXPECT_TRUE(g->ReadFrame(frame));
+    g->RemovePass(pass);
+    return frame.pixels;
+  };
+  auto kept = Texture::Create(16, 16);  // its clear pixels uploaded as usual
+  auto held = Texture::Create(16, 16);
+  held->Apply(true);
+  ASSERT_TRUE(held->heldAsClear());
+  EXPECT_FALSE(held->isReadable());
+  for (BlendMode blend : {BlendMode::Opaque, BlendMode::Alpha, BlendMode::Additive, BlendMode::Multiply})
+    EXPECT_EQ(drawn(held.get(), blend), drawn(kept.get(), blend)) << "blend " << int(blend);
+  EXPECT_NE(drawn(held.get(), BlendMode::Opaque), drawn(nullptr, BlendMode::Opaque, false)) << "drawn, not skipped";
+
+  auto filled = Texture::Create(16, 16, {10, 200, 30, 255});
+  std::vector<uint8_t> rgba(16 * 16 * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 10, rgba[i + 1] = 200, rgba[i + 2] = 30, rgba[i + 3] = 255;
+  auto video = Texture::Create(16, 16);
+  video->Apply(true);
+  video->UploadPixels(rgba.data(), 16 * 4);
+  EXPECT_FALSE(video->heldAsClear());
+  EXPECT_EQ(drawn(video.get(), BlendMode::Alpha), drawn(filled.get(), BlendMode::Alpha)) << "an uploaded picture shows";
+
+  // Written on the CPU after it was let go: the write lands on clear pixels.
+  held->SetPixel(2, 2, {10, 200, 30, 255});
+  held->Apply();
+  EXPECT_FALSE(held->heldAsClear());
+  kept->SetPixel(2, 2, {10, 200, 30, 255});
+  kept->Apply();
+  EXPECT_EQ(drawn(held.get(), BlendMode::Alpha), drawn(kept.get(), BlendMode::Alpha));
+  EXPECT_EQ(held->GetPixel(2, 2), (Color32{10, 200, 30, 255}));
+
+  auto painted = Texture::Create(16, 16, {1, 0, 0, 0});  // not clear: uploaded and let go as usual
+  painted->Apply(true);
+  EXPECT_FALSE(painted->heldAsClear());
+}
