@@ -386,17 +386,25 @@ void RenderContext::Finish() {
   // order (a few items move among thousands that stand still).
   insertAt_.clear();
   int from = 0;
-  // The search reads the kept order's keys laid out in a row; emission order only on a tie.
+  // The search reads the kept order's keys laid out in a row, emission order only on a tie, and
+  // gallops from where the last item went in: one object's moving faces lie close together there.
   const KeptKey* keys = keptKeys_.data();
+  const size_t nk = keptKeys_.size();
   for (int li : loose_) {
     const Item& l = items_[size_t(li)];
-    const KeptKey* at = std::partition_point(keys + from, keys + keptKeys_.size(), [&](const KeptKey& k) {
+    auto before = [&](const KeptKey& k) {
       if (k.key != l.key) return k.key < l.key;
       if (k.depth != l.depth) return k.depth > l.depth;
       if (k.objectId != l.objectId) return k.objectId < l.objectId;
       return KeptSeq(stableOrder_[size_t(&k - keys)]) < l.seq;
-    });
-    from = int(at - keys);
+    };
+    size_t lo = size_t(from), hi = lo, step = 1;
+    while (hi < nk && before(keys[hi])) {
+      lo = hi + 1;
+      hi = lo + step;
+      step *= 2;
+    }
+    from = int(std::partition_point(keys + lo, keys + std::min(hi, nk), before) - keys);
     insertAt_.push_back(from);
   }
   // The draw order as pieces: stretches of kept spans, cut where a loose item goes in.

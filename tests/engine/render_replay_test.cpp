@@ -131,6 +131,15 @@ TEST_F(ReplayTest, EveryKindOfChangeDrawsWhatAFullCollectionDraws) {
        [&] { blocks_[6]->gameObject()->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateBox({1, 2, 1}); }},
       {"the light turns", [&] { engine_->graphics()->lighting.direction = {-0.5f, 0.2f, 1}; }},
       {"the camera moves", [&] { cam_->transform()->set_position({0.5f, -3.5f, -9}); }},
+      // Two gaps in the list's vertices make the next frame place every replay anew, so what stands
+      // moves in the list while a block leaves the standing order.
+      {"two blocks go, then another moves",
+       [&] {
+         blocks_[0]->set_enabled(false);
+         blocks_[1]->set_enabled(false);
+         Frame();
+         blocks_[3]->transform()->set_position({-1.0f, 0.6f, 0.1f});
+       }},
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
