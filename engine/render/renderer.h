@@ -394,10 +394,10 @@ class MeshRenderer : public Renderer {
     int layer = 0, layerOrder = 0, order = 0;
     uint32_t clipVersion = 0;
   };
-  /// True when `in` (the kept inputs) still describes this renderer; false too when they cannot be
-  /// kept (too many materials): such a renderer never replays.
+  /// True when the kept inputs still describe this renderer.
   bool Unchanged(const RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model) const;
-  /// Keeps the inputs of the collection just made; false when they cannot be kept.
+  /// Keeps the inputs of the collection just made; false when they cannot be kept (too many
+  /// materials): such a renderer never replays.
   bool Keep(const RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model);
   /// This object's mesh filter, looked up again only when mesh filters came or went.
   MeshFilter* Filter();
