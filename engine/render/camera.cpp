@@ -196,6 +196,7 @@ void Camera::Render() {
   }
   ctx.Finish();
   dl.Flush(r);
+  ctx.End();
   dl.Clear();
   g->CountCamera();
   g->BindTarget(nullptr);

@@ -80,6 +80,11 @@ Projector RenderContext::MakeProjector(const Matrix4x4& model) const {
   return p;
 }
 
+namespace {
+// Ticks and stamps are drawn from one sequence, so no two contexts (or frames) share one.
+uint64_t gContextTicks = 0;
+}  // namespace
+
 void RenderContext::Begin(Camera* cam, DrawList* list) {
   camera = cam;
   list_ = list;
@@ -87,6 +92,58 @@ void RenderContext::Begin(Camera* cam, DrawList* list) {
   indices_.clear();
   runs_.clear();
   nextSeq_ = 0;
+  // The view is compared once here rather than by every renderer.
+  // Zeroed whole, padding too: the state is compared byte for byte.
+  ViewState vs;
+  std::memset(static_cast<void*>(&vs), 0, sizeof vs);
+  std::copy(view.m, view.m + 16, vs.view);
+  std::copy(projection.m, projection.m + 16, vs.projection);
+  const float vp[4] = {viewportPixels.x, viewportPixels.y, viewportPixels.width, viewportPixels.height};
+  std::copy(vp, vp + 4, vs.viewport);
+  vs.clips[0] = nearClip;
+  vs.clips[1] = farClip;
+  const Graphics* g = Graphics::Current();
+  const Lighting light = g ? g->lighting : Lighting();
+  const float l[12] = {light.direction.x, light.direction.y, light.direction.z, light.color.r,   light.color.g,
+                       light.color.b,     light.color.a,     light.intensity,   light.ambient.r, light.ambient.g,
+                       light.ambient.b,   light.ambient.a};
+  std::copy(l, l + 12, vs.light);
+  vs.orthographic = orthographic ? 1 : 0;
+  vs.graphics = g;
+  vs.defaultVersion = Material::DefaultMesh()->version();
+  if (viewStamp_ == 0 || std::memcmp(&vs, &viewState_, sizeof vs) != 0) {
+    std::memcpy(static_cast<void*>(&viewState_), &vs, sizeof vs);
+    viewStamp_ = ++gContextTicks;
+  }
+  // The last frame's vertices come back into the list when it starts empty (a camera's does).
+  tick_ = ++gContextTicks;
+  prevTick_ = 0;
+  frameEnd_ = liveVertices_ = 0;
+  if (holding_) {
+    // The list was not handed back (no End): what it held is not ours to trust.
+    holding_ = nullptr;
+    keptTick_ = 0;
+  } else if (list_ && list_->vertices().empty() && list_->indices().empty()) {
+    std::swap(list_->vertices(), keptVertices_);
+    holding_ = list_;
+    prevTick_ = keptTick_;
+    list_->vertices().resize(prevTick_ ? size_t(keptEnd_) : 0);
+  }
+}
+
+void RenderContext::End() {
+  if (!holding_) return;
+  std::vector<DrawVertex>& v = holding_->vertices();
+  // Placing the replays again from the start costs one copy of them: done when the holes left by
+  // recordings that came no more grow, or when the next frame might not fit in the buffer.
+  const size_t after = v.size() - size_t(frameEnd_), need = size_t(frameEnd_) + 2 * after;
+  const bool compact = frameEnd_ - liveVertices_ > liveVertices_ / 4 || need > v.capacity();
+  // Room for the next frames' moving geometry beside the kept vertices, made once.
+  if (need > v.capacity()) v.reserve(need + need / 2);
+  keptTick_ = compact ? 0 : tick_;
+  keptEnd_ = compact ? 0 : frameEnd_;
+  std::swap(v, keptVertices_);
+  holding_ = nullptr;
 }
 
 RenderContext::Mark RenderContext::Here() const {
@@ -103,12 +160,24 @@ void RenderContext::Record(const Mark& from, RecordedDraw& into) const {
   into.items.assign(items_.begin() + from.items, items_.end());
   for (Item& it : into.items) it.first -= from.indices;
   into.any = !into.items.empty();
+  into.placedTick = 0;
 }
 
 void RenderContext::Replay(const RecordedDraw& rec) {
   if (rec.items.empty()) return;
-  // Only the vertices are copied: the items and their indices are read from the recording.
-  const int base = rec.vertices.empty() ? 0 : list_->AppendVertices(rec.vertices.data(), int(rec.vertices.size()));
+  // The items and their indices are read from the recording; the vertices are copied unless the
+  // last frame left them in the list.
+  const int n = int(rec.vertices.size());
+  int base = 0;
+  if (n > 0) {
+    base = prevTick_ != 0 && rec.placedTick == prevTick_ ? rec.placedBase : list_->AppendVertices(rec.vertices.data(), n);
+    if (holding_) {
+      rec.placedTick = tick_;
+      rec.placedBase = base;
+      frameEnd_ = std::max(frameEnd_, base + n);
+      liveVertices_ += n;
+    }
+  }
   runs_.push_back({&rec, rec.stamp, nextSeq_, base, int(rec.items.size())});
   nextSeq_ += int(rec.items.size());
 }
@@ -171,6 +240,7 @@ void RenderContext::BuildKept() {
   const std::vector<DrawVertex>& verts = list_->vertices();
   keptIndices_.clear();
   keptOffsets_.clear();
+  keptKeys_.clear();
   spans_.clear();
   for (KeptRun& kr : kept_) kr.base = runs_[size_t(kr.now)].vertexBase;
   for (int pos = 0; pos < int(stableOrder_.size()); ++pos) {
@@ -179,6 +249,7 @@ void RenderContext::BuildKept() {
     const Item& it = Kept(k);
     const int* src = kr.owner->indices.data() + it.first;
     keptOffsets_.push_back(int(keptIndices_.size()));
+    keptKeys_.push_back({it.key, it.depth, it.objectId});
     bool solid = true;
     for (int i = 0; i < it.count; ++i) {
       const int v = kr.base + src[i];
@@ -251,11 +322,35 @@ void RenderContext::Finish() {
         kept_[w++] = kept_[r];
       }
     kept_.resize(w);
-    size_t o = 0;
-    for (const std::pair<int, int>& k : stableOrder_)
-      if (renumber[size_t(k.first)] >= 0) stableOrder_[o++] = {renumber[size_t(k.first)], k.second};
+    // Filtered in place, with the indices (shifted to this frame's bases), keys and spans: a kept
+    // item's solidity is its recording's, so a span's flags hold for what is left of it.
+    size_t o = 0, at = 0, s = 0, sw = 0;
+    Span cur = spans_.empty() ? Span{} : spans_[0];
+    for (size_t pos = 0; pos < stableOrder_.size(); ++pos) {
+      while (int(pos) >= cur.end) cur = spans_[++s];
+      const int nr = renumber[size_t(stableOrder_[pos].first)];
+      if (nr < 0) continue;
+      const KeptRun& kr = kept_[size_t(nr)];
+      const int d = runs_[size_t(kr.now)].vertexBase - kr.base;
+      const int b = keptOffsets_[pos], e = keptOffsets_[pos + 1];
+      keptOffsets_[o] = int(at);
+      for (int i = b; i < e; ++i) keptIndices_[at++] = keptIndices_[size_t(i)] + d;
+      keptKeys_[o] = keptKeys_[pos];
+      stableOrder_[o] = {nr, stableOrder_[pos].second};
+      if (sw > 0 && spans_[sw - 1].texture == cur.texture && spans_[sw - 1].blend == cur.blend &&
+          spans_[sw - 1].solid == cur.solid)
+        spans_[sw - 1].end = int(o) + 1;
+      else
+        spans_[sw++] = {int(o), int(o) + 1, cur.texture, cur.blend, cur.solid};
+      ++o;
+    }
     stableOrder_.resize(o);
-    BuildKept();
+    keptKeys_.resize(o);
+    keptOffsets_.resize(o + 1);
+    keptOffsets_[o] = int(at);
+    keptIndices_.resize(at);
+    spans_.resize(sw);
+    for (KeptRun& kr : kept_) kr.base = runs_[size_t(kr.now)].vertexBase;
   } else {
     // The same recordings, but those after a changed fresh emission start elsewhere in the list.
     bool moved = false;
@@ -291,11 +386,25 @@ void RenderContext::Finish() {
   // order (a few items move among thousands that stand still).
   insertAt_.clear();
   int from = 0;
+  // The search reads the kept order's keys laid out in a row, emission order only on a tie, and
+  // gallops from where the last item went in: one object's moving faces lie close together there.
+  const KeptKey* keys = keptKeys_.data();
+  const size_t nk = keptKeys_.size();
   for (int li : loose_) {
     const Item& l = items_[size_t(li)];
-    auto at = std::partition_point(stableOrder_.begin() + from, stableOrder_.end(),
-                                   [&](const std::pair<int, int>& k) { return Less(Kept(k), KeptSeq(k), l, l.seq); });
-    from = int(at - stableOrder_.begin());
+    auto before = [&](const KeptKey& k) {
+      if (k.key != l.key) return k.key < l.key;
+      if (k.depth != l.depth) return k.depth > l.depth;
+      if (k.objectId != l.objectId) return k.objectId < l.objectId;
+      return KeptSeq(stableOrder_[size_t(&k - keys)]) < l.seq;
+    };
+    size_t lo = size_t(from), hi = lo, step = 1;
+    while (hi < nk && before(keys[hi])) {
+      lo = hi + 1;
+      hi = lo + step;
+      step *= 2;
+    }
+    from = int(std::partition_point(keys + lo, keys + std::min(hi, nk), before) - keys);
     insertAt_.push_back(from);
   }
   // The draw order as pieces: stretches of kept spans, cut where a loose item goes in.
@@ -517,6 +626,14 @@ void SpriteRenderer::Collect(RenderContext& ctx) {
 
 // ---- mesh filter / renderer ---------------------------------------------------------------------
 
+namespace {
+uint64_t gMeshFilterGeneration = 1;
+}  // namespace
+
+MeshFilter::MeshFilter() { ++gMeshFilterGeneration; }
+MeshFilter::~MeshFilter() { ++gMeshFilterGeneration; }
+uint64_t MeshFilter::generation() { return gMeshFilterGeneration; }
+
 Mesh* MeshFilter::mesh() {
   if (!sharedMesh) {
     sharedMesh = std::make_shared<Mesh>();
@@ -594,6 +711,7 @@ void MeshRenderer::SetClipPlanes(const std::vector<Plane>& planes) {
                  std::to_string(kMaxClipPlanes) + " are kept");
   clipCount_ = std::min(int(planes.size()), kMaxClipPlanes);
   for (int i = 0; i < clipCount_; ++i) clip_[size_t(i)] = planes[size_t(i)];
+  ++clipVersion_;
 }
 
 namespace {
@@ -672,16 +790,38 @@ constexpr float kSpeckArea = 24.0f;
 void MeshRenderer::set_recording(bool on) { gRecording = on; }
 bool MeshRenderer::recording() { return gRecording; }
 
-bool MeshRenderer::GatherInputs(const RenderContext& ctx, const Mesh& mesh, Inputs& in) const {
-  if (int(sharedMaterials.size()) > Inputs::kMaxMaterials) return false;
-  // Zeroed whole, padding too: the inputs are compared byte for byte.
-  std::memset(static_cast<void*>(&in), 0, sizeof in);
-  in.mesh = &mesh;
-  const void* data[6] = {mesh.vertices.data(), mesh.normals.data(), mesh.colors.data(),
-                         mesh.uv[0].data(),    mesh.uv[3].data(),     nullptr};
+bool MeshRenderer::Unchanged(const RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model) const {
+  const Inputs& in = inputs_;
+  if (in.view != ctx.viewStamp() || std::memcmp(in.model, model.m, sizeof in.model) != 0) return false;
+  if (in.mesh != &mesh || in.meshVersion != mesh.version()) return false;
+  const void* data[5] = {mesh.vertices.data(), mesh.normals.data(), mesh.colors.data(), mesh.uv[0].data(),
+                         mesh.uv[3].data()};
   const size_t sizes[6] = {mesh.vertices.size(), mesh.normals.size(), mesh.colors.size(),
                            mesh.uv[0].size(),    mesh.uv[3].size(),     size_t(mesh.subMeshCount())};
-  std::copy(data, data + 6, in.meshData);
+  if (!std::equal(data, data + 5, in.meshData) || !std::equal(sizes, sizes + 6, in.meshSizes)) return false;
+  if (in.materialCount != int(sharedMaterials.size())) return false;
+  for (int i = 0; i < in.materialCount; ++i) {
+    const Material* m = sharedMaterials[size_t(i)].get();
+    if (in.materials[i] != m || in.materialVersions[i] != (m ? m->version() : 0) ||
+        in.textures[i] != (m ? m->Resolve(m->mainTexture()) : nullptr))
+      return false;
+  }
+  return in.layer == sortingLayerID_ && in.layerOrder == SortingLayers::OrderOf(sortingLayerID_) &&
+         in.order == sortingOrder && in.clipVersion == clipVersion_;
+}
+
+bool MeshRenderer::Keep(const RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model) {
+  if (int(sharedMaterials.size()) > Inputs::kMaxMaterials) return false;
+  Inputs& in = inputs_;
+  in = Inputs();
+  in.view = ctx.viewStamp();
+  std::copy(model.m, model.m + 16, in.model);
+  in.mesh = &mesh;
+  const void* data[5] = {mesh.vertices.data(), mesh.normals.data(), mesh.colors.data(), mesh.uv[0].data(),
+                         mesh.uv[3].data()};
+  const size_t sizes[6] = {mesh.vertices.size(), mesh.normals.size(), mesh.colors.size(),
+                           mesh.uv[0].size(),    mesh.uv[3].size(),     size_t(mesh.subMeshCount())};
+  std::copy(data, data + 5, in.meshData);
   std::copy(sizes, sizes + 6, in.meshSizes);
   in.meshVersion = mesh.version();
   in.materialCount = int(sharedMaterials.size());
@@ -691,52 +831,37 @@ bool MeshRenderer::GatherInputs(const RenderContext& ctx, const Mesh& mesh, Inpu
     in.materialVersions[i] = m ? m->version() : 0;
     in.textures[i] = m ? m->Resolve(m->mainTexture()) : nullptr;
   }
-  in.defaultVersion = Material::DefaultMesh()->version();
   in.layer = sortingLayerID_;
   in.layerOrder = SortingLayers::OrderOf(sortingLayerID_);
   in.order = sortingOrder;
-  in.objectId = KeyFor(nullptr).objectId;
-  std::copy(transform()->localToWorldMatrix().m, transform()->localToWorldMatrix().m + 16, in.model);
-  std::copy(ctx.view.m, ctx.view.m + 16, in.view);
-  std::copy(ctx.projection.m, ctx.projection.m + 16, in.projection);
-  const float viewport[4] = {ctx.viewportPixels.x, ctx.viewportPixels.y, ctx.viewportPixels.width,
-                             ctx.viewportPixels.height};
-  std::copy(viewport, viewport + 4, in.viewport);
-  in.clips[0] = ctx.nearClip;
-  in.clips[1] = ctx.farClip;
-  in.orthographic = ctx.orthographic ? 1 : 0;
-  in.clipCount = clipCount_;
-  for (int i = 0; i < clipCount_; ++i) in.clip[i] = clip_[size_t(i)];
-  const Graphics* g = Graphics::Current();
-  const Lighting light = g ? g->lighting : Lighting();
-  const float l[12] = {light.direction.x, light.direction.y, light.direction.z, light.color.r,   light.color.g,
-                       light.color.b,     light.color.a,     light.intensity,   light.ambient.r, light.ambient.g,
-                       light.ambient.b,   light.ambient.a};
-  std::copy(l, l + 12, in.light);
-  in.graphics = g;
+  in.clipVersion = clipVersion_;
   return true;
 }
 
+MeshFilter* MeshRenderer::Filter() {
+  if (filterGeneration_ != MeshFilter::generation() || (filter_ && filter_->IsDestroying())) {
+    filter_ = GetComponent<MeshFilter>();
+    filterGeneration_ = MeshFilter::generation();
+  }
+  return filter_;
+}
+
 void MeshRenderer::Collect(RenderContext& ctx) {
-  auto* mf = GetComponent<MeshFilter>();
+  MeshFilter* mf = Filter();
   if (!mf || !mf->sharedMesh) return;
   const Mesh& mesh = *mf->sharedMesh;
   if (mesh.vertexCount() == 0) return;
   // Static geometry (the board, the blocks at rest) hands back what it emitted last time.
-  Inputs in;
-  const bool comparable = gRecording && GatherInputs(ctx, mesh, in);
-  if (comparable && recordedValid_ && std::memcmp(&in, &inputs_, sizeof in) == 0) {
+  const Matrix4x4& model = transform()->localToWorldMatrix();
+  if (gRecording && recordedValid_ && Unchanged(ctx, mesh, model)) {
     ctx.Replay(recorded_);
     if (recorded_.any) MarkVisible();
     return;
   }
   const RenderContext::Mark mark = ctx.Here();
-  const bool any = Emit(ctx, mesh, transform()->localToWorldMatrix());
-  recordedValid_ = comparable;
-  if (comparable) {
-    ctx.Record(mark, recorded_);
-    inputs_ = in;
-  }
+  const bool any = Emit(ctx, mesh, model);
+  recordedValid_ = gRecording && Keep(ctx, mesh, model);
+  if (recordedValid_) ctx.Record(mark, recorded_);
   if (any) MarkVisible();
 }
 

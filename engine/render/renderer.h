@@ -121,6 +121,12 @@ class RenderContext {
   void Begin(Camera* cam, DrawList* list);
   /// Sorts the items and writes their indices into the draw list in order.
   void Finish();
+  /// After the list is drawn: takes its vertices back, so the next frame's replays find theirs
+  /// where they were and copy nothing. Without it a context works as well, copying every replay.
+  void End();
+  /// Changes whenever the view (matrices, viewport, clip distances, light, default material)
+  /// differs from the last frame's; unique across contexts.
+  uint64_t viewStamp() const { return viewStamp_; }
   /// Items of this frame so far, replayed ones included.
   int itemCount() const { return nextSeq_; }
   /// Times Finish sorted the stable runs anew (rather than keeping the last frame's order).
@@ -163,6 +169,12 @@ class RenderContext {
     uint64_t stamp;
     int now, base;
   };
+  // What orders a kept item, laid out along the kept order (emission order is looked up on a tie).
+  struct KeptKey {
+    uint64_t key;
+    float depth;
+    int objectId;
+  };
   static bool Less(const Item& a, int seqA, const Item& b, int seqB);
   const Item& Kept(const std::pair<int, int>& k) const;
   int KeptSeq(const std::pair<int, int>& k) const;
@@ -179,6 +191,7 @@ class RenderContext {
   std::vector<Run> runs_;
   std::vector<KeptRun> kept_;
   std::vector<std::pair<int, int>> stableOrder_;
+  std::vector<KeptKey> keptKeys_;
   std::vector<int> extras_;
   // Kept from frame to frame with the stable order: its indices in order, where each position's
   // start there, and its spans.
@@ -187,6 +200,22 @@ class RenderContext {
   std::vector<int> loose_, insertAt_;
   std::vector<Piece> pieces_;
   int stableSorts_ = 0;
+  // What a mesh renderer's drawing depends on that is the same for the whole frame.
+  struct ViewState {
+    float view[16], projection[16], viewport[4], clips[2], light[12];
+    int orthographic;
+    const void* graphics;
+    uint32_t defaultVersion;
+  };
+  ViewState viewState_{};
+  uint64_t viewStamp_ = 0;
+  // The last frame's vertices, kept between frames: replayed recordings placed in them then are
+  // still there (up to keptEnd_) for the frame whose tick follows. liveVertices_ is what this
+  // frame's replays use of the list, frameEnd_ where the last of them ends.
+  std::vector<DrawVertex> keptVertices_;
+  DrawList* holding_ = nullptr;
+  uint64_t tick_ = 0, prevTick_ = 0, keptTick_ = 0;
+  int keptEnd_ = 0, frameEnd_ = 0, liveVertices_ = 0;
 };
 
 struct RecordedDraw {
@@ -195,6 +224,9 @@ struct RecordedDraw {
   std::vector<RenderContext::Item> items;  // `first` into indices; `seq` unused
   uint64_t stamp = 0;                      // new for every recording
   bool any = false;                        // something was emitted
+  // Where a context last put the vertices, and in which of its frames (see RenderContext::End).
+  mutable uint64_t placedTick = 0;
+  mutable int placedBase = 0;
 };
 
 class Renderer : public Component {
@@ -286,6 +318,10 @@ class SpriteRenderer : public Renderer {
 class MeshFilter : public Component {
   ENG_COMPONENT(MeshFilter)
  public:
+  MeshFilter();
+  ~MeshFilter() override;
+  /// Changes whenever a mesh filter is made or destroyed anywhere (renderers keep theirs meanwhile).
+  static uint64_t generation();
   std::shared_ptr<Mesh> sharedMesh;
   /// This object's own copy of the mesh, made on first use.
   Mesh* mesh();
@@ -313,7 +349,10 @@ class MeshRenderer : public Renderer {
   /// crossing a plane are cut along it, colours and uvs carried over; the region stays where it is
   /// in the world while the object moves. Outline shells are not cut. Not saved with the object.
   void SetClipPlanes(const std::vector<Plane>& planes);
-  void ClearClip() { clipCount_ = 0; }
+  void ClearClip() {
+    clipCount_ = 0;
+    ++clipVersion_;
+  }
   int clipPlaneCount() const { return clipCount_; }
   const Plane& clipPlane(int i) const { return clip_[size_t(i)]; }
 
@@ -337,32 +376,37 @@ class MeshRenderer : public Renderer {
                       const Projector& pj, const std::vector<Vector3>& proj);
   /// Projects, lights and emits the mesh (what a recording keeps).
   bool Emit(RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model);
-  /// Everything the emitted geometry is made of, compared whole: while it is unchanged the last
-  /// recording is handed back instead of projecting and lighting every vertex again.
+  /// What the emitted geometry is made of beside the view (the context's stamp stands for that):
+  /// while it is unchanged the last recording is handed back instead of projecting and lighting
+  /// every vertex again. Compared field by field, the cheap and likely changes first.
   struct Inputs {
     static constexpr int kMaxMaterials = 6;
+    uint64_t view = 0;
+    float model[16] = {};
     const void* mesh = nullptr;
-    const void* meshData[6] = {};
+    const void* meshData[5] = {};
     size_t meshSizes[6] = {};
     uint32_t meshVersion = 0;
     const void* materials[kMaxMaterials] = {};
     const void* textures[kMaxMaterials] = {};
     uint32_t materialVersions[kMaxMaterials] = {};
     int materialCount = 0;
-    uint32_t defaultVersion = 0;
-    int layer = 0, layerOrder = 0, order = 0, objectId = 0;
-    float model[16] = {}, view[16] = {}, projection[16] = {};
-    float viewport[4] = {}, clips[2] = {};
-    int orthographic = 0, clipCount = 0;
-    Plane clip[kMaxClipPlanes] = {};
-    float light[12] = {};
-    const void* graphics = nullptr;
+    int layer = 0, layerOrder = 0, order = 0;
+    uint32_t clipVersion = 0;
   };
-  /// False when this renderer's inputs cannot be compared (too many materials): it then never replays.
-  bool GatherInputs(const RenderContext& ctx, const Mesh& mesh, Inputs& out) const;
+  /// True when the kept inputs still describe this renderer.
+  bool Unchanged(const RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model) const;
+  /// Keeps the inputs of the collection just made; false when they cannot be kept (too many
+  /// materials): such a renderer never replays.
+  bool Keep(const RenderContext& ctx, const Mesh& mesh, const Matrix4x4& model);
+  /// This object's mesh filter, looked up again only when mesh filters came or went.
+  MeshFilter* Filter();
   Plane clip_[kMaxClipPlanes];
   int clipCount_ = 0;
+  uint32_t clipVersion_ = 0;
   Inputs inputs_;
+  MeshFilter* filter_ = nullptr;
+  uint64_t filterGeneration_ = 0;
   RecordedDraw recorded_;
   bool recordedValid_ = false;
 };

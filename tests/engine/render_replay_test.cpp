@@ -72,6 +72,8 @@ class ReplayTest : public ::testing::Test {
     blocks_[1]->AddMaterial(outline);
     blocks_[2]->material()->set_color(Color(1, 1, 1, 0.5f));
     blocks_[5]->SetClipPlanes({Plane({1, 0, 0}, {0.2f, 0, 0})});
+    tray_ = GameObject::Create("Tray");
+    blocks_[4]->gameObject()->SetParent(tray_);
     auto* go = GameObject::Create("Sprite");
     go->transform()->set_position({0, 0, 0.2f});
     auto* sr = go->AddComponent<SpriteRenderer>();
@@ -98,6 +100,7 @@ class ReplayTest : public ::testing::Test {
   Camera* cam_ = nullptr;
   std::vector<MeshRenderer*> blocks_;
   SpriteRenderer* sprite_ = nullptr;
+  GameObject* tray_ = nullptr;
 };
 
 TEST_F(ReplayTest, EveryKindOfChangeDrawsWhatAFullCollectionDraws) {
@@ -119,8 +122,24 @@ TEST_F(ReplayTest, EveryKindOfChangeDrawsWhatAFullCollectionDraws) {
       {"the sorting order changes", [&] { blocks_[2]->sortingOrder = 5; }},
       {"the sprite goes behind the blocks", [&] { sprite_->transform()->set_position({0, 0, 3}); }},
       {"a block is hidden", [&] { blocks_[0]->set_enabled(false); }},
+      // It hands back what it drew before it was hidden, while the vertices it left in the list
+      // have since been drawn over.
+      {"the hidden block shows again", [&] { blocks_[0]->set_enabled(true); }},
+      {"the parent of a block moves", [&] { tray_->transform()->set_position({0.4f, -0.3f, 0.2f}); }},
+      {"a block's mesh filter goes", [&] { DestroyImmediate(blocks_[6]->GetComponent<MeshFilter>()); }},
+      {"a mesh filter comes",
+       [&] { blocks_[6]->gameObject()->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateBox({1, 2, 1}); }},
       {"the light turns", [&] { engine_->graphics()->lighting.direction = {-0.5f, 0.2f, 1}; }},
       {"the camera moves", [&] { cam_->transform()->set_position({0.5f, -3.5f, -9}); }},
+      // Two gaps in the list's vertices make the next frame place every replay anew, so what stands
+      // moves in the list while a block leaves the standing order.
+      {"two blocks go, then another moves",
+       [&] {
+         blocks_[0]->set_enabled(false);
+         blocks_[1]->set_enabled(false);
+         Frame();
+         blocks_[3]->transform()->set_position({-1.0f, 0.6f, 0.1f});
+       }},
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
