@@ -1,6 +1,6 @@
 // The alpha map of decoded pictures, and what the canvas does with it: triangles on clear texels
-// are left out, those on opaque texels drawn without blending and those on opaque white ones without
-// the texture, with the very same pixels.
+// are left out, those on opaque texels drawn without blending and those on opaque texels of one
+// colour (white or not) without the texture, with the very same pixels.
 #include <gtest/gtest.h>
 
 #include "engine/render/alpha_coverage.h"
@@ -12,8 +12,10 @@ using namespace uitest;
 
 namespace {
 
-// RGBA rows, top first: opaque left of `split` (white in the last eight rows), clear from it on,
-// one half-transparent texel at (hx, hy) when hx >= 0.
+constexpr Color32 kBand(201, 93, 38);
+
+// RGBA rows, top first: opaque left of `split` (white in the last eight rows, one colour in the
+// eight above them), clear from it on, one half-transparent texel at (hx, hy) when hx >= 0.
 Bitmap SplitSheet(int w, int h, int split, int hx = -1, int hy = -1) {
   Bitmap b;
   b.width = w;
@@ -23,10 +25,10 @@ Bitmap SplitSheet(int w, int h, int split, int hx = -1, int hy = -1) {
     for (int x = 0; x < w; ++x) {
       uint8_t* p = &b.pixels[(size_t(y) * w + x) * 4];
       if (x < split) {
-        const bool white = y >= h - 8;
-        p[0] = white ? 255 : 200;
-        p[1] = white ? 255 : uint8_t(x * 4);
-        p[2] = white ? 255 : uint8_t(y * 4);
+        const bool white = y >= h - 8, band = !white && y >= h - 16;
+        p[0] = white ? 255 : band ? kBand.r : 200;
+        p[1] = white ? 255 : band ? kBand.g : uint8_t(x * 4);
+        p[2] = white ? 255 : band ? kBand.b : uint8_t(y * 4);
         p[3] = 255;
       }
       if (x == hx && y == hy) p[3] = 128;
@@ -41,7 +43,7 @@ using CoverageKind = AlphaCoverage::Kind;
 TEST(AlphaCoverage, TellsOpaqueClearAndMixedBoxesWithTheFilterMargin) {
   AlphaCoverage cov;
   EXPECT_EQ(cov.Sample(0, 0, 1, 1), CoverageKind::Mixed) << "nothing known before a build";
-  cov.Build(SplitSheet(64, 32, 32, 10, 20));
+  cov.Build(SplitSheet(64, 32, 32, 10, 12));
   const float w = 64, h = 32;
   struct Case {
     const char* what;
@@ -55,15 +57,24 @@ TEST(AlphaCoverage, TellsOpaqueClearAndMixedBoxesWithTheFilterMargin) {
       {"ending three texels short of it", 20, 2, 28, 8, CoverageKind::Opaque},
       {"starting one texel past it", 33, 2, 40, 8, CoverageKind::Mixed},
       {"starting four texels past it", 36, 2, 40, 8, CoverageKind::Clear},
-      {"over the half-transparent texel", 8, 18, 12, 22, CoverageKind::Mixed},
+      {"over the half-transparent texel", 8, 10, 12, 14, CoverageKind::Mixed},
       {"beside it", 2, 2, 6, 14, CoverageKind::Opaque},
       {"clamped at the picture's edge", -0.5f, -0.5f, 4, 4, CoverageKind::Opaque},
       {"the whole picture", 0, 0, 64, 32, CoverageKind::Mixed},
       {"on the white rows", 4, 27, 20, 32, CoverageKind::White},
       {"reaching a texel above them", 16, 25, 28, 32, CoverageKind::Opaque},
+      {"on the band of one colour", 2, 18, 28, 22, CoverageKind::Uniform},
+      {"on its top rows", 3, 17.5f, 9, 19, CoverageKind::Uniform},
+      {"reaching the texels above it", 14, 15, 28, 22, CoverageKind::Opaque},
+      {"reaching the split beside it", 2, 18, 31, 22, CoverageKind::Mixed},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(cov.Sample(c.x0 / w, c.y0 / h, c.x1 / w, c.y1 / h), c.want) << c.what;
+  for (const Case& c : cases) {
+    Color32 got(0, 0, 0, 0);
+    EXPECT_EQ(cov.Sample(c.x0 / w, c.y0 / h, c.x1 / w, c.y1 / h, &got), c.want) << c.what;
+    if (c.want == CoverageKind::Uniform) {
+      EXPECT_EQ(got, kBand) << c.what;
+    }
+  }
   EXPECT_EQ(cov.Sample(0.5f, 0.5f, 0.1f, 0.6f), CoverageKind::Mixed) << "an empty box says nothing";
 
   // Wholly opaque or clear pictures (every JPEG) keep no table; big ones fit the 16-bit counts.
@@ -115,6 +126,11 @@ struct CanvasFill : UIFixture {
         {{36, 2, 24, 28}, Color::white(), {700, 700}, {0, 200}},          // clear texels: left out
         {{4, 20, 12, 10}, Color(0.8f, 0.5f, 1, 1), {200, 400}, {300, 300}},  // over the half-clear texel
         {{4, 1, 20, 5}, Color(0.3f, 0.6f, 0.9f, 1), {600, 300}, {-100, -600}},  // white texels: colours alone
+        // Texels of one colour: the colours times it, rounded as the texture's product is.
+        {{3, 10, 24, 4}, Color(0.3f, 0.6f, 0.9f, 1), {500, 260}, {-150, 650}},
+        {{3, 10, 24, 4}, Color(0.77f, 0.41f, 0.13f, 1), {380, 300}, {250, 650}},
+        {{3, 10, 24, 4}, Color(0.52f, 0.97f, 0.21f, 0.45f), {420, 420}, {-50, -150}},
+        {{3, 10, 24, 4}, Color(1, 1, 1, 1), {200, 800}, {-400, 0}},
     };
     for (const Item& it : items) {
       RectTransform* rt = Node("Item", rootRect(), it.size, it.pos);
