@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/render/graphics.h"
 
@@ -32,8 +31,7 @@ void AlphaCoverage::Build(const Bitmap& img) {
       uint8_t bits;
       if (a == 255) bits = 2;
       else bits = a == 0 ? 5 : 7;
-      uint32_t texel;
-      std::memcpy(&texel, p, 4);
+      const uint32_t texel = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(a) << 24;
       if (!seen[at]) {
         seen[at] = 1;
         first[at] = texel;
@@ -84,9 +82,9 @@ void AlphaCoverage::Build(const Bitmap& img) {
       breakLeft_[at] = uint16_t(breakLeft_[up] + rowL);
       breakUp_[at] = uint16_t(breakUp_[up] + rowU);
       if (one) {
-        Color32 c;
-        std::memcpy(&c, &first[size_t(by) * gridW_ + bx], 4);
-        colors_.push_back({uint32_t(by) * uint32_t(gridW_) + uint32_t(bx), c});
+        const uint32_t t = colorOf(bx, by);
+        colors_.push_back({uint32_t(by) * uint32_t(gridW_) + uint32_t(bx),
+                           Color32(uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), uint8_t(t >> 24))});
       }
     }
   }
