@@ -111,18 +111,19 @@ struct CellRect {
   CellLook look;
 };
 // A quad's cut, kept by what decides it: the picture, the quad's uv, size (to a sixteenth of a
-// unit, well inside the cells' margin) and colour. A scrolling list moves its quads and changes
-// none of that, so its frames find their cuts made. No rectangles: drawn as it is.
+// unit, well inside the cells' margin) and whether its colour is opaque (the cells keep the texels'
+// colour, not the quad's). A scrolling list moves its quads and a fade changes their alpha, neither
+// makes a new cut. No rectangles: drawn as it is.
 struct CutKey {
   const Texture* tex;
   uint32_t version;
   float uv[4];
   int32_t axes[4];
-  Color32 color;
+  bool opaque;
   BlendMode blend;
   bool operator==(const CutKey& o) const {
     return tex == o.tex && version == o.version && std::equal(uv, uv + 4, o.uv) &&
-           std::equal(axes, axes + 4, o.axes) && color == o.color && blend == o.blend;
+           std::equal(axes, axes + 4, o.axes) && opaque == o.opaque && blend == o.blend;
   }
 };
 struct CutKeyHash {
@@ -131,8 +132,7 @@ struct CutKeyHash {
     auto mix = [&h](uint32_t v) { h = (h ^ v) * 0x100000001b3ull; };
     for (float f : k.uv) mix(std::bit_cast<uint32_t>(f));
     for (int32_t a : k.axes) mix(uint32_t(a));
-    mix(uint32_t(k.color.r) | uint32_t(k.color.g) << 8 | uint32_t(k.color.b) << 16 | uint32_t(k.color.a) << 24);
-    mix(uint32_t(k.blend));
+    mix(uint32_t(k.blend) << 1 | (k.opaque ? 1u : 0u));
     return h;
   }
 };
@@ -696,7 +696,7 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
     auto edge = [](float lo, float hi, int n, int i) {
       return i == 0 ? -kFar : i == n ? kFar : lo + (hi - lo) * float(i) / float(n);
     };
-    CutKey key{tex, tex->version(), {uvLo.x, uvLo.y, uvHi.x, uvHi.y}, {}, v0.color, blend};
+    CutKey key{tex, tex->version(), {uvLo.x, uvLo.y, uvHi.x, uvHi.y}, {}, v0.color.a == 255, blend};
     const Vector2 axes[2] = {du, dv};
     for (int k = 0; k < 4; ++k) key.axes[k] = int32_t(std::lround(axes[k / 2][k % 2] * 16.0f));
     auto& cache = CutCache();
