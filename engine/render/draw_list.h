@@ -42,7 +42,6 @@ class DrawList {
 
   /// Clip rectangle (target pixels, top-left origin) for triangles added from now on; null = none.
   void SetClip(const SDL_Rect* clip);
-  const SDL_Rect* clip() const { return clipped_ ? &clip_ : nullptr; }
 
   /// Appends n vertices and returns a pointer to fill them; `base` gets the index of the first.
   /// The pointer is valid until the next call that adds vertices.

@@ -1,8 +1,6 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
-#include <bit>
-#include <unordered_map>
 
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -91,58 +89,6 @@ Drawn Classify(Texture*& tex, BlendMode& blend, Vector2 uvMin, Vector2 uvMax, bo
 Color32 Recolor(Color32 c, Color32 texel) {
   auto mul = [](uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * b + 127) / 255); };
   return {mul(c.r, texel.r), mul(c.g, texel.g), mul(c.b, texel.b), c.a};
-}
-
-// How a cell of a quad cut for drawing is drawn, and rectangles of cells drawn alike (see the cut
-// in AppendGraphic).
-struct CellLook {
-  bool drawn = false;
-  Texture* tex = nullptr;
-  BlendMode blend = BlendMode::Alpha;
-  bool recolored = false;
-  Color32 color;
-  bool operator==(const CellLook& o) const {
-    return drawn == o.drawn && tex == o.tex && blend == o.blend && recolored == o.recolored &&
-           (!recolored || color == o.color);
-  }
-};
-struct CellRect {
-  int i0, i1, j0, j1;
-  CellLook look;
-};
-// A quad's cut, kept by what decides it: the picture, the quad's uv, size (to a sixteenth of a
-// unit, well inside the cells' margin) and whether its colour is opaque (the cells keep the texels'
-// colour, not the quad's). A scrolling list moves its quads and a fade changes their alpha, neither
-// makes a new cut. No rectangles: drawn as it is.
-struct CutKey {
-  const Texture* tex;
-  uint32_t version;
-  float uv[4];
-  int32_t axes[4];
-  bool opaque;
-  BlendMode blend;
-  bool operator==(const CutKey& o) const {
-    return tex == o.tex && version == o.version && std::equal(uv, uv + 4, o.uv) &&
-           std::equal(axes, axes + 4, o.axes) && opaque == o.opaque && blend == o.blend;
-  }
-};
-struct CutKeyHash {
-  size_t operator()(const CutKey& k) const {
-    size_t h = std::hash<const void*>()(k.tex) ^ k.version;
-    auto mix = [&h](uint32_t v) { h = (h ^ v) * 0x100000001b3ull; };
-    for (float f : k.uv) mix(std::bit_cast<uint32_t>(f));
-    for (int32_t a : k.axes) mix(uint32_t(a));
-    mix(uint32_t(k.blend) << 1 | (k.opaque ? 1u : 0u));
-    return h;
-  }
-};
-struct Cut {
-  int nu = 0, nv = 0;
-  std::vector<CellRect> rects;
-};
-std::unordered_map<CutKey, Cut, CutKeyHash>& CutCache() {
-  static std::unordered_map<CutKey, Cut, CutKeyHash> cache;
-  return cache;
 }
 }  // namespace
 
@@ -447,7 +393,6 @@ void Canvas::RefreshUnit(bool geometry) {
     verts_.clear();
     idx_.clear();
     entries_.clear();
-    scissors_.clear();
   }
   WalkState st;
   GameObject* go = gameObject();
@@ -489,9 +434,8 @@ void Canvas::BuildBatches() {
   batches_.clear();
   for (int k : entryOrder_) {
     const Entry& e = entries_[size_t(k)];
-    if (batches_.empty() || batches_.back().texture != e.texture || batches_.back().blend != e.blend ||
-        batches_.back().scissor != e.scissor)
-      batches_.push_back({e.texture, e.blend, int(drawIdx_.size()), 0, e.scissor});
+    if (batches_.empty() || batches_.back().texture != e.texture || batches_.back().blend != e.blend)
+      batches_.push_back({e.texture, e.blend, int(drawIdx_.size()), 0});
     drawIdx_.insert(drawIdx_.end(), idx_.begin() + e.first, idx_.begin() + e.first + e.count);
     batches_.back().count += e.count;
   }
@@ -628,170 +572,12 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
   };
   const size_t firstEntry = entries_.size();
   auto addTri = [&](int a, int b, int c, Texture* tex, BlendMode blend) {
-    if (entries_.size() == firstEntry || entries_.back().texture != tex || entries_.back().blend != blend ||
-        entries_.back().scissor >= 0)
+    if (entries_.size() == firstEntry || entries_.back().texture != tex || entries_.back().blend != blend)
       entries_.push_back({tex, blend, int(idx_.size()), 0, {}, 0, 0});
     idx_.push_back(a);
     idx_.push_back(b);
     idx_.push_back(c);
     entries_.back().count += 3;
-  };
-
-  // A quad on a mixed part of a mapped picture (a 9-slice's rim, a sunburst's rays), big enough to
-  // pay for more draw calls: the screen under it is cut into cells, each classified alone, and the
-  // quad's own two triangles are drawn once per rectangle of cells drawn alike (runs along a row,
-  // joined down the rows while they match), through that rectangle's scissor: left out where
-  // clear, unblended where opaque, from the colours where of one colour. The triangles are the
-  // same, so every pixel is interpolated and sampled as before, and the scissors tile the screen,
-  // so each is drawn once. Only on an overlay canvas (its root is placed without rotation), for a
-  // parallelogram of one colour in position and uv. `base` is where `q`'s vertices went in verts_.
-  // False: not such a quad, drawn as it is.
-  auto emitCells = [&](const std::vector<Graphic::MeshVertex>& q, const int* tri, int base, BlendMode blend,
-                       Texture* tex) -> bool {
-    // A draw call costs about as much as blending a few thousand textured pixels: a quad that
-    // small cannot pay for a second one.
-    constexpr float kCallPixels = 2500.0f, kCell = 12.0f, kMinArea = 2 * kCallPixels, kMargin = 2.0f, kFar = 1e7f;
-    constexpr int kMaxCells = 16;
-    if (!tex || !tex->alphaCoverage() || (blend != BlendMode::Alpha && blend != BlendMode::Additive)) return false;
-    // The two triangles share a diagonal (`shared`); the corners off it are k0 and k3.
-    int shared[2], ns = 0, k0 = -1, k3 = -1;
-    for (int i = 0; i < 3; ++i) {
-      bool inB = false;
-      for (int j = 3; j < 6; ++j) inB = inB || tri[i] == tri[j];
-      if (inB && ns < 2) shared[ns++] = tri[i];
-      else if (!inB) k0 = tri[i];
-    }
-    for (int j = 3; j < 6; ++j)
-      if (tri[j] != shared[0] && tri[j] != shared[1]) k3 = tri[j];
-    if (ns != 2 || k0 < 0 || k3 < 0 || shared[0] == shared[1] || k0 == k3) return false;
-    const auto &v0 = q[size_t(k0)], &v1 = q[size_t(shared[0])], &v2 = q[size_t(shared[1])], &v3 = q[size_t(k3)];
-    if (v1.color != v0.color || v2.color != v0.color || v3.color != v0.color || v1.page != v0.page ||
-        v2.page != v0.page || v3.page != v0.page || v0.color.a == 0)
-      return false;
-    const Vector2 o{v0.position.x, v0.position.y};
-    const Vector2 du{v1.position.x - o.x, v1.position.y - o.y};
-    const Vector2 dv{v2.position.x - o.x, v2.position.y - o.y};
-    const Vector2 far{v3.position.x - o.x, v3.position.y - o.y};
-    const Vector2 tu = v1.uv - v0.uv, tv = v2.uv - v0.uv;
-    if ((du + dv - far).magnitude() > 1e-2f || (tu + tv - (v3.uv - v0.uv)).magnitude() > 1e-6f) return false;
-    const float det = du.x * dv.y - du.y * dv.x;
-    if (std::abs(det) < kMinArea) return false;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    Vector2 uvLo = v0.uv, uvHi = v0.uv;
-    for (const auto* v : {&v0, &v1, &v2, &v3}) {
-      x0 = std::min(x0, v->position.x);
-      y0 = std::min(y0, v->position.y);
-      x1 = std::max(x1, v->position.x);
-      y1 = std::max(y1, v->position.y);
-      uvLo = Vector2::Min(uvLo, v->uv);
-      uvHi = Vector2::Max(uvHi, v->uv);
-    }
-    // One kind all over: the plain path does it.
-    if (tex->alphaCoverage()->Sample(uvLo.x, uvLo.y, uvHi.x, uvHi.y) != AlphaCoverage::Kind::Mixed) return false;
-    auto uvAt = [&](float x, float y) {
-      const float px = x - o.x, py = y - o.y;
-      const float s = (px * dv.y - py * dv.x) / det, t = (du.x * py - du.y * px) / det;
-      return v0.uv + tu * s + tv * t;
-    };
-    auto edge = [](float lo, float hi, int n, int i) {
-      return i == 0 ? -kFar : i == n ? kFar : lo + (hi - lo) * float(i) / float(n);
-    };
-    CutKey key{tex, tex->version(), {uvLo.x, uvLo.y, uvHi.x, uvHi.y}, {}, v0.color.a == 255, blend};
-    const Vector2 axes[2] = {du, dv};
-    for (int k = 0; k < 4; ++k) key.axes[k] = int32_t(std::lround(axes[k / 2][k % 2] * 16.0f));
-    auto& cache = CutCache();
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-      if (cache.size() >= 4096) cache.clear();
-      found = cache.emplace(key, Cut{}).first;
-      Cut& cut = found->second;
-      const int nu = cut.nu = std::clamp(int(std::ceil((x1 - x0) / kCell)), 1, kMaxCells);
-      const int nv = cut.nv = std::clamp(int(std::ceil((y1 - y0) / kCell)), 1, kMaxCells);
-      CellLook looks[kMaxCells * kMaxCells];
-      bool anyLess = false;
-      for (int j = 0; j < nv; ++j)
-        for (int i = 0; i < nu; ++i) {
-          // The texels under the cell, a little wider for the scissor's rounding to whole pixels.
-          const float cx0 = std::max(x0, edge(x0, x1, nu, i)) - kMargin, cx1 = std::min(x1, edge(x0, x1, nu, i + 1)) + kMargin;
-          const float cy0 = std::max(y0, edge(y0, y1, nv, j)) - kMargin, cy1 = std::min(y1, edge(y0, y1, nv, j + 1)) + kMargin;
-          const Vector2 a = uvAt(cx0, cy0), b = uvAt(cx1, cy0), c = uvAt(cx0, cy1), d = uvAt(cx1, cy1);
-          const Vector2 lo = Vector2::Max(uvLo, Vector2::Min(Vector2::Min(a, b), Vector2::Min(c, d)));
-          const Vector2 hi = Vector2::Min(uvHi, Vector2::Max(Vector2::Max(a, b), Vector2::Max(c, d)));
-          CellLook& l = looks[j * nu + i];
-          l.tex = tex;
-          l.blend = blend;
-          Drawn how = Drawn::AsIs;
-          if (lo.x <= hi.x && lo.y <= hi.y) how = Classify(l.tex, l.blend, lo, hi, v0.color.a == 255, true, l.color);
-          l.drawn = how != Drawn::Skip;
-          l.recolored = how == Drawn::Recolored;
-          anyLess = anyLess || !l.drawn || l.tex != tex || l.blend != blend;
-        }
-      if (!anyLess) return false;  // mixed all over: one call as it is
-      // Rectangles of cells drawn alike: runs along a row, joined down the rows while they match.
-      std::vector<CellRect>& rects = cut.rects;
-      int open[kMaxCells], next[kMaxCells];  // into rects: those reaching the row above
-      int nOpen = 0;
-      for (int j = 0; j < nv; ++j) {
-        int nNext = 0;
-        for (int i = 0; i < nu;) {
-          const CellLook& l = looks[j * nu + i];
-          int e = i + 1;
-          while (e < nu && looks[j * nu + e] == l) ++e;
-          int at = -1;
-          for (int k = 0; k < nOpen && at < 0; ++k)
-            if (rects[size_t(open[k])].i0 == i && rects[size_t(open[k])].i1 == e && rects[size_t(open[k])].look == l)
-              at = open[k];
-          if (at < 0) {
-            at = int(rects.size());
-            rects.push_back({i, e, j, j + 1, l});
-          }
-          rects[size_t(at)].j1 = j + 1;
-          next[nNext++] = at;
-          i = e;
-        }
-        std::copy(next, next + nNext, open);
-        nOpen = nNext;
-      }
-      // Worth it only when the pixels drawn cheaper pay for the draw calls added.
-      const float cellArea = (x1 - x0) * (y1 - y0) / float(nu * nv);
-      float saved = 0;
-      int calls = 0;
-      for (const CellRect& r : rects) {
-        const CellLook& l = r.look;
-        calls += l.drawn ? 1 : 0;
-        const float share = !l.drawn                    ? 1.0f
-                            : !l.tex                   ? (l.blend == BlendMode::Opaque ? 0.85f : 0.6f)
-                            : l.blend != blend          ? 0.6f
-                                                        : 0.0f;
-        saved += share * float((r.i1 - r.i0) * (r.j1 - r.j0)) * cellArea;
-      }
-      if (saved < kCallPixels * float(std::max(calls - 1, 1))) rects.clear();
-      rects.shrink_to_fit();
-    }
-    const Cut& cut = found->second;
-    if (cut.rects.empty()) return false;
-    const int nu = cut.nu, nv = cut.nv;
-    int recolorBase = -1;
-    Color32 recolorOf;
-    for (const CellRect& r : cut.rects) {
-      if (!r.look.drawn) continue;
-      scissors_.push_back({edge(x0, x1, nu, r.i0), edge(y0, y1, nv, r.j0), edge(x0, x1, nu, r.i1), edge(y0, y1, nv, r.j1)});
-      entries_.push_back({r.look.tex, r.look.blend, int(idx_.size()), 6, {}, 0, 0, int(scissors_.size()) - 1});
-      if (!r.look.recolored) {
-        for (int t = 0; t < 6; ++t) idx_.push_back(base + tri[t]);
-        continue;
-      }
-      // The four corners again in the recoloured colour, the triangles in the same order.
-      if (recolorBase < 0 || !(recolorOf == r.look.color)) {
-        recolorBase = int(verts_.size());
-        recolorOf = r.look.color;
-        const Color32 col = Recolor(v0.color, recolorOf);
-        for (const auto* v : {&v0, &v1, &v2, &v3}) verts_.push_back({v->position, col, v->uv});
-      }
-      for (int t = 0; t < 6; ++t)
-        idx_.push_back(recolorBase + (tri[t] == k0 ? 0 : tri[t] == shared[0] ? 1 : tri[t] == shared[1] ? 2 : 3));
-    }
-    return true;
   };
 
   // Places, tints and clips one triangle list; its drawn box grows `drawn`. False when wholly
@@ -840,15 +626,10 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
     if (!clip) {
       const int base = int(verts_.size());
       for (const auto& v : sv) verts_.push_back({v.position, v.color, v.uv});
-      const bool cells = renderMode() == RenderMode::ScreenSpaceOverlay;
       for (size_t t = 0; t + 2 < tris.size(); t += 3) {
         const auto &a = sv[size_t(tris[t])], &b = sv[size_t(tris[t + 1])], &c = sv[size_t(tris[t + 2])];
         if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) continue;  // nothing to see
         Texture* tex = texFor(a.page);
-        if (cells && t + 5 < tris.size() && emitCells(sv, &tris[t], base, blend, tex)) {
-          t += 3;  // the quad's second triangle went with it
-          continue;
-        }
         BlendMode drawn = blend;
         Color32 texel;
         const Drawn how = Classify(tex, drawn, Vector2::Min(a.uv, Vector2::Min(b.uv, c.uv)),
@@ -931,32 +712,9 @@ void Canvas::EmitOverlay(DrawList& list, int targetHeight) {
     out[i] = {{p.x, H - p.y}, verts_[i].color, verts_[i].uv};
   }
   auto& scratch = ScratchIndices();
-  // Scissors in target pixels, within the list's own clip. The root is not rotated, so a cell's
-  // edges stay edges, and neighbours, sharing the same numbers, round to the same pixel.
-  const SDL_Rect* outer = list.clip();
-  const SDL_Rect outerRect = outer ? *outer : SDL_Rect{0, 0, 0, 0};
-  auto px = [](float v) { return int(std::clamp(std::lround(v), -1000000L, 1000000L)); };
   for (const Batch& b : batches_) {
     scratch.resize(size_t(b.count));
     for (int k = 0; k < b.count; ++k) scratch[size_t(k)] = drawIdx_[size_t(b.first + k)] + base;
-    if (b.scissor >= 0) {
-      const Scissor& sc = scissors_[size_t(b.scissor)];
-      const Vector3 p0 = m.MultiplyPoint3x4({sc.x0, sc.y0, 0}), p1 = m.MultiplyPoint3x4({sc.x1, sc.y1, 0});
-      int l = px(std::min(p0.x, p1.x)), r = px(std::max(p0.x, p1.x));
-      int t = px(H - std::max(p0.y, p1.y)), bt = px(H - std::min(p0.y, p1.y));
-      if (outer) {
-        l = std::max(l, outerRect.x);
-        t = std::max(t, outerRect.y);
-        r = std::min(r, outerRect.x + outerRect.w);
-        bt = std::min(bt, outerRect.y + outerRect.h);
-      }
-      if (r <= l || bt <= t) continue;
-      const SDL_Rect clip{l, t, r - l, bt - t};
-      list.SetClip(&clip);
-      list.AddIndices(b.texture, b.blend, scratch.data(), b.count);
-      list.SetClip(outer ? &outerRect : nullptr);
-      continue;
-    }
     list.AddIndices(b.texture, b.blend, scratch.data(), b.count);
   }
 }

@@ -152,11 +152,6 @@ class Canvas : public UIBehaviour {
     Texture* texture;
     BlendMode blend;
     int first, count;  // into drawIdx_
-    int scissor = -1;  // into scissors_, or none
-  };
-  // A screen cell a big quad is drawn through (root canvas space; see AppendGraphic).
-  struct Scissor {
-    float x0, y0, x1, y1;
   };
   // A run of one graphic's triangles with one texture and blend.
   struct Entry {
@@ -165,7 +160,6 @@ class Canvas : public UIBehaviour {
     int first, count;  // into idx_
     Rect bounds;       // root canvas space
     int depth, rank;
-    int scissor = -1;
   };
   struct WalkState {
     float alpha = 1;
@@ -216,7 +210,6 @@ class Canvas : public UIBehaviour {
   std::vector<Vertex> verts_;
   std::vector<int> idx_, drawIdx_;
   std::vector<Entry> entries_;
-  std::vector<Scissor> scissors_;
   std::vector<int> entryOrder_;
   std::vector<Batch> batches_;
   uint64_t geomSerial_ = 0;  // UISystem render serial the geometry was built for

@@ -115,8 +115,7 @@ struct CanvasFill : UIFixture {
     EXPECT_EQ(written->alphaCoverage(), nullptr);
   }
   // Images over each other on `sheet`: sprite rects in texels (bottom-left origin) and tints.
-  // `only`: that item alone.
-  Bitmap Draw(const std::shared_ptr<Texture>& sheet, int& triangles, int only = -1) {
+  Bitmap Draw(const std::shared_ptr<Texture>& sheet, int& triangles) {
     for (GameObject* g : made) DestroyImmediate(g);
     made.clear();
     struct Item {
@@ -137,7 +136,6 @@ struct CanvasFill : UIFixture {
         {{3, 10, 24, 4}, Color(1, 1, 1, 1), {200, 800}, {-400, 0}},
     };
     for (const Item& it : items) {
-      if (only >= 0 && &it != &items[only]) continue;
       RectTransform* rt = Node("Item", rootRect(), it.size, it.pos);
       AddImage(rt, it.tint, Sprite::Create(sheet, it.rect));
       made.push_back(rt->gameObject());
@@ -159,80 +157,23 @@ TEST_F(CanvasFill, MappedPicturesDrawTheSamePixelsWithLess) {
   const Bitmap mapped = Draw(decoded, mappedTris);
   ASSERT_EQ(blended.pixels.size(), mapped.pixels.size());
   EXPECT_TRUE(blended.pixels == mapped.pixels) << "an opaque draw or a left-out one changed a pixel";
+  EXPECT_EQ(mappedTris, blendedTris - 2) << "the image on clear texels is left out";
   // The first image is drawn without blending: it cannot join the blended ones of the same sheet.
   EXPECT_GT(engine->graphics()->frameStats().drawCalls, 1);
-  Draw(written, blendedTris, 3);
-  Draw(decoded, mappedTris, 3);
-  EXPECT_EQ(blendedTris, 2);
-  EXPECT_EQ(mappedTris, 0) << "the image on clear texels is left out";
 
   // A canvas group fading everything in: nothing is opaque any more, pixels still the same.
   auto* group = rootRect()->gameObject()->AddComponent<CanvasGroup>();
   group->set_alpha(0.6f);
   const Bitmap fadedBlended = Draw(written, blendedTris);
   const Bitmap fadedMapped = Draw(decoded, mappedTris);
-  EXPECT_TRUE(fadedBlended.pixels == fadedMapped.pixels) << "a faded image drawn unblended";
+  EXPECT_TRUE(fadedBlended.pixels == fadedMapped.pixels);
+  EXPECT_EQ(engine->graphics()->frameStats().drawCalls, 2) << "all blended: the sheet, and the colours alone";
 }
 
-// A big quad on a sheet of rays, clear between them: drawn through scissored runs of cells that
-// are not clear, with the same pixels as the whole quad blended once.
-TEST_F(CanvasFill, BigQuadsOnClearTexelsDrawOnlyTheirCellsWithTheSamePixels) {
-  Bitmap rays;
-  rays.width = rays.height = 64;
-  rays.pixels.assign(64 * 64 * 4, 0);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      uint8_t* p = &rays.pixels[(size_t(y) * 64 + x) * 4];
-      const bool ray = (x / 4 + y / 8) % 5 == 0, core = x >= 24 && x < 40 && y >= 24 && y < 40;
-      p[0] = uint8_t(x * 4);
-      p[1] = 220;
-      p[2] = uint8_t(y * 4);
-      p[3] = core ? 255 : ray ? uint8_t(60 + (x * 3) % 190) : 0;
-    }
-  auto written = Texture::FromImage(rays);
-  std::string png;
-  ASSERT_TRUE(written->EncodeToPNG(png));
-  auto decoded = Texture::Decode(png);
-  ASSERT_TRUE(decoded && decoded->alphaCoverage());
-  struct Case {
-    const char* name;
-    Vector2 size, pos;
-    float degrees;
-    Color tint;
-  } cases[] = {
-      {"screen-wide", {1300, 1300}, {0, 0}, 0, Color::white()},
-      {"turned, half off screen", {1500, 1100}, {300, -500}, 33, Color::white()},
-      {"tinted, half clear", {900, 900}, {-100, 200}, 0, Color(1, 0.6f, 0.4f, 0.7f)},
-      {"too small to cut", {24, 24}, {0, 0}, 0, Color::white()},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto draw = [&](const std::shared_ptr<Texture>& sheet, int& calls) {
-      for (GameObject* g : made) DestroyImmediate(g);
-      made.clear();
-      RectTransform* rt = Node("Rays", rootRect(), c.size, c.pos);
-      rt->set_localRotation(Quaternion::Euler(0, 0, c.degrees));
-      AddImage(rt, c.tint, Sprite::Create(sheet, {0, 0, 64, 64}));
-      made.push_back(rt->gameObject());
-      Bitmap img = Frame();
-      calls = engine->graphics()->frameStats().drawCalls;
-      return img;
-    };
-    int wholeCalls = 0, cutCalls = 0;
-    const Bitmap whole = draw(written, wholeCalls);
-    const Bitmap cut = draw(decoded, cutCalls);
-    ASSERT_EQ(whole.pixels.size(), cut.pixels.size());
-    EXPECT_TRUE(whole.pixels == cut.pixels) << "a cell's scissor changed a pixel";
-    if (c.size.x * c.size.y >= 32 * 32)
-      EXPECT_GT(cutCalls, wholeCalls) << "the quad is drawn through its cells";
-    else
-      EXPECT_EQ(cutCalls, wholeCalls);
-  }
-}
-
-// A 9-slice panel with a soft rim (clear outside, a ramp, an opaque band of shades, a centre of one
-// colour): each rim piece drawn through the cells of its kinds, with the same pixels as blended whole.
-TEST_F(CanvasFill, SlicedRimsDrawThroughCellsOfTheirKindsWithTheSamePixels) {
+// A 9-slice panel with a soft rim (clear outside, a ramp, an opaque band of shades) around a centre
+// of one colour stretched: the centre drawn from the colours alone, with the same pixels as the
+// whole panel blended from the texture.
+TEST_F(CanvasFill, SlicedPanelsOfOneColourInsideDrawTheSamePixels) {
   Bitmap panel;
   panel.width = panel.height = 48;
   panel.pixels.assign(48 * 48 * 4, 0);
@@ -272,11 +213,11 @@ TEST_F(CanvasFill, SlicedRimsDrawThroughCellsOfTheirKindsWithTheSamePixels) {
       calls = engine->graphics()->frameStats().drawCalls;
       return frame;
     };
-    int wholeCalls = 0, cutCalls = 0;
+    int wholeCalls = 0, mappedCalls = 0;
     const Bitmap whole = draw(written, wholeCalls);
-    const Bitmap cut = draw(decoded, cutCalls);
-    ASSERT_EQ(whole.pixels.size(), cut.pixels.size());
-    EXPECT_TRUE(whole.pixels == cut.pixels) << "a rim's cells changed a pixel";
-    EXPECT_GT(cutCalls, wholeCalls) << "the rim pieces are drawn through their cells";
+    const Bitmap mapped = draw(decoded, mappedCalls);
+    ASSERT_EQ(whole.pixels.size(), mapped.pixels.size());
+    EXPECT_TRUE(whole.pixels == mapped.pixels) << "the centre's colour fill changed a pixel";
+    EXPECT_GT(mappedCalls, wholeCalls) << "the centre is drawn apart from the rim";
   }
 }
