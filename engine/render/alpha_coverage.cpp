@@ -15,30 +15,41 @@ void AlphaCoverage::Build(const Bitmap& img) {
   block_ = std::max(4, (std::max(w, h) + 254) / 255);
   gridW_ = (w + block_ - 1) / block_;
   gridH_ = (h + block_ - 1) / block_;
-  // Bit 0: a texel not opaque, bit 1: one not clear, bit 2: one not opaque white.
+  // Bit 0: a texel not opaque, bit 1: one not clear, bit 2: texels of more than one colour or not
+  // opaque. `first` holds each block's first texel, to compare the others with.
   std::vector<uint8_t> flags(size_t(gridW_) * gridH_, 0);
-  bool anyNotOpaque = false, anyNotClear = false, anyWhite = false;
+  std::vector<uint32_t> first(flags.size(), 0);
+  std::vector<uint8_t> seen(flags.size(), 0);
+  bool anyNotOpaque = false, anyNotClear = false, anyUniform = false;
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = img.pixels.data() + size_t(y) * w * 4;
-    uint8_t* f = flags.data() + size_t(y / block_) * gridW_;
+    const size_t rowAt = size_t(y / block_) * gridW_;
     for (int x = 0; x < w; ++x) {
       const uint8_t* p = row + size_t(x) * 4;
       const uint8_t a = p[3];
+      const size_t at = rowAt + size_t(x / block_);
       uint8_t bits;
-      if (a == 255) bits = (p[0] & p[1] & p[2]) == 255 ? 2 : 6;
+      if (a == 255) bits = 2;
       else bits = a == 0 ? 5 : 7;
-      f[x / block_] |= bits;
+      const uint32_t texel = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(a) << 24;
+      if (!seen[at]) {
+        seen[at] = 1;
+        first[at] = texel;
+      } else if (texel != first[at]) {
+        bits |= 4;
+      }
+      flags[at] |= bits;
     }
   }
   for (uint8_t f : flags) {
     anyNotOpaque |= (f & 1) != 0;
     anyNotClear |= (f & 2) != 0;
-    anyWhite |= (f & 4) == 0;
+    anyUniform |= (f & 4) == 0;
   }
   width_ = w;
   height_ = h;
   if (!anyNotOpaque || !anyNotClear) {
-    // A picture all of one kind keeps no table. (All white is left as opaque: nobody draws one.)
+    // A picture all of one kind keeps no table. (All one colour is left as opaque: nobody draws one.)
     whole_ = anyNotOpaque ? Kind::Clear : Kind::Opaque;
     return;
   }
@@ -47,20 +58,37 @@ void AlphaCoverage::Build(const Bitmap& img) {
   const size_t cells = size_t(sw) * (gridH_ + 1);
   notOpaque_.assign(cells, 0);
   notClear_.assign(cells, 0);
-  if (anyWhite) notWhite_.assign(cells, 0);
+  if (anyUniform) {
+    breakLeft_.assign(cells, 0);
+    breakUp_.assign(cells, 0);
+  }
+  auto uniform = [&](int bx, int by) { return (flags[size_t(by) * gridW_ + bx] & 4) == 0; };
+  auto colorOf = [&](int bx, int by) { return first[size_t(by) * gridW_ + bx]; };
   for (int by = 0; by < gridH_; ++by) {
-    uint16_t rowO = 0, rowC = 0, rowW = 0;
+    uint16_t rowO = 0, rowC = 0, rowL = 0, rowU = 0;
     for (int bx = 0; bx < gridW_; ++bx) {
       const uint8_t f = flags[size_t(by) * gridW_ + bx];
       rowO = uint16_t(rowO + ((f & 1) ? 1 : 0));
       rowC = uint16_t(rowC + ((f & 2) ? 1 : 0));
-      rowW = uint16_t(rowW + ((f & 4) ? 1 : 0));
       const size_t at = size_t(by + 1) * sw + bx + 1, up = size_t(by) * sw + bx + 1;
       notOpaque_[at] = uint16_t(notOpaque_[up] + rowO);
       notClear_[at] = uint16_t(notClear_[up] + rowC);
-      if (anyWhite) notWhite_[at] = uint16_t(notWhite_[up] + rowW);
+      if (!anyUniform) continue;
+      const bool one = uniform(bx, by);
+      const bool breaksLeft = !one || (bx > 0 && (!uniform(bx - 1, by) || colorOf(bx - 1, by) != colorOf(bx, by)));
+      const bool breaksUp = !one || (by > 0 && (!uniform(bx, by - 1) || colorOf(bx, by - 1) != colorOf(bx, by)));
+      rowL = uint16_t(rowL + (breaksLeft ? 1 : 0));
+      rowU = uint16_t(rowU + (breaksUp ? 1 : 0));
+      breakLeft_[at] = uint16_t(breakLeft_[up] + rowL);
+      breakUp_[at] = uint16_t(breakUp_[up] + rowU);
+      if (one) {
+        const uint32_t t = colorOf(bx, by);
+        colors_.push_back({uint32_t(by) * uint32_t(gridW_) + uint32_t(bx),
+                           Color32(uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), uint8_t(t >> 24))});
+      }
     }
   }
+  colors_.shrink_to_fit();
 }
 
 int AlphaCoverage::Count(const std::vector<uint16_t>& s, int bx0, int by0, int bx1, int by1) const {
@@ -70,7 +98,7 @@ int AlphaCoverage::Count(const std::vector<uint16_t>& s, int bx0, int by0, int b
   return v;
 }
 
-AlphaCoverage::Kind AlphaCoverage::Sample(float u0, float v0, float u1, float v1) const {
+AlphaCoverage::Kind AlphaCoverage::Sample(float u0, float v0, float u1, float v1, Color32* color) const {
   if (!built()) return Kind::Mixed;
   if (whole_ != Kind::Mixed) return whole_;
   if (!(u0 <= u1) || !(v0 <= v1)) return Kind::Mixed;  // NaN or an empty box: say nothing
@@ -80,8 +108,17 @@ AlphaCoverage::Kind AlphaCoverage::Sample(float u0, float v0, float u1, float v1
   const int tx0 = std::clamp(int(std::floor(x0)), 0, width_ - 1), tx1 = std::clamp(int(std::floor(x1)), 0, width_ - 1);
   const int ty0 = std::clamp(int(std::floor(y0)), 0, height_ - 1), ty1 = std::clamp(int(std::floor(y1)), 0, height_ - 1);
   const int bx0 = tx0 / block_, bx1 = tx1 / block_ + 1, by0 = ty0 / block_, by1 = ty1 / block_ + 1;
-  if (Count(notOpaque_, bx0, by0, bx1, by1) == 0)
-    return !notWhite_.empty() && Count(notWhite_, bx0, by0, bx1, by1) == 0 ? Kind::White : Kind::Opaque;
+  if (Count(notOpaque_, bx0, by0, bx1, by1) == 0) {
+    if (colors_.empty() || Count(breakLeft_, bx0 + 1, by0, bx1, by1) != 0 ||
+        Count(breakUp_, bx0, by0 + 1, bx0 + 1, by1) != 0)
+      return Kind::Opaque;
+    const uint32_t first = uint32_t(by0) * uint32_t(gridW_) + uint32_t(bx0);
+    auto it = std::lower_bound(colors_.begin(), colors_.end(), first,
+                               [](const BlockColor& b, uint32_t k) { return b.block < k; });
+    if (it == colors_.end() || it->block != first) return Kind::Opaque;  // the first block is not of one colour
+    if (color) *color = it->color;
+    return it->color == Color32(255, 255, 255, 255) ? Kind::White : Kind::Uniform;
+  }
   if (Count(notClear_, bx0, by0, bx1, by1) == 0) return Kind::Clear;
   return Kind::Mixed;
 }

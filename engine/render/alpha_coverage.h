@@ -5,14 +5,18 @@
 // additive keep the target as it is), and one that samples only texels of alpha 255 in an opaque
 // colour gives the same pixels drawn without blending. Texels all opaque white multiply the vertex
 // colours by exactly one: the same pixels come from the colours alone, without sampling (a tinted
-// "white" sprite is how the forms fill their backgrounds and panels). The map answers that for a box
-// of texels in constant time: counts of blocks that are not opaque, not clear and not white, summed
-// over the block grid.
+// "white" sprite is how the forms fill their backgrounds and panels). Texels all of one other opaque
+// colour give that colour times the vertex colour, rounded as the rasteriser rounds it (panels'
+// stretched centres). The map answers that for a box of texels in constant time: counts of blocks
+// that are not opaque and not clear, and of blocks whose colour breaks from their left or upper
+// neighbour's, summed over the block grid.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/math/math.h"
 
 namespace eng {
 
@@ -20,7 +24,7 @@ struct Bitmap;
 
 class AlphaCoverage {
  public:
-  enum class Kind : uint8_t { Mixed, Clear, Opaque, White };
+  enum class Kind : uint8_t { Mixed, Clear, Opaque, White, Uniform };
 
   /// Reads the alpha of RGBA rows (top row first).
   void Build(const Bitmap& rgba);
@@ -28,10 +32,13 @@ class AlphaCoverage {
 
   /// What the texels a triangle with this uv box can sample hold (uv 0..1, top-left origin), with
   /// a texel's margin on each side for bilinear filtering and the clamp at the picture's edges.
-  Kind Sample(float u0, float v0, float u1, float v1) const;
+  /// Uniform: all opaque and of one colour that is not white, given in `color` when asked for.
+  Kind Sample(float u0, float v0, float u1, float v1, Color32* color = nullptr) const;
 
   size_t bytes() const {
-    return (notOpaque_.capacity() + notClear_.capacity() + notWhite_.capacity()) * sizeof(uint16_t);
+    return (notOpaque_.capacity() + notClear_.capacity() + breakLeft_.capacity() + breakUp_.capacity()) *
+               sizeof(uint16_t) +
+           colors_.capacity() * sizeof(BlockColor);
   }
 
  private:
@@ -42,8 +49,17 @@ class AlphaCoverage {
   Kind whole_ = Kind::Mixed;
   // Summed over blocks: entry (x, y) counts blocks left of x and above y, (gridW_ + 1) per row.
   // Grids stay under 65536 blocks, so the differences fit the 16 bits.
-  // No table of white blocks when there is none.
-  std::vector<uint16_t> notOpaque_, notClear_, notWhite_;
+  std::vector<uint16_t> notOpaque_, notClear_;
+  // A block breaks from its left (upper) neighbour when it is not of one opaque colour or not of
+  // that neighbour's colour: a box of blocks is one colour when its first block is, no block past
+  // its first column breaks left and none below its first block in that column breaks up. The
+  // blocks of one opaque colour keep it, by block index; none of the three when there is no such block.
+  std::vector<uint16_t> breakLeft_, breakUp_;
+  struct BlockColor {
+    uint32_t block;
+    Color32 color;
+  };
+  std::vector<BlockColor> colors_;
 };
 
 }  // namespace eng

@@ -61,22 +61,34 @@ int ClipEdge(const ClipVertex* in, int n, ClipVertex* out, int axis, float bound
 
 // How a triangle is drawn given the texels it samples (docs/rendering.md): not at all when they are
 // all transparent (alpha blending and additive leave the target as it was); from its colours alone
-// when they are all opaque white (the texture multiplies them by exactly one); without blending when
-// they and its colours are all opaque (the same pixels, and the rasteriser need not read the
-// target). The uv box and whether every corner's alpha is 255 describe the triangle. False: skip it.
-bool Classify(Texture*& tex, BlendMode& blend, Vector2 uvMin, Vector2 uvMax, bool opaqueColors) {
-  if (!tex || (blend != BlendMode::Alpha && blend != BlendMode::Additive)) return true;
+// when they are all opaque white (the texture multiplies them by exactly one); from its colours
+// times the texels' colour when they are all of one opaque colour and its corners of one colour
+// (a bilinear sample of one colour is that colour, so only the product's rounding is left, and
+// Recolor rounds as the rasteriser does); without blending when they and its colours are all
+// opaque (the same pixels, and the rasteriser need not read the target). The uv box, whether every
+// corner's alpha is 255 and whether the corners share one colour describe the triangle.
+enum class Drawn { Skip, AsIs, Recolored };
+Drawn Classify(Texture*& tex, BlendMode& blend, Vector2 uvMin, Vector2 uvMax, bool opaqueColors, bool oneColor,
+               Color32& texelColor) {
+  if (!tex || (blend != BlendMode::Alpha && blend != BlendMode::Additive)) return Drawn::AsIs;
   const AlphaCoverage* cov = tex->alphaCoverage();
-  if (!cov) return true;
-  switch (cov->Sample(uvMin.x, uvMin.y, uvMax.x, uvMax.y)) {
-    case AlphaCoverage::Kind::Clear: return false;
-    case AlphaCoverage::Kind::White: tex = nullptr; [[fallthrough]];
-    case AlphaCoverage::Kind::Opaque:
-      if (blend == BlendMode::Alpha && opaqueColors) blend = BlendMode::Opaque;
-      break;
-    case AlphaCoverage::Kind::Mixed: break;
+  if (!cov) return Drawn::AsIs;
+  const AlphaCoverage::Kind kind = cov->Sample(uvMin.x, uvMin.y, uvMax.x, uvMax.y, &texelColor);
+  if (kind == AlphaCoverage::Kind::Clear) return Drawn::Skip;
+  if (kind == AlphaCoverage::Kind::Mixed) return Drawn::AsIs;
+  Drawn how = Drawn::AsIs;
+  if (kind == AlphaCoverage::Kind::White || (kind == AlphaCoverage::Kind::Uniform && oneColor)) {
+    tex = nullptr;
+    if (kind == AlphaCoverage::Kind::Uniform) how = Drawn::Recolored;
   }
-  return true;
+  if (blend == BlendMode::Alpha && opaqueColors) blend = BlendMode::Opaque;
+  return how;
+}
+
+// A vertex colour times an opaque texel's, per channel rounded to nearest (the unorm product).
+Color32 Recolor(Color32 c, Color32 texel) {
+  auto mul = [](uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * b + 127) / 255); };
+  return {mul(c.r, texel.r), mul(c.g, texel.g), mul(c.b, texel.b), c.a};
 }
 }  // namespace
 
@@ -619,10 +631,20 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
         if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) continue;  // nothing to see
         Texture* tex = texFor(a.page);
         BlendMode drawn = blend;
-        if (!Classify(tex, drawn, Vector2::Min(a.uv, Vector2::Min(b.uv, c.uv)),
-                      Vector2::Max(a.uv, Vector2::Max(b.uv, c.uv)),
-                      a.color.a == 255 && b.color.a == 255 && c.color.a == 255))
+        Color32 texel;
+        const Drawn how = Classify(tex, drawn, Vector2::Min(a.uv, Vector2::Min(b.uv, c.uv)),
+                                   Vector2::Max(a.uv, Vector2::Max(b.uv, c.uv)),
+                                   a.color.a == 255 && b.color.a == 255 && c.color.a == 255,
+                                   a.color == b.color && a.color == c.color, texel);
+        if (how == Drawn::Skip) continue;
+        if (how == Drawn::Recolored) {
+          // Corners of their own: the graphic's other triangles keep the plain colour.
+          const int own = int(verts_.size());
+          const Color32 col = Recolor(a.color, texel);
+          for (const auto* v : {&a, &b, &c}) verts_.push_back({v->position, col, v->uv});
+          addTri(own, own + 1, own + 2, tex, drawn);
           continue;
+        }
         addTri(base + tris[t], base + tris[t + 1], base + tris[t + 2], tex, drawn);
       }
       grow(Rect::MinMax(x0, y0, x1, y1));
@@ -646,16 +668,22 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
       if (n < 3) continue;
       Texture* tex = texFor(a.page);
       Vector2 uvMin = bufA[0].uv, uvMax = bufA[0].uv;
-      bool opaqueColors = true;
+      bool opaqueColors = true, oneColor = true;
+      const Color32 first(bufA[0].c);
       for (int i = 0; i < n; ++i) {
         uvMin = Vector2::Min(uvMin, bufA[i].uv);
         uvMax = Vector2::Max(uvMax, bufA[i].uv);
-        opaqueColors = opaqueColors && Color32(bufA[i].c).a == 255;
+        const Color32 col(bufA[i].c);
+        opaqueColors = opaqueColors && col.a == 255;
+        oneColor = oneColor && col == first;
       }
       BlendMode drawn = blend;
-      if (!Classify(tex, drawn, uvMin, uvMax, opaqueColors)) continue;
+      Color32 texel;
+      const Drawn how = Classify(tex, drawn, uvMin, uvMax, opaqueColors, oneColor, texel);
+      if (how == Drawn::Skip) continue;
       const int base = int(verts_.size());
-      for (int i = 0; i < n; ++i) verts_.push_back({bufA[i].p, Color32(bufA[i].c), bufA[i].uv});
+      for (int i = 0; i < n; ++i)
+        verts_.push_back({bufA[i].p, how == Drawn::Recolored ? Recolor(first, texel) : Color32(bufA[i].c), bufA[i].uv});
       for (int i = 1; i + 1 < n; ++i) addTri(base, base + i, base + i + 1, tex, drawn);
     }
     grow(Rect::MinMax(std::max(x0, cr.xMin()), std::max(y0, cr.yMin()), std::min(x1, cr.xMax()), std::min(y1, cr.yMax())));

@@ -1,10 +1,13 @@
 // The alpha map of decoded pictures, and what the canvas does with it: triangles on clear texels
-// are left out, those on opaque texels drawn without blending and those on opaque white ones without
-// the texture, with the very same pixels.
+// are left out, those on opaque texels drawn without blending and those on opaque texels of one
+// colour (white or not) without the texture, with the very same pixels.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/render/alpha_coverage.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "ui_gfx_test_util.h"
 
 using namespace eng;
@@ -12,8 +15,10 @@ using namespace uitest;
 
 namespace {
 
-// RGBA rows, top first: opaque left of `split` (white in the last eight rows), clear from it on,
-// one half-transparent texel at (hx, hy) when hx >= 0.
+constexpr Color32 kBand(201, 93, 38);
+
+// RGBA rows, top first: opaque left of `split` (white in the last eight rows, one colour in the
+// eight above them), clear from it on, one half-transparent texel at (hx, hy) when hx >= 0.
 Bitmap SplitSheet(int w, int h, int split, int hx = -1, int hy = -1) {
   Bitmap b;
   b.width = w;
@@ -23,10 +28,10 @@ Bitmap SplitSheet(int w, int h, int split, int hx = -1, int hy = -1) {
     for (int x = 0; x < w; ++x) {
       uint8_t* p = &b.pixels[(size_t(y) * w + x) * 4];
       if (x < split) {
-        const bool white = y >= h - 8;
-        p[0] = white ? 255 : 200;
-        p[1] = white ? 255 : uint8_t(x * 4);
-        p[2] = white ? 255 : uint8_t(y * 4);
+        const bool white = y >= h - 8, band = !white && y >= h - 16;
+        p[0] = white ? 255 : band ? kBand.r : 200;
+        p[1] = white ? 255 : band ? kBand.g : uint8_t(x * 4);
+        p[2] = white ? 255 : band ? kBand.b : uint8_t(y * 4);
         p[3] = 255;
       }
       if (x == hx && y == hy) p[3] = 128;
@@ -41,7 +46,7 @@ using CoverageKind = AlphaCoverage::Kind;
 TEST(AlphaCoverage, TellsOpaqueClearAndMixedBoxesWithTheFilterMargin) {
   AlphaCoverage cov;
   EXPECT_EQ(cov.Sample(0, 0, 1, 1), CoverageKind::Mixed) << "nothing known before a build";
-  cov.Build(SplitSheet(64, 32, 32, 10, 20));
+  cov.Build(SplitSheet(64, 32, 32, 10, 12));
   const float w = 64, h = 32;
   struct Case {
     const char* what;
@@ -55,15 +60,24 @@ TEST(AlphaCoverage, TellsOpaqueClearAndMixedBoxesWithTheFilterMargin) {
       {"ending three texels short of it", 20, 2, 28, 8, CoverageKind::Opaque},
       {"starting one texel past it", 33, 2, 40, 8, CoverageKind::Mixed},
       {"starting four texels past it", 36, 2, 40, 8, CoverageKind::Clear},
-      {"over the half-transparent texel", 8, 18, 12, 22, CoverageKind::Mixed},
+      {"over the half-transparent texel", 8, 10, 12, 14, CoverageKind::Mixed},
       {"beside it", 2, 2, 6, 14, CoverageKind::Opaque},
       {"clamped at the picture's edge", -0.5f, -0.5f, 4, 4, CoverageKind::Opaque},
       {"the whole picture", 0, 0, 64, 32, CoverageKind::Mixed},
       {"on the white rows", 4, 27, 20, 32, CoverageKind::White},
       {"reaching a texel above them", 16, 25, 28, 32, CoverageKind::Opaque},
+      {"on the band of one colour", 2, 18, 28, 22, CoverageKind::Uniform},
+      {"on its top rows", 3, 17.5f, 9, 19, CoverageKind::Uniform},
+      {"reaching the texels above it", 14, 15, 28, 22, CoverageKind::Opaque},
+      {"reaching the split beside it", 2, 18, 31, 22, CoverageKind::Mixed},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(cov.Sample(c.x0 / w, c.y0 / h, c.x1 / w, c.y1 / h), c.want) << c.what;
+  for (const Case& c : cases) {
+    Color32 got(0, 0, 0, 0);
+    EXPECT_EQ(cov.Sample(c.x0 / w, c.y0 / h, c.x1 / w, c.y1 / h, &got), c.want) << c.what;
+    if (c.want == CoverageKind::Uniform) {
+      EXPECT_EQ(got, kBand) << c.what;
+    }
+  }
   EXPECT_EQ(cov.Sample(0.5f, 0.5f, 0.1f, 0.6f), CoverageKind::Mixed) << "an empty box says nothing";
 
   // Wholly opaque or clear pictures (every JPEG) keep no table; big ones fit the 16-bit counts.
@@ -115,6 +129,11 @@ struct CanvasFill : UIFixture {
         {{36, 2, 24, 28}, Color::white(), {700, 700}, {0, 200}},          // clear texels: left out
         {{4, 20, 12, 10}, Color(0.8f, 0.5f, 1, 1), {200, 400}, {300, 300}},  // over the half-clear texel
         {{4, 1, 20, 5}, Color(0.3f, 0.6f, 0.9f, 1), {600, 300}, {-100, -600}},  // white texels: colours alone
+        // Texels of one colour: the colours times it, rounded as the texture's product is.
+        {{3, 10, 24, 4}, Color(0.3f, 0.6f, 0.9f, 1), {500, 260}, {-150, 650}},
+        {{3, 10, 24, 4}, Color(0.77f, 0.41f, 0.13f, 1), {380, 300}, {250, 650}},
+        {{3, 10, 24, 4}, Color(0.52f, 0.97f, 0.21f, 0.45f), {420, 420}, {-50, -150}},
+        {{3, 10, 24, 4}, Color(1, 1, 1, 1), {200, 800}, {-400, 0}},
     };
     for (const Item& it : items) {
       RectTransform* rt = Node("Item", rootRect(), it.size, it.pos);
@@ -149,4 +168,56 @@ TEST_F(CanvasFill, MappedPicturesDrawTheSamePixelsWithLess) {
   const Bitmap fadedMapped = Draw(decoded, mappedTris);
   EXPECT_TRUE(fadedBlended.pixels == fadedMapped.pixels);
   EXPECT_EQ(engine->graphics()->frameStats().drawCalls, 2) << "all blended: the sheet, and the colours alone";
+}
+
+// A 9-slice panel with a soft rim (clear outside, a ramp, an opaque band of shades) around a centre
+// of one colour stretched: the centre drawn from the colours alone, with the same pixels as the
+// whole panel blended from the texture.
+TEST_F(CanvasFill, SlicedPanelsOfOneColourInsideDrawTheSamePixels) {
+  Bitmap panel;
+  panel.width = panel.height = 48;
+  panel.pixels.assign(48 * 48 * 4, 0);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) {
+      uint8_t* p = &panel.pixels[(size_t(y) * 48 + x) * 4];
+      const int in = std::min(std::min(x, y), std::min(47 - x, 47 - y));  // texels from the edge
+      p[0] = in < 10 ? uint8_t(120 + in * 9) : 230;
+      p[1] = in < 10 ? uint8_t(40 + x * 3) : 190;
+      p[2] = in < 10 ? uint8_t(200 - y * 2) : 150;
+      p[3] = in < 2 ? 0 : in < 6 ? uint8_t(in * 50) : 255;
+    }
+  auto written = Texture::FromImage(panel);
+  std::string png;
+  ASSERT_TRUE(written->EncodeToPNG(png));
+  auto decoded = Texture::Decode(png);
+  ASSERT_TRUE(decoded && decoded->alphaCoverage());
+  struct Case {
+    const char* name;
+    Vector2 size, pos;
+    Color tint;
+  } cases[] = {
+      {"wide", {900, 300}, {0, 100}, Color::white()},
+      {"tall, tinted", {260, 800}, {-200, -100}, Color(0.9f, 0.7f, 0.35f, 1)},
+      {"faded", {500, 500}, {150, -300}, Color(1, 1, 1, 0.55f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](const std::shared_ptr<Texture>& sheet, int& calls) {
+      for (GameObject* g : made) DestroyImmediate(g);
+      made.clear();
+      RectTransform* rt = Node("Panel", rootRect(), c.size, c.pos);
+      Image* img = AddImage(rt, c.tint, Sprite::Create(sheet, {0, 0, 48, 48}, {0.5f, 0.5f}, 100, {16, 16, 16, 16}));
+      img->set_type(Image::Type::Sliced);
+      made.push_back(rt->gameObject());
+      Bitmap frame = Frame();
+      calls = engine->graphics()->frameStats().drawCalls;
+      return frame;
+    };
+    int wholeCalls = 0, mappedCalls = 0;
+    const Bitmap whole = draw(written, wholeCalls);
+    const Bitmap mapped = draw(decoded, mappedCalls);
+    ASSERT_EQ(whole.pixels.size(), mapped.pixels.size());
+    EXPECT_TRUE(whole.pixels == mapped.pixels) << "the centre's colour fill changed a pixel";
+    EXPECT_GT(mappedCalls, wholeCalls) << "the centre is drawn apart from the rim";
+  }
 }
