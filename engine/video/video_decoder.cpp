@@ -89,6 +89,7 @@ void VideoDecoder::Close() {
   if (fmt_) Av().avformat_close_input(&fmt_);
   if (frame_) Av().av_frame_free(&frame_);
   if (packet_) Av().av_packet_free(&packet_);
+  held_ = false;
   stream_ = -1;
   info_ = {};
   flushed_ = false;
@@ -236,9 +237,19 @@ int VideoDecoder::ReceiveFrame(std::string& error) {
 }
 
 VideoDecoder::Result VideoDecoder::Next(uint8_t* rgba, double& pts, int64_t& index, std::string& error) {
+  const Result r = Decode(pts, index, error);
+  if (r == Result::Frame) ConvertHeld(rgba);
+  return r;
+}
+
+VideoDecoder::Result VideoDecoder::Decode(double& pts, int64_t& index, std::string& error) {
   if (!codec_) {
     error = "no video open";
     return Result::Error;
+  }
+  if (held_) {
+    Av().av_frame_unref(frame_);
+    held_ = false;
   }
   for (;;) {
     int r = ReceiveFrame(error);
@@ -255,18 +266,28 @@ VideoDecoder::Result VideoDecoder::Next(uint8_t* rgba, double& pts, int64_t& ind
       continue;
     }
     skipBefore_ = -1;
-    Convert(rgba);
-    Av().av_frame_unref(frame_);
+    held_ = true;
     pts = t;
     index = int64_t(std::llround(t / frameDur_));
     return Result::Frame;
   }
 }
 
+void VideoDecoder::ConvertHeld(uint8_t* rgba) {
+  if (!held_) return;
+  Convert(rgba);
+  Av().av_frame_unref(frame_);
+  held_ = false;
+}
+
 bool VideoDecoder::Seek(double seconds, std::string& error) {
   if (!codec_) {
     error = "no video open";
     return false;
+  }
+  if (held_) {
+    Av().av_frame_unref(frame_);
+    held_ = false;
   }
   seconds = std::max(0.0, seconds);
   int64_t ts = startPts_ + int64_t(std::llround(seconds / timeBase_));

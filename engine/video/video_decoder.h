@@ -68,6 +68,13 @@ class VideoDecoder {
   /// presentation time in seconds from the clip's start and its frame index. End once the stream
   /// is exhausted; Error with a message when nothing more can be decoded from a broken stream.
   Result Next(uint8_t* rgba, double& pts, int64_t& index, std::string& error);
+  /// Next in two steps: Decode keeps the frame in the codec's own format (a 720 x 1080 clip holds
+  /// 1.2 MB there against 7 MB as a 1080 x 1620 RGBA picture), and ConvertHeld converts it later
+  /// into `rgba` (as Next does, the same pixels) and lets it go. A Decode or Seek in between
+  /// drops the held frame.
+  Result Decode(double& pts, int64_t& index, std::string& error);
+  bool hasHeldFrame() const { return held_; }
+  void ConvertHeld(uint8_t* rgba);
 
   /// Positions the stream so that the next frame Next returns is the first shown at or after
   /// `seconds` (frames before it are decoded but not converted). False with a message on failure.
@@ -98,6 +105,7 @@ class VideoDecoder {
   bool flushed_ = false;    // end of file reached and the decoder drained
   int badPackets_ = 0;
   int64_t framesDecoded_ = 0;
+  bool held_ = false;  // frame_ holds a decoded frame not converted yet
   VideoInfo info_;
   int outW_ = 0, outH_ = 0;
   VideoAspectRatio aspect_ = VideoAspectRatio::Stretch;

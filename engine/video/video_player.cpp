@@ -131,10 +131,12 @@ void VideoPlayer::Worker::Run() {
       }
       continue;
     }
-    dec.SizePicture(work);  // a no-op once every buffer in circulation has its size
     double pts = 0;
     int64_t index = 0;
-    VideoDecoder::Result r = dec.Next(work.data(), pts, index, err);
+    // The picture waits for room in the codec's format (1.5 bytes a pixel of the clip's size) and
+    // is converted into the slot's own buffer once there is room: one output picture in
+    // circulation instead of two. The blur needs the converted picture first.
+    VideoDecoder::Result r = dec.Decode(pts, index, err);
     if (r == VideoDecoder::Result::Error) {
       if (!cancel.load()) Fail(err);
       break;
@@ -144,11 +146,25 @@ void VideoPlayer::Worker::Run() {
       break;
     }
     if (r == VideoDecoder::Result::Frame && makeBlur) {
+      dec.SizePicture(work);  // a no-op once every buffer in circulation has its size
+      dec.ConvertHeld(work.data());
       picture.width = dec.outputWidth();
       picture.height = dec.outputHeight();
       picture.pixels.swap(work);  // lent for the blur, no copy
       blurrer.Apply(picture, blurredPicture, blurNow);
       work.swap(picture.pixels);
+    }
+    if (dec.hasHeldFrame()) {
+      {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return quit || seekGen != gen || count < capacity; });
+        if (quit) break;
+        if (seekGen != gen) continue;  // a seek came in while decoding or waiting: this picture is stale
+        // A free slot's buffer is no longer read by the main thread (it uploads under the lock).
+        if (work.capacity() == 0) work.swap(ring[size_t((head + count) % int(ring.size()))].pixels);
+      }
+      dec.SizePicture(work);  // a no-op once every buffer in circulation has its size
+      dec.ConvertHeld(work.data());
     }
     bool restart = false;
     {

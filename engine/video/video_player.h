@@ -119,8 +119,9 @@ class VideoPlayer : public Component {
   void set_timeUpdateMode(VideoTimeUpdateMode m) { timeMode_ = m; }
   float playbackSpeed() const { return speed_; }
   void set_playbackSpeed(float s) { speed_ = s > 0 ? s : 0; }
-  /// Decoded pictures the queue holds (1..8, default 1); the worker decodes one more ahead into its
-  /// own buffer while the queue is full. Each costs one output picture of memory.
+  /// Decoded pictures the queue holds (1..8, default 1); the worker decodes one more ahead while the
+  /// queue is full and keeps it in the codec's format until there is room. Each queued picture
+  /// costs one output picture of memory.
   int frameQueueSize() const { return queueSize_; }
   void set_frameQueueSize(int n);
   /// Keep the picture shown in frameImage() (and blurredImage()). Default true. False with a

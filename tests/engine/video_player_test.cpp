@@ -19,6 +19,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
 #include "engine/video/image_blur.h"
+#include "engine/video/video_decoder.h"
 #include "engine/video/video_player.h"
 
 using namespace eng;
@@ -277,6 +278,48 @@ TEST_F(VideoFixture, SeekShowsTheFrameAtThatTimeWhilePaused) {
   Ticks(10);
   EXPECT_EQ(p->frame(), 8);
   EXPECT_EQ(rec.Joined(), "prepared");
+}
+
+// The worker keeps the picture ahead in the codec's format and converts it once there is room: every
+// picture shown, also right after a seek that dropped one held ahead, is byte for byte the one a
+// straight decode gives at that index and output size.
+TEST_F(VideoFixture, PicturesAreTheStraightDecodesAlsoAfterASeek) {
+  std::string clip = TestClip();
+  REQUIRE_CLIP(clip);
+  const int w = 480, h = 360;  // scaled up, as the game's clips are
+  std::map<int64_t, std::string> reference;
+  {
+    VideoDecoder dec;
+    std::string err;
+    ASSERT_TRUE(dec.Open(clip, err)) << err;
+    dec.SetOutput(w, h, VideoAspectRatio::Stretch);
+    std::vector<uint8_t> rgba;
+    dec.SizePicture(rgba);
+    double pts = 0;
+    int64_t index = 0;
+    while (dec.Next(rgba.data(), pts, index, err) == VideoDecoder::Result::Frame)
+      reference[index].assign(rgba.begin(), rgba.begin() + ptrdiff_t(dec.outputBytes()));
+    ASSERT_EQ(reference.size(), 60u);
+  }
+  VideoPlayer* p = NewPlayer(clip);
+  p->set_targetSize(w, h);
+  std::vector<std::pair<int64_t, std::string>> shown;
+  p->frameReady.Add([&](VideoPlayer* v) {
+    const Bitmap& b = v->frameImage();
+    shown.emplace_back(v->frame(), std::string(b.pixels.begin(), b.pixels.end()));
+  });
+  p->Play();
+  ASSERT_TRUE(TickUntil([&] { return p->frame() >= 10; }));
+  p->set_frame(40);  // the worker has the next picture decoded ahead by now
+  ASSERT_TRUE(TickUntil([&] { return p->frame() >= 40; }));
+  const size_t afterSeek = shown.size() - 1;
+  ASSERT_TRUE(TickUntil([&] { return !p->isPlaying(); }));
+  EXPECT_EQ(shown[afterSeek].first, 40);
+  EXPECT_EQ(shown.back().first, 59);
+  for (const auto& [index, pixels] : shown) {
+    ASSERT_TRUE(reference.count(index)) << index;
+    EXPECT_TRUE(pixels == reference[index]) << "picture " << index << " differs from the straight decode";
+  }
 }
 
 TEST_F(VideoFixture, PlaybackFollowsScaledOrUnscaledGameTime) {
