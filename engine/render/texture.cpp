@@ -439,12 +439,7 @@ void Texture::Apply(bool makeNoLongerReadable) {
       Graphics::Current() && Graphics::Current()->renderer()) {
     // Nothing but transparent black (a video target before its first picture): no device copy of
     // its own until pixels come, since one clear pixel draws the same in every blend mode.
-    ReleaseDevice();
-    std::vector<uint8_t>().swap(image_.pixels);
-    readable_ = false;
-    released_ = false;
-    remake_ = nullptr;
-    clearUnmade_ = true;
+    HoldAsClear();
     return;
   }
   if (makeNoLongerReadable) {
@@ -486,6 +481,17 @@ void Texture::UploadPixels(const uint8_t* rgba, int pitch) {
   ++version_;
   SDL_Texture* t = GetSDLTexture();
   if (t) SDL_UpdateTexture(t, nullptr, rgba, pitch);
+}
+
+void Texture::HoldAsClear() {
+  if (dynamic_cast<RenderTexture*>(this)) return;
+  ReleaseDevice();
+  std::vector<uint8_t>().swap(image_.pixels);
+  readable_ = false;
+  released_ = false;
+  remake_ = nullptr;
+  if (!clearUnmade_) ++version_;
+  clearUnmade_ = true;
 }
 
 bool Texture::DeviceValid() const {

@@ -89,6 +89,10 @@ class Texture : public Asset {
   void MarkDirty(const RectInt& topLeftRegion);
   /// Copies RGBA rows straight into the device texture (video frames); the CPU copy is not kept.
   void UploadPixels(const uint8_t* rgba, int pitch);
+  /// Lets the device copy and the CPU pixels go: the texture draws as transparent black from the
+  /// shared clear pixel (heldAsClear) until pixels are uploaded or written. For a target nobody
+  /// sees for now (a pooled form's video). Render textures keep theirs.
+  void HoldAsClear();
 
   /// The device texture, made or refreshed on first use after a change; null without graphics.
   virtual SDL_Texture* GetSDLTexture();

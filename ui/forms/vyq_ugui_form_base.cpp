@@ -27,6 +27,7 @@
 #include "ui/forms/vyq_screen_adapters.h"
 #include "ui/forms/vyq_ui_localization.h"
 #include "ui/images/ui_utils.h"
+#include "ui/images/vyq_video_node.h"
 
 VYQUGuiFormBase::VYQUGuiFormBase() = default;
 VYQUGuiFormBase::~VYQUGuiFormBase() = default;
@@ -93,7 +94,16 @@ void VYQUGuiFormBase::OnInit(const fw::UserData& userData) {
   SetUpLayout(false, true);
 }
 
-void VYQUGuiFormBase::OnRecycle() { UIFormLogic::OnRecycle(); }
+void VYQUGuiFormBase::OnRecycle() {
+  UIFormLogic::OnRecycle();
+  // A pooled form is hidden until it opens again: its video targets need no device storage
+  // (a 1080 x 1620 picture is 6.7 MB of the driver's) until then.
+  if (eng::GameObject* go = gameObject()) {
+    std::vector<VYQVideoNode*> videos;
+    go->GetComponentsInChildren(videos, true);
+    for (VYQVideoNode* v : videos) v->LetPictureGo();
+  }
+}
 
 void VYQUGuiFormBase::OnOpen(const fw::UserData& userData) {
   UIFormLogic::OnOpen(userData);

@@ -25,9 +25,18 @@ void VYQVideoNode::EnsurePlayer() {
   p->set_keepFrameImage(false);  // nothing reads it: 7 MB less at 1080 x 1620
   if (eng::RawImage* s = Screen.get()) s->set_texture(target);
   eng::Ref<VYQVideoNode> self = this;
+  p->frameReady.Add([self](eng::VideoPlayer* v) {
+    if (VYQVideoNode* n = self.get()) n->shownFrame = v->frame();
+  });
   p->prepareCompleted.Add([self](eng::VideoPlayer* v) {
     VYQVideoNode* n = self.get();
     if (!n) return;
+    if (n->restoring) {  // the let-go picture is back in the target: stopped, as it was left
+      n->restoring = false;
+      n->letGo_ = false;
+      v->Stop();
+      return;
+    }
     if (n->PlayWhenReady) {
       v->Play();
       VYQDebug::Log(">>> video play start", VYQDebug::kLogColor, {});
@@ -51,7 +60,13 @@ void VYQVideoNode::EnsurePlayer() {
   });
   p->errorReceived.Add([self](eng::VideoPlayer*, const std::string& message) {
     VYQDebug::Log(">>> video play error：" + message, VYQDebug::kLogColor, {});
-    if (VYQVideoNode* n = self.get()) n->RunReady();
+    VYQVideoNode* n = self.get();
+    if (n && n->restoring) {  // the clip is gone: the target stays clear
+      n->restoring = false;
+      n->letGo_ = false;
+    } else if (n) {
+      n->RunReady();
+    }
   });
 }
 
@@ -66,8 +81,23 @@ void VYQVideoNode::SetupVideo(const VYQImageInfo& row, bool play, std::function<
   DownloadVideo(row, play);
 }
 
+void VYQVideoNode::LetPictureGo() {
+  if (!target || target->heldAsClear() || gameObject()->activeInHierarchy()) return;
+  if (Player && Player->isPrepared()) return;  // a player hidden with its object stops; this one did not
+  target->HoldAsClear();
+  letGo_ = shownFrame >= 0 && Player && !Player->url().empty();
+  letGoRequest = request;
+}
+
+void VYQVideoNode::CancelRestore() {
+  if (!restoring) return;
+  restoring = false;
+  if (eng::VideoPlayer* p = Player.get()) p->Stop();
+}
+
 void VYQVideoNode::DownloadVideo(const VYQImageInfo& row, bool play) {
   EnsurePlayer();
+  CancelRestore();
   OnFinished = nullptr;
   NeedsReload = false;
   PlayWhenReady = play;
@@ -93,6 +123,20 @@ void VYQVideoNode::DownloadVideo(const VYQImageInfo& row, bool play) {
 }
 
 void VYQVideoNode::Update() {
+  if (letGo_ && !restoring) {
+    eng::VideoPlayer* p = Player.get();
+    if (request != letGoRequest || !p) {
+      letGo_ = false;  // a newer clip paints the target
+    } else if (!p->isPrepared()) {
+      // Shown again with no request of its own: bring the picture back (the target draws clear
+      // until it comes) and stop there, as the player was left when its form was hidden.
+      restoring = true;
+      p->set_frame(shownFrame);
+      p->Pause();
+    } else {
+      letGo_ = false;  // something played it directly
+    }
+  }
   if (!NeedsReload || LocalPath.empty()) return;
   VYQDebug::Log(">>> video reload", VYQDebug::kLogColor, {});
   NeedsReload = false;
@@ -101,6 +145,8 @@ void VYQVideoNode::Update() {
 
 void VYQVideoNode::PrepareLocalVideo(const std::string& path, bool play) {
   EnsurePlayer();
+  CancelRestore();
+  letGo_ = false;
   PlayWhenReady = play;
   eng::VideoPlayer* p = Player.get();
   const std::string url = "file://" + path;
@@ -118,6 +164,8 @@ void VYQVideoNode::PrepareLocalVideo(const std::string& path, bool play) {
 
 void VYQVideoNode::PlayVideo(std::function<void()> finished) {
   EnsurePlayer();
+  CancelRestore();
+  letGo_ = false;
   OnFinished = std::move(finished);
   Player->Play();
   VYQDebug::Log(">>> video play start", VYQDebug::kLogColor, {});
@@ -126,6 +174,7 @@ void VYQVideoNode::PlayVideo(std::function<void()> finished) {
 void VYQVideoNode::StopVideo() {
   OnFinished = nullptr;
   PlayWhenReady = false;
+  CancelRestore();  // a let-go picture is still brought back at the next update
   if (eng::VideoPlayer* p = Player.get()) p->Stop();  // Stop also rewinds to 0
   VYQDebug::Log(">>> video stop", VYQDebug::kLogColor, {});
 }

@@ -12,6 +12,7 @@
 // from 0. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,12 @@ class VYQVideoNode : public eng::Component {
   eng::VideoPlayer* GetPlayer() const { return Player.get(); }
   eng::RawImage* GetScreen() const { return Screen.get(); }
 
+  /// For a node on a pooled (hidden) form: its target's device storage goes back to the shared
+  /// clear texture. Shown again, the next clip request paints it as a first showing does; without
+  /// one, the node decodes the picture it had once more and stops there, as it was left.
+  void LetPictureGo();
+  bool pictureLetGo() const { return letGo_; }
+
   void Update() override;
   void OnDestroy() override;
 
@@ -67,9 +74,15 @@ class VYQVideoNode : public eng::Component {
   void EnsurePlayer();
   void PrepareLocalVideo(const std::string& path, bool play);
   void RunReady();
+  /// Ends the decode that brings a let-go picture back (a new request or a control call wins).
+  void CancelRestore();
 
   eng::Ref<eng::VideoPlayer> Player;
   eng::Ref<eng::RawImage> Screen;
   std::shared_ptr<eng::Texture> target;
   int request = 0;
+  int64_t shownFrame = -1;  // frame index of the picture in the target
+  bool letGo_ = false;      // the target's picture was let go; nothing has painted it since
+  int letGoRequest = 0;
+  bool restoring = false;   // the player is decoding the let-go picture again
 };
