@@ -219,6 +219,12 @@ TEST_F(TexturePixels, ATextureLetGoAsClearDrawsTheSameUntilPixelsCome) {
   video->UploadPixels(rgba.data(), 16 * 4);
   EXPECT_FALSE(video->heldAsClear());
   EXPECT_EQ(drawn(video.get(), BlendMode::Alpha), drawn(filled.get(), BlendMode::Alpha)) << "an uploaded picture shows";
+  // A target put back (a pooled form's video) draws as clear again, and takes its next picture.
+  video->HoldAsClear();
+  EXPECT_TRUE(video->heldAsClear());
+  EXPECT_EQ(drawn(video.get(), BlendMode::Alpha), drawn(kept.get(), BlendMode::Alpha));
+  video->UploadPixels(rgba.data(), 16 * 4);
+  EXPECT_EQ(drawn(video.get(), BlendMode::Alpha), drawn(filled.get(), BlendMode::Alpha));
 
   // Written on the CPU after it was let go: the write lands on clear pixels.
   held->SetPixel(2, 2, {10, 200, 30, 255});
