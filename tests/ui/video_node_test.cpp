@@ -6,7 +6,9 @@
 #include "tests/ui/widget_fixture.h"
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
