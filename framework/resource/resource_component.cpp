@@ -238,17 +238,17 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
   std::error_code ec;
   // The shipped list only says what the application should carry: a shipped file that the version
   // list relies on is used only when its own length and hash match.
-  if (!shippedHashes_) shippedHashes_ = std::make_unique<res::ShippedHashCache>(eng::Paths::Cache() + "/shipped-hashes.txt");
+  res::ShippedHashCache& shipped = ShippedHashes();
   std::erase_if(readOnlyList_.files, [&](const ResourceFileInfo& r) {
     const ResourceFileInfo* f = versionList_.Find(r.path);
     if (!f || f->hash != r.hash || f->length != r.length) return false;  // not relied on
     std::string sha;
     int64_t n = -1;
-    if (shippedHashes_->Sha256(readOnlyPath() + "/" + r.path, sha, n) && n == r.length && sha == r.hash) return false;
+    if (shipped.Sha256(readOnlyPath() + "/" + r.path, sha, n) && n == r.length && sha == r.hash) return false;
     eng::Log::Warning("Shipped resource '" + r.path + "' does not match its list; it will be downloaded");
     return true;
   });
-  shippedHashes_->Save();
+  shipped.Save();
   int moved = 0, removed = 0, count = 0, dropped = 0;
   int64_t len = 0, zipLen = 0;
 
@@ -309,6 +309,23 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
   EnsureOverrideRoot();
   checked_ = true;
   report(moved, removed, count, len, zipLen);
+}
+
+res::ShippedHashCache& ResourceComponent::ShippedHashes() {
+  if (!shippedHashes_) shippedHashes_ = std::make_unique<res::ShippedHashCache>(eng::Paths::Cache() + "/shipped-hashes.txt");
+  return *shippedHashes_;
+}
+
+void ResourceComponent::HashShippedAhead() {
+  // The worker reads the shipped list itself: the check reads it again, as it always does.
+  ShippedHashes().HashAhead([root = readOnlyPath(), file = readOnlyPath() + "/" + kReadOnlyListFile] {
+    std::vector<std::string> paths;
+    std::string text;
+    VersionList list;
+    if (res::ReadFile(file, text) && ParseVersionList(text, list))
+      for (const ResourceFileInfo& f : list.files) paths.push_back(root + "/" + f.path);
+    return paths;
+  });
 }
 
 // ---- group updates --------------------------------------------------------------------------------

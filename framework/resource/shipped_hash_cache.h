@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace fw::res {
 
@@ -17,6 +20,12 @@ class ShippedHashCache {
   /// The SHA-256 and length of `path`: from the cache while its length and modification time are
   /// those recorded, else read and recorded. False when the file cannot be read.
   bool Sha256(const std::string& path, std::string& hexOut, int64_t& lengthOut);
+  /// Starts hashing, on a worker thread, the files that `listFiles` names (called on the worker)
+  /// whose kept hash is not current, for the lookups to come: a lookup takes the worker's hash when
+  /// its file has the length and time the worker read and was already old enough to be recorded
+  /// then (the rule of the kept hashes); any other file is read by the lookup as before. Touches
+  /// nothing of this object until a lookup takes the results. Once.
+  void HashAhead(std::function<std::vector<std::string>()> listFiles);
   /// Writes the cache (atomically) when a lookup changed it.
   void Save();
   /// Files hashed by reading them since this object was made.
@@ -28,11 +37,17 @@ class ShippedHashCache {
     int64_t mtimeNs = 0;
     std::string hash;
   };
+  using Entries = std::map<std::string, Entry>;
+  /// The kept hashes of a cache file's text; false when it is damaged (`entries` then partial).
+  static bool Parse(const std::string& text, Entries& entries);
   void Load();
+  void TakeAhead();
 
   std::string file_;
-  std::map<std::string, Entry> entries_;
+  Entries entries_;
   bool loaded_ = false, dirty_ = false;
+  std::future<Entries> ahead_;
+  Entries aheadHashes_;
   int filesRead_ = 0;
 };
 
