@@ -1,6 +1,8 @@
 #include "engine/audio/audio_clip.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -10,6 +12,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/codec/ffmpeg_library.h"
+#include "engine/core/idle_priority.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -103,7 +106,7 @@ bool Convert(Decoder& d, const uint8_t** in, int inFrames, int outChannels, std:
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::DecodeQuietly(const void* data, size_t size, std::string& error,
-                                                    int& badPackets) {
+                                                    int& badPackets, const std::atomic<bool>* stop) {
   badPackets = 0;
   auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
     error = why;
@@ -187,13 +190,14 @@ std::shared_ptr<AudioClip> AudioClip::DecodeQuietly(const void* data, size_t siz
   };
 
   bool convertOk = true;
-  while (convertOk && Av().av_read_frame(d.fmt, d.packet) >= 0) {
+  while (convertOk && !(stop && stop->load(std::memory_order_relaxed)) && Av().av_read_frame(d.fmt, d.packet) >= 0) {
     if (d.packet->stream_index == stream) {
       if (Av().avcodec_send_packet(d.codec, d.packet) < 0) ++badPackets;
       else convertOk = drain();
     }
     Av().av_packet_unref(d.packet);
   }
+  if (stop && stop->load(std::memory_order_relaxed)) return fail("stopped");
   if (convertOk) {
     Av().avcodec_send_packet(d.codec, nullptr);
     convertOk = drain();
@@ -263,6 +267,7 @@ struct AheadResult {
 
 struct Ahead {
   std::string assetPath, fsPath;
+  std::shared_ptr<std::atomic<bool>> stop;
   std::future<AheadResult> result;
 };
 
@@ -299,19 +304,34 @@ void AudioClip::DecodeAhead(const std::string& assetPath) {
     if (a.assetPath == assetPath) return;
   std::string fsPath = Assets::Resolve(assetPath);
   if (fsPath.empty()) return;
-  while (ahead.size() >= kMaxAhead) ahead.pop_front();  // its future waits for the worker
-  std::future<AheadResult> result = std::async(std::launch::async, [fsPath] {
+  while (ahead.size() >= kMaxAhead) {
+    ahead.front().stop->store(true);
+    ahead.pop_front();  // its future waits for the worker, which stops at its next packet
+  }
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  std::future<AheadResult> result = std::async(std::launch::async, [fsPath, stop] {
+    LowerToIdlePriority();
     AheadResult r;
     r.read = ReadWhole(fsPath, r.bytes);
-    if (r.read) r.clip = DecodeQuietly(r.bytes.data(), r.bytes.size(), r.error, r.badPackets);
+    if (r.read) r.clip = DecodeQuietly(r.bytes.data(), r.bytes.size(), r.error, r.badPackets, stop.get());
     return r;
   });
-  ahead.push_back({assetPath, std::move(fsPath), std::move(result)});
+  ahead.push_back({assetPath, std::move(fsPath), std::move(stop), std::move(result)});
 }
 
 size_t AudioClip::PendingAhead() { return AheadDecodes().size(); }
 
-void AudioClip::DropAhead() { AheadDecodes().clear(); }
+bool AudioClip::AheadDone(const std::string& assetPath) {
+  for (const Ahead& a : AheadDecodes())
+    if (a.assetPath == assetPath) return a.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return false;
+}
+
+void AudioClip::DropAhead() {
+  auto& ahead = AheadDecodes();
+  for (Ahead& a : ahead) a.stop->store(true);
+  ahead.clear();
+}
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fsPath, const std::string& assetPath) {
   auto& ahead = AheadDecodes();
@@ -324,7 +344,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fsPath, const 
     Log::Error("audio: missing sound file '" + assetPath + "'");
     return nullptr;
   }
-  AheadResult r = taken.result.get();
+  // A worker still busy (it runs on idle cores only) is stopped: the load decodes at once instead
+  // of waiting, as it would without it.
+  AheadResult r;
+  if (taken.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) r = taken.result.get();
+  else taken.stop->store(true);
   // Another file now (a downloaded one overriding it) or other bytes: decoded afresh.
   std::shared_ptr<AudioClip> clip;
   if (taken.fsPath == fsPath && r.read && r.bytes == bytes)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/core/idle_priority.h"
 #include "engine/core/log.h"
 #include "framework/resource/resource_files.h"
 
@@ -78,11 +79,14 @@ void ShippedHashCache::Load() {
 
 void ShippedHashCache::HashAhead(std::function<std::vector<std::string>()> listFiles) {
   if (ahead_.valid() || !listFiles) return;
-  ahead_ = std::async(std::launch::async, [file = file_, listFiles = std::move(listFiles)] {
+  stopAhead_ = std::make_shared<std::atomic<bool>>(false);
+  ahead_ = std::async(std::launch::async, [file = file_, listFiles = std::move(listFiles), stop = stopAhead_] {
+    eng::LowerToIdlePriority();
     Entries kept, hashed;
     std::string text;
     if (!ReadFile(file, text) || !Parse(text, kept)) kept.clear();  // the lookup logs a damaged one
     for (const std::string& path : listFiles()) {
+      if (stop->load(std::memory_order_relaxed)) break;
       int64_t length = -1, mtimeNs = 0;
       if (!Stat(path, length, mtimeNs)) continue;
       if (auto it = kept.find(path); it != kept.end() && it->second.length == length && it->second.mtimeNs == mtimeNs)
@@ -96,8 +100,14 @@ void ShippedHashCache::HashAhead(std::function<std::vector<std::string>()> listF
   });
 }
 
+bool ShippedHashCache::aheadDone() const {
+  return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void ShippedHashCache::TakeAhead() {
-  if (ahead_.valid()) aheadHashes_ = ahead_.get();
+  if (!ahead_.valid()) return;
+  stopAhead_->store(true);  // the files it has not reached are read by the lookups
+  aheadHashes_ = ahead_.get();
 }
 
 bool ShippedHashCache::Sha256(const std::string& path, std::string& hexOut, int64_t& lengthOut) {

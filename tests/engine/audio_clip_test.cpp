@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/asset.h"
@@ -175,6 +176,7 @@ struct AheadCase {
   const char* name;
   std::string (*before)();  // the file when the decode starts ahead (none: missing)
   std::string (*after)();   // the file at the load (none: removed)
+  bool workerDone;          // else the load may find the worker busy and stop it
 };
 
 class DecodedAhead : public ClipFiles, public ::testing::WithParamInterface<AheadCase> {
@@ -197,6 +199,11 @@ TEST_P(DecodedAhead, LoadsWhatTheFileHoldsAtTheLoad) {
   AudioClip::DecodeAhead(path);
   AudioClip::DecodeAhead(path);  // once per path
   EXPECT_EQ(AudioClip::PendingAhead(), 1u);
+  if (c.workerDone) {
+    for (int i = 0; i < 500 && !AudioClip::AheadDone(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(AudioClip::AheadDone(path));
+  }
   if (c.after) Write(file, c.after());
   else std::filesystem::remove(dir + "/Sounds/" + file);
 
@@ -230,12 +237,14 @@ TEST_P(DecodedAhead, LoadsWhatTheFileHoldsAtTheLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, DecodedAhead,
-                         ::testing::Values(AheadCase{"Unchanged", ToneOgg, ToneOgg},
-                                           AheadCase{"Rewritten", LowWav, HighWav},
-                                           AheadCase{"AppearsAfter", nullptr, LowWav},
-                                           AheadCase{"Removed", ToneOgg, nullptr},
-                                           AheadCase{"NotASound", Words, Words},
-                                           AheadCase{"DamagedAfter", ToneOgg, Words}),
+                         ::testing::Values(AheadCase{"Unchanged", ToneOgg, ToneOgg, true},
+                                           AheadCase{"UnchangedWorkerBusy", ToneOgg, ToneOgg, false},
+                                           AheadCase{"Rewritten", LowWav, HighWav, true},
+                                           AheadCase{"RewrittenWorkerBusy", LowWav, HighWav, false},
+                                           AheadCase{"AppearsAfter", nullptr, LowWav, true},
+                                           AheadCase{"Removed", ToneOgg, nullptr, true},
+                                           AheadCase{"NotASound", Words, Words, true},
+                                           AheadCase{"DamagedAfter", ToneOgg, Words, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClipFiles, DecodesAheadAreBoundedAndDropped) {

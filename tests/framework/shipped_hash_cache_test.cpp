@@ -162,8 +162,10 @@ TEST_F(ShippedHashCacheTest, HashedAheadALookupGivesWhatTheFileHoldsThen) {
     }
     ShippedHashCache cache(cacheFile_);
     cache.HashAhead([path, none = (dir_ / "none.txt").string()] { return std::vector<std::string>{path, none}; });
+    // The worker has looked at every file before they change (at idle priority it may take a while).
+    for (int i = 0; i < 500 && !cache.aheadDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(cache.aheadDone());
     if (fresh) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker has read "one"
       keepTime(path, c.now);
     } else if (c.change) {
       c.change(path);
