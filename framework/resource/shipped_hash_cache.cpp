@@ -1,5 +1,8 @@
 #include "framework/resource/shipped_hash_cache.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -13,14 +16,16 @@ namespace {
 constexpr const char* kHeader = "sorvane-hashes 1";
 constexpr int64_t kSettledNs = 2'000'000'000;
 
+// Length and time as std::filesystem gives them (file_size, last_write_time), in one call: a
+// check looks at every shipped file.
 bool Stat(const std::string& path, int64_t& length, int64_t& mtimeNs) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return false;
-  const auto time = std::filesystem::last_write_time(path, ec);
-  if (ec) return false;
-  length = int64_t(size);
-  mtimeNs = int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  using namespace std::chrono;
+  const system_clock::time_point sys(duration_cast<system_clock::duration>(seconds(st.st_mtim.tv_sec) +
+                                                                           nanoseconds(st.st_mtim.tv_nsec)));
+  length = int64_t(st.st_size);
+  mtimeNs = int64_t(duration_cast<nanoseconds>(file_clock::from_sys(sys).time_since_epoch()).count());
   return true;
 }
 

@@ -69,6 +69,20 @@ TEST_F(ShippedHashCacheTest, ALaterStartTakesUnchangedFilesFromTheCacheAndReadsC
   EXPECT_FALSE(second.Sha256((dir_ / "missing.txt").string(), hex, length));
 }
 
+TEST_F(ShippedHashCacheTest, AKeptLineIsMatchedByTheFileSystemsLengthAndTime) {
+  // The cache's lines carry std::filesystem's length and time of the file (as earlier starts wrote
+  // them); a lookup that read the time some other way would hash every file again.
+  const std::string a = Shipped("a.txt", "alpha");
+  const int64_t mtimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              fs::last_write_time(a).time_since_epoch()).count();
+  const std::string kept = std::string(64, 'a');
+  ASSERT_TRUE(fw::res::WriteFileAtomic(cacheFile_, "sorvane-hashes 1\n" + std::to_string(fs::file_size(a)) + " " +
+                                                       std::to_string(mtimeNs) + " " + kept + " " + a + "\n"));
+  ShippedHashCache cache(cacheFile_);
+  EXPECT_EQ(Hash(cache, a), kept);
+  EXPECT_EQ(cache.filesRead(), 0);
+}
+
 TEST_F(ShippedHashCacheTest, AFileWrittenJustNowIsReadEveryTime) {
   // Rewritten within the clock's resolution, a file could keep its length and time.
   const std::string path = (dir_ / "fresh.txt").string();
