@@ -80,7 +80,7 @@ bool ResourceComponent::LoadVersionListFile() {
   std::string file = readWritePath() + "/" + kVersionListFile;
   if (!res::ReadFile(file, text)) return false;
   VersionList list;
-  if (!ParseVersionList(text, list, &error)) {
+  if (!parsedLists_->Parse(text, list, &error)) {
     eng::Log::Warning("Version list '" + file + "' is damaged (" + error + "); it will be fetched again");
     return false;
   }
@@ -127,7 +127,7 @@ void ResourceComponent::LoadReadOnlyList() {
   std::string text, error;
   std::string file = readOnlyPath() + "/" + kReadOnlyListFile;
   if (!res::ReadFile(file, text)) return;  // optional
-  if (!ParseVersionList(text, readOnlyList_, &error)) {
+  if (!parsedLists_->Parse(text, readOnlyList_, &error)) {
     eng::Log::Warning("Read-only resource list '" + file + "' is damaged (" + error + "); ignored");
     readOnlyList_ = VersionList();
   }
@@ -186,7 +186,8 @@ void ResourceComponent::UpdateVersionList(int32_t length, int32_t hashCode, int3
   info.uri = uri;
   info.expectedLength = zipLength;  // an answer longer than the list is cut off, not stored
   // Runs on the download thread: everything is checked before the list in use is replaced.
-  info.finish = [length, hashCode, zipLength, zipHashCode, target](const std::string& temp, const std::string&) {
+  info.finish = [length, hashCode, zipLength, zipHashCode, target, parsed = parsedLists_](const std::string& temp,
+                                                                                         const std::string&) {
     std::string gz, text, why;
     if (!res::ReadFile(temp, gz)) return std::string("cannot read the downloaded version list");
     if (int64_t(gz.size()) != zipLength) return Mismatch("zip length", zipLength, int64_t(gz.size()));
@@ -197,6 +198,7 @@ void ResourceComponent::UpdateVersionList(int32_t length, int32_t hashCode, int3
     VersionList check;
     if (!ParseVersionList(text, check, &why)) return "not a version list: " + why;
     if (!res::WriteFileAtomic(target, text)) return "cannot write " + target;
+    parsed->Keep(std::move(text), std::move(check));  // the main thread reads the file next
     return std::string();
   };
   eng::Ref<ResourceComponent> self(this);
@@ -317,15 +319,19 @@ res::ShippedHashCache& ResourceComponent::ShippedHashes() {
 }
 
 void ResourceComponent::HashShippedAhead() {
-  // The worker reads the shipped list itself: the check reads it again, as it always does.
-  ShippedHashes().HashAhead([root = readOnlyPath(), file = readOnlyPath() + "/" + kReadOnlyListFile] {
-    std::vector<std::string> paths;
-    std::string text;
-    VersionList list;
-    if (res::ReadFile(file, text) && ParseVersionList(text, list))
-      for (const ResourceFileInfo& f : list.files) paths.push_back(root + "/" + f.path);
-    return paths;
-  });
+  // The worker reads the shipped list itself; the check reads the file again, as it always does,
+  // and takes the worker's parse when the text is the same.
+  ShippedHashes().HashAhead(
+      [root = readOnlyPath(), file = readOnlyPath() + "/" + kReadOnlyListFile, parsed = parsedLists_] {
+        std::vector<std::string> paths;
+        std::string text;
+        VersionList list;
+        if (res::ReadFile(file, text) && ParseVersionList(text, list)) {
+          for (const ResourceFileInfo& f : list.files) paths.push_back(root + "/" + f.path);
+          parsed->Keep(std::move(text), std::move(list));
+        }
+        return paths;
+      });
 }
 
 // ---- group updates --------------------------------------------------------------------------------

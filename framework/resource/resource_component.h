@@ -35,6 +35,7 @@
 #include "framework/base/asset_loader.h"
 #include "framework/base/framework_component.h"
 #include "framework/resource/asset_pool.h"
+#include "framework/resource/parsed_lists.h"
 #include "framework/resource/shipped_hash_cache.h"
 #include "framework/resource/version_list.h"
 
@@ -279,6 +280,8 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   VersionList versionList_;  // what the current resource version has
   bool hasVersionList_ = false;
   VersionList readOnlyList_;  // what the read-only folder has (optional file)
+  // Lists parsed on the download's and the hashing's threads, for the main thread's reads.
+  std::shared_ptr<res::ParsedLists> parsedLists_ = std::make_shared<res::ParsedLists>();
   // Hashes of the shipped files from earlier starts; made on first use.
   std::unique_ptr<res::ShippedHashCache> shippedHashes_;
   res::ShippedHashCache& ShippedHashes();
