@@ -5,12 +5,13 @@
 namespace fw::res {
 
 namespace {
-constexpr size_t kMostKept = 4;  // a few lists at most are on their way at once
+// A few lists at most are on their way at once. Two may have the same text (a version list equal
+// to the shipped one) and are read once each.
+constexpr size_t kMostKept = 4;
 }
 
 void ParsedLists::Keep(std::string text, VersionList list) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::erase_if(kept_, [&](const auto& k) { return k.first == text; });
   if (kept_.size() >= kMostKept) kept_.erase(kept_.begin());
   kept_.emplace_back(std::move(text), std::move(list));
 }

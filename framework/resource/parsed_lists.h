@@ -16,7 +16,7 @@ class ParsedLists {
  public:
   /// A list parsed from `text` (any thread).
   void Keep(std::string text, VersionList list);
-  /// ParseVersionList, or the list kept for the very same text (taken: once).
+  /// ParseVersionList, or a list kept for the very same text (each kept one is taken once).
   bool Parse(const std::string& text, VersionList& out, std::string* error = nullptr);
 
  private:

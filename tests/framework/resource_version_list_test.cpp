@@ -99,16 +99,19 @@ TEST(VersionListTest, AListParsedOnAWorkerIsTakenOnceAndOnlyForTheSameText) {
   fw::res::ParsedLists parsed;
   fw::VersionList listA;
   ASSERT_TRUE(fw::ParseVersionList(a, listA));
-  listA.internalResourceVersion = 99;  // marks the kept one
+  listA.internalResourceVersion = 99;  // marks the kept ones
   parsed.Keep(a, listA);
+  parsed.Keep(a, listA);  // a version list with the shipped list's text: both files read it
   fw::VersionList out;
   ASSERT_TRUE(parsed.Parse(b, out));  // other text: parsed
   EXPECT_EQ(out.files.at(0).path, "b.txt");
   std::string error;
   EXPECT_FALSE(parsed.Parse(bad, out, &error));
   EXPECT_FALSE(error.empty());
-  ASSERT_TRUE(parsed.Parse(a, out));
-  EXPECT_EQ(out.internalResourceVersion, 99);
+  for (int read = 0; read < 2; ++read) {
+    ASSERT_TRUE(parsed.Parse(a, out));
+    EXPECT_EQ(out.internalResourceVersion, 99);
+  }
   ASSERT_TRUE(parsed.Parse(a, out));  // taken already: parsed again
   EXPECT_EQ(out.internalResourceVersion, 7);
 }
