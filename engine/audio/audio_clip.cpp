@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <vector>
 
 #include "engine/assets/asset.h"
 #include "engine/codec/ffmpeg_library.h"
@@ -278,6 +279,22 @@ std::deque<Ahead>& AheadDecodes() {
   return ahead;
 }
 
+// Stopped decodes whose workers have not seen it yet: the main thread never waits for a worker
+// that runs on idle cores only, it lets it end on its own.
+std::vector<std::future<AheadResult>>& StoppedDecodes() {
+  static std::vector<std::future<AheadResult>> stopped;
+  return stopped;
+}
+
+void Stop(Ahead& a) {
+  a.stop->store(true);
+  auto& stopped = StoppedDecodes();
+  std::erase_if(stopped, [](const std::future<AheadResult>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  stopped.push_back(std::move(a.result));
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, const std::string& name) {
@@ -305,11 +322,14 @@ void AudioClip::DecodeAhead(const std::string& assetPath) {
   std::string fsPath = Assets::Resolve(assetPath);
   if (fsPath.empty()) return;
   while (ahead.size() >= kMaxAhead) {
-    ahead.front().stop->store(true);
-    ahead.pop_front();  // its future waits for the worker, which stops at its next packet
+    Stop(ahead.front());
+    ahead.pop_front();
   }
   auto stop = std::make_shared<std::atomic<bool>>(false);
   std::future<AheadResult> result = std::async(std::launch::async, [fsPath, stop] {
+    // The libraries open once for everyone (the main thread's videos wait for that): not at idle
+    // priority.
+    FfmpegLibrary::Get();
     LowerToIdlePriority();
     AheadResult r;
     r.read = ReadWhole(fsPath, r.bytes);
@@ -329,7 +349,7 @@ bool AudioClip::AheadDone(const std::string& assetPath) {
 
 void AudioClip::DropAhead() {
   auto& ahead = AheadDecodes();
-  for (Ahead& a : ahead) a.stop->store(true);
+  for (Ahead& a : ahead) Stop(a);
   ahead.clear();
 }
 
@@ -348,7 +368,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fsPath, const 
   // of waiting, as it would without it.
   AheadResult r;
   if (taken.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) r = taken.result.get();
-  else taken.stop->store(true);
+  else Stop(taken);
   // Another file now (a downloaded one overriding it) or other bytes: decoded afresh.
   std::shared_ptr<AudioClip> clip;
   if (taken.fsPath == fsPath && r.read && r.bytes == bytes)

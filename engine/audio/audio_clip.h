@@ -36,7 +36,7 @@ class AudioClip : public Asset {
   static size_t PendingAhead();
   /// True once the worker for `assetPath` is done (its load then waits for nothing).
   static bool AheadDone(const std::string& assetPath);
-  /// Forgets those decodes (stopping the running ones).
+  /// Forgets those decodes (the running ones are stopped and end on their own).
   static void DropAhead();
   /// Builds a clip from interleaved float samples in [-1, 1] with 1 or 2 channels at any rate
   /// (tones, generated effects). Null with a log line for bad arguments.

@@ -106,13 +106,16 @@ void ShippedHashCache::HashAhead(std::function<std::vector<std::string>()> listF
 }
 
 bool ShippedHashCache::aheadDone() const {
-  return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return !aheadTaken_ && ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void ShippedHashCache::TakeAhead() {
-  if (!ahead_.valid()) return;
-  stopAhead_->store(true);  // the files it has not reached are read by the lookups
-  aheadHashes_ = ahead_.get();
+  if (!ahead_.valid() || aheadTaken_) return;
+  aheadTaken_ = true;
+  // A worker still busy is stopped, not waited for (it runs on idle cores only): the lookups read
+  // the files themselves, as without it.
+  if (ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) aheadHashes_ = ahead_.get();
+  else stopAhead_->store(true);
 }
 
 bool ShippedHashCache::Sha256(const std::string& path, std::string& hexOut, int64_t& lengthOut) {

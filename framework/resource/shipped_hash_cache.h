@@ -54,7 +54,8 @@ class ShippedHashCache {
   Entries entries_;
   bool loaded_ = false, dirty_ = false;
   std::shared_ptr<std::atomic<bool>> stopAhead_;
-  std::future<Entries> ahead_;
+  std::future<Entries> ahead_;  // a stopped worker's ends with this object
+  bool aheadTaken_ = false;
   Entries aheadHashes_;
   int filesRead_ = 0;
 };
