@@ -56,14 +56,15 @@ const std::array<ServiceStep, 15> kSteps = {{
     {"VYQPreloadService::Init", [] { VYQPreloadService::Instance()->Init(); }},
 }};
 
-// The home form and level 1 both open with this music, a few frames after the main procedure
-// begins; its decode runs on a worker meanwhile and the music's load takes the samples.
-constexpr int kFirstScreenMusic = 1;
+// Level 1 plays this music once its load form closes, several frames after it opens; its decode
+// runs on a worker meanwhile and the music's load takes the samples. (The home form asks for it as
+// it opens: nothing to overlap there, and the decoded clip would only be held earlier.)
+constexpr int kFirstLevelMusic = 1;
 
-void DecodeFirstMusicAhead() {
+void DecodeFirstLevelMusicAhead() {
   fw::SettingComponent* setting = VYQGameEntryBase::Setting();
   if (setting && setting->GetBool(SoundExtension::MutedKey("Music"), false)) return;  // it will not play
-  const SoundExtension::SoundRow* row = SoundExtension::GetSoundInfo(kFirstScreenMusic);
+  const SoundExtension::SoundRow* row = SoundExtension::GetSoundInfo(kFirstLevelMusic);
   if (!row || row->Type != SoundExtension::kMusicKind) return;
   eng::AudioClip::DecodeAhead(VYQAssetUtility::GetSoundAsset(row->AssetName, "ogg"));
 }
@@ -96,7 +97,6 @@ void ProcedureMain::OnEnter(fw::ProcedureOwner& owner) {
     platform->CustomMethod("ProcedureInitSDK", "");
   VYQAnalysService::Instance()->TrackEvent("sdk_init");
   VYQAnalysService::Instance()->TrackEvent("loading_finish");
-  DecodeFirstMusicAhead();
   RefreshVipWatch();
   VYQNotification::AddNotification(kVipChannel, fw::EventHandler::Of<&ProcedureMain::OnVipReload>(this));
   StartServices();
@@ -109,6 +109,7 @@ void ProcedureMain::OpenFirstScreen() {
   VYQLevelService* levels = VYQLevelService::Instance();
   if (levels->IsFirstLevel()) {
     VYQPlayerService::Instance()->StartInFirstLevel = true;
+    DecodeFirstLevelMusicAhead();
     levels->OpenGameLoad(levels->PlayData().CurLevelData, nullptr);
     if (fw::EventComponent* events = VYQGameEntryBase::Event())
       events->Fire(this, UpdateResourceEventArgs::Create(UpdateResourceEventType::LoadingDone));
