@@ -1,12 +1,19 @@
 #include "engine/audio/audio_clip.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <vector>
 
+#include "engine/assets/asset.h"
 #include "engine/codec/ffmpeg_library.h"
+#include "engine/core/idle_priority.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -99,9 +106,11 @@ bool Convert(Decoder& d, const uint8_t** in, int inFrames, int outChannels, std:
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, const std::string& name) {
+std::shared_ptr<AudioClip> AudioClip::DecodeQuietly(const void* data, size_t size, std::string& error,
+                                                    int& badPackets, const std::atomic<bool>* stop) {
+  badPackets = 0;
   auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
-    Log::Error("audio: cannot decode '" + name + "': " + why);
+    error = why;
     return nullptr;
   };
   if (!data || size == 0) return fail("empty file");
@@ -161,7 +170,6 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, cons
     if (secs > 0 && secs < kMaxSeconds) pcm.reserve(size_t(secs * kFrequency * outChannels) + 4096);
   }
   const size_t maxSamples = size_t(kMaxSeconds * kFrequency) * size_t(outChannels);
-  int badPackets = 0;
   bool tooLong = false;
 
   auto drain = [&]() -> bool {
@@ -183,13 +191,14 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, cons
   };
 
   bool convertOk = true;
-  while (convertOk && Av().av_read_frame(d.fmt, d.packet) >= 0) {
+  while (convertOk && !(stop && stop->load(std::memory_order_relaxed)) && Av().av_read_frame(d.fmt, d.packet) >= 0) {
     if (d.packet->stream_index == stream) {
       if (Av().avcodec_send_packet(d.codec, d.packet) < 0) ++badPackets;
       else convertOk = drain();
     }
     Av().av_packet_unref(d.packet);
   }
+  if (stop && stop->load(std::memory_order_relaxed)) return fail("stopped");
   if (convertOk) {
     Av().avcodec_send_packet(d.codec, nullptr);
     convertOk = drain();
@@ -198,7 +207,6 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, cons
   if (tooLong) return fail("longer than " + std::to_string(int(kMaxSeconds)) + " seconds");
   if (!convertOk) return fail("sample conversion failed");
   if (pcm.empty()) return fail(badPackets ? "no decodable audio (corrupt data)" : "no audio samples");
-  if (badPackets) Log::Warning("audio: '" + name + "' has " + std::to_string(badPackets) + " damaged packets");
   // Codecs decode whole blocks; the container's duration says where the sound really ends.
   if (st->duration > 0 && st->duration != AV_NOPTS_VALUE && st->time_base.den > 0) {
     double secs = double(st->duration) * av_q2d(st->time_base);
@@ -221,20 +229,153 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, cons
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::DecodeFile(const std::string& fsPath, const std::string& name) {
+namespace {
+
+// The log lines of one decode, written on the thread that loads.
+std::shared_ptr<AudioClip> Reported(std::shared_ptr<AudioClip> clip, const std::string& error, int badPackets,
+                                    const std::string& name) {
+  if (!clip) {
+    Log::Error("audio: cannot decode '" + name + "': " + error);
+    return nullptr;
+  }
+  if (badPackets) Log::Warning("audio: '" + name + "' has " + std::to_string(badPackets) + " damaged packets");
+  return clip;
+}
+
+bool ReadWhole(const std::string& fsPath, std::string& bytes) {
   std::ifstream in(fsPath, std::ios::binary);
-  if (!in) {
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// The clip's name: the file name without folder and extension.
+void NameAfter(AudioClip& clip, const std::string& name) {
+  auto slash = name.find_last_of('/');
+  auto dot = name.find_last_of('.');
+  size_t begin = slash == std::string::npos ? 0 : slash + 1;
+  clip.set_name(name.substr(begin, dot == std::string::npos || dot < begin ? std::string::npos : dot - begin));
+}
+
+// What a worker made of one file.
+struct AheadResult {
+  bool read = false;
+  std::string bytes;
+  std::shared_ptr<AudioClip> clip;
+  std::string error;
+  int badPackets = 0;
+};
+
+struct Ahead {
+  std::string assetPath, fsPath;
+  std::shared_ptr<std::atomic<bool>> stop;
+  std::future<AheadResult> result;
+};
+
+// The decodes started ahead, oldest first; the main thread's alone.
+constexpr size_t kMaxAhead = 4;
+std::deque<Ahead>& AheadDecodes() {
+  static std::deque<Ahead> ahead;
+  return ahead;
+}
+
+// Stopped decodes whose workers have not seen it yet: the main thread never waits for a worker
+// that runs on idle cores only, it lets it end on its own.
+std::vector<std::future<AheadResult>>& StoppedDecodes() {
+  static std::vector<std::future<AheadResult>> stopped;
+  return stopped;
+}
+
+void Stop(Ahead& a) {
+  a.stop->store(true);
+  auto& stopped = StoppedDecodes();
+  std::erase_if(stopped, [](const std::future<AheadResult>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  stopped.push_back(std::move(a.result));
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Decode(const void* data, size_t size, const std::string& name) {
+  std::string error;
+  int badPackets = 0;
+  auto clip = DecodeQuietly(data, size, error, badPackets);
+  return Reported(std::move(clip), error, badPackets, name);
+}
+
+std::shared_ptr<AudioClip> AudioClip::DecodeFile(const std::string& fsPath, const std::string& name) {
+  std::string bytes;
+  if (!ReadWhole(fsPath, bytes)) {
     Log::Error("audio: missing sound file '" + name + "'");
     return nullptr;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto clip = Decode(bytes.data(), bytes.size(), name);
-  if (clip) {
-    auto slash = name.find_last_of('/');
-    auto dot = name.find_last_of('.');
-    size_t begin = slash == std::string::npos ? 0 : slash + 1;
-    clip->set_name(name.substr(begin, dot == std::string::npos || dot < begin ? std::string::npos : dot - begin));
+  if (clip) NameAfter(*clip, name);
+  return clip;
+}
+
+void AudioClip::DecodeAhead(const std::string& assetPath) {
+  auto& ahead = AheadDecodes();
+  for (const Ahead& a : ahead)
+    if (a.assetPath == assetPath) return;
+  std::string fsPath = Assets::Resolve(assetPath);
+  if (fsPath.empty()) return;
+  while (ahead.size() >= kMaxAhead) {
+    Stop(ahead.front());
+    ahead.pop_front();
   }
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  std::future<AheadResult> result = std::async(std::launch::async, [fsPath, stop] {
+    // The libraries open once for everyone (the main thread's videos wait for that): not at idle
+    // priority.
+    FfmpegLibrary::Get();
+    LowerToIdlePriority();
+    AheadResult r;
+    r.read = ReadWhole(fsPath, r.bytes);
+    if (r.read) r.clip = DecodeQuietly(r.bytes.data(), r.bytes.size(), r.error, r.badPackets, stop.get());
+    return r;
+  });
+  ahead.push_back({assetPath, std::move(fsPath), std::move(stop), std::move(result)});
+}
+
+size_t AudioClip::PendingAhead() { return AheadDecodes().size(); }
+
+bool AudioClip::AheadDone(const std::string& assetPath) {
+  for (const Ahead& a : AheadDecodes())
+    if (a.assetPath == assetPath) return a.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return false;
+}
+
+void AudioClip::DropAhead() {
+  auto& ahead = AheadDecodes();
+  for (Ahead& a : ahead) Stop(a);
+  ahead.clear();
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fsPath, const std::string& assetPath) {
+  auto& ahead = AheadDecodes();
+  auto it = std::find_if(ahead.begin(), ahead.end(), [&](const Ahead& a) { return a.assetPath == assetPath; });
+  if (it == ahead.end()) return DecodeFile(fsPath, assetPath);
+  Ahead taken = std::move(*it);
+  ahead.erase(it);
+  std::string bytes;
+  if (!ReadWhole(fsPath, bytes)) {
+    Log::Error("audio: missing sound file '" + assetPath + "'");
+    return nullptr;
+  }
+  // A worker still busy (it runs on idle cores only) is stopped: the load decodes at once instead
+  // of waiting, as it would without it.
+  AheadResult r;
+  if (taken.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) r = taken.result.get();
+  else Stop(taken);
+  // Another file now (a downloaded one overriding it) or other bytes: decoded afresh.
+  std::shared_ptr<AudioClip> clip;
+  if (taken.fsPath == fsPath && r.read && r.bytes == bytes)
+    clip = Reported(std::move(r.clip), r.error, r.badPackets, assetPath);
+  else
+    clip = Decode(bytes.data(), bytes.size(), assetPath);
+  if (clip) NameAfter(*clip, assetPath);
   return clip;
 }
 
@@ -276,7 +417,7 @@ void AudioClip::RegisterLoader() {
   done = true;
   Assets::RegisterLoader(typeid(AudioClip), {".ogg", ".wav", ".mp3"},
                          [](const std::string& fsPath, const std::string& assetPath) -> std::shared_ptr<Asset> {
-                           return DecodeFile(fsPath, assetPath);
+                           return LoadFile(fsPath, assetPath);
                          });
 }
 

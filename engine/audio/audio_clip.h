@@ -2,6 +2,7 @@
 // channel without conversion and its length is known even when no audio device is open.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,18 @@ class AudioClip : public Asset {
   static std::shared_ptr<AudioClip> Decode(const void* data, size_t size, const std::string& nameForLog);
   /// Reads and decodes a file from disk. Null with a log line when missing or unreadable.
   static std::shared_ptr<AudioClip> DecodeFile(const std::string& fsPath, const std::string& nameForLog);
+  /// Starts decoding the sound file of `assetPath` on a worker thread (at idle priority) for a
+  /// load of it that is coming (Assets::Load or LoadAsync, on the main thread): that load takes
+  /// the worker's samples when the worker is done and the file still holds the bytes it read;
+  /// otherwise it stops the worker and decodes as usual. Log lines come from the load, as without
+  /// it. A few such decodes wait for their loads (the oldest is dropped beyond). Main thread only.
+  static void DecodeAhead(const std::string& assetPath);
+  /// Decodes started ahead and not loaded yet.
+  static size_t PendingAhead();
+  /// True once the worker for `assetPath` is done (its load then waits for nothing).
+  static bool AheadDone(const std::string& assetPath);
+  /// Forgets those decodes (the running ones are stopped and end on their own).
+  static void DropAhead();
   /// Builds a clip from interleaved float samples in [-1, 1] with 1 or 2 channels at any rate
   /// (tones, generated effects). Null with a log line for bad arguments.
   static std::shared_ptr<AudioClip> FromSamples(const std::string& name, const float* samples, size_t frames,
@@ -48,6 +61,13 @@ class AudioClip : public Asset {
   size_t byteSize() const { return pcm_.size() * sizeof(int16_t); }
 
  private:
+  /// Decode without logging: null with `error` set on failure (or when `stop` is set, checked
+  /// between packets); `badPackets` counts damaged packets that were skipped.
+  static std::shared_ptr<AudioClip> DecodeQuietly(const void* data, size_t size, std::string& error,
+                                                  int& badPackets, const std::atomic<bool>* stop = nullptr);
+  /// Takes a decode started ahead for `assetPath`, or decodes `fsPath` (the loader's work).
+  static std::shared_ptr<AudioClip> LoadFile(const std::string& fsPath, const std::string& assetPath);
+
   std::vector<int16_t> pcm_;
   int sourceChannels_ = kChannels;
   int sourceFrequency_ = kFrequency;

@@ -80,7 +80,7 @@ bool ResourceComponent::LoadVersionListFile() {
   std::string file = readWritePath() + "/" + kVersionListFile;
   if (!res::ReadFile(file, text)) return false;
   VersionList list;
-  if (!ParseVersionList(text, list, &error)) {
+  if (!parsedLists_->Parse(text, list, &error)) {
     eng::Log::Warning("Version list '" + file + "' is damaged (" + error + "); it will be fetched again");
     return false;
   }
@@ -127,7 +127,7 @@ void ResourceComponent::LoadReadOnlyList() {
   std::string text, error;
   std::string file = readOnlyPath() + "/" + kReadOnlyListFile;
   if (!res::ReadFile(file, text)) return;  // optional
-  if (!ParseVersionList(text, readOnlyList_, &error)) {
+  if (!parsedLists_->Parse(text, readOnlyList_, &error)) {
     eng::Log::Warning("Read-only resource list '" + file + "' is damaged (" + error + "); ignored");
     readOnlyList_ = VersionList();
   }
@@ -186,7 +186,8 @@ void ResourceComponent::UpdateVersionList(int32_t length, int32_t hashCode, int3
   info.uri = uri;
   info.expectedLength = zipLength;  // an answer longer than the list is cut off, not stored
   // Runs on the download thread: everything is checked before the list in use is replaced.
-  info.finish = [length, hashCode, zipLength, zipHashCode, target](const std::string& temp, const std::string&) {
+  info.finish = [length, hashCode, zipLength, zipHashCode, target, parsed = parsedLists_](const std::string& temp,
+                                                                                         const std::string&) {
     std::string gz, text, why;
     if (!res::ReadFile(temp, gz)) return std::string("cannot read the downloaded version list");
     if (int64_t(gz.size()) != zipLength) return Mismatch("zip length", zipLength, int64_t(gz.size()));
@@ -197,6 +198,7 @@ void ResourceComponent::UpdateVersionList(int32_t length, int32_t hashCode, int3
     VersionList check;
     if (!ParseVersionList(text, check, &why)) return "not a version list: " + why;
     if (!res::WriteFileAtomic(target, text)) return "cannot write " + target;
+    parsed->Keep(std::move(text), std::move(check));  // the main thread reads the file next
     return std::string();
   };
   eng::Ref<ResourceComponent> self(this);
@@ -238,17 +240,17 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
   std::error_code ec;
   // The shipped list only says what the application should carry: a shipped file that the version
   // list relies on is used only when its own length and hash match.
-  if (!shippedHashes_) shippedHashes_ = std::make_unique<res::ShippedHashCache>(eng::Paths::Cache() + "/shipped-hashes.txt");
+  res::ShippedHashCache& shipped = ShippedHashes();
   std::erase_if(readOnlyList_.files, [&](const ResourceFileInfo& r) {
     const ResourceFileInfo* f = versionList_.Find(r.path);
     if (!f || f->hash != r.hash || f->length != r.length) return false;  // not relied on
     std::string sha;
     int64_t n = -1;
-    if (shippedHashes_->Sha256(readOnlyPath() + "/" + r.path, sha, n) && n == r.length && sha == r.hash) return false;
+    if (shipped.Sha256(readOnlyPath() + "/" + r.path, sha, n) && n == r.length && sha == r.hash) return false;
     eng::Log::Warning("Shipped resource '" + r.path + "' does not match its list; it will be downloaded");
     return true;
   });
-  shippedHashes_->Save();
+  shipped.Save();
   int moved = 0, removed = 0, count = 0, dropped = 0;
   int64_t len = 0, zipLen = 0;
 
@@ -309,6 +311,27 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) 
   EnsureOverrideRoot();
   checked_ = true;
   report(moved, removed, count, len, zipLen);
+}
+
+res::ShippedHashCache& ResourceComponent::ShippedHashes() {
+  if (!shippedHashes_) shippedHashes_ = std::make_unique<res::ShippedHashCache>(eng::Paths::Cache() + "/shipped-hashes.txt");
+  return *shippedHashes_;
+}
+
+void ResourceComponent::HashShippedAhead() {
+  // The worker reads the shipped list itself; the check reads the file again, as it always does,
+  // and takes the worker's parse when the text is the same.
+  ShippedHashes().HashAhead(
+      [root = readOnlyPath(), file = readOnlyPath() + "/" + kReadOnlyListFile, parsed = parsedLists_] {
+        std::vector<std::string> paths;
+        std::string text;
+        VersionList list;
+        if (res::ReadFile(file, text) && ParseVersionList(text, list)) {
+          for (const ResourceFileInfo& f : list.files) paths.push_back(root + "/" + f.path);
+          parsed->Keep(std::move(text), std::move(list));
+        }
+        return paths;
+      });
 }
 
 // ---- group updates --------------------------------------------------------------------------------

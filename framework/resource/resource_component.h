@@ -35,6 +35,7 @@
 #include "framework/base/asset_loader.h"
 #include "framework/base/framework_component.h"
 #include "framework/resource/asset_pool.h"
+#include "framework/resource/parsed_lists.h"
 #include "framework/resource/shipped_hash_cache.h"
 #include "framework/resource/version_list.h"
 
@@ -141,6 +142,9 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   /// into the read-write list (moved), files deleted as no longer listed (removed), and files to
   /// download with their total lengths. Also makes the read-write folder an asset root.
   void CheckResources(CheckResourcesCompleteCallback complete);
+  /// Starts hashing the shipped files on a worker thread for the CheckResources to come (a first
+  /// start keeps no hashes of them yet); the check's results are the same with or without it.
+  void HashShippedAhead();
   /// Downloads the files of a group that are not available ("" for every file). Each file is
   /// retried up to updateRetryCount() times; `complete` gets false when any file failed for good.
   void UpdateResources(const std::string& groupName, UpdateResourcesCompleteCallback complete);
@@ -276,8 +280,11 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   VersionList versionList_;  // what the current resource version has
   bool hasVersionList_ = false;
   VersionList readOnlyList_;  // what the read-only folder has (optional file)
-  // Hashes of the shipped files from earlier starts; made on the first resource check.
+  // Lists parsed on the download's and the hashing's threads, for the main thread's reads.
+  std::shared_ptr<res::ParsedLists> parsedLists_ = std::make_shared<res::ParsedLists>();
+  // Hashes of the shipped files from earlier starts; made on first use.
   std::unique_ptr<res::ShippedHashCache> shippedHashes_;
+  res::ShippedHashCache& ShippedHashes();
   std::map<std::string, ResourceFileInfo> localList_;  // checked files in the read-write folder
   bool checked_ = false;
   bool overrideRootAdded_ = false;

@@ -148,6 +148,9 @@ void ProcedureCheckVersion::CheckVersion() {
     StartOffline();
     return;
   }
+  // The resource check after the version's answers hashes the shipped files (a first start keeps
+  // no hashes of them); a worker does it while the requests wait on the network.
+  if (res) res->HashShippedAhead();
   RequestConfig();
 }
 

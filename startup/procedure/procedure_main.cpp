@@ -1,11 +1,14 @@
 #include "startup/procedure/procedure_main.h"
 
+#include "core/config/vyq_asset_utility.h"
 #include "core/config/vyq_common_service.h"
 #include "core/entry/platform_component_base.h"
 #include "core/entry/vyq_game_entry_base.h"
 #include "core/entry/vyq_notification.h"
 #include "core/log/vyq_debug.h"
+#include "engine/audio/audio_clip.h"
 #include "framework/event/event_component.h"
+#include "framework/setting/setting_component.h"
 #include "home/draw/vyq_draw_service.h"
 #include "home/image/vyq_image_service.h"
 #include "home/level/vyq_level_service.h"
@@ -23,6 +26,7 @@
 #include "progression/vip/vyq_vip_service.h"
 #include "startup/entry/start_jump.h"
 #include "startup/media/vyq_preload_service.h"
+#include "ui/forms/sound_extension.h"
 #include "ui/forms/ui_extension.h"
 
 std::function<void(std::string_view)> ProcedureMain::ServiceStarting;
@@ -51,6 +55,19 @@ const std::array<ServiceStep, 15> kSteps = {{
     {"VYQGoldStepPayService::Init", [] { VYQGoldStepPayService::Instance()->Init(); }},
     {"VYQPreloadService::Init", [] { VYQPreloadService::Instance()->Init(); }},
 }};
+
+// Level 1 plays this music once its load form closes, several frames after it opens; its decode
+// runs on a worker meanwhile and the music's load takes the samples. (The home form asks for it as
+// it opens: nothing to overlap there, and the decoded clip would only be held earlier.)
+constexpr int kFirstLevelMusic = 1;
+
+void DecodeFirstLevelMusicAhead() {
+  fw::SettingComponent* setting = VYQGameEntryBase::Setting();
+  if (setting && setting->GetBool(SoundExtension::MutedKey("Music"), false)) return;  // it will not play
+  const SoundExtension::SoundRow* row = SoundExtension::GetSoundInfo(kFirstLevelMusic);
+  if (!row || row->Type != SoundExtension::kMusicKind) return;
+  eng::AudioClip::DecodeAhead(VYQAssetUtility::GetSoundAsset(row->AssetName, "ogg"));
+}
 }  // namespace
 
 const std::array<std::string_view, 15>& ProcedureMain::ServiceOrder() {
@@ -92,6 +109,7 @@ void ProcedureMain::OpenFirstScreen() {
   VYQLevelService* levels = VYQLevelService::Instance();
   if (levels->IsFirstLevel()) {
     VYQPlayerService::Instance()->StartInFirstLevel = true;
+    DecodeFirstLevelMusicAhead();
     levels->OpenGameLoad(levels->PlayData().CurLevelData, nullptr);
     if (fw::EventComponent* events = VYQGameEntryBase::Event())
       events->Fire(this, UpdateResourceEventArgs::Create(UpdateResourceEventType::LoadingDone));

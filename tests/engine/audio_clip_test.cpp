@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/asset.h"
@@ -168,6 +169,95 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadCase{"OggCutInHeaders", "cut.ogg", [] { return ClipFiles::Fixture("tone-440hz-0.5s.ogg").substr(0, 120); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A sound decoded ahead on a worker loads with the samples and log lines of a decode at the load,
+// whatever happened to its file in between.
+struct AheadCase {
+  const char* name;
+  std::string (*before)();  // the file when the decode starts ahead (none: missing)
+  std::string (*after)();   // the file at the load (none: removed)
+  bool workerDone;          // else the load may find the worker busy and stop it
+};
+
+class DecodedAhead : public ClipFiles, public ::testing::WithParamInterface<AheadCase> {
+  void TearDown() override {
+    AudioClip::DropAhead();
+    ClipFiles::TearDown();
+  }
+};
+
+std::string ToneOgg() { return ClipFiles::Fixture("tone-440hz-0.5s.ogg"); }
+std::string LowWav() { return MakeWav(22050, 1, 16, 0.3f, 0.5f, 220); }
+std::string HighWav() { return MakeWav(48000, 2, 16, 0.4f, 0.25f, 880); }
+std::string Words() { return "this is not a sound file at all, just words\n"; }
+
+TEST_P(DecodedAhead, LoadsWhatTheFileHoldsAtTheLoad) {
+  const AheadCase& c = GetParam();
+  const std::string file = std::string(c.name) + ".ogg";
+  const std::string path = "Assets/Sounds/" + file;
+  if (c.before) Write(file, c.before());
+  AudioClip::DecodeAhead(path);
+  AudioClip::DecodeAhead(path);  // once per path
+  EXPECT_EQ(AudioClip::PendingAhead(), 1u);
+  if (c.workerDone) {
+    for (int i = 0; i < 500 && !AudioClip::AheadDone(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(AudioClip::AheadDone(path));
+  }
+  if (c.after) Write(file, c.after());
+  else std::filesystem::remove(dir + "/Sounds/" + file);
+
+  auto clip = Assets::Load<AudioClip>(path);
+  // A load that finds no file never reaches the clip's loader; that decode waits to be dropped.
+  EXPECT_EQ(AudioClip::PendingAhead(), c.after ? 0u : 1u);
+  const std::vector<std::string> aheadErrors = errors;
+  errors.clear();
+  std::shared_ptr<AudioClip> expected;
+  if (c.after) {
+    const std::string bytes = c.after();
+    expected = AudioClip::Decode(bytes.data(), bytes.size(), path);
+  }
+  ASSERT_EQ(bool(clip), bool(expected));
+  if (expected) {
+    EXPECT_EQ(clip->name(), c.name);
+    EXPECT_EQ(clip->sourceChannels(), expected->sourceChannels());
+    EXPECT_EQ(clip->sourceFrequency(), expected->sourceFrequency());
+    ASSERT_EQ(clip->frames(), expected->frames());
+    EXPECT_TRUE(std::equal(clip->data(), clip->data() + clip->frames() * 2, expected->data()));
+    EXPECT_TRUE(aheadErrors.empty()) << aheadErrors.front();
+  } else {
+    // The load's lines only: the worker logs nothing of its own.
+    ASSERT_FALSE(aheadErrors.empty());
+    const auto decodeLines = std::count_if(aheadErrors.begin(), aheadErrors.end(), [&](const std::string& e) {
+      return e.rfind("audio: cannot decode '" + path + "'", 0) == 0;
+    });
+    EXPECT_EQ(decodeLines, c.after ? 1 : 0);
+    EXPECT_NE(aheadErrors.back().find(path), std::string::npos) << aheadErrors.back();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Audio, DecodedAhead,
+                         ::testing::Values(AheadCase{"Unchanged", ToneOgg, ToneOgg, true},
+                                           AheadCase{"UnchangedWorkerBusy", ToneOgg, ToneOgg, false},
+                                           AheadCase{"Rewritten", LowWav, HighWav, true},
+                                           AheadCase{"RewrittenWorkerBusy", LowWav, HighWav, false},
+                                           AheadCase{"AppearsAfter", nullptr, LowWav, true},
+                                           AheadCase{"Removed", ToneOgg, nullptr, true},
+                                           AheadCase{"NotASound", Words, Words, true},
+                                           AheadCase{"DamagedAfter", ToneOgg, Words, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClipFiles, DecodesAheadAreBoundedAndDropped) {
+  for (int i = 0; i < 6; ++i) AudioClip::DecodeAhead(Write("many" + std::to_string(i) + ".wav", LowWav()));
+  EXPECT_EQ(AudioClip::PendingAhead(), 4u);
+  // The dropped ones load as usual.
+  EXPECT_TRUE(Assets::Load<AudioClip>("Assets/Sounds/many0.wav"));
+  EXPECT_EQ(AudioClip::PendingAhead(), 4u);
+  AudioClip::DropAhead();
+  EXPECT_EQ(AudioClip::PendingAhead(), 0u);
+  AudioClip::DecodeAhead("Sounds/outside.wav");  // not an asset path
+  EXPECT_EQ(AudioClip::PendingAhead(), 0u);
+}
 
 TEST(AudioClipSamples, FromSamplesResamplesAndRejectsBadInput) {
   std::vector<float> mono(22050, 0.5f);

@@ -393,6 +393,38 @@ TEST_F(ResourceTest, FilesAreCheckedByTheirHashBeforeUseNotOnlyByTheirLength) {
   EXPECT_EQ(c.count, int(kV1.size()) - 1) << "all but the shipped config that matches";
 }
 
+TEST_F(ResourceTest, ShippedFilesHashedAheadAreJudgedAsTheyAreAtTheCheck) {
+  auto v1 = Publish(1, kV1);
+  // Shipped files as installed (an hour old), hashed on a worker before the version list comes.
+  const std::string saved = eng::Paths::AssetsRoot();
+  const std::string ro = TestDir("readonly-ahead");
+  auto ship = [&](const std::string& path, const std::string& bytes) {
+    WriteText(ro + "/" + path, bytes);
+    fs::last_write_time(ro + "/" + path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  for (const char* p : {"GameMain/Base/config.txt", "GameMain/Base/table.txt", "GameMain/Levels/L2.prefab"})
+    ship(p, kV1.at(p));
+  fw::VersionList shipped;
+  shipped.internalResourceVersion = 1;
+  for (const char* p : {"GameMain/Base/config.txt", "GameMain/Base/table.txt", "GameMain/Levels/L2.prefab"})
+    shipped.files.push_back(*v1.list.Find(p));
+  WriteText(ro + "/resourcelist.json", fw::WriteVersionList(shipped));
+  eng::Paths::SetAssetsRoot(ro);
+  res->HashShippedAhead();
+  // Meanwhile one shipped file is damaged (same length, a later time) and one goes missing.
+  std::string table = kV1.at("GameMain/Base/table.txt");
+  table.back() = char(table.back() ^ 1);
+  ship("GameMain/Base/table.txt", table);
+  fs::last_write_time(ro + "/GameMain/Base/table.txt", fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  fs::remove(ro + "/GameMain/Levels/L2.prefab");
+  ASSERT_TRUE(UseVersion(1, v1));
+  Check c = CheckResources();
+  eng::Paths::SetAssetsRoot(saved);
+  EXPECT_EQ(c.count, int(kV1.size()) - 1) << "all but the shipped config that matches";
+  EXPECT_EQ(c.length, int64_t(kV1.at("GameMain/Base/table.txt").size() + kV1.at("GameMain/Levels/L1.prefab").size() +
+                              kV1.at("GameMain/Levels/L2.prefab").size()));
+}
+
 TEST_F(ResourceTest, ResumedPackageDownloadIsStillChecked) {
   auto v1 = Publish(1, kV1);
   ASSERT_TRUE(UseVersion(1, v1));

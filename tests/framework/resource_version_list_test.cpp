@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "framework/resource/parsed_lists.h"
 #include "framework/resource/resource_files.h"
 #include "framework/resource/version_list.h"
 #include "tests/framework/webrequest_test_support.h"
@@ -91,6 +92,28 @@ TEST(VersionListTest, WriteThenParseKeepsEverythingSortedByPath) {
   EXPECT_EQ(f->RemoteName(), "b/a.json." + f->hash.substr(0, 8) + ".gz");
   EXPECT_EQ(back.Find("nope"), nullptr);
   EXPECT_EQ(back.Groups(), (std::vector<std::string>{"Ga", "Gb"}));
+}
+
+TEST(VersionListTest, AListParsedOnAWorkerIsTakenOnceAndOnlyForTheSameText) {
+  const std::string a = List(Entry("a.txt")), b = List(Entry("b.txt")), bad = "{\"format\":1";
+  fw::res::ParsedLists parsed;
+  fw::VersionList listA;
+  ASSERT_TRUE(fw::ParseVersionList(a, listA));
+  listA.internalResourceVersion = 99;  // marks the kept ones
+  parsed.Keep(a, listA);
+  parsed.Keep(a, listA);  // a version list with the shipped list's text: both files read it
+  fw::VersionList out;
+  ASSERT_TRUE(parsed.Parse(b, out));  // other text: parsed
+  EXPECT_EQ(out.files.at(0).path, "b.txt");
+  std::string error;
+  EXPECT_FALSE(parsed.Parse(bad, out, &error));
+  EXPECT_FALSE(error.empty());
+  for (int read = 0; read < 2; ++read) {
+    ASSERT_TRUE(parsed.Parse(a, out));
+    EXPECT_EQ(out.internalResourceVersion, 99);
+  }
+  ASSERT_TRUE(parsed.Parse(a, out));  // taken already: parsed again
+  EXPECT_EQ(out.internalResourceVersion, 7);
 }
 
 TEST(ResourceFilesTest, HashCodesAreTheDigestPrefix) {

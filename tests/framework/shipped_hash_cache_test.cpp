@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "framework/resource/resource_files.h"
 #include "framework/resource/shipped_hash_cache.h"
@@ -67,6 +69,20 @@ TEST_F(ShippedHashCacheTest, ALaterStartTakesUnchangedFilesFromTheCacheAndReadsC
   EXPECT_FALSE(second.Sha256((dir_ / "missing.txt").string(), hex, length));
 }
 
+TEST_F(ShippedHashCacheTest, AKeptLineIsMatchedByTheFileSystemsLengthAndTime) {
+  // The cache's lines carry std::filesystem's length and time of the file (as earlier starts wrote
+  // them); a lookup that read the time some other way would hash every file again.
+  const std::string a = Shipped("a.txt", "alpha");
+  const int64_t mtimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              fs::last_write_time(a).time_since_epoch()).count();
+  const std::string kept = std::string(64, 'a');
+  ASSERT_TRUE(fw::res::WriteFileAtomic(cacheFile_, "sorvane-hashes 1\n" + std::to_string(fs::file_size(a)) + " " +
+                                                       std::to_string(mtimeNs) + " " + kept + " " + a + "\n"));
+  ShippedHashCache cache(cacheFile_);
+  EXPECT_EQ(Hash(cache, a), kept);
+  EXPECT_EQ(cache.filesRead(), 0);
+}
+
 TEST_F(ShippedHashCacheTest, AFileWrittenJustNowIsReadEveryTime) {
   // Rewritten within the clock's resolution, a file could keep its length and time.
   const std::string path = (dir_ / "fresh.txt").string();
@@ -112,6 +128,76 @@ TEST_F(ShippedHashCacheTest, ADamagedCacheIsDroppedAndWrittenAgain) {
     ShippedHashCache after(cacheFile_);
     EXPECT_EQ(Hash(after, a), fw::res::Sha256Hex("alpha"));
     EXPECT_EQ(after.filesRead(), 0);
+  }
+}
+
+// Hashed ahead on a worker, a lookup gives what the file holds at the lookup: the worker's hash
+// only for a file as the worker found it, and never for one too fresh to be recorded.
+TEST_F(ShippedHashCacheTest, HashedAheadALookupGivesWhatTheFileHoldsThen) {
+  struct Case {
+    const char* name;
+    const char* before;  // nullptr: no file when the worker looks
+    void (*change)(const std::string& path);
+    const char* now;  // nullptr: the lookup finds no file
+    int keptBefore;   // 1: the file's hash is in the cache file already
+  };
+  auto keepTime = [](const std::string& path, const char* bytes) {
+    const auto time = fs::last_write_time(path);
+    std::ofstream(path, std::ios::binary) << bytes;
+    fs::last_write_time(path, time);
+  };
+  const Case cases[] = {
+      {"unchanged", "alpha", nullptr, "alpha", 0},
+      {"unchanged and kept", "alpha", nullptr, "alpha", 1},
+      {"rewritten, an hour later",
+       "alpha",
+       [](const std::string& p) {
+         std::ofstream(p, std::ios::binary) << "ALPHA";
+         fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::minutes(30));
+       },
+       "ALPHA", 0},
+      // The worker hashes a fresh file but may not vouch for it: a rewrite can keep length and time.
+      {"fresh, rewritten keeping its time", nullptr, nullptr, "two", 0},
+      {"removed", "alpha", [](const std::string& p) { fs::remove(p); }, nullptr, 0},
+      {"appears after", nullptr, nullptr, "bravo", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(cacheFile_);
+    const std::string path = (dir_ / "f.txt").string();
+    fs::remove(path);
+    const bool fresh = std::string(c.name).rfind("fresh", 0) == 0;
+    if (fresh) std::ofstream(path, std::ios::binary) << "one";
+    else if (c.before) Shipped("f.txt", c.before);
+    if (c.keptBefore) {
+      ShippedHashCache earlier(cacheFile_);
+      Hash(earlier, path);
+      earlier.Save();
+    }
+    ShippedHashCache cache(cacheFile_);
+    cache.HashAhead([path, none = (dir_ / "none.txt").string()] { return std::vector<std::string>{path, none}; });
+    // The worker has looked at every file before they change (at idle priority it may take a while).
+    for (int i = 0; i < 500 && !cache.aheadDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(cache.aheadDone());
+    if (fresh) {
+      keepTime(path, c.now);
+    } else if (c.change) {
+      c.change(path);
+    } else if (!c.before && c.now) {
+      Shipped("f.txt", c.now);
+    }
+    std::string hex;
+    int64_t length = -1;
+    ASSERT_EQ(cache.Sha256(path, hex, length), c.now != nullptr);
+    if (!c.now) continue;
+    EXPECT_EQ(hex, fw::res::Sha256Hex(c.now));
+    EXPECT_EQ(length, int64_t(std::string(c.now).size()));
+    EXPECT_EQ(cache.filesRead(), c.keptBefore ? 0 : 1);
+    // What the lookup took is kept for the next start unless the file is too fresh.
+    cache.Save();
+    ShippedHashCache next(cacheFile_);
+    EXPECT_EQ(Hash(next, path), fw::res::Sha256Hex(c.now));
+    EXPECT_EQ(next.filesRead(), fresh ? 1 : 0);
   }
 }
 
