@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,12 @@ class DrawList {
   /// Axis-aligned rectangle in target pixels; uv is the texture's sub-rectangle (0..1, top-left origin).
   void AddRect(Texture* texture, BlendMode blend, const Rect& pixels, Color32 color, const Rect& uv = {0, 0, 1, 1});
 
+  /// Leaves out what a later opaque rectangle hides: triangles wholly under one are dropped, and a
+  /// large call partly under one is drawn through scissor bands around it (the same triangles, so
+  /// every pixel still drawn comes out as before). Opaque rectangles are axis-aligned quads drawn
+  /// with BlendMode::Opaque, which overwrite every pixel whose centre they hold.
+  void LeaveOutCovered();
+
   /// Draws everything into the renderer's current target. Textures must still be alive.
   /// Returns the number of draw calls made. The list is left as it was (call Clear to reuse).
   int Flush(SDL_Renderer* renderer) const;
@@ -70,6 +77,14 @@ class DrawList {
 
  private:
   Command& CommandFor(Texture* texture, BlendMode blend);
+  struct Cover {
+    int command;           // index of the call that draws it
+    int x0, y0, x1, y1;    // pixels it overwrites, [x0, x1) x [y0, y1)
+  };
+  std::vector<Cover> covers_;           // scratch of LeaveOutCovered
+  std::vector<int> keptIndices_;        // scratch of LeaveOutCovered
+  std::vector<Command> keptCommands_;   // scratch of LeaveOutCovered
+  std::vector<std::array<int, 4>> keptBoxes_;  // scratch of LeaveOutCovered: one call's triangles
   std::vector<DrawVertex> vertices_;
   std::vector<int> indices_;
   std::vector<Command> commands_;

@@ -101,6 +101,7 @@ void UISystem::DrawOverlay() {
     c->RefreshUnit(true);
     c->EmitOverlay(list_, h);
   }
+  list_.LeaveOutCovered();
   list_.Flush(g->renderer());
   list_.Clear();
 }
