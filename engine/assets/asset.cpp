@@ -215,9 +215,16 @@ class AssetSystem : public EngineSystem {
     std::lock_guard<std::mutex> lk(mu_);
     return job.done;
   }
-  void WaitFor(const ReadJob& job) {
+  // A job nobody has started yet is done here rather than waited for.
+  void WaitFor(const std::shared_ptr<ReadJob>& job) {
     std::unique_lock<std::mutex> lk(mu_);
-    doneCv_.wait(lk, [&] { return job.done; });
+    if (auto at = std::find(queue_.begin(), queue_.end(), job); at != queue_.end()) {
+      queue_.erase(at);
+      lk.unlock();
+      Run(*job);
+      return;
+    }
+    doneCv_.wait(lk, [&] { return job->done; });
   }
 
   void EarlyUpdate() override {
@@ -241,7 +248,10 @@ class AssetSystem : public EngineSystem {
       bool due = it->frame < frame;
       if (due && it->job && !IsDone(*it->job)) {
         // Deterministic runs complete every load in the next frame, so tests and replays match.
-        if (deterministic) WaitFor(*it->job);
+        // So do loads with a worker step: their work would be the main thread's otherwise, and
+        // frames drawn while it runs take the cores it needs. The steps of one frame's loads run
+        // side by side.
+        if (deterministic || it->job->step) WaitFor(it->job);
         else due = false;
       }
       if (due) {
@@ -303,6 +313,27 @@ class AssetSystem : public EngineSystem {
     return a;
   }
 
+  void Run(ReadJob& job) {
+    std::string bytes;
+    bool ok = !job.read || ReadFile(job.fsPath, bytes);
+    std::shared_ptr<void> prepared;
+    if (ok && job.step) {
+      try {
+        prepared = job.step(job.fsPath, job.assetPath);
+      } catch (const std::exception& e) {
+        Log::Warning("Assets: the worker step of '" + job.assetPath + "' threw: " + e.what());
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      job.prepared = std::move(prepared);
+      job.bytes = std::move(bytes);
+      job.ok = ok;
+      job.done = true;
+    }
+    doneCv_.notify_all();
+  }
+
   void WorkerMain() {
     for (;;) {
       std::shared_ptr<ReadJob> job;
@@ -313,24 +344,7 @@ class AssetSystem : public EngineSystem {
         job = std::move(queue_.front());
         queue_.pop_front();
       }
-      std::string bytes;
-      bool ok = !job->read || ReadFile(job->fsPath, bytes);
-      std::shared_ptr<void> prepared;
-      if (ok && job->step) {
-        try {
-          prepared = job->step(job->fsPath, job->assetPath);
-        } catch (const std::exception& e) {
-          Log::Warning("Assets: the worker step of '" + job->assetPath + "' threw: " + e.what());
-        }
-      }
-      {
-        job->prepared = std::move(prepared);
-        std::lock_guard<std::mutex> lk(mu_);
-        job->bytes = std::move(bytes);
-        job->ok = ok;
-        job->done = true;
-      }
-      doneCv_.notify_all();
+      Run(*job);
     }
   }
 
