@@ -27,11 +27,16 @@ struct LoaderEntry {
   std::vector<std::string> extensions;  // empty: any
   Assets::Loader fileLoader;
   Assets::BytesLoader bytesLoader;
+  Assets::WorkerStep step;
 };
 
 // A file read handed to the worker thread. Shared so a dropped request cannot free it mid-read.
 struct ReadJob {
   std::string fsPath;
+  std::string assetPath;
+  bool read = true;         // false: only the step runs; the loader reads the file itself
+  Assets::WorkerStep step;  // may be empty
+  std::shared_ptr<void> prepared;
   std::string bytes;
   bool ok = false;
   bool done = false;  // guarded by the worker mutex
@@ -70,6 +75,7 @@ struct SchemeEntry {
 
 struct DB {
   std::vector<std::string> overrides;
+  std::mutex overridesMu;  // worker steps resolve paths too
   std::vector<LoaderEntry> loaders;
   std::vector<SchemeEntry> schemes;
   std::unordered_map<std::type_index, TypeCache> cache;
@@ -181,7 +187,7 @@ class AssetSystem : public EngineSystem {
       stop_ = true;
     }
     cv_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& t : workers_) t.join();
     DB& d = D();
     size_t dropped = d.ready.size();
     for (auto& op : d.ops) dropped += op.waiters.size();
@@ -199,7 +205,8 @@ class AssetSystem : public EngineSystem {
     {
       std::lock_guard<std::mutex> lk(mu_);
       queue_.push_back(job);
-      if (!worker_.joinable()) worker_ = std::thread([this] { WorkerMain(); });
+      // Two: one sheet drawn ahead does not hold up the reads and draws queued behind it.
+      while (workers_.size() < 2) workers_.emplace_back([this] { WorkerMain(); });
     }
     cv_.notify_all();
   }
@@ -208,9 +215,16 @@ class AssetSystem : public EngineSystem {
     std::lock_guard<std::mutex> lk(mu_);
     return job.done;
   }
-  void WaitFor(const ReadJob& job) {
+  // A job nobody has started yet is done here rather than waited for.
+  void WaitFor(const std::shared_ptr<ReadJob>& job) {
     std::unique_lock<std::mutex> lk(mu_);
-    doneCv_.wait(lk, [&] { return job.done; });
+    if (auto at = std::find(queue_.begin(), queue_.end(), job); at != queue_.end()) {
+      queue_.erase(at);
+      lk.unlock();
+      Run(*job);
+      return;
+    }
+    doneCv_.wait(lk, [&] { return job->done; });
   }
 
   void EarlyUpdate() override {
@@ -234,7 +248,10 @@ class AssetSystem : public EngineSystem {
       bool due = it->frame < frame;
       if (due && it->job && !IsDone(*it->job)) {
         // Deterministic runs complete every load in the next frame, so tests and replays match.
-        if (deterministic) WaitFor(*it->job);
+        // So do loads with a worker step: their work would be the main thread's otherwise, and
+        // frames drawn while it runs take the cores it needs. The steps of one frame's loads run
+        // side by side.
+        if (deterministic || it->job->step) WaitFor(it->job);
         else due = false;
       }
       if (due) {
@@ -283,7 +300,10 @@ class AssetSystem : public EngineSystem {
       return nullptr;
     }
     std::shared_ptr<Asset> a = RunLoader(*l, fs, op.path, op.job ? &op.job->bytes : nullptr, error);
-    if (op.job) std::string().swap(op.job->bytes);
+    if (op.job) {
+      std::string().swap(op.job->bytes);
+      op.job->prepared.reset();
+    }
     if (!a) {
       Log::Error("Assets: cannot load '" + op.path + "' as " + PrettyType(op.type) + ": " + error);
       return nullptr;
@@ -291,6 +311,27 @@ class AssetSystem : public EngineSystem {
     a->set_path(op.path);
     d.cache[op.type][op.path] = a;
     return a;
+  }
+
+  void Run(ReadJob& job) {
+    std::string bytes;
+    bool ok = !job.read || ReadFile(job.fsPath, bytes);
+    std::shared_ptr<void> prepared;
+    if (ok && job.step) {
+      try {
+        prepared = job.step(job.fsPath, job.assetPath);
+      } catch (const std::exception& e) {
+        Log::Warning("Assets: the worker step of '" + job.assetPath + "' threw: " + e.what());
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      job.prepared = std::move(prepared);
+      job.bytes = std::move(bytes);
+      job.ok = ok;
+      job.done = true;
+    }
+    doneCv_.notify_all();
   }
 
   void WorkerMain() {
@@ -303,22 +344,14 @@ class AssetSystem : public EngineSystem {
         job = std::move(queue_.front());
         queue_.pop_front();
       }
-      std::string bytes;
-      bool ok = ReadFile(job->fsPath, bytes);
-      {
-        std::lock_guard<std::mutex> lk(mu_);
-        job->bytes = std::move(bytes);
-        job->ok = ok;
-        job->done = true;
-      }
-      doneCv_.notify_all();
+      Run(*job);
     }
   }
 
   std::mutex mu_;
   std::condition_variable cv_, doneCv_;
   std::deque<std::shared_ptr<ReadJob>> queue_;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
   bool stop_ = false;
 };
 
@@ -339,7 +372,8 @@ DB& D() {
                              auto t = std::make_shared<TextAsset>();
                              t->bytes = std::move(bytes);
                              return t;
-                           }});
+                           },
+                           nullptr});
     return db;
   }();
   return *d;
@@ -356,6 +390,7 @@ std::string Resolve(const std::string& assetPath) {
   std::string rel = p.substr(7);
   if (rel.empty() || rel.find("..") != std::string::npos) return "";
   std::error_code ec;
+  std::lock_guard<std::mutex> lk(D().overridesMu);
   const auto& ov = D().overrides;
   for (auto it = ov.rbegin(); it != ov.rend(); ++it) {
     std::string f = *it + "/" + rel;
@@ -370,15 +405,25 @@ bool Exists(const std::string& assetPath) {
   return !f.empty() && std::filesystem::exists(f, ec);
 }
 
-void AddOverrideRoot(const std::string& dir) { D().overrides.push_back(dir); }
-void ClearOverrideRoots() { D().overrides.clear(); }
+void AddOverrideRoot(const std::string& dir) {
+  std::lock_guard<std::mutex> lk(D().overridesMu);
+  D().overrides.push_back(dir);
+}
+void ClearOverrideRoots() {
+  std::lock_guard<std::mutex> lk(D().overridesMu);
+  D().overrides.clear();
+}
 
 void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
-  AddLoader({type, std::move(extensions), std::move(loader), nullptr});
+  AddLoader({type, std::move(extensions), std::move(loader), nullptr, nullptr});
+}
+
+void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader, WorkerStep step) {
+  AddLoader({type, std::move(extensions), std::move(loader), nullptr, std::move(step)});
 }
 
 void RegisterBytesLoader(std::type_index type, std::vector<std::string> extensions, BytesLoader loader) {
-  AddLoader({type, std::move(extensions), nullptr, std::move(loader)});
+  AddLoader({type, std::move(extensions), nullptr, std::move(loader), nullptr});
 }
 
 void RegisterScheme(const std::string& prefix, std::type_index type, SchemeLoader loader,
@@ -467,9 +512,12 @@ int LoadAsync(const std::string& assetPath, std::type_index type, LoadCallback d
     return id;
   }
   AsyncOp op{type, assetPath, nullptr, {}, frame};
-  if (l->bytesLoader) {
+  if (l->bytesLoader || l->step) {
     op.job = std::make_shared<ReadJob>();
     op.job->fsPath = fs;
+    op.job->assetPath = assetPath;
+    op.job->read = bool(l->bytesLoader);
+    op.job->step = l->step;
     sys->Enqueue(op.job);
   }
   op.waiters.push_back(std::move(w));

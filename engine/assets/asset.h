@@ -9,7 +9,8 @@
 // A path may name a part of a file after '#': "Assets/UI/Home.atlas#Icon". The file part picks the
 // file and the loader (by extension); the loader receives the whole path and reads the part itself.
 //
-// Everything here runs on the main thread except the file reads of LoadAsync (a worker thread).
+// Everything here runs on the main thread except the file reads and worker steps of LoadAsync (two
+// worker threads), and Resolve and ReadBytes, which worker steps may call.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +62,11 @@ void ClearOverrideRoots();
 /// empty list means any extension). A later registration for the same type and extensions replaces
 /// the earlier one.
 void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
+/// Work a LoadAsync of that asset does on a worker thread before its loader runs on the main thread
+/// (a sheet drawn ahead for the loader to find). What it returns is kept until the loader has run.
+/// It may read files and must touch no engine object.
+using WorkerStep = std::function<std::shared_ptr<void>(const std::string& fsPath, const std::string& assetPath)>;
+void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader, WorkerStep step);
 /// Same, for a loader that decodes bytes; such assets load without blocking the main thread on I/O.
 void RegisterBytesLoader(std::type_index type, std::vector<std::string> extensions, BytesLoader loader);
 /// Answers paths that begin with `prefix` (not file paths, e.g. "atlas:Props#icon") for asset class

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/graphics.h"
 
@@ -16,29 +17,43 @@ void AlphaCoverage::Build(const Bitmap& img) {
   gridW_ = (w + block_ - 1) / block_;
   gridH_ = (h + block_ - 1) / block_;
   // Bit 0: a texel not opaque, bit 1: one not clear, bit 2: texels of more than one colour or not
-  // opaque. `first` holds each block's first texel, to compare the others with.
+  // opaque. `first` holds each block's first texel, to compare the others with. Row by row, each
+  // block's texels are folded into an AND, an OR and the bits that differ from its first texel.
   std::vector<uint8_t> flags(size_t(gridW_) * gridH_, 0);
   std::vector<uint32_t> first(flags.size(), 0);
-  std::vector<uint8_t> seen(flags.size(), 0);
+  const size_t gw = size_t(gridW_);
+  std::vector<uint32_t> all(gw), any(gw), differ(gw);
   bool anyNotOpaque = false, anyNotClear = false, anyUniform = false;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = img.pixels.data() + size_t(y) * w * 4;
-    const size_t rowAt = size_t(y / block_) * gridW_;
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = row + size_t(x) * 4;
-      const uint8_t a = p[3];
-      const size_t at = rowAt + size_t(x / block_);
-      uint8_t bits;
-      if (a == 255) bits = 2;
-      else bits = a == 0 ? 5 : 7;
-      const uint32_t texel = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(a) << 24;
-      if (!seen[at]) {
-        seen[at] = 1;
-        first[at] = texel;
-      } else if (texel != first[at]) {
-        bits |= 4;
+  for (int by = 0; by < gridH_; ++by) {
+    const int y0 = by * block_, y1 = std::min(h, y0 + block_);
+    uint32_t* firsts = first.data() + size_t(by) * gridW_;
+    const uint8_t* top = img.pixels.data() + size_t(y0) * w * 4;
+    for (int bx = 0; bx < gridW_; ++bx) std::memcpy(&firsts[bx], top + size_t(bx) * block_ * 4, 4);
+    std::fill(all.begin(), all.end(), ~0u);
+    std::fill(any.begin(), any.end(), 0u);
+    std::fill(differ.begin(), differ.end(), 0u);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* row = img.pixels.data() + size_t(y) * w * 4;
+      for (int bx = 0; bx < gridW_; ++bx) {
+        const int x0 = bx * block_, x1 = std::min(w, x0 + block_);
+        const uint32_t f0 = firsts[bx];
+        uint32_t a = all[bx], o = any[bx], d = differ[bx];
+        for (int x = x0; x < x1; ++x) {
+          uint32_t t;
+          std::memcpy(&t, row + size_t(x) * 4, 4);
+          a &= t;
+          o |= t;
+          d |= t ^ f0;
+        }
+        all[bx] = a;
+        any[bx] = o;
+        differ[bx] = d;
       }
-      flags[at] |= bits;
+    }
+    for (int bx = 0; bx < gridW_; ++bx) {
+      const bool opaque = (all[bx] >> 24) == 255, clear = (any[bx] >> 24) == 0;
+      flags[size_t(by) * gridW_ + bx] =
+          uint8_t((opaque ? 0 : 1) | (clear ? 0 : 2) | (!opaque || differ[bx] != 0 ? 4 : 0));
     }
   }
   for (uint8_t f : flags) {

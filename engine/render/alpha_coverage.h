@@ -29,6 +29,8 @@ class AlphaCoverage {
   /// Reads the alpha of RGBA rows (top row first).
   void Build(const Bitmap& rgba);
   bool built() const { return width_ > 0; }
+  int width() const { return width_; }
+  int height() const { return height_; }
 
   /// What the texels a triangle with this uv box can sample hold (uv 0..1, top-left origin), with
   /// a texel's margin on each side for bilinear filtering and the clamp at the picture's edges.

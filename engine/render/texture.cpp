@@ -71,7 +71,9 @@ bool SurfaceToImage(SDL_Surface* s, Bitmap& out) {
   return true;
 }
 
-bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& name, Bitmap& out) {
+// `coverage` (may be null) receives the alpha coverage when a worker built it beside the pixels.
+bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& name, Bitmap& out,
+                   AlphaCoverage* coverage = nullptr) {
   if (bytes.empty()) {
     Log::Error("texture '" + name + "': no data");
     return false;
@@ -104,15 +106,10 @@ bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& na
     Log::Error("texture '" + name + "': too many bytes");
     return false;
   }
-  if (svg && SvgRasterCache::Find(bytes, w, h, out)) {
-    if (w > 0 && h > 0 && (out.width != w || out.height != h)) out = ResizeImage(out, w, h);
-    return true;
-  }
+  if (svg)
+    return SvgRasterCache::TakePrepared(bytes, w, h, out, coverage) || SvgRasterCache::Draw(bytes, w, h, name, out);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  SDL_Surface* s = nullptr;
-  if (svg && w > 0 && h > 0) s = IMG_LoadSizedSVG_RW(rw, w, h);
-  else if (svg) s = IMG_LoadTyped_RW(rw, 0, "SVG");
-  else s = IMG_LoadTyped_RW(rw, 0, header.format == ImageFormat::Png ? "PNG" : "JPG");
+  SDL_Surface* s = IMG_LoadTyped_RW(rw, 0, header.format == ImageFormat::Png ? "PNG" : "JPG");
   SDL_RWclose(rw);
   if (!s) {
     Log::Error("texture '" + name + "': cannot decode (" + IMG_GetError() + ")");
@@ -124,7 +121,6 @@ bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& na
     Log::Error("texture '" + name + "': cannot convert pixels");
     return false;
   }
-  if (svg) SvgRasterCache::Store(bytes, w, h, out);
   if (w > 0 && h > 0 && (out.width != w || out.height != h)) out = ResizeImage(out, w, h);
   return true;
 }
@@ -268,8 +264,14 @@ std::shared_ptr<Texture> Texture::LoadSized(const std::string& assetPath, int w,
     Log::Error("texture asset missing: " + assetPath);
     return nullptr;
   }
-  auto t = DecodeOnce(bytes, w, h, assetPath);
-  if (!t) return nullptr;
+  Bitmap img;
+  AlphaCoverage coverage;
+  if (!DecodeToImage(bytes, w, h, assetPath, img, &coverage)) return nullptr;
+  auto t = Texture::FromImage(std::move(img));
+  if (coverage.built() && coverage.width() == t->width_ && coverage.height() == t->height_) {
+    t->coverage_ = std::move(coverage);
+    t->coverageVersion_ = t->version_;
+  }
   t->set_path(assetPath);
   t->SetRemake([assetPath, w, h](Bitmap& out) {
     std::string again;
@@ -314,7 +316,8 @@ void Texture::SetRemake(std::function<bool(Bitmap&)> remake) {
   keepPixels_ = false;
   // A decoded picture does not change until it is written: map its alpha now, before a canvas lays
   // out the first triangles that sample it.
-  if (remake_ && image_.pixels.size() == size_t(width_) * height_ * 4) {
+  if (remake_ && image_.pixels.size() == size_t(width_) * height_ * 4 &&
+      !(coverageVersion_ == version_ && coverage_.built())) {
     coverage_.Build(image_);
     coverageVersion_ = version_;
   }
@@ -916,6 +919,20 @@ void RegisterTextureLoaders() {
         s->set_name(base.substr(0, base.find_last_of('.')));
         return s;
       });
+  // A background load draws the sheet on the worker; the main thread's FromJson then takes it.
+  auto drawSheet = [](const std::string& fs, const std::string& assetPath) -> std::shared_ptr<void> {
+    std::string text, svg;
+    if (!ReadWholeFile(fs, text)) return nullptr;
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || j.contains("folder") || !j.contains("texture") || !j["texture"].is_string()) return nullptr;
+    float size[2] = {0, 0};
+    if (!j.contains("size") || !ReadNumbers(j["size"], size, 2) || size[0] <= 0) return nullptr;
+    auto slash = assetPath.find_last_of('/');
+    const std::string texPath =
+        JoinAssetPath(slash == std::string::npos ? "" : assetPath.substr(0, slash), j["texture"].get<std::string>());
+    if (LowerExt(texPath) != ".svg" || !Assets::ReadBytes(texPath, svg) || !LooksLikeSvg(svg)) return nullptr;
+    return SvgRasterCache::Prepare(svg, int(size[0]), int(size[1]), texPath);
+  };
   Assets::RegisterLoader(std::type_index(typeid(SpriteAtlas)), {".spriteatlas", ".json", ""},
                          [](const std::string& fs, const std::string& assetPath) -> std::shared_ptr<Asset> {
                            std::error_code ec;
@@ -928,7 +945,8 @@ void RegisterTextureLoaders() {
                            auto slash = assetPath.find_last_of('/');
                            std::string base = slash == std::string::npos ? "" : assetPath.substr(0, slash);
                            return SpriteAtlas::FromJson(text, base, assetPath);
-                         });
+                         },
+                         drawSheet);
 }
 
 }  // namespace eng

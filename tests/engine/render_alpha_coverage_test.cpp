@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/render/alpha_coverage.h"
 #include "engine/ui/canvas_group.h"
@@ -219,5 +222,57 @@ TEST_F(CanvasFill, SlicedPanelsOfOneColourInsideDrawTheSamePixels) {
     ASSERT_EQ(whole.pixels.size(), mapped.pixels.size());
     EXPECT_TRUE(whole.pixels == mapped.pixels) << "the centre's colour fill changed a pixel";
     EXPECT_GT(mappedCalls, wholeCalls) << "the centre is drawn apart from the rim";
+  }
+}
+
+// Blocks of more than four texels and pictures whose sides are not a whole number of blocks: every
+// answer must hold for every texel a bilinear sample of the box can read.
+TEST(AlphaCoverage, AnswersHoldForEveryTexelOfRaggedLargeBlocks) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (auto [w, h] : {std::pair{1283, 130}, std::pair{37, 1290}, std::pair{1021, 9}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    // Patches of clear, white, one colour and noise, with single stray texels.
+    Bitmap b;
+    b.width = w;
+    b.height = h;
+    b.pixels.assign(size_t(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = &b.pixels[(size_t(y) * w + x) * 4];
+        const int patch = ((x / 23) * 7 + (y / 17) * 3) % 4;
+        const uint32_t r = next();
+        const Color32 c = patch == 0 ? Color32(0, 0, 0, 0)
+                          : patch == 1 ? Color32(255, 255, 255, 255)
+                          : patch == 2 ? kBand
+                                       : Color32(uint8_t(r), uint8_t(r >> 8), uint8_t(r >> 16), uint8_t(r >> 24));
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = (r >> 20) % 997 == 0 ? 77 : c.a;
+      }
+    AlphaCoverage cov;
+    cov.Build(b);
+    int told = 0;
+    for (int i = 0; i < 3000; ++i) {
+      const float u0 = float(next() % 1000) / 1000, v0 = float(next() % 1000) / 1000;
+      const float u1 = std::min(1.0f, u0 + float(next() % 40) / 1000), v1 = std::min(1.0f, v0 + float(next() % 40) / 1000);
+      Color32 color(0, 0, 0, 0);
+      const CoverageKind kind = cov.Sample(u0, v0, u1, v1, &color);
+      if (kind == CoverageKind::Mixed) continue;
+      ++told;
+      const int tx0 = std::clamp(int(std::floor(u0 * w - 1.5f)), 0, w - 1), tx1 = std::clamp(int(std::floor(u1 * w + 1.5f)), 0, w - 1);
+      const int ty0 = std::clamp(int(std::floor(v0 * h - 1.5f)), 0, h - 1), ty1 = std::clamp(int(std::floor(v1 * h + 1.5f)), 0, h - 1);
+      for (int y = ty0; y <= ty1; ++y)
+        for (int x = tx0; x <= tx1; ++x) {
+          const Color32 t = b.At(x, y);
+          const bool holds = kind == CoverageKind::Clear    ? t.a == 0
+                             : kind == CoverageKind::Opaque ? t.a == 255
+                             : kind == CoverageKind::White  ? t == Color32(255, 255, 255, 255)
+                                                            : t == color;
+          ASSERT_TRUE(holds) << "box " << i << " texel " << x << "," << y;
+        }
+    }
+    EXPECT_GT(told, 150) << "the patches are large enough for most boxes to be told";
   }
 }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/assets/asset.h"
+#include "engine/core/paths.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/image_header.h"
@@ -410,4 +411,43 @@ TEST(RenderSorting, QueueBandsThenLayerThenDepth) {
   std::vector<std::string> order;
   for (auto& c : dl.commands()) order.push_back(names[c.texture]);
   EXPECT_EQ(order, (std::vector<std::string>{"background", "far", "near", "raised", "overlay"}));
+}
+
+// A background load draws the sheet on a worker and builds its coverage there; what the game gets
+// must be what a load on the main thread gives, for every shipped atlas.
+TEST_F(RenderAssetFiles, ShippedAtlasesLoadedInTheBackgroundMatchOnesLoadedAtOnce) {
+  std::vector<std::string> paths;
+  for (auto& e : std::filesystem::recursive_directory_iterator(Paths::AssetsRoot()))
+    if (e.path().extension() == ".spriteatlas")
+      paths.push_back("Assets/" + std::filesystem::relative(e.path(), Paths::AssetsRoot()).generic_string());
+  ASSERT_GE(paths.size(), 10u);
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    Assets::ReleaseCache();
+    std::shared_ptr<SpriteAtlas> background;
+    Assets::LoadAsync<SpriteAtlas>(path, [&](std::shared_ptr<SpriteAtlas> a, const std::string&) { background = a; });
+    engine_->RunFrames(2);
+    Assets::ReleaseCache();
+    auto direct = Assets::Load<SpriteAtlas>(path);
+    ASSERT_TRUE(background && direct);
+    std::vector<std::string> names, again;
+    direct->GetSpriteNames(names);
+    background->GetSpriteNames(again);
+    ASSERT_EQ(names, again);
+    ASSERT_FALSE(names.empty());
+    const Texture* sheet = background->GetSprite(names[0])->texture.get();
+    ASSERT_NE(sheet->alphaCoverage(), nullptr);
+    for (const std::string& n : names) {
+      auto a = direct->GetSprite(n), b = background->GetSprite(n);
+      EXPECT_EQ(a->rect, b->rect) << n;
+      EXPECT_EQ(a->pivot, b->pivot) << n;
+      EXPECT_EQ(a->border, b->border) << n;
+      EXPECT_EQ(a->pixelsPerUnit, b->pixelsPerUnit) << n;
+      const Vector2 lo = a->UV(0, a->rect.height), hi = a->UV(a->rect.width, 0);
+      EXPECT_EQ(a->texture->alphaCoverage()->Sample(lo.x, lo.y, hi.x, hi.y),
+                b->texture->alphaCoverage()->Sample(lo.x, lo.y, hi.x, hi.y))
+          << n;
+    }
+    EXPECT_EQ(direct->GetSprite(names[0])->texture->image().pixels, sheet->image().pixels);
+  }
 }

@@ -1,12 +1,15 @@
 // Drawn SVG pictures kept between starts: a later decode takes the kept pixels, each requested size
-// is kept apart, and a kept file that does not read back whole is drawn again and rewritten.
+// is kept apart, and a kept file that does not read back whole is drawn again and rewritten; a
+// picture drawn ahead on another thread is taken once, and let go when nobody takes it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
+#include "engine/render/alpha_coverage.h"
 #include "engine/render/svg_raster_cache.h"
 #include "engine/render/texture.h"
 
@@ -29,6 +32,7 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 TEST(RenderSvgCache, ALaterDecodeTakesTheKeptPixelsForItsOwnSize) {
   auto first = Texture::Decode(kSvg);
   ASSERT_TRUE(first);
+  SvgRasterCache::FinishWrites();
   const std::string file = SvgRasterCache::FileFor(kSvg, 0, 0);
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_FALSE(std::filesystem::exists(SvgRasterCache::FileFor(kSvg, 24, 16)));
@@ -45,6 +49,7 @@ TEST(RenderSvgCache, ALaterDecodeTakesTheKeptPixelsForItsOwnSize) {
   ASSERT_TRUE(larger);
   EXPECT_EQ(larger->width(), 24);
   EXPECT_NE(larger->image().pixels[0], 7);
+  SvgRasterCache::FinishWrites();
   EXPECT_TRUE(std::filesystem::exists(SvgRasterCache::FileFor(kSvg, 24, 16)));
 }
 
@@ -52,6 +57,7 @@ TEST(RenderSvgCache, AKeptFileThatDoesNotReadBackWholeIsDrawnAgainAndRewritten) 
   const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='6' height='6'><circle cx='3' cy='3' r='2'/></svg>";
   auto drawn = Texture::Decode(svg);
   ASSERT_TRUE(drawn);
+  SvgRasterCache::FinishWrites();
   const std::string file = SvgRasterCache::FileFor(svg, 0, 0);
   const std::string good = ReadAll(file);
   ASSERT_GT(good.size(), 20u);
@@ -80,8 +86,56 @@ TEST(RenderSvgCache, AKeptFileThatDoesNotReadBackWholeIsDrawnAgainAndRewritten) 
     auto again = Texture::Decode(svg);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->image().pixels, drawn->image().pixels);
+    SvgRasterCache::FinishWrites();
     EXPECT_EQ(ReadAll(file), good);
   }
+}
+
+TEST(RenderSvgCache, AStartEndedMidWriteLeavesNoFileThatReadsBack) {
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='5' height='7'><rect width='5' height='3'/></svg>";
+  const std::string file = SvgRasterCache::FileFor(svg, 0, 0);
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::filesystem::remove(file);
+  // What a write cut off leaves: its temp file, half written, under another name.
+  WriteAll(file + ".1.tmp", "SVR1");
+  Bitmap kept;
+  EXPECT_FALSE(SvgRasterCache::Find(svg, 0, 0, kept));
+  Bitmap drawn;
+  ASSERT_TRUE(SvgRasterCache::Draw(svg, 0, 0, "test", drawn));
+  SvgRasterCache::FinishWrites();
+  ASSERT_TRUE(SvgRasterCache::Find(svg, 0, 0, kept));
+  EXPECT_EQ(kept.pixels, drawn.pixels);
+  EXPECT_EQ(kept.width, 5);
+  std::filesystem::remove(file + ".1.tmp");
+}
+
+TEST(RenderSvgCache, APictureDrawnAheadIsTakenOnceWithItsCoverage) {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='20' height='20' fill='#fff'/></svg>";
+  Bitmap direct;
+  ASSERT_TRUE(SvgRasterCache::Draw(svg, 80, 40, "test", direct));
+  AlphaCoverage want;
+  want.Build(direct);
+
+  std::shared_ptr<void> handle;
+  std::thread([&] { handle = SvgRasterCache::Prepare(svg, 80, 40, "test"); }).join();
+  Bitmap other;
+  EXPECT_FALSE(SvgRasterCache::TakePrepared(svg, 40, 20, other, nullptr)) << "another size is another picture";
+  Bitmap taken;
+  AlphaCoverage coverage;
+  ASSERT_TRUE(SvgRasterCache::TakePrepared(svg, 80, 40, taken, &coverage));
+  EXPECT_EQ(taken.width, 80);
+  EXPECT_EQ(taken.pixels, direct.pixels);
+  ASSERT_TRUE(coverage.built());
+  for (float u : {0.1f, 0.3f, 0.6f, 0.9f})
+    EXPECT_EQ(coverage.Sample(u, 0.2f, u + 0.05f, 0.8f), want.Sample(u, 0.2f, u + 0.05f, 0.8f)) << u;
+  EXPECT_EQ(coverage.Sample(0.1f, 0.2f, 0.2f, 0.8f), AlphaCoverage::Kind::White);
+  EXPECT_FALSE(SvgRasterCache::TakePrepared(svg, 80, 40, taken, nullptr)) << "taken once";
+
+  // Nobody took it and its load let go: nothing is held for a later take.
+  handle = SvgRasterCache::Prepare(svg, 80, 40, "test");
+  handle.reset();
+  EXPECT_FALSE(SvgRasterCache::TakePrepared(svg, 80, 40, taken, nullptr));
 }
 
 }  // namespace
