@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,9 +57,8 @@ std::vector<DrawState> StartStates(int frameWidth, int frameHeight) {
   using S = DrawState;
   // The splash (270x480, opaque) and logo (1000x470), the frame copied to the window (unblended:
   // SDL's default for a texture); the Common sheet (1024x640, blended and its opaque pieces) and
-  // the font pages (256x256); the Home sheet's opaque pieces (1024x1024); the load form's flat
-  // fills and the board's blended ones. The Home sheet's state is first drawn a frame after the
-  // load form's fills, but comes before them here: see DrawStates.
+  // the font pages (256x256); the load form's flat fills; the Home sheet's opaque pieces
+  // (1024x1024); the board's blended flat fills.
   return {
       {S::Textured, SDL_BLENDMODE_NONE, false, false},
       {S::Textured, SDL_BLENDMODE_BLEND, false, false},
@@ -66,8 +66,8 @@ std::vector<DrawState> StartStates(int frameWidth, int frameHeight) {
       {S::Textured, SDL_BLENDMODE_BLEND, true, false},
       {S::Textured, SDL_BLENDMODE_NONE, true, false},
       {S::Textured, SDL_BLENDMODE_BLEND, true, true},
-      {S::Textured, SDL_BLENDMODE_NONE, true, true},
       {S::Flat, SDL_BLENDMODE_NONE, false, false},
+      {S::Textured, SDL_BLENDMODE_NONE, true, true},
       {S::Flat, SDL_BLENDMODE_BLEND, false, false},
   };
 }
@@ -116,9 +116,11 @@ bool DrawStates(const std::vector<DrawState>& states, bool offscreen) {
       // first variant in the game's binding: the textured program's before any move (frame 1),
       // the flat fills' after the fourth (frame 7). So every textured state comes first, drawn at
       // one offset, then three moves drawing a state already made; the first flat fill's own
-      // change of vertex layout is the fourth.
+      // change of vertex layout is the fourth. Each group keeps the given order.
+      std::vector<DrawState> order = states;
+      std::stable_partition(order.begin(), order.end(), [](const DrawState& s) { return s.kind != DrawState::Flat; });
       bool moved = false;
-      for (const DrawState& s : states) {
+      for (const DrawState& s : order) {
         SDL_Texture* tex = nullptr;
         if (s.kind == DrawState::Flat) {
           if (!moved) {
