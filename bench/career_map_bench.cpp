@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/frame_wait.h"
 #include "bench/support/child_process.h"
 #include "bench/support/home_popups.h"
 #include "core/entry/vyq_game_entry_base.h"
@@ -198,6 +199,7 @@ void BM_CareerMapScroll(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) {
       const auto t0 = Clock::now();
       engine->RunFrames(1);
+      bench::WaitForFrame(*engine);
       home.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     const double before = ResidentMb();
@@ -238,6 +240,7 @@ void BM_CareerMapScroll(benchmark::State& state) {
       const auto t0 = Clock::now();
       const double c0 = ProcessCpuMs(), m0 = ThreadCpuMs();
       engine->RunFrames(1);
+      bench::WaitForFrame(*engine);
       frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       cpu.push_back(ProcessCpuMs() - c0);
       mainCpu.push_back(ThreadCpuMs() - m0);

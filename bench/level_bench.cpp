@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/support/child_process.h"
+#include "bench/support/frame_wait.h"
 #include "bench/support/largest_map.h"
 #include "core/config/vyq_asset_utility.h"
 #include "engine/assets/asset.h"
@@ -207,16 +208,7 @@ struct Game {
     *trialTravel = best;
     return block;
   }
-  void Sync() {
-    eng::Graphics* g = engine->graphics();
-    if (!g) return;
-    SDL_Renderer* r = g->renderer();
-    SDL_SetRenderTarget(r, g->frameTexture());
-    uint32_t px;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
-    SDL_SetRenderTarget(r, nullptr);
-  }
+  void Sync() { if (engine) bench::WaitForFrame(*engine); }
   ~Game() {
     engine.reset();
     ResetGameServicesForTests();

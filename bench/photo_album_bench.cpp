@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/frame_wait.h"
 #include "bench/support/child_process.h"
 #include "bench/support/home_popups.h"
 #include "core/entry/vyq_game_entry_base.h"
@@ -97,6 +98,7 @@ long ThreadMinorFaults() {
 double TimedTick(eng::Engine& engine) {
   const auto t0 = std::chrono::steady_clock::now();
   engine.Tick();
+  bench::WaitForFrame(engine);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
