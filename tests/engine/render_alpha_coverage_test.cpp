@@ -22,11 +22,17 @@ constexpr Color32 kBand(201, 93, 38);
 
 // RGBA rows, top first: opaque left of `split` (white in the last eight rows, one colour in the
 // eight above them), clear from it on, one half-transparent texel at (hx, hy) when hx >= 0.
-Bitmap SplitSheet(int w, int h, int split, int hx = -1, int hy = -1) {
+// A w x h picture of clear RGBA texels.
+Bitmap ClearPicture(int w, int h) {
   Bitmap b;
   b.width = w;
   b.height = h;
   b.pixels.assign(size_t(w) * h * 4, 0);
+  return b;
+}
+
+Bitmap SplitSheet(int w, int h, int split, int hx = -1, int hy = -1) {
+  Bitmap b = ClearPicture(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t* p = &b.pixels[(size_t(y) * w + x) * 4];
@@ -233,10 +239,7 @@ TEST(AlphaCoverage, AnswersHoldForEveryTexelOfRaggedLargeBlocks) {
   for (auto [w, h] : {std::pair{1283, 130}, std::pair{37, 1290}, std::pair{1021, 9}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     // Patches of clear, white, one colour and noise, with single stray texels.
-    Bitmap b;
-    b.width = w;
-    b.height = h;
-    b.pixels.assign(size_t(w) * h * 4, 0);
+    Bitmap b = ClearPicture(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         uint8_t* p = &b.pixels[(size_t(y) * w + x) * 4];
