@@ -81,6 +81,36 @@ void PinDriverLibraries() {
       },
       nullptr);
 }
+// SDL's GLES2 renderer draws from client memory, every draw at its own offset in one vertex
+// array. The GL driver binds those attributes as one interleaved buffer until the context's vertex
+// pointers have changed a few times, then as separate buffers for the rest of the run, and each
+// binding gets vertex programs of its own: the first textured draws were compiled for the one and
+// everything from the second frame on again for the other. Moving the pointers first, with draws
+// of no vertices (the driver counts the change and draws nothing), keeps one binding from the
+// first draw on, so each program needs one vertex variant, made once and kept in the shader cache.
+void SettleVertexLayout() {
+  using AttribPointer = void (*)(unsigned, int, unsigned, unsigned char, int, const void*);
+  using DrawArrays = void (*)(unsigned, int, int);
+  using GetError = unsigned (*)();
+  const auto attribPointer = reinterpret_cast<AttribPointer>(SDL_GL_GetProcAddress("glVertexAttribPointer"));
+  const auto drawArrays = reinterpret_cast<DrawArrays>(SDL_GL_GetProcAddress("glDrawArrays"));
+  const auto getError = reinterpret_cast<GetError>(SDL_GL_GetProcAddress("glGetError"));
+  if (!attribPointer || !drawArrays || !getError || !SDL_GL_GetCurrentContext()) return;
+  constexpr unsigned kFloat = 0x1406, kUnsignedByte = 0x1401, kTriangles = 0x0004;
+  constexpr int kStride = 20, kMoves = 8;
+  // SDL sets every pointer again before each of its own draws, so these are never drawn from.
+  static const unsigned char vertices[kStride * (kMoves + 1)] = {};
+  for (int i = 0; i <= kMoves; ++i) {
+    const unsigned char* v = vertices + i * kStride;
+    attribPointer(0, 2, kFloat, 0, kStride, v);
+    attribPointer(1, 4, kUnsignedByte, 1, kStride, v + 8);
+    attribPointer(2, 2, kFloat, 0, kStride, v + 12);
+    drawArrays(kTriangles, 0, 0);
+  }
+  for (int i = 0; i < 8 && getError() != 0; ++i) {
+  }
+}
+
 }  // namespace
 
 Graphics* Graphics::Current() { return gGraphics; }
@@ -149,6 +179,10 @@ bool Graphics::Init(const GraphicsOptions& o) {
   if (rendererName_.rfind("opengl", 0) == 0) {
     glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  }
+  if (rendererName_ == "opengles2") {
+    SDL_RenderFlush(renderer_);
+    SettleVertexLayout();
   }
   SetLogicalSize(width_, height_);
   return true;

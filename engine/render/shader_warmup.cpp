@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,25 +29,6 @@ bool Truthy(const char* v) {
 // The sides of a texture of the given kind: what the driver keys on is only whether they are
 // powers of two, so small ones do.
 int Side(bool powerOfTwo) { return powerOfTwo ? 16 : 12; }
-
-// Draws one submission of `moves` + 1 textured triangles, which SDL places one after another in
-// its vertex array, so the offsets move `moves` times. Two textures take turns, as SDL joins
-// consecutive draws of one texture into one; their state is the logo's, made already.
-void MoveVertexOffsets(SDL_Renderer* r, int moves, const SDL_Vertex (&tri)[3]) {
-  SDL_Texture* tex[2] = {};
-  for (SDL_Texture*& t : tex) {
-    t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, Side(false), Side(false));
-    if (!t) continue;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  }
-  if (tex[0] && tex[1]) {
-    for (int i = 0; i <= moves; ++i) SDL_RenderGeometry(r, tex[i % 2], tri, 3, nullptr, 0);
-    SDL_RenderFlush(r);
-  }
-  for (SDL_Texture* t : tex)
-    if (t) SDL_DestroyTexture(t);
-}
 
 }  // namespace
 
@@ -108,25 +88,11 @@ bool DrawStates(const std::vector<DrawState>& states, bool offscreen) {
       const SDL_Vertex tri[3] = {{{1, 1}, {255, 255, 255, 255}, {0, 0}},
                                  {{9, 1}, {255, 255, 255, 255}, {1, 0}},
                                  {{1, 9}, {255, 255, 255, 255}, {0, 1}}};
-      // The vertex program's variants are keyed on how the driver binds the vertex arrays. It
-      // packs the attributes into one buffer until a context's vertex offsets have moved four
-      // times (the game's reach that in frame 2), then binds each on its own. Only a program's
-      // first variant is cached under a key that another process computes alike (the later ones'
-      // keys hash code the driver has reworked since), so the child must make each program's
-      // first variant in the game's binding: the textured program's before any move (frame 1),
-      // the flat fills' after the fourth (frame 7). So every textured state comes first, drawn at
-      // one offset, then three moves drawing a state already made; the first flat fill's own
-      // change of vertex layout is the fourth. Each group keeps the given order.
-      std::vector<DrawState> order = states;
-      std::stable_partition(order.begin(), order.end(), [](const DrawState& s) { return s.kind != DrawState::Flat; });
-      bool moved = false;
-      for (const DrawState& s : order) {
+      // Graphics::Init has settled the vertex layout the game draws with from its first draw,
+      // so each program's first variant here is the one the game's draws look up.
+      for (const DrawState& s : states) {
         SDL_Texture* tex = nullptr;
         if (s.kind == DrawState::Flat) {
-          if (!moved) {
-            MoveVertexOffsets(r, 3, tri);
-            moved = true;
-          }
           SDL_SetRenderDrawBlendMode(r, s.blend);
           SDL_RenderGeometry(r, nullptr, tri, 3, nullptr, 0);
         } else if (s.kind == DrawState::Textured) {

@@ -37,9 +37,9 @@ bool CacheIsCold(const std::string& folder);
 /// Left in the game's cache folder by the first warm-up; later starts do not warm up again.
 std::string StampFile();
 
-/// Draws each state once on a hidden window's renderer made as Graphics::Init makes it (the
-/// textured ones before the flat fills, for the vertex variants' sake), and closes it again
-/// (which waits for the driver's cache writes). False when there is no GL renderer.
+/// Draws each state once, in the given order, on a hidden window's renderer made as Graphics::Init
+/// makes it, and closes it again (which waits for the driver's cache writes). False when there is
+/// no GL renderer.
 bool DrawStates(const std::vector<DrawState>& states, bool offscreen);
 
 /// A first start (cold driver cache, no stamp): forks the child that draws StartStates() for a windowed game of
