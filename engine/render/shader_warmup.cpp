@@ -35,13 +35,15 @@ int Side(bool powerOfTwo) { return powerOfTwo ? 16 : 12; }
 std::vector<DrawState> StartStates(int frameWidth, int frameHeight) {
   const auto pot = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
   using S = DrawState;
-  // The splash (270x480, opaque) and logo (1000x470), the frame copied to the window (unblended:
-  // SDL's default for a texture); the Common sheet (1024x640, blended and its opaque pieces) and
-  // the font pages (256x256); the load form's flat fills; the Home sheet's opaque pieces
-  // (1024x1024); the board's blended flat fills.
+  // The splash (270x480, opaque), the frame copied to the window (unblended: SDL's default for a
+  // texture); the Common sheet (1024x640, blended and its opaque pieces) and the font pages
+  // (256x256); the load form's flat fills; the Home sheet's opaque pieces (1024x1024); the board's
+  // blended flat fills. The logo (1000x470, blended) comes last though the game draws it right
+  // after the splash: the child is one compile ahead of the game's first draw at best, so the
+  // logo's would be done by both whatever its place, and made second it would make every later
+  // state late for the game as well.
   return {
       {S::Textured, SDL_BLENDMODE_NONE, false, false},
-      {S::Textured, SDL_BLENDMODE_BLEND, false, false},
       {S::FrameCopy, SDL_BLENDMODE_NONE, pot(frameWidth), pot(frameHeight)},
       {S::Textured, SDL_BLENDMODE_BLEND, true, false},
       {S::Textured, SDL_BLENDMODE_NONE, true, false},
@@ -49,6 +51,7 @@ std::vector<DrawState> StartStates(int frameWidth, int frameHeight) {
       {S::Flat, SDL_BLENDMODE_NONE, false, false},
       {S::Textured, SDL_BLENDMODE_NONE, true, true},
       {S::Flat, SDL_BLENDMODE_BLEND, false, false},
+      {S::Textured, SDL_BLENDMODE_BLEND, false, false},
   };
 }
 

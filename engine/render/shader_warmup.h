@@ -25,8 +25,8 @@ struct DrawState {
   bool heightPowerOfTwo = false;
 };
 
-/// The states a first start draws up to level 1's board ready, in the order it first draws them,
-/// for a frame of the given size.
+/// The states a first start draws up to level 1's board ready, for a frame of the given size, in
+/// the order the child should make them (the game's, but for one it cannot have ready in time).
 std::vector<DrawState> StartStates(int frameWidth, int frameHeight);
 
 /// The folder the GL driver keeps its compiled shaders in ("" when its cache is turned off).
