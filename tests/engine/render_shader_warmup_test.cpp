@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/render/graphics.h"
 #include "engine/render/shader_warmup.h"
 #include "tests/support/scoped_env.h"
 
@@ -40,6 +41,54 @@ fs::path FreshFolder(const char* name) {
 bool DrawInChild(const std::vector<shader_warmup::DrawState>& states) {
   const pid_t pid = fork();
   if (pid == 0) _exit(shader_warmup::DrawStates(states, true) ? 0 : 1);
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Draws the states as the game's frames do, in a child process: several draws of each textured
+// state in one submission, two textures taking turns (SDL joins draws of one texture), so the
+// vertex offsets move between draws and the driver's vertex binding can change mid-run.
+bool DrawAsTheGameInChild(const std::vector<shader_warmup::DrawState>& states) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(1);
+    bool ok = false;
+    {
+      Graphics graphics;
+      GraphicsOptions options;
+      options.offscreen = true;
+      options.width = options.height = 16;
+      if (graphics.Init(options)) {
+        SDL_Renderer* r = graphics.renderer();
+        const SDL_Vertex tri[3] = {{{1, 1}, {255, 255, 255, 255}, {0, 0}},
+                                   {{9, 1}, {255, 255, 255, 255}, {1, 0}},
+                                   {{1, 9}, {255, 255, 255, 255}, {0, 1}}};
+        graphics.BindTarget(nullptr);
+        for (const shader_warmup::DrawState& s : states) {
+          if (s.kind == shader_warmup::DrawState::Flat) {
+            SDL_SetRenderDrawBlendMode(r, s.blend);
+            SDL_RenderGeometry(r, nullptr, tri, 3, nullptr, 0);
+          } else if (s.kind == shader_warmup::DrawState::Textured) {
+            SDL_Texture* tex[2];
+            for (SDL_Texture*& t : tex) {
+              t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s.widthPowerOfTwo ? 16 : 12,
+                                    s.heightPowerOfTwo ? 16 : 12);
+              SDL_SetTextureBlendMode(t, s.blend);
+              SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            }
+            for (int i = 0; i < 6; ++i) SDL_RenderGeometry(r, tex[i % 2], tri, 3, nullptr, 0);
+            SDL_RenderFlush(r);
+            for (SDL_Texture* t : tex) SDL_DestroyTexture(t);
+          }
+          SDL_RenderFlush(r);
+        }
+        ok = true;
+      }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    _exit(ok ? 0 : 1);
+  }
   int status = 0;
   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -107,9 +156,13 @@ TEST(RenderShaderWarmup, AFirstStartsChildFillsTheCacheForTheNextProcessesSameDr
   EXPECT_TRUE(fs::exists(shader_warmup::StampFile()));
   EXPECT_EQ(shader_warmup::StartForFirstStart(1080, 1920), 0) << "a warm cache starts no child";
 
-  // Another process drawing the same states compiles nothing new: it reads every one back.
+  // Another process drawing the same states compiles nothing new: it reads every one back, also
+  // when its vertex offsets move between draws as the game's do (a vertex binding changed
+  // mid-run would need a variant of the textured program no other process can make).
   ASSERT_TRUE(DrawInChild(shader_warmup::StartStates(1080, 1920)));
   EXPECT_EQ(CountEntries(cache), entries);
+  ASSERT_TRUE(DrawAsTheGameInChild(shader_warmup::StartStates(1080, 1920)));
+  EXPECT_EQ(CountEntries(cache), entries) << "drawing at moving offsets compiled a vertex variant of its own";
   // A state the list does not hold is compiled and kept: the count does see new compiles.
   ASSERT_TRUE(DrawInChild({{shader_warmup::DrawState::Textured, SDL_BLENDMODE_ADD, false, false}}));
   EXPECT_GT(CountEntries(cache), entries);
