@@ -81,6 +81,7 @@ void PinDriverLibraries() {
       },
       nullptr);
 }
+
 // SDL's GLES2 renderer draws from client memory, every draw at its own offset in one vertex
 // array. The GL driver binds those attributes as one interleaved buffer until the context's vertex
 // pointers have changed a few times, then as separate buffers for the rest of the run, and each
@@ -107,6 +108,8 @@ void SettleVertexLayout() {
     attribPointer(2, 2, kFloat, 0, kStride, v + 12);
     drawArrays(kTriangles, 0, 0);
   }
+  // Mesa reports nothing for these draws; an error another driver might raise is not left for
+  // SDL's own checks to find.
   for (int i = 0; i < 8 && getError() != 0; ++i) {
   }
 }
