@@ -160,6 +160,13 @@ void Image::set_pixelsPerUnitMultiplier(float v) {
   SetVerticesDirty();
 }
 
+void Image::set_sliceCell(float v) {
+  v = std::isfinite(v) ? std::max(0.0f, v) : 0.0f;
+  if (v == sliceCell_) return;
+  sliceCell_ = v;
+  SetVerticesDirty();
+}
+
 bool Image::hasBorder() const {
   const auto& s = overrideSprite();
   if (!s) return false;
@@ -308,10 +315,61 @@ void Image::GenerateSliced(VertexHelper& vh) {
   float vs[4] = {outer.y, inner.y, inner.w, outer.w};
   Color32 c(color());
   vh.Clear();
+  if (sliceCell_ > 0) {
+    GenerateSlicedCells(vh, xs, ys, us, vs, s->border, c);
+    return;
+  }
   for (int x = 0; x < 3; ++x)
     for (int y = 0; y < 3; ++y) {
       if (!fillCenter_ && x == 1 && y == 1) continue;
       AddQuad(vh, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, c, {us[x], vs[y]}, {us[x + 1], vs[y + 1]});
+    }
+}
+
+namespace {
+// One axis of a sliced image with its borders cut every `cell` sprite pixels, counted from the
+// outer edges so a cut falls on the same texel column however wide the image is drawn. Each
+// line is a position and its texture coordinate; the border's linear map is kept, so a cut
+// line samples what the whole border quad sampled there.
+struct SliceLine {
+  float pos, uv;
+};
+int CutAxis(const float xs[4], const float us[4], float borderStart, float borderEnd, float cell, SliceLine* out,
+            int cap, int& centreFirst) {
+  int n = 0;
+  out[n++] = {xs[0], us[0]};
+  for (float t = cell; t < borderStart && n < cap - 4; t += cell) {
+    const float k = t / borderStart;
+    out[n++] = {xs[0] + (xs[1] - xs[0]) * k, us[0] + (us[1] - us[0]) * k};
+  }
+  centreFirst = n;
+  out[n++] = {xs[1], us[1]};
+  out[n++] = {xs[2], us[2]};
+  int tail = n;
+  for (float t = cell; t < borderEnd && n < cap - 1; t += cell) {
+    const float k = t / borderEnd;
+    out[n++] = {xs[3] - (xs[3] - xs[2]) * k, us[3] - (us[3] - us[2]) * k};
+  }
+  std::reverse(out + tail, out + n);
+  out[n++] = {xs[3], us[3]};
+  return n;
+}
+}  // namespace
+
+void Image::GenerateSlicedCells(VertexHelper& vh, const float xs[4], const float ys[4], const float us[4],
+                                const float vs[4], const Vector4& border, Color32 c) {
+  constexpr int kCap = 66;  // 32 cuts a border at most: a sprite's border over 32 cells is cut coarser
+  SliceLine lx[kCap], ly[kCap];
+  auto cellFor = [&](float a, float b) { return std::max(sliceCell_, std::max(a, b) / 31.0f); };
+  int cx = 0, cy = 0;
+  const int nx = CutAxis(xs, us, border.x, border.z, cellFor(border.x, border.z), lx, kCap, cx);
+  const int ny = CutAxis(ys, vs, border.y, border.w, cellFor(border.y, border.w), ly, kCap, cy);
+  for (int x = 0; x + 1 < nx; ++x)
+    for (int y = 0; y + 1 < ny; ++y) {
+      if (!fillCenter_ && x == cx && y == cy) continue;
+      if (lx[x + 1].pos <= lx[x].pos || ly[y + 1].pos <= ly[y].pos) continue;  // a border squeezed away
+      AddQuad(vh, {lx[x].pos, ly[y].pos}, {lx[x + 1].pos, ly[y + 1].pos}, c, {lx[x].uv, ly[y].uv},
+              {lx[x + 1].uv, ly[y + 1].uv});
     }
 }
 
