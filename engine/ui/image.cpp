@@ -160,10 +160,13 @@ void Image::set_pixelsPerUnitMultiplier(float v) {
   SetVerticesDirty();
 }
 
-void Image::set_sliceCell(float v) {
-  v = std::isfinite(v) ? std::max(0.0f, v) : 0.0f;
-  if (v == sliceCell_) return;
-  sliceCell_ = v;
+void Image::set_sliceCuts(Vector4 v) {
+  float d[4] = {v.x, v.y, v.z, v.w};
+  for (float& x : d) x = std::isfinite(x) ? std::max(0.0f, x) : 0.0f;
+  std::sort(d, d + 4);
+  const Vector4 cuts{d[0], d[1], d[2], d[3]};
+  if (cuts == sliceCuts_) return;
+  sliceCuts_ = cuts;
   SetVerticesDirty();
 }
 
@@ -315,7 +318,7 @@ void Image::GenerateSliced(VertexHelper& vh) {
   float vs[4] = {outer.y, inner.y, inner.w, outer.w};
   Color32 c(color());
   vh.Clear();
-  if (sliceCell_ > 0) {
+  if (sliceCuts_.w > 0) {
     GenerateSlicedCells(vh, xs, ys, us, vs, s->border, c);
     return;
   }
@@ -327,30 +330,29 @@ void Image::GenerateSliced(VertexHelper& vh) {
 }
 
 namespace {
-// One axis of a sliced image with its borders cut every `cell` sprite pixels, counted from the
-// outer edges so a cut falls on the same texel column however wide the image is drawn. Each
-// line is a position and its texture coordinate; the border's linear map is kept, so a cut
-// line samples what the whole border quad sampled there.
+// One axis of a sliced image with its borders cut at the given depths (sprite pixels from the
+// outer edge, ascending): a cut falls on the same texel column however wide the image is drawn,
+// and keeps the border's linear map, so it samples what the whole border quad sampled there.
 struct SliceLine {
   float pos, uv;
 };
-int CutAxis(const float xs[4], const float us[4], float borderStart, float borderEnd, float cell, SliceLine* out,
-            int cap, int& centreFirst) {
+int CutAxis(const float xs[4], const float us[4], float borderStart, float borderEnd, const float depth[4],
+            SliceLine* out, int& centreFirst) {
   int n = 0;
   out[n++] = {xs[0], us[0]};
-  for (float t = cell; t < borderStart && n < cap - 4; t += cell) {
-    const float k = t / borderStart;
-    out[n++] = {xs[0] + (xs[1] - xs[0]) * k, us[0] + (us[1] - us[0]) * k};
-  }
+  for (int i = 0; i < 4; ++i)
+    if (depth[i] > 0 && depth[i] < borderStart && (i == 0 || depth[i] != depth[i - 1])) {
+      const float k = depth[i] / borderStart;
+      out[n++] = {xs[0] + (xs[1] - xs[0]) * k, us[0] + (us[1] - us[0]) * k};
+    }
   centreFirst = n;
   out[n++] = {xs[1], us[1]};
   out[n++] = {xs[2], us[2]};
-  int tail = n;
-  for (float t = cell; t < borderEnd && n < cap - 1; t += cell) {
-    const float k = t / borderEnd;
-    out[n++] = {xs[3] - (xs[3] - xs[2]) * k, us[3] - (us[3] - us[2]) * k};
-  }
-  std::reverse(out + tail, out + n);
+  for (int i = 3; i >= 0; --i)
+    if (depth[i] > 0 && depth[i] < borderEnd && (i == 0 || depth[i] != depth[i - 1])) {
+      const float k = depth[i] / borderEnd;
+      out[n++] = {xs[3] - (xs[3] - xs[2]) * k, us[3] - (us[3] - us[2]) * k};
+    }
   out[n++] = {xs[3], us[3]};
   return n;
 }
@@ -358,12 +360,11 @@ int CutAxis(const float xs[4], const float us[4], float borderStart, float borde
 
 void Image::GenerateSlicedCells(VertexHelper& vh, const float xs[4], const float ys[4], const float us[4],
                                 const float vs[4], const Vector4& border, Color32 c) {
-  constexpr int kCap = 66;  // 32 cuts a border at most: a sprite's border over 32 cells is cut coarser
-  SliceLine lx[kCap], ly[kCap];
-  auto cellFor = [&](float a, float b) { return std::max(sliceCell_, std::max(a, b) / 31.0f); };
+  const float depth[4] = {sliceCuts_.x, sliceCuts_.y, sliceCuts_.z, sliceCuts_.w};
+  SliceLine lx[12], ly[12];
   int cx = 0, cy = 0;
-  const int nx = CutAxis(xs, us, border.x, border.z, cellFor(border.x, border.z), lx, kCap, cx);
-  const int ny = CutAxis(ys, vs, border.y, border.w, cellFor(border.y, border.w), ly, kCap, cy);
+  const int nx = CutAxis(xs, us, border.x, border.z, depth, lx, cx);
+  const int ny = CutAxis(ys, vs, border.y, border.w, depth, ly, cy);
   for (int x = 0; x + 1 < nx; ++x)
     for (int y = 0; y + 1 < ny; ++y) {
       if (!fillCenter_ && x == cx && y == cy) continue;

@@ -48,11 +48,12 @@ class Image : public MaskableGraphic, public ILayoutElement, public ICanvasRayca
   float alphaHitTestMinimumThreshold = 0;
   float pixelsPerUnitMultiplier() const { return ppuMultiplier_; }
   void set_pixelsPerUnitMultiplier(float v);
-  /// Sliced: the corners and edges are cut into pieces at most this many sprite pixels deep
-  /// (0 = whole). The picture is the same; the canvas can then leave out the pieces on clear
-  /// texels and draw those on opaque ones without blending (a soft shadow under a card, a rim).
-  float sliceCell() const { return sliceCell_; }
-  void set_sliceCell(float v);
+  /// Sliced: up to four depths, in sprite pixels from each outer edge, where the corners and
+  /// edges are cut (0 = unused; none = whole borders). The picture is the same; the canvas can
+  /// then leave out the pieces on clear texels and draw those on opaque ones without blending
+  /// (a soft shadow whose part under a card is clear, a panel's antialiased rim).
+  Vector4 sliceCuts() const { return sliceCuts_; }
+  void set_sliceCuts(Vector4 v);
 
   bool hasBorder() const;
   float pixelsPerUnit() const;
@@ -101,8 +102,8 @@ class Image : public MaskableGraphic, public ILayoutElement, public ICanvasRayca
     b.template Property<float>(
         "pixelsPerUnitMultiplier", [](const Image& i) { return i.ppuMultiplier_; },
         [](Image& i, const float& v) { i.set_pixelsPerUnitMultiplier(v); });
-    b.template Property<float>(
-        "sliceCell", [](const Image& i) { return i.sliceCell_; }, [](Image& i, const float& v) { i.set_sliceCell(v); });
+    b.template Property<Vector4>(
+        "sliceCuts", [](const Image& i) { return i.sliceCuts_; }, [](Image& i, const Vector4& v) { i.set_sliceCuts(v); });
   }
 
  protected:
@@ -133,7 +134,7 @@ class Image : public MaskableGraphic, public ILayoutElement, public ICanvasRayca
   bool fillClockwise_ = true;
   int fillOrigin_ = 0;
   float ppuMultiplier_ = 1;
-  float sliceCell_ = 0;
+  Vector4 sliceCuts_;
   bool warnedUnreadable_ = false;
 };
 
