@@ -606,14 +606,29 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
       else
         addTri(a, b, c, tex, drawn);
     };
+    // One pass per kind, in the order the kinds first come (a few: opaque, colour, blended);
+    // no allocation, the scratch list keeps its capacity.
     auto flush = [&] {
-      for (auto it = pending.begin(); it != pending.end();) {
-        const Texture* t = it->texture;
-        const BlendMode bm = it->blend;
-        auto end = std::stable_partition(it, pending.end(),
-                                         [&](const PendingTri& p) { return p.texture == t && p.blend == bm; });
-        for (; it != end; ++it) addTri(it->a, it->b, it->c, it->texture, it->blend);
+      constexpr int kKinds = 8;
+      Texture* kindTex[kKinds];
+      BlendMode kindBlend[kKinds];
+      int kinds = 0;
+      bool fits = true;
+      for (const PendingTri& p : pending) {
+        int k = 0;
+        while (k < kinds && !(kindTex[k] == p.texture && kindBlend[k] == p.blend)) ++k;
+        if (k < kinds) continue;
+        if (kinds == kKinds) {
+          fits = false;
+          break;
+        }
+        kindTex[kinds] = p.texture;
+        kindBlend[kinds++] = p.blend;
       }
+      if (!fits) kinds = 0;  // too many kinds to group: their own order
+      for (int k = 0; k < std::max(kinds, 1); ++k)
+        for (const PendingTri& p : pending)
+          if (!kinds || (p.texture == kindTex[k] && p.blend == kindBlend[k])) addTri(p.a, p.b, p.c, p.texture, p.blend);
       pending.clear();
     };
     auto texFor = [&](uint8_t page) -> Texture* {
