@@ -45,6 +45,16 @@ LookMesh& ScratchLook() {
   static LookMesh m;
   return m;
 }
+// Triangles of a graphic whose triangles do not overlap, held to be added grouped by how they are drawn.
+struct PendingTri {
+  Texture* texture;
+  BlendMode blend;
+  int a, b, c;
+};
+std::vector<PendingTri>& ScratchPending() {
+  static std::vector<PendingTri> v;
+  return v;
+}
 std::vector<int>& ScratchIndices() {
   static std::vector<int> v;
   return v;
@@ -585,6 +595,42 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
   Rect drawn;
   bool hasDrawn = false;
   auto emit = [&](const std::vector<LookVertex>& verts, const std::vector<int>& tris, BlendMode blend, bool light) {
+    // A mesh whose triangles do not overlap is drawn in any order: grouped, its opaque, colour
+    // and blended pieces make one run each rather than one per change between them.
+    const bool group = !light && g->meshDisjoint();
+    auto& pending = ScratchPending();
+    pending.clear();
+    auto put = [&](int a, int b, int c, Texture* tex, BlendMode drawn) {
+      if (group)
+        pending.push_back({tex, drawn, a, b, c});
+      else
+        addTri(a, b, c, tex, drawn);
+    };
+    // One pass per kind, in the order the kinds first come (a few: opaque, colour, blended);
+    // no allocation, the scratch list keeps its capacity.
+    auto flush = [&] {
+      constexpr int kKinds = 8;
+      Texture* kindTex[kKinds];
+      BlendMode kindBlend[kKinds];
+      int kinds = 0;
+      bool fits = true;
+      for (const PendingTri& p : pending) {
+        int k = 0;
+        while (k < kinds && !(kindTex[k] == p.texture && kindBlend[k] == p.blend)) ++k;
+        if (k < kinds) continue;
+        if (kinds == kKinds) {
+          fits = false;
+          break;
+        }
+        kindTex[kinds] = p.texture;
+        kindBlend[kinds++] = p.blend;
+      }
+      if (!fits) kinds = 0;  // too many kinds to group: their own order
+      for (int k = 0; k < std::max(kinds, 1); ++k)
+        for (const PendingTri& p : pending)
+          if (!kinds || (p.texture == kindTex[k] && p.blend == kindBlend[k])) addTri(p.a, p.b, p.c, p.texture, p.blend);
+      pending.clear();
+    };
     auto texFor = [&](uint8_t page) -> Texture* {
       Texture* t = texOf(page);
       return light && t ? t->GetLightMaskVariant() : t;
@@ -642,11 +688,12 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
           const int own = int(verts_.size());
           const Color32 col = Recolor(a.color, texel);
           for (const auto* v : {&a, &b, &c}) verts_.push_back({v->position, col, v->uv});
-          addTri(own, own + 1, own + 2, tex, drawn);
+          put(own, own + 1, own + 2, tex, drawn);
           continue;
         }
-        addTri(base + tris[t], base + tris[t + 1], base + tris[t + 2], tex, drawn);
+        put(base + tris[t], base + tris[t + 1], base + tris[t + 2], tex, drawn);
       }
+      flush();
       grow(Rect::MinMax(x0, y0, x1, y1));
       return;
     }
@@ -684,8 +731,9 @@ void Canvas::AppendGraphic(Graphic* g, const WalkState& st) {
       const int base = int(verts_.size());
       for (int i = 0; i < n; ++i)
         verts_.push_back({bufA[i].p, how == Drawn::Recolored ? Recolor(first, texel) : Color32(bufA[i].c), bufA[i].uv});
-      for (int i = 1; i + 1 < n; ++i) addTri(base, base + i, base + i + 1, tex, drawn);
+      for (int i = 1; i + 1 < n; ++i) put(base, base + i, base + i + 1, tex, drawn);
     }
+    flush();
     grow(Rect::MinMax(std::max(x0, cr.xMin()), std::max(y0, cr.yMin()), std::min(x1, cr.xMax()), std::min(y1, cr.yMax())));
   };
 

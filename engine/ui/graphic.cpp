@@ -195,10 +195,14 @@ void Graphic::Rebuild() {
   VertexHelper& vh = SharedHelper();
   vh.Clear();
   if (rectTransform()) OnPopulateMesh(vh);
+  meshDisjoint_ = PopulatesDisjointMesh();
   if (GameObject* go = gameObject()) {
     for (Component* c : go->components()) {
       auto* fx = dynamic_cast<BaseMeshEffect*>(c);
-      if (fx && fx->isActiveAndEnabled()) fx->ModifyMesh(vh);
+      if (fx && fx->isActiveAndEnabled()) {
+        fx->ModifyMesh(vh);
+        meshDisjoint_ = false;  // an effect may add copies over the mesh (shadows, outlines)
+      }
     }
   }
   const auto& src = vh.vertices();

@@ -95,6 +95,9 @@ class Graphic : public UIBehaviour {
   /// Per vertex the texture box an outline effect passed in uv1 (min) and uv2 (max), top-left
   /// origin as (min u, min v, max u, max v); empty when no vertex carries one.
   const std::vector<Vector4>& meshBoxes() const { return meshBoxes_; }
+  /// True when no two triangles of the mesh overlap, so they may be drawn in any order (the
+  /// canvas then draws them grouped by how each is drawn, a few calls instead of one per change).
+  bool meshDisjoint() const { return meshDisjoint_; }
   /// Texture of a vertex page (0 = mainTexture()).
   virtual Texture* PageTexture(int page) const { return page == 0 ? mainTexture() : nullptr; }
 
@@ -128,6 +131,8 @@ class Graphic : public UIBehaviour {
   virtual void OnPopulateMesh(VertexHelper& vh);
   /// True when the mesh must be rebuilt although nobody marked it (a text whose canvas scale changed).
   virtual bool NeedsRebuild() const { return false; }
+  /// True when OnPopulateMesh's triangles never overlap one another.
+  virtual bool PopulatesDisjointMesh() const { return false; }
 
  private:
   friend class Canvas;
@@ -145,6 +150,7 @@ class Graphic : public UIBehaviour {
   Vector4 raycastPadding_;
   std::shared_ptr<Material> material_;
   bool verticesDirty_ = true;
+  bool meshDisjoint_ = false;
   int depth_ = -1;
   mutable Canvas* canvas_ = nullptr;
   mutable uint32_t canvasVersion_ = 0;

@@ -160,6 +160,16 @@ void Image::set_pixelsPerUnitMultiplier(float v) {
   SetVerticesDirty();
 }
 
+void Image::set_sliceCuts(Vector4 v) {
+  float d[4] = {v.x, v.y, v.z, v.w};
+  for (float& x : d) x = std::isfinite(x) ? std::max(0.0f, x) : 0.0f;
+  std::sort(d, d + 4);
+  const Vector4 cuts{d[0], d[1], d[2], d[3]};
+  if (cuts == sliceCuts_) return;
+  sliceCuts_ = cuts;
+  SetVerticesDirty();
+}
+
 bool Image::hasBorder() const {
   const auto& s = overrideSprite();
   if (!s) return false;
@@ -308,10 +318,59 @@ void Image::GenerateSliced(VertexHelper& vh) {
   float vs[4] = {outer.y, inner.y, inner.w, outer.w};
   Color32 c(color());
   vh.Clear();
+  if (sliceCuts_.w > 0) {
+    GenerateSlicedCells(vh, xs, ys, us, vs, s->border, c);
+    return;
+  }
   for (int x = 0; x < 3; ++x)
     for (int y = 0; y < 3; ++y) {
       if (!fillCenter_ && x == 1 && y == 1) continue;
       AddQuad(vh, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, c, {us[x], vs[y]}, {us[x + 1], vs[y + 1]});
+    }
+}
+
+namespace {
+// One axis of a sliced image with its borders cut at the given depths (sprite pixels from the
+// outer edge, ascending): a cut falls on the same texel column however wide the image is drawn,
+// and keeps the border's linear map, so it samples what the whole border quad sampled there.
+struct SliceLine {
+  float pos, uv;
+};
+int CutAxis(const float xs[4], const float us[4], float borderStart, float borderEnd, const float depth[4],
+            SliceLine* out, int& centreFirst) {
+  int n = 0;
+  out[n++] = {xs[0], us[0]};
+  for (int i = 0; i < 4; ++i)
+    if (depth[i] > 0 && depth[i] < borderStart && (i == 0 || depth[i] != depth[i - 1])) {
+      const float k = depth[i] / borderStart;
+      out[n++] = {xs[0] + (xs[1] - xs[0]) * k, us[0] + (us[1] - us[0]) * k};
+    }
+  centreFirst = n;
+  out[n++] = {xs[1], us[1]};
+  out[n++] = {xs[2], us[2]};
+  for (int i = 3; i >= 0; --i)
+    if (depth[i] > 0 && depth[i] < borderEnd && (i == 0 || depth[i] != depth[i - 1])) {
+      const float k = depth[i] / borderEnd;
+      out[n++] = {xs[3] - (xs[3] - xs[2]) * k, us[3] - (us[3] - us[2]) * k};
+    }
+  out[n++] = {xs[3], us[3]};
+  return n;
+}
+}  // namespace
+
+void Image::GenerateSlicedCells(VertexHelper& vh, const float xs[4], const float ys[4], const float us[4],
+                                const float vs[4], const Vector4& border, Color32 c) {
+  const float depth[4] = {sliceCuts_.x, sliceCuts_.y, sliceCuts_.z, sliceCuts_.w};
+  SliceLine lx[12], ly[12];
+  int cx = 0, cy = 0;
+  const int nx = CutAxis(xs, us, border.x, border.z, depth, lx, cx);
+  const int ny = CutAxis(ys, vs, border.y, border.w, depth, ly, cy);
+  for (int x = 0; x + 1 < nx; ++x)
+    for (int y = 0; y + 1 < ny; ++y) {
+      if (!fillCenter_ && x == cx && y == cy) continue;
+      if (lx[x + 1].pos <= lx[x].pos || ly[y + 1].pos <= ly[y].pos) continue;  // a border squeezed away
+      AddQuad(vh, {lx[x].pos, ly[y].pos}, {lx[x + 1].pos, ly[y + 1].pos}, c, {lx[x].uv, ly[y].uv},
+              {lx[x + 1].uv, ly[y + 1].uv});
     }
 }
 

@@ -48,6 +48,12 @@ class Image : public MaskableGraphic, public ILayoutElement, public ICanvasRayca
   float alphaHitTestMinimumThreshold = 0;
   float pixelsPerUnitMultiplier() const { return ppuMultiplier_; }
   void set_pixelsPerUnitMultiplier(float v);
+  /// Sliced: up to four depths, in sprite pixels from each outer edge, where the corners and
+  /// edges are cut (0 = unused; none = whole borders). The picture is the same; the canvas can
+  /// then leave out the pieces on clear texels and draw those on opaque ones without blending
+  /// (a soft shadow whose part under a card is clear, a panel's antialiased rim).
+  Vector4 sliceCuts() const { return sliceCuts_; }
+  void set_sliceCuts(Vector4 v);
 
   bool hasBorder() const;
   float pixelsPerUnit() const;
@@ -96,10 +102,13 @@ class Image : public MaskableGraphic, public ILayoutElement, public ICanvasRayca
     b.template Property<float>(
         "pixelsPerUnitMultiplier", [](const Image& i) { return i.ppuMultiplier_; },
         [](Image& i, const float& v) { i.set_pixelsPerUnitMultiplier(v); });
+    b.template Property<Vector4>(
+        "sliceCuts", [](const Image& i) { return i.sliceCuts_; }, [](Image& i, const Vector4& v) { i.set_sliceCuts(v); });
   }
 
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
+  bool PopulatesDisjointMesh() const override { return type_ == Type::Simple || type_ == Type::Sliced; }
 
  private:
   Vector4 OuterUV() const;
@@ -110,6 +119,8 @@ class Image : public MaskableGraphic, public ILayoutElement, public ICanvasRayca
   Vector4 AdjustedBorders(Vector4 border, const Rect& rect) const;
   void GenerateSimple(VertexHelper& vh, bool keepAspect);
   void GenerateSliced(VertexHelper& vh);
+  void GenerateSlicedCells(VertexHelper& vh, const float xs[4], const float ys[4], const float us[4], const float vs[4],
+                           const Vector4& border, Color32 c);
   void GenerateTiled(VertexHelper& vh);
   void GenerateFilled(VertexHelper& vh, bool keepAspect);
   Vector2 MapCoordinate(Vector2 local, const Rect& rect) const;
@@ -123,6 +134,7 @@ class Image : public MaskableGraphic, public ILayoutElement, public ICanvasRayca
   bool fillClockwise_ = true;
   int fillOrigin_ = 0;
   float ppuMultiplier_ = 1;
+  Vector4 sliceCuts_;
   bool warnedUnreadable_ = false;
 };
 

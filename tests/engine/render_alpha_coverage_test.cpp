@@ -231,6 +231,65 @@ TEST_F(CanvasFill, SlicedPanelsOfOneColourInsideDrawTheSamePixels) {
   }
 }
 
+// A soft ring (a shadow whose middle is clear, an opaque band inside its ramps) sliced with its
+// borders cut into pieces: the cells on clear texels are left out, those on the band drawn without
+// blending, the rest blended, in one call each, and the pixels are those of the whole slices.
+TEST_F(CanvasFill, SlicedCellsLeaveOutClearPiecesAndDrawTheSamePixels) {
+  constexpr int kSide = 96;
+  Bitmap ring;
+  ring.width = ring.height = kSide;
+  ring.pixels.assign(size_t(kSide) * kSide * 4, 0);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = &ring.pixels[(size_t(y) * kSide + x) * 4];
+      const int in = std::min(std::min(x, y), std::min(kSide - 1 - x, kSide - 1 - y));
+      p[0] = uint8_t(60 + in * 4);
+      p[1] = uint8_t(30 + x);
+      p[2] = uint8_t(200 - y);
+      p[3] = in < 4 ? 0 : in < 12 ? uint8_t((in - 3) * 28) : in < 28 ? 255 : in < 36 ? uint8_t((36 - in) * 28) : 0;
+    }
+  std::string png;
+  ASSERT_TRUE(Texture::FromImage(ring)->EncodeToPNG(png));
+  auto sheet = Texture::Decode(png);
+  ASSERT_TRUE(sheet && sheet->alphaCoverage());
+  struct Case {
+    const char* name;
+    Vector2 size, pos;
+    Color tint;
+    bool clearPieces;
+  } cases[] = {
+      {"wide", {700, 260}, {0, 100}, Color::white(), true},
+      {"squeezed: no piece wholly on the clear middle", {60, 500}, {-80, -100}, Color(0.9f, 0.7f, 0.35f, 1), false},
+      {"faded", {400, 400}, {100, -200}, Color(1, 1, 1, 0.6f), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](Vector4 cuts, int& calls, int& triangles) {
+      for (GameObject* g : made) DestroyImmediate(g);
+      made.clear();
+      RectTransform* rt = Node("Ring", rootRect(), c.size, c.pos);
+      Image* img = AddImage(rt, c.tint, Sprite::Create(sheet, {0, 0, kSide, kSide}, {0.5f, 0.5f}, 100, {40, 40, 40, 40}));
+      img->set_type(Image::Type::Sliced);
+      img->set_sliceCuts(cuts);
+      img->Rebuild();
+      made.push_back(rt->gameObject());
+      Bitmap frame = Frame();
+      calls = engine->graphics()->frameStats().drawCalls;
+      triangles = engine->graphics()->frameStats().triangles;
+      return std::make_pair(frame, int(img->meshIndices().size() / 3));
+    };
+    int wholeCalls = 0, cutCalls = 0, wholeTris = 0, cutTris = 0;
+    const auto [whole, wholeMesh] = draw({}, wholeCalls, wholeTris);
+    const auto [cut, cutMesh] = draw({8, 16, 24, 32}, cutCalls, cutTris);
+    ASSERT_EQ(whole.pixels.size(), cut.pixels.size());
+    EXPECT_TRUE(whole.pixels == cut.pixels) << "a cut changed a pixel";
+    if (c.clearPieces) {
+      EXPECT_LT(cutTris, cutMesh) << "the pieces on clear texels are left out";
+    }
+    EXPECT_LE(cutCalls, wholeCalls + 1) << "opaque and blended cells each in one call, not one per change";
+  }
+}
+
 // Blocks of more than four texels and pictures whose sides are not a whole number of blocks: every
 // answer must hold for every texel a bilinear sample of the box can read.
 TEST(AlphaCoverage, AnswersHoldForEveryTexelOfRaggedLargeBlocks) {

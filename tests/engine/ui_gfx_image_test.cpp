@@ -127,6 +127,53 @@ TEST_F(ImageFixture, SlicedCornersKeepTheirSize) {
   EXPECT_EQ(img->meshIndices().size(), 8u * 6u) << "no centre quad";
 }
 
+// Borders cut at given depths: the cuts fall that many sprite pixels from each outer edge (the
+// border's own scale, squeezed with it), their texture coordinates on the border's linear map, the
+// centre whole; the mesh is still one sheet of quads that do not overlap, until an effect copies it.
+TEST_F(ImageFixture, SlicedCutsFallAtTheirDepthFromTheOuterEdges) {
+  auto sprite = Sprite::Create(tex, {0, 0, 40, 40}, {0.5f, 0.5f}, 100, {10, 10, 10, 10});
+  Image* img = MakeImage({300, 100}, sprite);
+  img->set_type(Image::Type::Sliced);
+  struct Case {
+    Vector4 cuts;
+    float width;
+    std::set<float> xs;
+  } cases[] = {
+      {{4, 8, 0, 0}, 300, {-150, -146, -142, -140, 140, 142, 146, 150}},
+      {{0, 0, 0, 5}, 300, {-150, -145, -140, 140, 145, 150}},
+      {{8, 4, 8, 0}, 300, {-150, -146, -142, -140, 140, 142, 146, 150}},  // in any order, once each
+      {{10, 12, 0, 0}, 300, {-150, -140, 140, 150}},                      // at or past the border: none
+      {{4, 8, 0, 0}, 15, {-7.5f, -4.5f, -1.5f, 0, 1.5f, 4.5f, 7.5f}},     // squeezed to 7.5: the cuts with it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    img->rectTransform()->set_sizeDelta({c.width, 100});
+    img->set_sliceCuts(c.cuts);
+    EXPECT_EQ(Xs(img), c.xs);
+  }
+  img->rectTransform()->set_sizeDelta({300, 100});
+  img->set_sliceCuts({4, 8, 0, 0});
+  img->Rebuild();
+  EXPECT_TRUE(img->meshDisjoint());
+  EXPECT_EQ(img->meshIndices().size(), 7u * 7u * 6u) << "three pieces a border, the centre whole";
+  for (auto& v : img->meshVertices()) {
+    if (std::fabs(v.position.x + 146) < 1e-3f) {
+      EXPECT_NEAR(v.uv.x, 4.0f / 40, 1e-5f);
+    }
+    if (std::fabs(v.position.x - 142) < 1e-3f) {
+      EXPECT_NEAR(v.uv.x, 32.0f / 40, 1e-5f);
+    }
+  }
+  img->set_fillCenter(false);
+  img->Rebuild();
+  EXPECT_EQ(img->meshIndices().size(), (7u * 7u - 1) * 6u) << "no centre quad";
+  img->gameObject()->AddComponent<Shadow>();
+  img->Rebuild();
+  EXPECT_FALSE(img->meshDisjoint()) << "the shadow's copy lies under the image";
+  img->set_sliceCuts({-3, std::nanf(""), 0, 0});
+  EXPECT_EQ(img->sliceCuts(), (Vector4{0, 0, 0, 0})) << "negative or not a number: no cut";
+}
+
 TEST_F(ImageFixture, TiledImageRepeatsTheInnerPartAndCutsTheLastTile) {
   Image* img = MakeImage({100, 40}, Sprite::FromTexture(tex));  // 40x40 tiles without border
   img->set_type(Image::Type::Tiled);
