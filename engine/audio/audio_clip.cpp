@@ -130,7 +130,7 @@ std::shared_ptr<AudioClip> AudioClip::DecodeQuietly(const void* data, size_t siz
   if (!d.fmt) return fail("out of memory");
   d.fmt->pb = d.io;
   d.fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (int r = Av().avformat_open_input(&d.fmt, nullptr, nullptr, nullptr); r < 0) {
+  if (int r = Av().avformat_open_input(&d.fmt, nullptr, Av().ContainerOf(d.reader.data, size), nullptr); r < 0) {
     d.fmt = nullptr;  // freed by avformat_open_input on failure
     return fail("not a sound file (" + AvError(r) + ")");
   }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -59,6 +60,20 @@ void Open() {
 }
 
 }  // namespace
+
+const AVInputFormat* FfmpegLibrary::ContainerOf(const uint8_t* h, size_t n) const {
+  auto starts = [&](size_t at, const char* magic) {
+    const size_t len = std::strlen(magic);
+    return n >= at + len && std::memcmp(h + at, magic, len) == 0;
+  };
+  const char* name = nullptr;
+  if (starts(4, "ftyp")) name = "mp4";
+  else if (starts(0, "\x1A\x45\xDF\xA3")) name = "matroska";
+  else if (starts(0, "OggS")) name = "ogg";
+  else if (starts(0, "RIFF") && starts(8, "WAVE")) name = "wav";
+  else if (starts(0, "fLaC")) name = "flac";
+  return name ? this->av_find_input_format(name) : nullptr;
+}
 
 const FfmpegLibrary* FfmpegLibrary::Get() {
   std::call_once(gOnce, Open);

@@ -18,6 +18,7 @@ extern "C" {
 
 #define SORVANE_FFMPEG_FUNCTIONS(X)                                                                          \
   X(av_channel_layout_copy) X(av_channel_layout_default) X(av_channel_layout_uninit) X(av_find_best_stream) \
+  X(av_find_input_format)                                                                                   \
   X(av_frame_alloc) X(av_frame_apply_cropping) X(av_frame_free) X(av_frame_unref) X(av_free) X(av_freep)    \
   X(av_guess_frame_rate) X(av_log_set_callback) X(av_malloc) X(av_packet_alloc) X(av_packet_free)           \
   X(av_packet_unref) X(av_read_frame) X(av_seek_frame) X(av_strerror) X(avcodec_alloc_context3)             \
@@ -38,6 +39,14 @@ struct FfmpegLibrary {
   /// Opens the libraries once (later calls wait for the first); null, with one error logged, when
   /// a library or a function is missing: the caller fails that one decode.
   static const FfmpegLibrary* Get();
+
+  /// The demuxer of the container these first bytes start (MP4, Matroska or WebM, Ogg, WAV, FLAC),
+  /// else null: an ID3 tag, say, can stand before several kinds of stream. Opening with it skips
+  /// FFmpeg's probe, which asks every demuxer (and the module library's) whether the bytes are
+  /// theirs: that alone kept most of libavformat's code and libopenmpt's resident, about 2 MB. Each
+  /// mark is what that demuxer's own detector scores highest, so the probe picks the same one (or,
+  /// on a tie, none); with a null answer the probe decides.
+  const AVInputFormat* ContainerOf(const uint8_t* head, size_t size) const;
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 #include <typeindex>
 
 #include "engine/core/log.h"
@@ -48,10 +49,82 @@ char32_t DecodeUtf8(const std::string& s, size_t& i) {
 // size cost a file open and its tables each time. Sizes switch on use (single-threaded).
 struct SharedTtf {
   TTF_Font* font = nullptr;
+  std::string path;
+  int index = 0;
   const FontFace* current = nullptr;  // whose size and style the face is set to
   ~SharedTtf() {
     if (font && TTF_WasInit()) TTF_CloseFont(font);
   }
+};
+
+// The pages every face writes its glyphs into, and the glyphs by file, size and style. Each face
+// once opened a 256 px page of its own (256 KB, twice with the device copy) for a few labels; a
+// board's sixteen faces held sixteen. Lives while any face does.
+class GlyphAtlas {
+ public:
+  static std::shared_ptr<GlyphAtlas> Shared() {
+    static auto* live = new std::weak_ptr<GlyphAtlas>();
+    auto a = live->lock();
+    if (!a) {
+      a = std::make_shared<GlyphAtlas>();
+      *live = a;
+    }
+    return a;
+  }
+
+  /// The glyphs drawn from this file at this size and style; the table and its entries stay put.
+  std::unordered_map<char32_t, GlyphInfo>* Table(const std::string& path, int index, int size, int ttfStyle) {
+    return &tables_[std::make_tuple(path, index, size, ttfStyle)];
+  }
+
+  /// Room for a w x h block. A new page is at most `largest` pixels square: pages start small and
+  /// grow only as the atlas fills (every kPagesPerSize pages), so a few labels in several faces share
+  /// small pages and a face that draws a few digits (a board counter) never opens a megapixel page.
+  bool Place(int w, int h, int largest, int& page, int& x, int& y) {
+    if (w > largest || h > largest) return false;
+    for (Shelf& s : shelves_)
+      if (h <= s.height && h * 4 >= s.height * 3 - 4 && s.x + w <= pages_[size_t(s.page)]->width()) {
+        page = s.page;
+        x = s.x;
+        y = s.y;
+        s.x += w;
+        return true;
+      }
+    // New shelf on the last page, or a new page.
+    const int last = pages_.empty() ? 0 : pages_.back()->width();
+    if (pages_.empty() || pageFill_.back() + h > last || w > last) {
+      int side = std::min(largest, kFirstPageSize << std::min<size_t>(pages_.size() / kPagesPerSize, 3));
+      while (side < w || side < h) side *= 2;
+      side = std::min(side, largest);
+      pages_.push_back(std::make_unique<Texture>(side, side));
+      // White ink: the colour comes from the vertices.
+      auto& px = pages_.back()->mutableImage().pixels;
+      for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+      pages_.back()->Apply();
+      pageFill_.push_back(0);
+    }
+    const int p = int(pages_.size()) - 1;
+    shelves_.push_back({p, pageFill_.back(), h, w});
+    pageFill_.back() += h;
+    page = p;
+    x = 0;
+    y = shelves_.back().y;
+    return true;
+  }
+
+  Texture* PageAt(int page) const { return pages_[size_t(page)].get(); }
+  const std::vector<std::unique_ptr<Texture>>& pages() const { return pages_; }
+
+ private:
+  static constexpr int kFirstPageSize = 256;
+  static constexpr size_t kPagesPerSize = 4;
+  struct Shelf {
+    int page, y, height, x;
+  };
+  std::vector<Shelf> shelves_;
+  std::vector<int> pageFill_;  // next free row of each page
+  std::vector<std::unique_ptr<Texture>> pages_;
+  std::map<std::tuple<std::string, int, int, int>, std::unordered_map<char32_t, GlyphInfo>> tables_;
 };
 
 FontFace::FontFace(std::shared_ptr<SharedTtf> ttf, int size, FontStyle style, int ttfStyle)
@@ -61,6 +134,8 @@ FontFace::FontFace(std::shared_ptr<SharedTtf> ttf, int size, FontStyle style, in
   descent_ = float(TTF_FontDescent(font));
   lineHeight_ = float(TTF_FontLineSkip(font));
   pageSize_ = size <= 24 ? 256 : size <= 48 ? 512 : size <= 120 ? 1024 : 2048;
+  atlas_ = GlyphAtlas::Shared();
+  glyphs_ = atlas_->Table(ttf_->path, ttf_->index, size_, ttfStyle_);
 }
 
 FontFace::~FontFace() {
@@ -80,8 +155,8 @@ TTF_Font* FontFace::Use() {
 bool FontFace::HasCharacter(char32_t cp) { return TTF_GlyphIsProvided32(Use(), Uint32(cp)) != 0; }
 
 float FontFace::Advance(char32_t cp) {
-  auto g = glyphs_.find(cp);
-  if (g != glyphs_.end()) return g->second.advance;
+  auto g = glyphs_->find(cp);
+  if (g != glyphs_->end()) return g->second.advance;
   auto it = advances_.find(cp);
   if (it != advances_.end()) return it->second;
   int minx, maxx, miny, maxy, adv = 0;
@@ -90,42 +165,11 @@ float FontFace::Advance(char32_t cp) {
   return float(adv);
 }
 
-bool FontFace::Place(int w, int h, int& page, int& x, int& y) {
-  if (w > pageSize_ || h > pageSize_) return false;
-  for (Shelf& s : shelves_)
-    if (h <= s.height && h * 4 >= s.height * 3 - 4 && s.x + w <= pages_[size_t(s.page)]->width()) {
-      page = s.page;
-      x = s.x;
-      y = s.y;
-      s.x += w;
-      return true;
-    }
-  // New shelf on the last page, or a new page. Pages start small and double up to the full size:
-  // a face that draws a few digits (a board counter) must not hold a megapixel page for them.
-  const int last = pages_.empty() ? 0 : pages_.back()->width();
-  if (pages_.empty() || pageFill_.back() + h > last || w > last) {
-    int side = std::min(pageSize_, last == 0 ? kFirstPageSize : last * 2);
-    while (side < w || side < h) side *= 2;
-    side = std::min(side, pageSize_);
-    pages_.push_back(std::make_unique<Texture>(side, side));
-    // White ink: the colour comes from the vertices.
-    auto& px = pages_.back()->mutableImage().pixels;
-    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
-    pages_.back()->Apply();
-    pageFill_.push_back(0);
-  }
-  int p = int(pages_.size()) - 1;
-  shelves_.push_back({p, pageFill_.back(), h, w});
-  pageFill_.back() += h;
-  page = p;
-  x = 0;
-  y = shelves_.back().y;
-  return true;
-}
+const std::vector<std::unique_ptr<Texture>>& FontFace::pages() const { return atlas_->pages(); }
 
 const GlyphInfo& FontFace::Glyph(char32_t cp) {
-  auto it = glyphs_.find(cp);
-  if (it != glyphs_.end()) return it->second;
+  auto it = glyphs_->find(cp);
+  if (it != glyphs_->end()) return it->second;
   GlyphInfo g;
   g.codepoint = cp;
   g.provided = TTF_GlyphIsProvided32(Use(), Uint32(cp)) != 0;
@@ -150,9 +194,9 @@ const GlyphInfo& FontFace::Glyph(char32_t cp) {
           }
       }
       int page, px, py;
-      if (bx1 >= bx0 && Place(bx1 - bx0 + 3, by1 - by0 + 3, page, px, py)) {
+      if (bx1 >= bx0 && atlas_->Place(bx1 - bx0 + 3, by1 - by0 + 3, pageSize_, page, px, py)) {
         int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1;
-        Texture* tex = pages_[size_t(page)].get();
+        Texture* tex = atlas_->PageAt(page);
         Bitmap& img = tex->mutableImage();
         for (int y = 0; y < bh; ++y) {
           const uint32_t* row =
@@ -176,7 +220,7 @@ const GlyphInfo& FontFace::Glyph(char32_t cp) {
       SDL_FreeSurface(conv);
     }
   }
-  return glyphs_.emplace(cp, g).first->second;
+  return glyphs_->emplace(cp, g).first->second;
 }
 
 // ---- Font ---------------------------------------------------------------------------------------
@@ -208,6 +252,8 @@ std::shared_ptr<SharedTtf> OpenShared(const std::string& path, int index, int pi
   TTF_SetFontHinting(tf, TTF_HINTING_LIGHT);
   auto shared = std::make_shared<SharedTtf>();
   shared->font = tf;
+  shared->path = path;
+  shared->index = index;
   (*open)[key] = shared;
   return shared;
 }

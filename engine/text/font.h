@@ -1,7 +1,9 @@
 // Fonts found through fontconfig (or opened from a file) and their glyph caches.
 //
 // A Font is one typeface; a FontFace is that typeface at one pixel size and style, with its glyphs
-// rasterised on first use into atlas pages (shelf packing; a new page when one is full).
+// rasterised on first use into atlas pages (shelf packing; a new page when one is full). The pages
+// and the glyphs are shared by every face: a face that draws a few labels fills a corner of a page,
+// and copies of a font at the same size draw the same glyphs once.
 #pragma once
 
 #include <SDL2/SDL_ttf.h>
@@ -18,6 +20,7 @@ namespace eng {
 
 class Texture;
 struct SharedTtf;
+class GlyphAtlas;
 
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
@@ -55,11 +58,12 @@ class FontFace {
   float Advance(char32_t cp);
   bool HasCharacter(char32_t cp);
 
-  const std::vector<std::unique_ptr<Texture>>& pages() const { return pages_; }
-  int glyphCount() const { return int(glyphs_.size()); }
+  /// The atlas pages, shared with every other face.
+  const std::vector<std::unique_ptr<Texture>>& pages() const;
+  /// Glyphs rasterised at this face's file, size and style (by any face).
+  int glyphCount() const { return int(glyphs_->size()); }
 
  private:
-  bool Place(int w, int h, int& page, int& x, int& y);
   /// The shared face switched to this size and style.
   TTF_Font* Use();
   std::shared_ptr<SharedTtf> ttf_;
@@ -67,16 +71,10 @@ class FontFace {
   FontStyle style_;
   int ttfStyle_ = 0;
   float ascent_ = 0, descent_ = 0, lineHeight_ = 0;
-  static constexpr int kFirstPageSize = 256;
-  int pageSize_ = 512;  // the largest page; the first is kFirstPageSize (or this when smaller)
-  std::unordered_map<char32_t, GlyphInfo> glyphs_;
+  int pageSize_ = 512;  // the largest page this face opens
+  std::shared_ptr<GlyphAtlas> atlas_;
+  std::unordered_map<char32_t, GlyphInfo>* glyphs_ = nullptr;  // the atlas's table for this face
   std::unordered_map<char32_t, float> advances_;
-  struct Shelf {
-    int page, y, height, x;
-  };
-  std::vector<Shelf> shelves_;
-  std::vector<int> pageFill_;  // next free row of each page
-  std::vector<std::unique_ptr<Texture>> pages_;
 };
 
 class Font : public Asset {

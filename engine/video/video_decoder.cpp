@@ -57,6 +57,15 @@ int InterruptCallback(void* opaque) {
   return flag && flag->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+// The first bytes of a file, for FfmpegLibrary::ContainerOf.
+size_t ReadHead(const std::string& path, uint8_t* head, size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  const size_t n = std::fread(head, 1, size, f);
+  std::fclose(f);
+  return n;
+}
+
 // The "J" formats are full-range YUV under an old name; the scaler wants the plain name plus a flag.
 AVPixelFormat PlainFormat(AVPixelFormat f, bool& fullRange) {
   switch (f) {
@@ -118,7 +127,9 @@ bool VideoDecoder::Open(const std::string& path, std::string& error, const std::
   }
   fmt_->interrupt_callback.callback = InterruptCallback;
   fmt_->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(cancel);
-  int r = Av().avformat_open_input(&fmt_, path.c_str(), nullptr, nullptr);  // frees fmt_ on failure
+  uint8_t head[12] = {};
+  const AVInputFormat* known = Av().ContainerOf(head, ReadHead(path, head, sizeof head));
+  int r = Av().avformat_open_input(&fmt_, path.c_str(), known, nullptr);  // frees fmt_ on failure
   if (r < 0) {
     error = "cannot open video '" + path + "': " + AvErrorText(r);
     Close();

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/render/texture.h"
 #include "engine/text/font.h"
@@ -296,21 +299,81 @@ TEST_F(TextLayoutTest, ManyGlyphsOpenMorePages) {
   ASSERT_TRUE(font_->GetCharacterInfo(0x4E00, first, 100));
   ASSERT_TRUE(font_->GetCharacterInfo(0x4E00 + 199, last, 100));
   EXPECT_NE(first.page, last.page);
-  // Pages start small and double up to the face's full size; each glyph's uv is on its own page.
+  // Pages start small and grow as the atlas fills, never past the face's full size (1024 at 100 px)
+  // nor shrinking; each glyph's uv is on its own page.
   const auto& pages = f->pages();
   EXPECT_EQ(pages.front()->width(), 256);
-  for (size_t i = 1; i < pages.size(); ++i) EXPECT_EQ(pages[i]->width(), std::min(1024, pages[i - 1]->width() * 2)) << i;
+  for (size_t i = 1; i < pages.size(); ++i) {
+    EXPECT_GE(pages[i]->width(), pages[i - 1]->width()) << i;
+    EXPECT_LE(pages[i]->width(), 1024) << i;
+  }
+  EXPECT_GT(pages.back()->width(), 256) << "200 large glyphs should not stay on the smallest pages";
   for (const GlyphInfo* g : {&first, &last})
     EXPECT_NEAR((g->uvBottomRight.x - g->uvTopLeft.x) * float(g->page->width()), g->x1 - g->x0, 0.01f);
 }
 
 TEST_F(TextLayoutTest, AFewDigitsOfALargeFaceTakeASmallPage) {
   // A board counter: ten bold digits at 64 px once held a 1024 px page (4 MB, twice with the device copy).
+  // The pages are shared by every face, so count the ones these digits open.
   FontFace* f = font_->GetFace(66, FontStyle::Bold);
+  const size_t before = f->pages().size();
   font_->RequestCharactersInTexture("0123456789", 66, FontStyle::Bold);
-  ASSERT_EQ(f->pages().size(), 1u);
-  EXPECT_EQ(f->pages().front()->width(), 256);
-  EXPECT_EQ(f->pages().front()->height(), 256);
+  ASSERT_LE(f->pages().size(), before + 1);
+  ASSERT_FALSE(f->pages().empty());
+  if (f->pages().size() > before) {
+    EXPECT_EQ(f->pages().back()->width(), 256);
+    EXPECT_EQ(f->pages().back()->height(), 256);
+  }
+}
+
+TEST_F(TextLayoutTest, FacesAndCopiesShareGlyphPages) {
+  // A screen's labels in a handful of sizes and both weights: each face once opened a page of its
+  // own for a few glyphs.
+  const std::string label = "Level 309 Coins 1250";
+  const std::vector<std::pair<int, FontStyle>> faces{{27, FontStyle::Bold}, {33, FontStyle::Bold}, {40, FontStyle::Normal},
+                                                     {44, FontStyle::Normal}, {50, FontStyle::Bold}, {56, FontStyle::Bold}};
+  const size_t pagesBefore = face_->pages().size();
+  for (const auto& [size, style] : faces) font_->RequestCharactersInTexture(label, size, style);
+  // Six faces, at most two new pages (each face used to open its own); the pages are shared with
+  // the fixture's face, so count from what it had.
+  ASSERT_LE(face_->pages().size(), pagesBefore + 2);
+
+  // Glyphs of any face never overlap another's on a shared page (a pixel of padding each).
+  struct Box {
+    const Texture* page;
+    RectInt ink;
+    int size;
+  };
+  std::vector<Box> boxes;
+  for (const auto& [size, style] : faces)
+    for (char c : std::string("LCo9")) {
+      GlyphInfo g;
+      ASSERT_TRUE(font_->GetCharacterInfo(char32_t(c), g, size, style));
+      const float w = float(g.page->width());
+      const RectInt r{int(std::lround(g.uvTopLeft.x * w)), int(std::lround(g.uvTopLeft.y * w)),
+                      int(std::lround((g.uvBottomRight.x - g.uvTopLeft.x) * w)),
+                      int(std::lround((g.uvBottomRight.y - g.uvTopLeft.y) * w))};
+      for (const Box& o : boxes) {
+        if (o.page != g.page) continue;
+        EXPECT_FALSE(r.x < o.ink.x + o.ink.width + 1 && o.ink.x < r.x + r.width + 1 && r.y < o.ink.y + o.ink.height + 1 &&
+                     o.ink.y < r.y + r.height + 1)
+            << c << " at " << size << " overlaps a glyph at " << o.size;
+      }
+      boxes.push_back({g.page, r, size});
+    }
+
+  // A copy of the font (another asset path naming the same family) draws the same glyphs at the
+  // same size: found, not rasterised again.
+  auto copy = font_->Copy();
+  GlyphInfo mine, theirs;
+  ASSERT_TRUE(font_->GetCharacterInfo('L', mine, 44));
+  const int before = font_->GetFace(44)->glyphCount();
+  ASSERT_TRUE(copy->GetCharacterInfo('L', theirs, 44));
+  EXPECT_EQ(theirs.page, mine.page);
+  EXPECT_EQ(theirs.uvTopLeft.x, mine.uvTopLeft.x);
+  EXPECT_EQ(theirs.uvTopLeft.y, mine.uvTopLeft.y);
+  EXPECT_EQ(copy->GetFace(44)->glyphCount(), before);
+  EXPECT_EQ(font_->GetFace(44)->glyphCount(), before);
 }
 
 TEST(TextUtf8, MalformedBytesBecomeReplacementCharacters) {
