@@ -222,6 +222,8 @@ bool CopyRows(SDL_Surface* s, Bitmap& out) {
 
 struct Slot {
   bool ready = false, ok = false;
+  /// Drawn ahead for a load that may come (a worker that may run only on an idle core).
+  bool ahead = false;
   Bitmap img;
   std::unique_ptr<AlphaCoverage> coverage;
 };
@@ -331,14 +333,19 @@ void FinishWrites() { TheWriter().WaitAll(); }
 
 void SweepStaleTemps() { SweepIn(Paths::Cache() + "/svg"); }
 
-std::shared_ptr<void> Prepare(const std::string& svg, int w, int h, const std::string& name) {
+namespace {
+std::shared_ptr<void> PrepareSlot(const std::string& svg, int w, int h, const std::string& name, bool ahead) {
   const uint64_t key = Key(svg, w, h);
   PreparedTable& t = Table();
   auto slot = std::make_shared<Slot>();
+  slot->ahead = ahead;
   {
     std::lock_guard<std::mutex> lk(t.mu);
     std::weak_ptr<Slot>& at = t.slots[key];
-    if (auto other = at.lock()) return other;  // drawn (or drawing) for another load already
+    // Drawn (or drawing) for another load already. A load draws a picture still being drawn
+    // ahead again itself: it must not wait for a worker that runs only on an idle core.
+    if (auto other = at.lock())
+      if (ahead || !other->ahead || other->ready) return other;
     at = slot;
   }
   Bitmap img;
@@ -355,6 +362,11 @@ std::shared_ptr<void> Prepare(const std::string& svg, int w, int h, const std::s
   t.cv.notify_all();
   return slot;
 }
+}  // namespace
+
+std::shared_ptr<void> Prepare(const std::string& svg, int w, int h, const std::string& name) {
+  return PrepareSlot(svg, w, h, name, false);
+}
 
 std::shared_ptr<void> PrepareAhead(const std::string& svg, int w, int h, const std::string& name) {
   {
@@ -362,7 +374,7 @@ std::shared_ptr<void> PrepareAhead(const std::string& svg, int w, int h, const s
     std::lock_guard<std::mutex> lk(d.mu);
     if (d.keys.count(Key(svg, w, h))) return nullptr;
   }
-  return Prepare(svg, w, h, name);
+  return PrepareSlot(svg, w, h, name, true);
 }
 
 bool TakePrepared(const std::string& svg, int w, int h, Bitmap& out, AlphaCoverage* coverage) {

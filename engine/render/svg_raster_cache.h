@@ -38,7 +38,8 @@ void SweepStaleTemps();
 /// is held while the returned handle lives, and let go with it when nobody took it.
 std::shared_ptr<void> Prepare(const std::string& svg, int w, int h, const std::string& nameForLog);
 /// As Prepare, for a load that may come: null when this start drew or read that picture already
-/// (its texture is made, and its load finds it cached).
+/// (its texture is made, and its load finds it cached). A Prepare that finds it still drawing
+/// draws it again itself rather than wait, so it may run at idle priority.
 std::shared_ptr<void> PrepareAhead(const std::string& svg, int w, int h, const std::string& nameForLog);
 /// What a living Prepare drew for these bytes at this size, waiting while it draws; false when
 /// there is none. `coverage` (may be null) receives the coverage built beside it.

@@ -140,6 +140,30 @@ TEST(RenderSvgCache, APictureDrawnAheadIsTakenOnceWithItsCoverage) {
   EXPECT_FALSE(SvgRasterCache::TakePrepared(svg, 80, 40, taken, nullptr));
 }
 
+TEST(RenderSvgCache, APictureDrawnAheadIsTheOneItsLoadTakesAndIsDrawnAheadOnlyOnce) {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='30' height='20'><rect width='10' height='20' fill='#f00'/></svg>";
+  std::shared_ptr<void> ahead;
+  std::thread([&] { ahead = SvgRasterCache::PrepareAhead(svg, 60, 40, "test"); }).join();
+  ASSERT_TRUE(ahead);
+  // The load's own step finds the finished picture instead of drawing it again.
+  EXPECT_EQ(SvgRasterCache::Prepare(svg, 60, 40, "test"), ahead);
+  Bitmap taken;
+  AlphaCoverage coverage;
+  ASSERT_TRUE(SvgRasterCache::TakePrepared(svg, 60, 40, taken, &coverage));
+  EXPECT_TRUE(coverage.built());
+  Bitmap direct;
+  ASSERT_TRUE(SvgRasterCache::Draw(svg, 60, 40, "test", direct));
+  EXPECT_EQ(taken.pixels, direct.pixels);
+  ahead.reset();
+
+  // Drawn in this start (its texture made): nothing to draw ahead, at this size or after a Draw.
+  EXPECT_FALSE(SvgRasterCache::PrepareAhead(svg, 60, 40, "test"));
+  ASSERT_TRUE(SvgRasterCache::Draw(svg, 90, 60, "test", direct));
+  EXPECT_FALSE(SvgRasterCache::PrepareAhead(svg, 90, 60, "test"));
+  EXPECT_TRUE(SvgRasterCache::PrepareAhead(svg, 120, 80, "test")) << "another size is another picture";
+}
+
 TEST(RenderSvgCache, TheSweepRemovesOnlyOldTempFilesOfTheCacheOwnPattern) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(SvgRasterCache::FileFor(kSvg, 0, 0)).parent_path();
