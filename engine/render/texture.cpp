@@ -125,22 +125,6 @@ bool DecodeToImage(const std::string& bytes, int w, int h, const std::string& na
   return true;
 }
 
-// A PNG or JPEG picture at its own size, on any thread, writing no log line: a picture that does
-// not decode here is decoded again by Decode, which says why.
-bool DecodePixelsQuietly(const std::string& bytes, Bitmap& out) {
-  ImageHeader header;
-  if (bytes.empty() || bytes.size() > size_t(INT32_MAX) || LooksLikeSvg(bytes)) return false;
-  if (!ReadImageHeader(bytes, header) || header.format == ImageFormat::Unknown || !header.whole) return false;
-  if (int64_t(header.width) * header.height > kMaxImagePixels) return false;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  SDL_Surface* s = IMG_LoadTyped_RW(rw, 0, header.format == ImageFormat::Png ? "PNG" : "JPG");
-  SDL_RWclose(rw);
-  if (!s) return false;
-  const bool ok = SurfaceToImage(s, out);
-  SDL_FreeSurface(s);
-  return ok && out.width > 0 && out.height > 0;
-}
-
 std::shared_ptr<Texture> DecodeOnce(const std::string& bytes, int w, int h, const std::string& name) {
   Bitmap img;
   if (!DecodeToImage(bytes, w, h, name, img)) return nullptr;
@@ -256,15 +240,6 @@ std::shared_ptr<Texture> Texture::FromImage(Bitmap img) {
 std::shared_ptr<Texture> Texture::Decode(const std::string& bytes, int w, int h, const std::string& name) {
   auto t = DecodeOnce(bytes, w, h, name);
   if (t) t->SetRemake([bytes, w, h, name](Bitmap& out) { return DecodeToImage(bytes, w, h, name, out); });
-  return t;
-}
-
-bool Texture::DecodePixels(const std::string& bytes, Bitmap& out) { return DecodePixelsQuietly(bytes, out); }
-
-std::shared_ptr<Texture> Texture::FromDecoded(Bitmap img, const std::string& bytes, const std::string& name) {
-  if (img.width <= 0 || img.height <= 0 || img.pixels.size() != size_t(img.width) * img.height * 4) return nullptr;
-  auto t = Texture::FromImage(std::move(img));
-  t->SetRemake([bytes, name](Bitmap& out) { return DecodeToImage(bytes, 0, 0, name, out); });
   return t;
 }
 

@@ -41,12 +41,6 @@ class Texture : public Asset {
   /// Null with a log line on bad data.
   static std::shared_ptr<Texture> Decode(const std::string& bytes, int width = 0, int height = 0,
                                          const std::string& nameForLog = "");
-  /// The pixels Decode(bytes) would make of a PNG or JPEG picture, decoded on any thread; false,
-  /// writing nothing to the log, for anything Decode would refuse or fail on.
-  static bool DecodePixels(const std::string& bytes, Bitmap& out);
-  /// The texture Decode(bytes, 0, 0, nameForLog) makes, from pixels DecodePixels made of those
-  /// bytes (on the main thread; only the upload is left). Null for pixels of a bad size.
-  static std::shared_ptr<Texture> FromDecoded(Bitmap img, const std::string& bytes, const std::string& nameForLog);
   /// Reads and decodes a file of the file system.
   static std::shared_ptr<Texture> LoadFile(const std::string& fsPath, int width = 0, int height = 0);
   /// An "Assets/..." image at a requested size (not cached; SVG is rasterised at that size).

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -74,17 +73,6 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes) {
 }
 }  // namespace
 
-// A picture's pixels, decoded on a thread of their own while the frame goes on.
-struct WebImageLoader::PixelJob {
-  explicit PixelJob(std::string bytes)
-      : done(std::async(std::launch::async, [this, bytes = std::move(bytes)] {
-          return eng::Texture::DecodePixels(bytes, pixels);
-        })) {}
-  bool Wait() { return done.get(); }
-  eng::Bitmap pixels;
-  std::future<bool> done;
-};
-
 void WebImageLoader::FetchConfig(const std::string& url) {
   fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest();
   if (!web || url.empty() || url.find("://") == std::string::npos) return;
@@ -128,8 +116,8 @@ bool WebImageLoader::CacheContains(const std::string& url, ResType kind) const {
 
 void WebImageLoader::ClearMemory(const std::string& url) { memory_.erase(url); }
 
-std::shared_ptr<LoadedAsset> WebImageLoader::Decode(const std::string& url, ResType kind, const std::string& bytes,
-                                                    std::shared_ptr<PixelJob>* job) const {
+std::shared_ptr<LoadedAsset> WebImageLoader::Decode(const std::string& url, ResType kind,
+                                                          const std::string& bytes) const {
   auto asset = std::make_shared<LoadedAsset>();
   if (kind == ResType::Video) {
     // A clip is kept as it came; one cut short would play its first seconds and then stop. An
@@ -156,57 +144,11 @@ std::shared_ptr<LoadedAsset> WebImageLoader::Decode(const std::string& url, ResT
                             std::to_string(header.height) + ", larger than a picture of the game");
       return nullptr;
     }
-    if (job) {
-      *job = std::make_shared<PixelJob>(bytes);
-      return asset;
-    }
     auto tex = eng::Texture::Decode(bytes, 0, 0, url);
     if (!tex) return nullptr;
     asset->sprite = eng::Sprite::FromTexture(tex, 100.0f);
   }
   return asset;
-}
-
-void WebImageLoader::FinishDecodes() {
-  using E = ImageLoadEvent;
-  std::vector<Decoding> list;
-  list.swap(decoding_);
-  for (Decoding& d : list) {
-    std::shared_ptr<eng::Texture> tex;
-    if (d.job->Wait()) tex = eng::Texture::FromDecoded(std::move(d.job->pixels), d.bytes, d.url);
-    if (!tex) tex = eng::Texture::Decode(d.bytes, 0, 0, d.url);  // the log line says why
-    if (tex) {
-      d.asset->sprite = eng::Sprite::FromTexture(tex, 100.0f);
-      continue;
-    }
-    // Not a picture after all: answered as when its decode failed where it came in.
-    for (auto it = memory_.begin(); it != memory_.end();)
-      it = it->second == d.asset ? memory_.erase(it) : std::next(it);
-    const auto brings = [&](const Done& done, E what) {
-      for (auto& [event, asset] : done.events)
-        if (event == what && asset == d.asset) return true;
-      return false;
-    };
-    const E own = d.fromDisk ? E::LoadedDisk : E::LoadedSource;
-    for (auto it = done_.begin(); it != done_.end();) {
-      if (d.fromDisk && brings(*it, own)) {
-        it = done_.erase(it);
-        continue;
-      }
-      if (brings(*it, own) || brings(*it, E::LoadedMemory))
-        it->events = {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}};
-      ++it;
-    }
-    std::error_code ec;
-    if (d.fromDisk) {
-      VYQDebug::LogWarning0("A damaged cache file was dropped: " + d.path);
-      fs::remove(d.path, ec);
-      LoadSource(d.url, d.path, d.kind, d.diskOnly, std::move(d.listener));
-    } else if (!d.wrotePath.empty()) {
-      fs::remove(d.wrotePath, ec);
-      if (digests_.erase(d.wrotePath)) digestsDirty_ = true;
-    }
-  }
 }
 
 void WebImageLoader::Finish(Done done) { done_.push_back(std::move(done)); }
@@ -222,13 +164,9 @@ void WebImageLoader::Load(const ImageLoadRequest& request, ImageLoadListener lis
   const std::string path = DiskCachePath(url, request.kind);
   std::string bytes;
   if (!folder_.empty() && ReadFile(path, bytes)) {
-    std::shared_ptr<PixelJob> job;
-    auto asset = Decode(url, request.kind, bytes, &job);
+    auto asset = Decode(url, request.kind, bytes);
     if (asset) {
       if (!request.diskOnly) memory_[url] = asset;
-      if (job)
-        decoding_.push_back({asset, url, std::move(bytes), path, "", request.kind, true, request.diskOnly, listener,
-                             std::move(job)});
       Finish(
           {std::move(listener), {{E::LoadingDisk, nullptr}, {E::LoadedDisk, asset}, {E::Complete, nullptr}}});
       return;
@@ -237,12 +175,6 @@ void WebImageLoader::Load(const ImageLoadRequest& request, ImageLoadListener lis
     std::error_code ec;
     fs::remove(path, ec);
   }
-  LoadSource(url, path, request.kind, request.diskOnly, std::move(listener));
-}
-
-void WebImageLoader::LoadSource(const std::string& url, const std::string& path, ResType kind, bool diskOnly,
-                                ImageLoadListener listener) {
-  using E = ImageLoadEvent;
   fw::WebRequestComponent* web = VYQGameEntryBase::WebRequest();
   if (!web || url.find("://") == std::string::npos) {
     Finish(
@@ -253,24 +185,22 @@ void WebImageLoader::LoadSource(const std::string& url, const std::string& path,
   info.uri = url;
   info.maxReplyBytes = kMaxMediaBytes;
   auto shared = std::make_shared<ImageLoadListener>(std::move(listener));
+  const ResType kind = request.kind;
+  const bool diskOnly = request.diskOnly;
   info.onSuccess = [this, alive = alive_, shared, url, path, kind, diskOnly](
                        int, const std::string&, const std::string& body, const fw::UserData&) {
     if (!*alive) return;
     SourceEnded();
-    std::shared_ptr<PixelJob> job;
-    auto asset = Decode(url, kind, body, &job);
+    auto asset = Decode(url, kind, body);
     if (!asset) {
       Finish({*shared, {{E::LoadingSource, nullptr}, {E::Failed, nullptr}, {E::Complete, nullptr}}});
       return;
     }
-    std::string wrote;
     if (!body.empty() && !folder_.empty() && WriteFileWhole(path, body)) {
       digests_[path] = int64_t(body.size());
       digestsDirty_ = true;
-      wrote = path;
     }
     if (!diskOnly) memory_[url] = asset;
-    if (job) decoding_.push_back({asset, url, body, path, wrote, kind, false, diskOnly, {}, std::move(job)});
     Finish({*shared, {{E::LoadingSource, nullptr}, {E::LoadedSource, asset}, {E::Complete, nullptr}}});
   };
   info.onFailure = [this, alive = alive_, shared](int, const std::string&, const std::string&,
@@ -305,7 +235,6 @@ void WebImageLoader::SourceEnded() {
 }
 
 void WebImageLoader::Pump() {
-  FinishDecodes();
   std::vector<Done> ready;
   ready.swap(done_);
   for (Done& d : ready)

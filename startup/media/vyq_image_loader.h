@@ -106,29 +106,11 @@ class WebImageLoader : public IVYQImageLoader {
     ImageLoadListener listener;
     std::vector<std::pair<ImageLoadEvent, std::shared_ptr<LoadedAsset>>> events;
   };
-  /// A picture whose pixels a worker decodes; its sprite is made by the next Pump, before any
-  /// event goes out. `wrotePath` is the disk file written for it ("" when none).
-  struct PixelJob;
-  struct Decoding {
-    std::shared_ptr<LoadedAsset> asset;
-    std::string url, bytes, path, wrotePath;
-    ResType kind = ResType::Image;
-    bool fromDisk = false, diskOnly = false;
-    ImageLoadListener listener;
-    std::shared_ptr<PixelJob> job;
-  };
-  /// The asset of these bytes, null (with a log line) when they are not one. A picture's pixels
-  /// are decoded on a worker when `job` is given (its sprite is made by FinishDecodes).
-  std::shared_ptr<LoadedAsset> Decode(const std::string& url, ResType kind, const std::string& bytes,
-                                      std::shared_ptr<PixelJob>* job = nullptr) const;
+  std::shared_ptr<LoadedAsset> Decode(const std::string& url, ResType kind,
+                                         const std::string& bytes) const;
   void Finish(Done done);
-  void LoadSource(const std::string& url, const std::string& path, ResType kind, bool diskOnly,
-                  ImageLoadListener listener);
   void StartSource(fw::WebRequestInfo info);
   void SourceEnded();
-  /// Makes the sprites of the pictures decoded since the last Pump; a picture that does not decode
-  /// is answered as a bad file would have been.
-  void FinishDecodes();
 
   std::string folder_;
   std::string config_;
@@ -137,7 +119,6 @@ class WebImageLoader : public IVYQImageLoader {
   std::map<std::string, int64_t> digests_;  // disk path -> size
   bool digestsDirty_ = false;
   std::vector<Done> done_;
-  std::vector<Decoding> decoding_;
   std::deque<fw::WebRequestInfo> waitingSources_;
   int sourcesInFlight_ = 0;
   /// Answers of web requests that arrive after the loader is gone are dropped.

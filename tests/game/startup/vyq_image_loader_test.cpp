@@ -133,9 +133,9 @@ TEST_F(WebMediaTest, MissingAndEmptyFilesFailAfterTheirTries) {
   }
 }
 
-// Pictures are decoded beside the frame and their sprites made before their events go out: the
-// events, the memory and disk caches and the pixels are those of a decode where the picture came in.
-TEST_F(WebMediaTest, PicturesDecodedBesideTheFrameComeWithTheirEventsAndCaches) {
+// A picture's loaded event brings its sprite, with the pixels of a decode; the memory and disk caches
+// hold it from the frame it came in, and a disk file cut short is dropped and fetched again.
+TEST_F(WebMediaTest, PicturesComeWithTheirSpritesEventsAndCaches) {
   using E = ImageLoadEvent;
   const std::string base = server->BaseUrl();
   std::string good;
@@ -145,7 +145,7 @@ TEST_F(WebMediaTest, PicturesDecodedBesideTheFrameComeWithTheirEventsAndCaches) 
   const auto want = eng::Texture::Decode(good)->image().pixels;
 
   WebImageLoader images;
-  images.SetDiskFolder(std::string(std::getenv("SORVANE_TEST_TMP")) + "/decoded-beside");
+  images.SetDiskFolder(std::string(std::getenv("SORVANE_TEST_TMP")) + "/pictures-cached");
   struct Seen {
     std::vector<E> events;
     std::shared_ptr<eng::Sprite> sprite;
