@@ -5,6 +5,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -54,6 +57,22 @@ uint32_t GetU32(const unsigned char* p) {
   return v;
 }
 
+// "<16 hex digits>.rgba.<pid>.tmp": the temp name WriteFile uses, and nothing else.
+bool IsTempName(const std::string& name) {
+  constexpr size_t kKey = 16;
+  constexpr std::string_view kMid = ".rgba.", kEnd = ".tmp";
+  if (name.size() < kKey + kMid.size() + 1 + kEnd.size()) return false;
+  for (size_t i = 0; i < kKey; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
+      return false;
+  if (name.compare(kKey, kMid.size(), kMid) != 0) return false;
+  if (name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0) return false;
+  const size_t pidBegin = kKey + kMid.size(), pidEnd = name.size() - kEnd.size();
+  for (size_t i = pidBegin; i < pidEnd; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  return pidEnd > pidBegin;
+}
+
 // Header and rows (each `pitch` bytes apart) into a temp name of this process, renamed over `path`:
 // two games starting at once must not write into one file, and a write cut off leaves only the temp.
 bool WriteFile(const std::string& path, uint64_t key, int width, int height, const uint8_t* rows, size_t pitch) {
@@ -86,10 +105,33 @@ bool WriteFile(const std::string& path, uint64_t key, int width, int height, con
   return true;
 }
 
+// Removes temp files older than a minute from `dir`: a write in flight (this start's or another
+// game's starting beside it) is seconds old at most.
+void SweepIn(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec), end;
+  if (ec) return;  // no folder yet: nothing was ever written
+  const auto before = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    const fs::path& p = it->path();
+    if (!IsTempName(p.filename().string())) continue;
+    std::error_code fe;
+    if (!fs::is_regular_file(fs::symlink_status(p, fe))) continue;
+    const auto when = fs::last_write_time(p, fe);
+    if (fe || when > before) continue;
+    if (fs::remove(p, fe)) Log::Info("svg cache: removed '" + p.string() + "', left by a write cut off");
+  }
+}
+
 // Writes rasterised surfaces behind the main thread. Its files are needed by the next start only,
 // so it runs at a lower priority than the threads drawing this one; the process's exit waits for it.
 class Writer {
  public:
+  // A start cut off mid-write left its temp file; the first use of the cache sweeps such files
+  // behind the main thread.
+  Writer() { Add(Paths::Cache() + "/svg", 0, nullptr); }
   ~Writer() {
     {
       std::unique_lock<std::mutex> lk(mu_);
@@ -137,9 +179,12 @@ class Writer {
         job = std::move(jobs_.front());
         jobs_.pop_front();
       }
-      SDL_Surface* s = job.surface;
-      WriteFile(job.path, job.key, s->w, s->h, static_cast<const uint8_t*>(s->pixels), size_t(s->pitch));
-      SDL_FreeSurface(s);
+      if (SDL_Surface* s = job.surface) {
+        WriteFile(job.path, job.key, s->w, s->h, static_cast<const uint8_t*>(s->pixels), size_t(s->pitch));
+        SDL_FreeSurface(s);
+      } else {
+        SweepIn(job.path);
+      }
       {
         std::lock_guard<std::mutex> lk(mu_);
         pending_.erase(pending_.find(job.path));
@@ -177,6 +222,8 @@ bool CopyRows(SDL_Surface* s, Bitmap& out) {
 
 struct Slot {
   bool ready = false, ok = false;
+  /// Drawn ahead for a load that may come (a worker that may run only on an idle core).
+  bool ahead = false;
   Bitmap img;
   std::unique_ptr<AlphaCoverage> coverage;
 };
@@ -190,6 +237,17 @@ struct PreparedTable {
 PreparedTable& Table() {
   static PreparedTable t;
   return t;
+}
+
+// Pictures this start has drawn or read (their textures were made): nothing to draw ahead.
+struct DrawnSet {
+  std::mutex mu;
+  std::unordered_set<uint64_t> keys;
+};
+
+DrawnSet& Drawn() {
+  static DrawnSet d;
+  return d;
 }
 
 }  // namespace
@@ -235,6 +293,12 @@ void Store(const std::string& svg, int w, int h, const Bitmap& img) {
 
 bool Draw(const std::string& svg, int w, int h, const std::string& name, Bitmap& out) {
   const bool sized = w > 0 && h > 0;
+  const uint64_t key = Key(svg, w, h);
+  {
+    DrawnSet& d = Drawn();
+    std::lock_guard<std::mutex> lk(d.mu);
+    d.keys.insert(key);
+  }
   if (!Find(svg, w, h, out)) {
     if (svg.size() > size_t(INT32_MAX)) {
       Log::Error("texture '" + name + "': too many bytes");
@@ -258,7 +322,6 @@ bool Draw(const std::string& svg, int w, int h, const std::string& name, Bitmap&
       }
     }
     // The surface holds the same rows: the writer takes it instead of a copy.
-    const uint64_t key = Key(svg, w, h);
     if (Paths::EnsureDir(Paths::Cache() + "/svg")) TheWriter().Add(FileForKey(key), key, s);
     else SDL_FreeSurface(s);
   }
@@ -268,14 +331,21 @@ bool Draw(const std::string& svg, int w, int h, const std::string& name, Bitmap&
 
 void FinishWrites() { TheWriter().WaitAll(); }
 
-std::shared_ptr<void> Prepare(const std::string& svg, int w, int h, const std::string& name) {
+void SweepStaleTemps() { SweepIn(Paths::Cache() + "/svg"); }
+
+namespace {
+std::shared_ptr<void> PrepareSlot(const std::string& svg, int w, int h, const std::string& name, bool ahead) {
   const uint64_t key = Key(svg, w, h);
   PreparedTable& t = Table();
   auto slot = std::make_shared<Slot>();
+  slot->ahead = ahead;
   {
     std::lock_guard<std::mutex> lk(t.mu);
     std::weak_ptr<Slot>& at = t.slots[key];
-    if (auto other = at.lock()) return other;  // drawn (or drawing) for another load already
+    // Drawn (or drawing) for another load already. A load draws a picture still being drawn
+    // ahead again itself: it must not wait for a worker that runs only on an idle core.
+    if (auto other = at.lock())
+      if (ahead || !other->ahead || other->ready) return other;
     at = slot;
   }
   Bitmap img;
@@ -291,6 +361,20 @@ std::shared_ptr<void> Prepare(const std::string& svg, int w, int h, const std::s
   }
   t.cv.notify_all();
   return slot;
+}
+}  // namespace
+
+std::shared_ptr<void> Prepare(const std::string& svg, int w, int h, const std::string& name) {
+  return PrepareSlot(svg, w, h, name, false);
+}
+
+std::shared_ptr<void> PrepareAhead(const std::string& svg, int w, int h, const std::string& name) {
+  {
+    DrawnSet& d = Drawn();
+    std::lock_guard<std::mutex> lk(d.mu);
+    if (d.keys.count(Key(svg, w, h))) return nullptr;
+  }
+  return PrepareSlot(svg, w, h, name, true);
 }
 
 bool TakePrepared(const std::string& svg, int w, int h, Bitmap& out, AlphaCoverage* coverage) {

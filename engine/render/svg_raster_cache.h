@@ -30,10 +30,17 @@ std::string FileFor(const std::string& svg, int w, int h);
 bool Draw(const std::string& svg, int w, int h, const std::string& nameForLog, Bitmap& out);
 /// Waits until every picture handed to the background writer is in its file (or failed).
 void FinishWrites();
+/// Removes this cache's temp files older than a minute (left by a start cut off mid-write) from
+/// its folder; the first use of the cache does it on the background writer.
+void SweepStaleTemps();
 
 /// Draws the picture now (any thread) with its coverage, for a TakePrepared to come. The picture
 /// is held while the returned handle lives, and let go with it when nobody took it.
 std::shared_ptr<void> Prepare(const std::string& svg, int w, int h, const std::string& nameForLog);
+/// As Prepare, for a load that may come: null when this start drew or read that picture already
+/// (its texture is made, and its load finds it cached). A Prepare that finds it still drawing
+/// draws it again itself rather than wait, so it may run at idle priority.
+std::shared_ptr<void> PrepareAhead(const std::string& svg, int w, int h, const std::string& nameForLog);
 /// What a living Prepare drew for these bytes at this size, waiting while it draws; false when
 /// there is none. `coverage` (may be null) receives the coverage built beside it.
 bool TakePrepared(const std::string& svg, int w, int h, Bitmap& out, AlphaCoverage* coverage);

@@ -885,6 +885,29 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromFolder(const std::string& dir) {
 
 // ---- loaders ------------------------------------------------------------------------------------
 
+namespace {
+// A background load draws the sheet on the worker; the main thread's FromJson then takes it.
+std::shared_ptr<void> DrawSheet(const std::string& fs, const std::string& assetPath, bool ahead) {
+  std::string text, svg;
+  if (!ReadWholeFile(fs, text)) return nullptr;
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object() || j.contains("folder") || !j.contains("texture") || !j["texture"].is_string()) return nullptr;
+  float size[2] = {0, 0};
+  if (!j.contains("size") || !ReadNumbers(j["size"], size, 2) || size[0] <= 0) return nullptr;
+  auto slash = assetPath.find_last_of('/');
+  const std::string texPath =
+      JoinAssetPath(slash == std::string::npos ? "" : assetPath.substr(0, slash), j["texture"].get<std::string>());
+  if (LowerExt(texPath) != ".svg" || !Assets::ReadBytes(texPath, svg) || !LooksLikeSvg(svg)) return nullptr;
+  return ahead ? SvgRasterCache::PrepareAhead(svg, int(size[0]), int(size[1]), texPath)
+               : SvgRasterCache::Prepare(svg, int(size[0]), int(size[1]), texPath);
+}
+}  // namespace
+
+std::shared_ptr<void> SpriteAtlas::DrawSheetAhead(const std::string& assetPath) {
+  const std::string fs = Assets::Resolve(assetPath);
+  return fs.empty() ? nullptr : DrawSheet(fs, assetPath, true);
+}
+
 void RegisterTextureLoaders() {
   Assets::RegisterLoader(std::type_index(typeid(Texture)), {".png", ".jpg", ".jpeg", ".svg"},
                          [](const std::string& fs, const std::string&) -> std::shared_ptr<Asset> {
@@ -919,20 +942,6 @@ void RegisterTextureLoaders() {
         s->set_name(base.substr(0, base.find_last_of('.')));
         return s;
       });
-  // A background load draws the sheet on the worker; the main thread's FromJson then takes it.
-  auto drawSheet = [](const std::string& fs, const std::string& assetPath) -> std::shared_ptr<void> {
-    std::string text, svg;
-    if (!ReadWholeFile(fs, text)) return nullptr;
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || j.contains("folder") || !j.contains("texture") || !j["texture"].is_string()) return nullptr;
-    float size[2] = {0, 0};
-    if (!j.contains("size") || !ReadNumbers(j["size"], size, 2) || size[0] <= 0) return nullptr;
-    auto slash = assetPath.find_last_of('/');
-    const std::string texPath =
-        JoinAssetPath(slash == std::string::npos ? "" : assetPath.substr(0, slash), j["texture"].get<std::string>());
-    if (LowerExt(texPath) != ".svg" || !Assets::ReadBytes(texPath, svg) || !LooksLikeSvg(svg)) return nullptr;
-    return SvgRasterCache::Prepare(svg, int(size[0]), int(size[1]), texPath);
-  };
   Assets::RegisterLoader(std::type_index(typeid(SpriteAtlas)), {".spriteatlas", ".json", ""},
                          [](const std::string& fs, const std::string& assetPath) -> std::shared_ptr<Asset> {
                            std::error_code ec;
@@ -946,7 +955,7 @@ void RegisterTextureLoaders() {
                            std::string base = slash == std::string::npos ? "" : assetPath.substr(0, slash);
                            return SpriteAtlas::FromJson(text, base, assetPath);
                          },
-                         drawSheet);
+                         [](const std::string& fs, const std::string& assetPath) { return DrawSheet(fs, assetPath, false); });
 }
 
 }  // namespace eng

@@ -225,6 +225,10 @@ class SpriteAtlas : public Asset {
                                                const std::string& nameForLog);
   /// Every .png/.jpg/.jpeg/.svg file of a folder (file system path), named by file name without extension.
   static std::shared_ptr<SpriteAtlas> FromFolder(const std::string& fsDir);
+  /// Draws the SVG sheet of the atlas at `assetPath` now, on any thread, for a load of it to come
+  /// (its worker step and FromJson take what was drawn while the handle lives). Null when it has
+  /// no SVG sheet, or when this start drew that sheet already.
+  static std::shared_ptr<void> DrawSheetAhead(const std::string& assetPath);
 
  private:
   std::map<std::string, std::shared_ptr<Sprite>> sprites_;

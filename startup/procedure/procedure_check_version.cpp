@@ -14,7 +14,9 @@
 #include "framework/utility/text.h"
 #include "framework/webrequest/web_request_component.h"
 #include "startup/entry/game_entry.h"
+#include "startup/procedure/preload_sheets_ahead.h"
 #include "startup/procedure/procedure_change.h"
+#include "startup/procedure/procedure_preload.h"
 #include "startup/procedure/procedure_update_resource.h"
 
 namespace {
@@ -151,6 +153,8 @@ void ProcedureCheckVersion::CheckVersion() {
   // The resource check after the version's answers hashes the shipped files (a first start keeps
   // no hashes of them); a worker does it while the requests wait on the network.
   if (res) res->HashShippedAhead();
+  // The preload's sheets are the longest drawing of its frames; a worker draws them meanwhile.
+  PreloadSheetsAhead::Start(ProcedurePreload::AtlasAssets());
   RequestConfig();
 }
 

@@ -18,6 +18,7 @@
 #include "framework/setting/setting_component.h"
 #include "play/level/vyq_jgame_service.h"
 #include "startup/datatable/vyq_data_tables.h"
+#include "startup/procedure/preload_sheets_ahead.h"
 #include "startup/procedure/procedure_main.h"
 #include "startup/procedure/vyq_loading_layer.h"
 
@@ -53,7 +54,15 @@ void ProcedurePreload::OnPreloadDone(fw::ProcedureOwner& owner) {
 
 void ProcedurePreload::OnLeave(fw::ProcedureOwner& owner, bool isShutdown) {
   Subscribe(false);
+  PreloadSheetsAhead::Release();
   ProcedureBase::OnLeave(owner, isShutdown);
+}
+
+std::vector<std::string> ProcedurePreload::AtlasAssets() {
+  std::vector<std::string> out;
+  for (std::string_view name : VYQLogic::VYQPreloadingData::Atlases)
+    out.push_back(VYQAssetUtility::GetAtlasAsset(name, kAtlasRoot));
+  return out;
 }
 
 bool ProcedurePreload::AllLoaded() const {

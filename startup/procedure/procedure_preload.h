@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "startup/procedure/procedure_base.h"
 
@@ -24,6 +25,8 @@ class ProcedurePreload : public ProcedureBase {
   /// Load -> done: table and dictionary assets, "Atlas.{name}", entity names.
   const std::map<std::string, bool>& loadedFlags() const { return m_LoadedFlag; }
   bool AllLoaded() const;
+  /// The asset paths of the atlases LoadAtlas loads, in its order.
+  static std::vector<std::string> AtlasAssets();
   /// The first load that failed ("" while none did): what the loading layer shows.
   const std::string& loadError() const { return loadError_; }
 

@@ -1,8 +1,10 @@
 // Drawn SVG pictures kept between starts: a later decode takes the kept pixels, each requested size
 // is kept apart, and a kept file that does not read back whole is drawn again and rewritten; a
-// picture drawn ahead on another thread is taken once, and let go when nobody takes it.
+// picture drawn ahead on another thread is taken once, and let go when nobody takes it; temp files
+// a start cut off mid-write left are swept once old.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,6 +138,72 @@ TEST(RenderSvgCache, APictureDrawnAheadIsTakenOnceWithItsCoverage) {
   handle = SvgRasterCache::Prepare(svg, 80, 40, "test");
   handle.reset();
   EXPECT_FALSE(SvgRasterCache::TakePrepared(svg, 80, 40, taken, nullptr));
+}
+
+TEST(RenderSvgCache, APictureDrawnAheadIsTheOneItsLoadTakesAndIsDrawnAheadOnlyOnce) {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='30' height='20'><rect width='10' height='20' fill='#f00'/></svg>";
+  std::shared_ptr<void> ahead;
+  std::thread([&] { ahead = SvgRasterCache::PrepareAhead(svg, 60, 40, "test"); }).join();
+  ASSERT_TRUE(ahead);
+  // The load's own step finds the finished picture instead of drawing it again.
+  EXPECT_EQ(SvgRasterCache::Prepare(svg, 60, 40, "test"), ahead);
+  Bitmap taken;
+  AlphaCoverage coverage;
+  ASSERT_TRUE(SvgRasterCache::TakePrepared(svg, 60, 40, taken, &coverage));
+  EXPECT_TRUE(coverage.built());
+  Bitmap direct;
+  ASSERT_TRUE(SvgRasterCache::Draw(svg, 60, 40, "test", direct));
+  EXPECT_EQ(taken.pixels, direct.pixels);
+  ahead.reset();
+
+  // Drawn in this start (its texture made): nothing to draw ahead, at this size or after a Draw.
+  EXPECT_FALSE(SvgRasterCache::PrepareAhead(svg, 60, 40, "test"));
+  ASSERT_TRUE(SvgRasterCache::Draw(svg, 90, 60, "test", direct));
+  EXPECT_FALSE(SvgRasterCache::PrepareAhead(svg, 90, 60, "test"));
+  EXPECT_TRUE(SvgRasterCache::PrepareAhead(svg, 120, 80, "test")) << "another size is another picture";
+}
+
+TEST(RenderSvgCache, TheSweepRemovesOnlyOldTempFilesOfTheCacheOwnPattern) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(SvgRasterCache::FileFor(kSvg, 0, 0)).parent_path();
+  fs::create_directories(dir / "inner");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  const auto recent = fs::file_time_type::clock::now() - std::chrono::seconds(20);
+  struct Case {
+    std::string name;
+    bool old, swept;
+  } cases[] = {
+      {"00ff00ff00ff00ff.rgba.4242.tmp", true, true},
+      {"00ff00ff00ff00ff.rgba.4242.tmp.keep", true, false},
+      {"00ff00ff00ff00fe.rgba.4243.tmp", false, false},   // a write in flight
+      {"00ff00ff00ff00fd.rgba", true, false},             // a kept picture, however old
+      {"00FF00FF00FF00FF.rgba.1.tmp", true, false},       // not a name the cache writes
+      {"00ff00ff00ff00f.rgba.1.tmp", true, false},
+      {"00ff00ff00ff00fc.rgba..tmp", true, false},
+      {"00ff00ff00ff00fb.rgba.12x.tmp", true, false},
+      {"notes.tmp", true, false},
+      {"inner/00ff00ff00ff00fa.rgba.7.tmp", true, false},  // only the cache folder itself
+  };
+  for (const Case& c : cases) {
+    WriteAll((dir / c.name).string(), "SVR1");
+    fs::last_write_time(dir / c.name, c.old ? old : recent);
+  }
+  // A folder and a link named like a temp file are not files the cache wrote.
+  fs::create_directories(dir / "00ff00ff00ff00f9.rgba.8.tmp");
+  fs::last_write_time(dir / "00ff00ff00ff00f9.rgba.8.tmp", old);
+  fs::create_symlink(dir / "00ff00ff00ff00fd.rgba", dir / "00ff00ff00ff00f8.rgba.9.tmp");
+
+  SvgRasterCache::SweepStaleTemps();
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.swept) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir / "00ff00ff00ff00f9.rgba.8.tmp"));
+  EXPECT_TRUE(fs::is_symlink(dir / "00ff00ff00ff00f8.rgba.9.tmp"));
+  EXPECT_TRUE(fs::exists(dir / "00ff00ff00ff00fd.rgba"));
+
+  fs::remove_all(dir / "inner");
+  for (const Case& c : cases) fs::remove(dir / c.name);
+  fs::remove(dir / "00ff00ff00ff00f8.rgba.9.tmp");
+  fs::remove(dir / "00ff00ff00ff00f9.rgba.8.tmp");
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "devserver/dev_server.h"
 #include "devserver/hostile.h"
@@ -127,6 +130,91 @@ TEST_F(WebMediaTest, MissingAndEmptyFilesFailAfterTheirTries) {
     EXPECT_EQ(status, CALL_FALIED) << c.path;
     EXPECT_EQ(server->RequestCount(std::string("/") + c.path), c.requests) << c.path;
     EXPECT_FALSE(loader->HasDownResource(base + c.path, c.kind)) << c.path;
+  }
+}
+
+// A picture's loaded event brings its sprite, with the pixels of a decode; the memory and disk caches
+// hold it from the frame it came in, and a disk file cut short is dropped and fetched again.
+TEST_F(WebMediaTest, PicturesComeWithTheirSpritesEventsAndCaches) {
+  using E = ImageLoadEvent;
+  const std::string base = server->BaseUrl();
+  std::string good;
+  ASSERT_TRUE(eng::Texture::Create(24, 16, {10, 120, 220, 255})->EncodeToPNG(good));
+  std::ofstream(root + "/assets/LVGP/S/good.png", std::ios::binary) << good;
+  std::ofstream(root + "/assets/LVGP/S/cached.png", std::ios::binary) << good;
+  const auto want = eng::Texture::Decode(good)->image().pixels;
+
+  WebImageLoader images;
+  images.SetDiskFolder(std::string(std::getenv("SORVANE_TEST_TMP")) + "/pictures-cached");
+  struct Seen {
+    std::vector<E> events;
+    std::shared_ptr<eng::Sprite> sprite;
+    bool spriteAtEvent = true;
+  };
+  auto listen = [](Seen& seen) {
+    return [&seen](E e, const LoadedAsset* a) {
+      seen.events.push_back(e);
+      if (e == E::LoadedSource || e == E::LoadedDisk || e == E::LoadedMemory) {
+        seen.spriteAtEvent = seen.spriteAtEvent && a && a->sprite;
+        if (a) seen.sprite = a->sprite;
+      }
+    };
+  };
+  const auto run = [&](const std::function<bool()>& done, const std::function<void()>& beforePump = {}) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      Frames(1);
+      if (beforePump) beforePump();
+      images.Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+
+  // A second load of the picture that has just come in takes it from memory, with its sprite.
+  const std::string url = base + "assets/LVGP/S/good.png";
+  Seen first, second;
+  images.Load({url, ResType::Image}, listen(first));
+  bool asked = false;
+  run([&] { return !second.events.empty(); }, [&] {
+    if (!asked && images.CacheContains(url, ResType::Image)) {
+      asked = true;
+      images.Load({url, ResType::Image}, listen(second));
+    }
+  });
+  EXPECT_EQ(first.events, (std::vector<E>{E::LoadingSource, E::LoadedSource, E::Complete}));
+  EXPECT_EQ(second.events, (std::vector<E>{E::LoadedMemory, E::Complete}));
+  EXPECT_TRUE(first.spriteAtEvent && second.spriteAtEvent);
+  ASSERT_TRUE(first.sprite);
+  EXPECT_EQ(second.sprite, first.sprite);
+  EXPECT_EQ(first.sprite->texture->image().pixels, want);
+  EXPECT_TRUE(images.DiskCacheContains(url, ResType::Image));
+
+  // From the disk cache: a whole file, then one cut short, which is dropped and fetched again.
+  const std::string cachedUrl = base + "assets/LVGP/S/cached.png";
+  const std::string cachedPath = images.DiskCachePath(cachedUrl, ResType::Image);
+  std::filesystem::create_directories(std::filesystem::path(cachedPath).parent_path());
+  struct Case {
+    const char* name;
+    std::string onDisk;
+    std::vector<E> events;
+    int requests;
+  } cases[] = {
+      {"whole", good, {E::LoadingDisk, E::LoadedDisk, E::Complete}, 0},
+      {"cut short", good.substr(0, good.size() - 20), {E::LoadingSource, E::LoadedSource, E::Complete}, 1},
+  };
+  for (const Case& c : cases) {
+    images.ClearMemory(cachedUrl);
+    std::ofstream(cachedPath, std::ios::binary | std::ios::trunc) << c.onDisk;
+    const int before = server->RequestCount("/assets/LVGP/S/cached.png");
+    Seen seen;
+    images.Load({cachedUrl, ResType::Image}, listen(seen));
+    run([&] { return !seen.events.empty() && seen.events.back() == E::Complete; });
+    EXPECT_EQ(seen.events, c.events) << c.name;
+    EXPECT_TRUE(seen.spriteAtEvent) << c.name;
+    ASSERT_TRUE(seen.sprite) << c.name;
+    EXPECT_EQ(seen.sprite->texture->image().pixels, want) << c.name;
+    EXPECT_EQ(server->RequestCount("/assets/LVGP/S/cached.png") - before, c.requests) << c.name;
+    std::ifstream in(cachedPath, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), good) << c.name << ": the file is whole";
   }
 }
 
