@@ -271,19 +271,23 @@ TEST_F(TextLayoutTest, GlyphQuadsPointIntoTheAtlas) {
   TextSettings s = Settings(1000, 500);
   layout_.Build("中A", s);
   const auto& pages = layout_.pages();
-  ASSERT_NE(pages[0], nullptr);
-  EXPECT_EQ(pages[0], pages[1]) << "glyphs of one face share a page";
-  const DrawVertex* v = layout_.vertices().data();
-  // The quad's pixel size matches its uv span on the page.
-  float qw = v[1].position.x - v[0].position.x, uw = (v[1].uv.x - v[0].uv.x) * float(pages[0]->width());
-  EXPECT_NEAR(qw, uw, 0.01f);
-  // The page holds ink where the glyph's uv centre is.
-  Vector2 mid = (v[0].uv + v[2].uv) * 0.5f;
-  int ink = 0;
-  for (int dy = -3; dy <= 3; ++dy)
-    for (int dx = -3; dx <= 3; ++dx)
-      ink += pages[0]->GetPixel(int(mid.x * pages[0]->width()) + dx, pages[0]->height() - 1 - int(mid.y * pages[0]->height()) + dy).a > 128;
-  EXPECT_GT(ink, 0);
+  // Pages are shared by every face, so glyphs laid out by earlier tests in this process may have
+  // filled a page: each glyph is checked against the page it names.
+  for (size_t g = 0; g < 2; ++g) {
+    Texture* page = pages[g];
+    ASSERT_NE(page, nullptr) << g;
+    const DrawVertex* v = layout_.vertices().data() + 4 * g;
+    // The quad's pixel size matches its uv span on the page.
+    float qw = v[1].position.x - v[0].position.x, uw = (v[1].uv.x - v[0].uv.x) * float(page->width());
+    EXPECT_NEAR(qw, uw, 0.01f) << g;
+    // The page holds ink where the glyph's uv centre is.
+    Vector2 mid = (v[0].uv + v[2].uv) * 0.5f;
+    int ink = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx)
+        ink += page->GetPixel(int(mid.x * page->width()) + dx, page->height() - 1 - int(mid.y * page->height()) + dy).a > 128;
+    EXPECT_GT(ink, 0) << g;
+  }
 }
 
 TEST_F(TextLayoutTest, ManyGlyphsOpenMorePages) {
