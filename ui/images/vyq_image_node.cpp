@@ -1,8 +1,13 @@
 #include "ui/images/vyq_image_node.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/log/vyq_debug.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
 #include "ui/forms/ui_extension.h"
 #include "ui/images/ui_utils.h"
 #include "ui/widgets/vyq_ui_services.h"
@@ -22,6 +27,7 @@ void VYQImageNode::SetImage(const VYQImageInfo* newRow, const std::string& name,
     if (row->Id() == newRow->Id() && isSmall == small && !loadFailed) return;
     ReleaseImage();
   }
+  Uncrop();
   row = *newRow;
   imageName = name;
   isSmall = small;
@@ -65,6 +71,7 @@ void VYQImageNode::SetImage(const VYQImageInfo* newRow, const std::string& name,
 void VYQImageNode::OnLoaded() {
   loading = false;
   loadFailed = false;
+  if (cropToMask) CropToMask();
   // The placeholder hid an image that had nothing to show yet.
   if (eng::Image* img = GetImage(); img && withPlaceholder) img->set_enabled(true);
 }
@@ -85,6 +92,7 @@ void VYQImageNode::SetImageData(const VYQImageData* record, bool small, bool pla
 }
 
 void VYQImageNode::ShowSelectBox() {
+  Uncrop();
   UIUtils::ReplaceImageAtlasInModules(GetImage(), "Home", "ui_select_box_1", false);
 }
 
@@ -134,7 +142,52 @@ void VYQImageNode::ReleaseImage() {
   else pictures->ReleaseLoadedImage(r, isSmall, imageName);
 }
 
+void VYQImageNode::CropToMask() {
+  eng::Image* img = GetImage();
+  auto* rt = GetComponent<eng::RectTransform>();
+  eng::GameObject* parent = gameObject()->parent();
+  auto* mask = parent ? parent->GetComponent<eng::RectMask2D>() : nullptr;
+  auto* area = parent ? parent->GetComponent<eng::RectTransform>() : nullptr;
+  if (!img || !rt || !mask || !area) return;
+  const std::shared_ptr<eng::Sprite> full = img->sprite();
+  if (!full || !full->texture || rt->anchorMin() != rt->anchorMax()) return;
+  const eng::Vector2 size = rt->sizeDelta();
+  // A picture kept to its aspect in a rect of another shape is not drawn over the whole rect.
+  if (img->preserveAspect() && std::abs(full->rect.width * size.y - full->rect.height * size.x) >
+                                   0.001f * full->rect.width * size.y)
+    return;
+  // The picture's rect in the parent's space, from its anchor point and pivot.
+  const eng::Rect pr = area->rect();
+  const eng::Vector2 pivotAt{pr.x + pr.width * rt->anchorMin().x + rt->anchoredPosition().x,
+                             pr.y + pr.height * rt->anchorMin().y + rt->anchoredPosition().y};
+  const eng::Rect r{pivotAt.x - size.x * rt->pivot().x, pivotAt.y - size.y * rt->pivot().y, size.x, size.y};
+  const eng::Rect m = mask->clipRect();
+  const float x0 = std::max(r.xMin(), m.xMin()), y0 = std::max(r.yMin(), m.yMin());
+  const float x1 = std::min(r.xMax(), m.xMax()), y1 = std::min(r.yMax(), m.yMax());
+  if (x1 <= x0 || y1 <= y0 || r.width <= 0 || r.height <= 0) return;
+  if (x0 == r.xMin() && y0 == r.yMin() && x1 == r.xMax() && y1 == r.yMax()) return;  // nothing hidden
+  const eng::Rect s = full->rect;
+  const eng::Rect part{s.x + (x0 - r.x) / r.width * s.width, s.y + (y0 - r.y) / r.height * s.height,
+                       (x1 - x0) / r.width * s.width, (y1 - y0) / r.height * s.height};
+  img->set_overrideSprite(eng::Sprite::Create(full->texture, part, full->pivot, full->pixelsPerUnit));
+  if (!uncropped) uncropped = std::make_pair(rt->sizeDelta(), rt->anchoredPosition());
+  rt->set_sizeDelta({x1 - x0, y1 - y0});
+  rt->set_anchoredPosition({rt->anchoredPosition().x + x0 + (x1 - x0) * rt->pivot().x - pivotAt.x,
+                            rt->anchoredPosition().y + y0 + (y1 - y0) * rt->pivot().y - pivotAt.y});
+}
+
+void VYQImageNode::Uncrop() {
+  if (!uncropped) return;
+  if (eng::Image* img = GetImage()) img->set_overrideSprite(nullptr);
+  if (auto* rt = GetComponent<eng::RectTransform>()) {
+    rt->set_sizeDelta(uncropped->first);
+    rt->set_anchoredPosition(uncropped->second);
+  }
+  uncropped.reset();
+}
+
 void VYQImageNode::OnDisable() {
+  Uncrop();
   ReleaseImage();
   row.reset();
 }

@@ -6,7 +6,10 @@
 //
 // Pictures that ship with the game load as texture assets; the others come through the picture
 // service's remote loads. With `placeholder` the sprite "ui_select_box_1" of atlas "Home" shows
-// until the picture arrives, and stays (with a warning in the log) when it cannot be had. Asking
+// until the picture arrives, and stays (with a warning in the log) when it cannot be had. With
+// `cropToMask` a picture larger than the RectMask2D of its parent is drawn as the part the mask
+// shows, in the mask's rect: the same pixels without clipped triangles, so the picture's opaque
+// rectangle hides what lies under it. Asking
 // again for the picture shown (same row id and same variant) changes nothing unless its load
 // failed; another picture first cancels the old load (still loading) or releases the old picture.
 // Main thread only; load results arrive in later frames.
@@ -53,6 +56,7 @@ class VYQImageNode : public eng::Component {
     Component::Reflect(b);
     b.Field("image", &VYQImageNode::image);
     b.Field("isSmall", &VYQImageNode::isSmall);
+    b.Field("cropToMask", &VYQImageNode::cropToMask);
   }
 
  private:
@@ -60,9 +64,16 @@ class VYQImageNode : public eng::Component {
   void ShowPlaceholder(int mine);
   void OnLoaded();
   void OnLoadFailed(const std::string& path);
+  /// Shows only the part of the loaded picture that the parent's mask lets through (cropToMask).
+  void CropToMask();
+  /// Back to the full sprite and the rect of the prefab.
+  void Uncrop();
 
   eng::Ref<eng::Image> image;
   bool isSmall = false;
+  bool cropToMask = false;
+  /// The rect's size and position before a crop, while one is shown.
+  std::optional<std::pair<eng::Vector2, eng::Vector2>> uncropped;
   std::optional<VYQImageInfo> row;
   std::string imageName;
   bool loading = false;
