@@ -1,7 +1,8 @@
 // Pictures into UI images through the real resource component: the cached loads share one load
 // per atlas and retry after a failure, the per-target loads let the newest request win and give
 // every reference back when the owning form closes, also for pictures still on their way, and the
-// image node's placeholder covers a picture that is loading or cannot be had.
+// image node's placeholder covers a picture that is loading or cannot be had; a picture larger than
+// its mask is drawn as the part the mask shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
+#include "engine/ui/mask.h"
 #include "framework/resource/resource_component.h"
 #include "ui/images/vyq_image_node.h"
 #include "ui/widgets/vyq_ui_services.h"
@@ -325,6 +327,73 @@ TEST_F(ImagesTest, TheImageNodesPlaceholderCoversAPictureThatIsLoadingOrCannotBe
   EXPECT_FALSE(node->LoadFailed());
   EXPECT_NE(SpriteName(image), "ui_select_box_1");
   EXPECT_TRUE(image->enabled());
+  UIServices::SetImageService(nullptr);
+}
+
+// ---- the image node's crop to its mask ----------------------------------------------------------
+
+TEST_F(ImagesTest, APictureLargerThanItsMaskIsDrawnAsThePartTheMaskShows) {
+  // A 270 x 405 picture in a rect under a 152 x 152 mask; texel rects are bottom-left based.
+  struct Case {
+    const char* name;
+    eng::Vector2 size, position;
+    bool keepAspect;
+    bool cropped;
+    eng::Rect texels;  // shown part of the picture when cropped
+    eng::Vector2 shownPosition;
+  };
+  const Case cases[] = {
+      {"taller than the mask", {152, 228}, {0, 0}, false, true, {0, 67.5f, 270, 270}, {0, 0}},
+      {"kept to its own aspect", {152, 228}, {0, 0}, true, true, {0, 67.5f, 270, 270}, {0, 0}},
+      {"moved up in the mask", {152, 228}, {0, 20}, false, true, {0, 31.9737f, 270, 270}, {0, 0}},
+      {"wider and lower", {304, 228}, {0, -38}, false, true, {67.5f, 135, 135, 270}, {0, 0}},
+      {"inside the mask", {100, 150}, {0, 0}, false, false, {}, {}},
+      {"kept to its aspect in a square", {228, 228}, {0, 0}, true, false, {}, {}},
+  };
+  WaitingPictures pictures;
+  UIServices::SetImageService(&pictures);
+  const auto full = eng::Sprite::FromTexture(eng::Texture::Create(270, 405, {10, 20, 30, 255}));
+  int id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* maskGo = eng::GameObject::Create("Mask", root->transform());
+    maskGo->AddComponent<eng::RectTransform>()->set_sizeDelta({152, 152});
+    maskGo->AddComponent<eng::RectMask2D>();
+    auto* go = eng::GameObject::Create("Picture", maskGo->transform());
+    auto* rt = go->AddComponent<eng::RectTransform>();
+    rt->set_sizeDelta(c.size);
+    rt->set_anchoredPosition(c.position);
+    eng::Image* image = go->AddComponent<eng::Image>();
+    auto* node = go->AddComponent<VYQImageNode>();
+    node->set_cropToMask(true);
+    const VYQImageInfo row = VYQImageInfo::Make(++id, "p", "LVGP", 0);
+    node->SetImage(&row, "p", true, false);
+    image->set_preserveAspect(c.keepAspect);
+    image->set_sprite(full);  // as the loader does
+    pictures.loads.back()(CALL_SUCCESS, "p");
+    EXPECT_EQ(image->sprite(), full) << "the whole picture stays the image's own (saved to the gallery)";
+    if (!c.cropped) {
+      EXPECT_EQ(image->overrideSprite(), full);
+      EXPECT_EQ(rt->sizeDelta(), c.size);
+      EXPECT_EQ(rt->anchoredPosition(), c.position);
+      continue;
+    }
+    const eng::Rect shown = image->overrideSprite()->rect;
+    EXPECT_NEAR(shown.x, c.texels.x, 1e-3f);
+    EXPECT_NEAR(shown.y, c.texels.y, 1e-3f);
+    EXPECT_NEAR(shown.width, c.texels.width, 1e-3f);
+    EXPECT_NEAR(shown.height, c.texels.height, 1e-3f);
+    EXPECT_EQ(image->overrideSprite()->texture, full->texture);
+    EXPECT_EQ(rt->sizeDelta(), eng::Vector2(152, 152)) << "drawn in the mask's rect";
+    EXPECT_EQ(rt->anchoredPosition(), c.shownPosition);
+
+    // Another picture asked for: the rect of the prefab and the placeholder's sprite are back.
+    const VYQImageInfo next = VYQImageInfo::Make(++id, "q", "LVGP", 0);
+    node->SetImage(&next, "q", true, false);
+    EXPECT_EQ(image->overrideSprite(), image->sprite());
+    EXPECT_EQ(rt->sizeDelta(), c.size);
+    EXPECT_EQ(rt->anchoredPosition(), c.position);
+  }
   UIServices::SetImageService(nullptr);
 }
 

@@ -50,6 +50,7 @@ class VYQImageNode : public eng::Component {
   bool Loading() const { return loading; }
   /// The last picture asked for could not be loaded (its placeholder, when asked for, shows).
   bool LoadFailed() const { return loadFailed; }
+  void set_cropToMask(bool v) { cropToMask = v; }
 
   template <class B>
   static void Reflect(B& b) {
