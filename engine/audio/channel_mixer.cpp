@@ -18,12 +18,12 @@ bool ChannelMixer::Open(int frequency, SDL_AudioFormat format, int channels, int
   want.samples = Uint16(bufferFrames);
   want.callback = &ChannelMixer::Callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, 0);
   if (device_ == 0) {
     error = SDL_GetError();
     return false;
   }
-  frameBytes_ = int(SDL_AUDIO_BITSIZE(spec_.format) / 8) * spec_.channels;
+  frameBytes_ = int(SDL_AUDIO_BITSIZE(obtained_.format) / 8) * obtained_.channels;
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -116,8 +116,8 @@ int ChannelMixer::Paused(int channel) const {
 void SDLCALL ChannelMixer::Callback(void* self, Uint8* stream, int len) { static_cast<ChannelMixer*>(self)->Mix(stream, len); }
 
 void ChannelMixer::Mix(uint8_t* stream, int len) {
-  std::memset(stream, spec_.silence, size_t(len));
-  const SDL_AudioFormat format = device_ ? spec_.format : AUDIO_S16SYS;
+  std::memset(stream, obtained_.silence, size_t(len));
+  const SDL_AudioFormat format = device_ ? obtained_.format : AUDIO_S16SYS;
   for (Channel& c : channels_) {
     if (c.paused || c.left == 0) continue;
     int at = 0;

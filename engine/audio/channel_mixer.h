@@ -69,7 +69,7 @@ class ChannelMixer {
 
   std::vector<Channel> channels_;
   SDL_AudioDeviceID device_ = 0;
-  SDL_AudioSpec spec_{};
+  SDL_AudioSpec obtained_{};
   int frameBytes_ = 4;
 };
 
