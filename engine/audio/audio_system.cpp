@@ -1,7 +1,6 @@
 #include "engine/audio/audio_system.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/channel_mixer.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
@@ -20,6 +20,7 @@ namespace eng {
 
 namespace {
 AudioSystem* gSystem = nullptr;
+const ChannelMixer* gMixer = nullptr;  // gSystem's
 bool gOpenFailureLogged = false;
 
 // After its clock ends, a voice may keep its channel this many frames so the device can play out
@@ -50,7 +51,6 @@ struct Voice {
   int priority = 128;
   bool loop = false;
   int mixerVolume = -1;
-  Mix_Chunk chunk{};
   std::vector<int16_t> pitched;  // resampled copy when pitch != 1 (capacity reused)
 };
 }  // namespace
@@ -66,6 +66,7 @@ struct AudioSystem::Impl {
   float master = 1.0f;
   uint64_t serial = 0;
   std::array<Voice, kVoices> voices;
+  ChannelMixer mixer{kVoices};
 
   static VoiceId MakeId(int index, uint32_t gen) { return (gen << 6) | uint32_t(index + 1); }
   Voice* Lookup(VoiceId id, int* index = nullptr) {
@@ -85,15 +86,15 @@ struct AudioSystem::Impl {
   }
 
   void PushVolume(Voice& v, int ch) {
-    int mv = int(std::lround(Effective(v) * MIX_MAX_VOLUME));
+    int mv = int(std::lround(Effective(v) * ChannelMixer::kMaxVolume));
     if (mv == v.mixerVolume) return;
     v.mixerVolume = mv;
-    if (open) Mix_Volume(ch, mv);
+    if (open) mixer.SetVolume(ch, mv);
   }
 
   // Puts the voice's sound on its channel from the current clock position.
   void StartOnMixer(Voice& v, int ch) {
-    if (v.onMixer && open) Mix_HaltChannel(ch);
+    if (v.onMixer && open) mixer.Halt(ch);
     v.onMixer = false;
     v.mixerLoops = false;
     if (!open || v.paused || allPaused) return;
@@ -106,15 +107,13 @@ struct AudioSystem::Impl {
     }
     size_t offset = size_t(std::max(0.0, v.pos) / rate * AudioClip::kFrequency);
     if (offset >= frames) return;  // at the very end: the clock ends it next frame
-    v.chunk.allocated = 0;
-    v.chunk.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(base + offset * AudioClip::kChannels));
-    v.chunk.alen = Uint32((frames - offset) * AudioClip::kChannels * sizeof(int16_t));
-    v.chunk.volume = MIX_MAX_VOLUME;
     int loops = (v.loop && offset == 0) ? -1 : 0;
     v.mixerVolume = -1;
     PushVolume(v, ch);
-    if (Mix_PlayChannel(ch, &v.chunk, loops) < 0) {
-      Log::Warning(std::string("audio: cannot start a channel: ") + Mix_GetError());
+    std::string error;
+    if (!mixer.Play(ch, reinterpret_cast<const uint8_t*>(base + offset * AudioClip::kChannels),
+                    uint32_t((frames - offset) * AudioClip::kChannels * sizeof(int16_t)), loops, error)) {
+      Log::Warning("audio: cannot start a channel: " + error);
       return;
     }
     v.onMixer = true;
@@ -152,7 +151,7 @@ struct AudioSystem::Impl {
     if (v.generation == 0) v.generation = 1;
     v.fading = false;
     v.owner = nullptr;
-    if (keepDraining && open && v.onMixer && !v.mixerLoops && !allPaused && Mix_Playing(ch)) {
+    if (keepDraining && open && v.onMixer && !v.mixerLoops && !allPaused && mixer.Playing(ch)) {
       v.drain = kDrainFrames;
       return;
     }
@@ -160,7 +159,7 @@ struct AudioSystem::Impl {
   }
 
   void Release(Voice& v, int ch) {
-    if (v.onMixer && open) Mix_HaltChannel(ch);
+    if (v.onMixer && open) mixer.Halt(ch);
     v.onMixer = false;
     v.mixerLoops = false;
     v.drain = -1;
@@ -175,15 +174,11 @@ struct AudioSystem::Impl {
       return 0;
     }
     // No format changes allowed: SDL converts, so clips never need to.
-    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kBufferFrames, nullptr, 0) !=
-        0) {
-      m->openError = Mix_GetError();
+    if (!m->mixer.Open(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, kBufferFrames, m->openError)) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       m->openState.store(2, std::memory_order_release);
       return 0;
     }
-    Mix_AllocateChannels(kVoices);
-    Mix_Volume(-1, MIX_MAX_VOLUME);
     m->openState.store(1, std::memory_order_release);
     return 0;
   }
@@ -231,6 +226,7 @@ struct AudioSystem::Impl {
 AudioSystem::AudioSystem() : impl_(std::make_unique<Impl>()) {
   if (gSystem) Log::Error("audio: a second AudioSystem was created");
   gSystem = this;
+  gMixer = &impl_->mixer;
   if (Engine* e = Engine::Current()) impl_->allPaused = e->paused();
   Impl* m = impl_.get();
   m->opener = SDL_CreateThread(&Impl::Open, "audio-open", m);
@@ -241,11 +237,13 @@ AudioSystem::~AudioSystem() {
   if (impl_->opener) SDL_WaitThread(impl_->opener, nullptr);
   for (int i = 0; i < kVoices; ++i) impl_->Release(impl_->voices[size_t(i)], i);
   if (impl_->openState.load() == 1) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    impl_->mixer.Close();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  if (gSystem == this) gSystem = nullptr;
+  if (gSystem == this) {
+    gSystem = nullptr;
+    gMixer = nullptr;
+  }
 }
 
 AudioSystem* AudioSystem::Get() {
@@ -261,6 +259,8 @@ AudioSystem* AudioSystem::Get() {
 AudioSystem* AudioSystem::Find() { return gSystem; }
 
 bool AudioSystem::deviceOpen() const { return impl_->open; }
+
+const ChannelMixer* RunningMixer() { return gMixer; }
 
 bool AudioSystem::WaitForDevice() {
   impl_->TakeOpenResult(true);
@@ -336,9 +336,9 @@ void AudioSystem::SetPaused(VoiceId id, bool paused) {
   v->paused = paused;
   if (impl_->allPaused) return;
   if (paused) {
-    if (v->onMixer && impl_->open) Mix_Pause(i);
+    if (v->onMixer && impl_->open) impl_->mixer.Pause(i);
   } else if (v->onMixer) {
-    if (impl_->open) Mix_Resume(i);
+    if (impl_->open) impl_->mixer.Resume(i);
   } else {
     impl_->StartOnMixer(*v, i);
   }
@@ -411,9 +411,9 @@ void AudioSystem::PauseAll(bool paused) {
     }
     if (v.paused) continue;
     if (paused) {
-      if (v.onMixer && m.open) Mix_Pause(i);
+      if (v.onMixer && m.open) m.mixer.Pause(i);
     } else if (v.onMixer) {
-      if (m.open) Mix_Resume(i);
+      if (m.open) m.mixer.Resume(i);
     } else {
       m.StartOnMixer(v, i);
     }
@@ -441,7 +441,7 @@ void AudioSystem::EarlyUpdate() {
   for (int i = 0; i < kVoices; ++i) {
     Voice& v = m.voices[size_t(i)];
     if (!v.active) {
-      if (v.drain >= 0 && (--v.drain < 0 || !m.open || !Mix_Playing(i))) m.Release(v, i);
+      if (v.drain >= 0 && (--v.drain < 0 || !m.open || !m.mixer.Playing(i))) m.Release(v, i);
       continue;
     }
     if (v.followOwnerLoop) v.loop = v.owner->loop;
@@ -460,7 +460,7 @@ void AudioSystem::EarlyUpdate() {
         }
         if (v.fadeEnd == FadeEnd::Pause) {
           v.paused = true;
-          if (v.onMixer && m.open) Mix_Pause(i);
+          if (v.onMixer && m.open) m.mixer.Pause(i);
           continue;
         }
       }
@@ -493,7 +493,7 @@ void AudioSystem::LateUpdate() {
     if (v.owner) {
       float want = ClampPitch(v.owner->pitch);
       if (want != v.appliedPitch) {
-        if (v.onMixer && m.open) Mix_HaltChannel(i);
+        if (v.onMixer && m.open) m.mixer.Halt(i);
         v.onMixer = false;
         v.pitch = want;
         m.Repitch(v, want);

@@ -316,7 +316,7 @@ void Texture::SetRemake(std::function<bool(Bitmap&)> remake) {
   keepPixels_ = false;
   // A decoded picture does not change until it is written: map its alpha now, before a canvas lays
   // out the first triangles that sample it.
-  if (remake_ && image_.pixels.size() == size_t(width_) * height_ * 4 &&
+  if (remake_ && coverageFromRemake_ && image_.pixels.size() == size_t(width_) * height_ * 4 &&
       !(coverageVersion_ == version_ && coverage_.built())) {
     coverage_.Build(image_);
     coverageVersion_ = version_;
@@ -508,24 +508,29 @@ void Texture::ReleaseDevice() {
   fullDirty_ = true;
 }
 
-SDL_Texture* Texture::GetSDLTexture() {
-  Graphics* g = Graphics::Current();
-  if (!g || !g->renderer()) return nullptr;
-  if (clearUnmade_) return ClearPixel(g->renderer());
+bool Texture::MakeDevice(SDL_Renderer* renderer) {
   if (sdl_ && epoch_ != Graphics::DeviceEpoch()) {
     sdl_ = nullptr;  // belonged to a renderer that is gone
     dirty_ = fullDirty_ = true;
   }
+  if (sdl_) return false;
+  sdl_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
   if (!sdl_) {
-    sdl_ = SDL_CreateTexture(g->renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
-    if (!sdl_) {
-      Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
-      return nullptr;
-    }
-    epoch_ = Graphics::DeviceEpoch();
-    SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(sdl_, filter_ == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    fullDirty_ = true;
+    Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
+    return false;
+  }
+  epoch_ = Graphics::DeviceEpoch();
+  SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(sdl_, filter_ == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  fullDirty_ = true;
+  return true;
+}
+
+SDL_Texture* Texture::GetSDLTexture() {
+  Graphics* g = Graphics::Current();
+  if (!g || !g->renderer()) return nullptr;
+  if (clearUnmade_) return ClearPixel(g->renderer());
+  if (MakeDevice(g->renderer())) {
     if (released_) {
       // A new device (or the old one lost): the let-go pixels are needed once more for the upload.
       RemakePixels(image_);
@@ -533,10 +538,11 @@ SDL_Texture* Texture::GetSDLTexture() {
     }
     dirty_ = !image_.pixels.empty();
   }
+  if (!sdl_) return nullptr;
   if (dirty_ && image_.pixels.size() == size_t(width_) * height_ * 4) {
     if (fullDirty_) {
       SDL_UpdateTexture(sdl_, nullptr, image_.pixels.data(), width_ * 4);
-      if (remake_ && coverageVersion_ != version_) {
+      if (remake_ && coverageFromRemake_ && coverageVersion_ != version_) {
         coverage_.Build(image_);
         coverageVersion_ = version_;
       }

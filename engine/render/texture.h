@@ -123,6 +123,9 @@ class Texture : public Asset {
  protected:
   void ReleaseDevice();
   bool DeviceValid() const;
+  /// Makes the device texture if there is none or it belonged to a lost renderer: true when made now
+  /// (it needs all its pixels). Needs a renderer; sdl_ stays null if the driver refuses.
+  bool MakeDevice(SDL_Renderer* renderer);
   /// Makes the pixels again from the picture they were decoded from (sized to the texture).
   bool RemakePixels(Bitmap& out) const;
   /// The pixels for one read: the kept ones, or ones decoded into `scratch` and not kept.
@@ -136,6 +139,8 @@ class Texture : public Asset {
   void SetRemake(std::function<bool(Bitmap&)> remake);
   mutable Bitmap image_;
   std::function<bool(Bitmap&)> remake_;
+  /// False for pixels the game writes though it remakes them from a copy of its own (glyph pages).
+  bool coverageFromRemake_ = true;
   mutable bool released_ = false;
   /// Let go while all transparent black: drawn from one shared clear pixel until written.
   bool clearUnmade_ = false;

@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
+#include "engine/text/glyph_page.h"
 
 namespace eng {
 
@@ -96,11 +97,7 @@ class GlyphAtlas {
       int side = std::min(largest, kFirstPageSize << std::min<size_t>(pages_.size() / kPagesPerSize, 3));
       while (side < w || side < h) side *= 2;
       side = std::min(side, largest);
-      pages_.push_back(std::make_unique<Texture>(side, side));
-      // White ink: the colour comes from the vertices.
-      auto& px = pages_.back()->mutableImage().pixels;
-      for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
-      pages_.back()->Apply();
+      pages_.push_back(std::make_unique<GlyphPage>(side));
       pageFill_.push_back(0);
     }
     const int p = int(pages_.size()) - 1;
@@ -112,7 +109,7 @@ class GlyphAtlas {
     return true;
   }
 
-  Texture* PageAt(int page) const { return pages_[size_t(page)].get(); }
+  GlyphPage* PageAt(int page) const { return static_cast<GlyphPage*>(pages_[size_t(page)].get()); }
   const std::vector<std::unique_ptr<Texture>>& pages() const { return pages_; }
 
  private:
@@ -196,15 +193,14 @@ const GlyphInfo& FontFace::Glyph(char32_t cp) {
       int page, px, py;
       if (bx1 >= bx0 && atlas_->Place(bx1 - bx0 + 3, by1 - by0 + 3, pageSize_, page, px, py)) {
         int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1;
-        Texture* tex = atlas_->PageAt(page);
-        Bitmap& img = tex->mutableImage();
+        GlyphPage* tex = atlas_->PageAt(page);
+        std::vector<uint8_t> ink(size_t(bw) * size_t(bh));
         for (int y = 0; y < bh; ++y) {
           const uint32_t* row =
               reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + size_t(by0 + y) * conv->pitch);
-          uint8_t* dst = &img.pixels[(size_t(py + 1 + y) * img.width + size_t(px + 1)) * 4];
-          for (int x = 0; x < bw; ++x) dst[size_t(x) * 4 + 3] = uint8_t(row[bx0 + x] >> 24);
+          for (int x = 0; x < bw; ++x) ink[size_t(y) * size_t(bw) + size_t(x)] = uint8_t(row[bx0 + x] >> 24);
         }
-        tex->MarkDirty({px, py, bw + 2, bh + 2});
+        tex->WriteAlpha(px + 1, py + 1, bw, bh, ink.data(), bw);
         float left = float(std::min(0, minx) + bx0);
         float top = ascent_ - float(by0);
         g.x0 = left;

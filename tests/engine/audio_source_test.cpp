@@ -1,6 +1,5 @@
 // Audio sources in the real frame loop (dummy audio driver, deterministic 60 fps): play state and
 // position over frames, fades as volume envelopes, pauses, mute, voice limits, lifecycle.
-#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/channel_mixer.h"
 #include "engine/core/log.h"
 #include "engine/prefab/prefab.h"
 #include "engine/runtime/engine.h"
@@ -67,12 +67,13 @@ TEST_F(AudioFixture, SoundsStartedBeforeTheDeviceOpensJoinIn) {
   s->Play();  // the device is still opening on its worker thread
   ASSERT_TRUE(AudioSystem::Get()->WaitForDevice());
   engine->Tick();
-  EXPECT_EQ(Mix_Playing(-1), 1);
-  SDL_Delay(2);  // the mixer stamps a pause with SDL's tick count, and a stamp of 0 means "not paused"
+  ASSERT_TRUE(RunningMixer());
+  const ChannelMixer& mixer = *RunningMixer();
+  EXPECT_EQ(mixer.Playing(-1), 1);
   s->Pause();
-  EXPECT_EQ(Mix_Paused(-1), 1);
+  EXPECT_EQ(mixer.Paused(-1), 1);
   s->Stop();
-  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_EQ(mixer.Playing(-1), 0);
 }
 
 TEST_F(AudioFixture, PlayAdvancesTimeAndEndsWithTheClip) {
