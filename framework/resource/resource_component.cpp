@@ -185,6 +185,7 @@ void ResourceComponent::UpdateVersionList(int32_t length, int32_t hashCode, int3
   info.path = readWritePath() + "/" + kStagingFolder + "/" + remote;
   info.uri = uri;
   info.expectedLength = zipLength;  // an answer longer than the list is cut off, not stored
+  info.reportAtFrameEnd = true;     // the version check goes on from it
   // Runs on the download thread: everything is checked before the list in use is replaced.
   info.finish = [length, hashCode, zipLength, zipHashCode, target, parsed = parsedLists_](const std::string& temp,
                                                                                          const std::string&) {
