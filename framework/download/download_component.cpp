@@ -375,7 +375,9 @@ void DownloadComponent::Update() {
 void DownloadComponent::OnFrameEnd() {
   if (isShutdown() || !worker_) return;
   if (std::none_of(pending_.begin(), pending_.end(), [](auto& kv) { return kv.second.atFrameEnd; })) return;
-  std::vector<std::unique_ptr<net::Transfer>> finished;
+  // The update put aside what came in the frame it was asked for; that comes first.
+  std::vector<std::unique_ptr<net::Transfer>> finished = std::move(deferred_);
+  deferred_.clear();
   worker_->TakeFinished(finished);
   updating_ = true;
   for (auto& t : finished) {

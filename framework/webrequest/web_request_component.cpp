@@ -253,7 +253,9 @@ void WebRequestComponent::OnFrameworkUpdate(float, float) {
 void WebRequestComponent::OnFrameEnd() {
   if (isShutdown() || !worker_) return;
   if (std::none_of(pending_.begin(), pending_.end(), [](auto& kv) { return kv.second.atFrameEnd; })) return;
-  std::vector<std::unique_ptr<net::Transfer>> finished;
+  // The update put aside what came in the frame it was asked for; that comes first.
+  std::vector<std::unique_ptr<net::Transfer>> finished = std::move(deferred_);
+  deferred_.clear();
   worker_->TakeFinished(finished);
   for (auto& t : finished) {
     if (!t) continue;
