@@ -20,16 +20,20 @@ int gNextId = 1;
 class FrameEndPollSystem : public eng::EngineSystem {
  public:
   void EndOfFrame() override {
-    // A poll may add or remove polls (a module made or shut down by an answer).
-    std::vector<int> ids;
-    for (auto& [id, poll] : Polls()) ids.push_back(id);
-    for (int id : ids)
-      for (auto& [pid, poll] : Polls())
-        if (pid == id) {
-          std::function<void()> f = poll;
-          f();
-          break;
-        }
+    // Twice: what one module's answer starts may end in another module polled before it (a
+    // download's success starts a check whose report is the resource module's).
+    for (int pass = 0; pass < 2; ++pass) {
+      // A poll may add or remove polls (a module made or shut down by an answer).
+      std::vector<int> ids;
+      for (auto& [id, poll] : Polls()) ids.push_back(id);
+      for (int id : ids)
+        for (auto& [pid, poll] : Polls())
+          if (pid == id) {
+            std::function<void()> f = poll;
+            f();
+            break;
+          }
+    }
   }
 };
 

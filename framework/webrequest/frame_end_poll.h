@@ -2,7 +2,8 @@
 // A chain of dependent requests (each asked for once the one before is answered) otherwise spends
 // a frame per link even when every answer is there within a millisecond: the answer comes while
 // the frame draws and waits for the next one. The web-request and download modules register a
-// poll here; it runs in the engine's end-of-frame phase on the main thread.
+// poll here (and the resource module, for its check's report); the polls run in the engine's
+// end-of-frame phase on the main thread.
 #pragma once
 
 #include <functional>

@@ -187,10 +187,11 @@ TEST_F(StartRun, FromTheEntryObjectToLevelOneWithNoServer) { RunToFirstLevel(fal
 // Every row of the form table opens on the normal start, with its form logic: a class that only a
 // shortcut registers would open blank here ("unknown component type").
 // A new player against a server that answers at once, with frames drawn and paced as the game's:
-// the version check's three requests (the configuration, the version file, the version list) are
-// each taken at the end of the frame they come in, so the chain is in the main procedure in its
-// fourth frame (six when every answer waited for the next frame's update).
-TEST_F(StartRun, ANewPlayerIsInTheMainProcedureInTheFourthFrameWhenTheServerAnswersAtOnce) {
+// the version check's three requests (the configuration, the version file, the version list) and
+// the resource check's report are each taken at the end of the frame they come in, so the chain is
+// in the main procedure in its third frame (six when every answer waited for the next frame's
+// update).
+TEST_F(StartRun, ANewPlayerIsInTheMainProcedureInTheThirdFrameWhenTheServerAnswersAtOnce) {
   // A drawn frame's own time, in which an answer asked for in its update comes in.
   struct Drawing : eng::Component {
     int frames = 0;
@@ -214,7 +215,7 @@ TEST_F(StartRun, ANewPlayerIsInTheMainProcedureInTheFourthFrameWhenTheServerAnsw
   }
   ASSERT_TRUE(Current<ProcedureMain>());
   EXPECT_EQ(drawing->frames, frames) << "every frame had its drawing time";
-  EXPECT_LE(frames, 4);
+  EXPECT_LE(frames, 3);
   // The same requests as ever, each once.
   int config = 0, version = 0, list = 0;
   for (const dev::RequestRecord& r : server->Requests()) {
