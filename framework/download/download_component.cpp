@@ -12,6 +12,7 @@
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/resource/resource_files.h"
+#include "framework/webrequest/frame_end_poll.h"
 #include "framework/webrequest/http_worker.h"
 
 namespace fw {
@@ -131,8 +132,11 @@ bool InsideGameFolders(const std::string& path) {
 
 }  // namespace
 
-DownloadComponent::DownloadComponent() = default;
-DownloadComponent::~DownloadComponent() = default;
+DownloadComponent::DownloadComponent() {
+  frameEndPoll_ = net::AddFrameEndPoll([this] { OnFrameEnd(); });
+}
+
+DownloadComponent::~DownloadComponent() { net::RemoveFrameEndPoll(frameEndPoll_); }
 
 net::HttpWorker& DownloadComponent::Worker() {
   if (!worker_) worker_ = std::make_unique<net::HttpWorker>(maxConcurrent_);
@@ -160,6 +164,8 @@ int DownloadComponent::AddDownload(DownloadInfo info) {
   p.userData = std::move(info.userData);
   p.callbacks = std::move(info.callbacks);
   p.addedFrame = Framework::FrameCount();
+  p.atFrameEnd = info.reportAtFrameEnd;
+  if (p.atFrameEnd) net::EnsureFrameEndPolls();
 
   if (info.uri.empty())
     p.earlyError = "empty URI";
@@ -360,39 +366,67 @@ void DownloadComponent::Update() {
       deferred_.push_back(std::move(t));
       continue;
     }
-    auto* ft = static_cast<FileTransfer*>(t.get());
-    Pending& p = it->second;
-    bool rangeRefused = ft->resumeFrom > 0 && (ft->httpStatus == 416 || ft->curlCode == CURLE_RANGE_ERROR);
-    if (!ft->ok && rangeRefused && !p.restarted) {
-      // The partial file does not fit what the server has now: start over from zero.
-      eng::Log::Info("Download of '" + p.uri + "' cannot resume (" + ft->error + "); starting over");
-      std::error_code ec;
-      fs::remove(ft->temp, ec);
-      p.restarted = true;
-      if (!p.started) p.startLength = 0;
-      ft->resumeFrom = 0;
-      ft->progress->bytes = 0;
-      worker_->Submit(std::move(t));
-      continue;
-    }
-    Release(*t);
-    Pending done = std::move(p);
-    pending_.erase(it);
-    if (!done.started) {
-      done.started = true;
-      done.reported = done.startLength;
-      Report(ft->serial, done, Kind::Start, done.startLength);
-    }
-    if (ft->ok) {
-      int64_t got = ft->progress->bytes.load();
-      if (done.reported != got) Report(ft->serial, done, Kind::Update, got);
-      Report(ft->serial, done, Kind::Success, ft->finalLength);
-    } else {
-      Fail(ft->serial, done, ft->error);
-    }
+    Finished(std::move(t));
     if (isShutdown()) break;
   }
   finished_.clear();
+}
+
+void DownloadComponent::OnFrameEnd() {
+  if (isShutdown() || !worker_) return;
+  if (std::none_of(pending_.begin(), pending_.end(), [](auto& kv) { return kv.second.atFrameEnd; })) return;
+  // The update put aside what came in the frame it was asked for; that comes first.
+  std::vector<std::unique_ptr<net::Transfer>> finished = std::move(deferred_);
+  deferred_.clear();
+  worker_->TakeFinished(finished);
+  updating_ = true;
+  for (auto& t : finished) {
+    if (!t) continue;
+    auto it = pending_.find(t->serial);
+    if (it == pending_.end() || it->second.removed || t->cancelled || !it->second.atFrameEnd || !t->ok) {
+      // Everything else keeps its frame rule and its order: the next update takes it.
+      deferred_.push_back(std::move(t));
+      continue;
+    }
+    Finished(std::move(t));
+    if (isShutdown()) break;
+  }
+  updating_ = false;
+  std::erase_if(pending_, [](auto& kv) { return kv.second.removed; });
+}
+
+void DownloadComponent::Finished(std::unique_ptr<net::Transfer> t) {
+  auto it = pending_.find(t->serial);
+  auto* ft = static_cast<FileTransfer*>(t.get());
+  Pending& p = it->second;
+  bool rangeRefused = ft->resumeFrom > 0 && (ft->httpStatus == 416 || ft->curlCode == CURLE_RANGE_ERROR);
+  if (!ft->ok && rangeRefused && !p.restarted) {
+    // The partial file does not fit what the server has now: start over from zero.
+    eng::Log::Info("Download of '" + p.uri + "' cannot resume (" + ft->error + "); starting over");
+    std::error_code ec;
+    fs::remove(ft->temp, ec);
+    p.restarted = true;
+    if (!p.started) p.startLength = 0;
+    ft->resumeFrom = 0;
+    ft->progress->bytes = 0;
+    worker_->Submit(std::move(t));
+    return;
+  }
+  Release(*t);
+  Pending done = std::move(p);
+  pending_.erase(it);
+  if (!done.started) {
+    done.started = true;
+    done.reported = done.startLength;
+    Report(ft->serial, done, Kind::Start, done.startLength);
+  }
+  if (ft->ok) {
+    int64_t got = ft->progress->bytes.load();
+    if (done.reported != got) Report(ft->serial, done, Kind::Update, got);
+    Report(ft->serial, done, Kind::Success, ft->finalLength);
+  } else {
+    Fail(ft->serial, done, ft->error);
+  }
 }
 
 void DownloadComponent::OnFrameworkShutdown() {

@@ -8,7 +8,9 @@
 //
 // Each download reports, on the main thread and never in the frame it was added: start (bytes
 // already on disk), updates (at most one per frame while bytes arrive), then exactly one success
-// (final length) or failure (error message). Reports go to the download's own callbacks, the
+// (final length) or failure (error message). A download that asks for it (reportAtFrameEnd) and
+// ends well by the end of a frame, also the frame it was added in, reports its start, last update
+// and success then, after the frame's drawing; its failure still comes at a frame's update. Reports go to the download's own callbacks, the
 // module's listeners and the event module (DownloadStartEventArgs, ...). Removing a download or
 // shutting the module down ends it silently.
 #pragma once
@@ -56,6 +58,9 @@ struct DownloadInfo {
   /// target path, must leave the result at `path` (or not) and return "" or an error message.
   /// It must not touch game state.
   std::function<std::string(const std::string& tempPath, const std::string& path)> finish;
+  /// Its success is reported at the end of the frame it came in: for a download that a chain of
+  /// dependent steps waits on.
+  bool reportAtFrameEnd = false;
   DownloadCallbacks callbacks;
 };
 
@@ -108,6 +113,7 @@ class DownloadComponent : public FrameworkComponent {
     bool started = false;
     bool restarted = false;  // already retried from zero after a refused range
     bool removed = false;    // removed while the module was reporting; erased afterwards
+    bool atFrameEnd = false;
     int64_t reported = -1;   // length of the last start/update report
     int64_t startLength = 0; // bytes on disk when the transfer began
     std::string earlyError;
@@ -116,6 +122,10 @@ class DownloadComponent : public FrameworkComponent {
   enum class Kind { Start, Update, Success };
   net::HttpWorker& Worker();
   void Update();
+  /// Reports a transfer the worker handed back (restarts one whose range was refused).
+  void Finished(std::unique_ptr<net::Transfer> t);
+  /// At the frame's end: the successes of downloads that report them then.
+  void OnFrameEnd();
   void Release(const net::Transfer& t);
   void Report(int serial, Pending& p, Kind kind, int64_t length);
   void Fail(int serial, Pending& p, const std::string& error);
@@ -133,6 +143,7 @@ class DownloadComponent : public FrameworkComponent {
   float timeout_ = 30.0f;
   int maxConcurrent_ = 3;
   bool updating_ = false;  // callbacks are running: removals only mark
+  int frameEndPoll_ = 0;
 };
 
 }  // namespace fw

@@ -11,6 +11,7 @@
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
 #include "framework/resource/resource_files.h"
+#include "framework/webrequest/frame_end_poll.h"
 #include "framework/webrequest/retry_pause.h"
 #include "framework/webrequest/wall_clock.h"
 
@@ -42,8 +43,11 @@ std::string Mismatch(const char* what, int64_t want, int64_t got) {
 }
 }  // namespace
 
-ResourceComponent::ResourceComponent() = default;
-ResourceComponent::~ResourceComponent() = default;
+ResourceComponent::ResourceComponent() {
+  frameEndPoll_ = net::AddFrameEndPoll([this] { OnFrameEnd(); });
+}
+
+ResourceComponent::~ResourceComponent() { net::RemoveFrameEndPoll(frameEndPoll_); }
 
 const std::string& ResourceComponent::readOnlyPath() const { return eng::Paths::AssetsRoot(); }
 
@@ -63,7 +67,24 @@ void ResourceComponent::set_updatePrefixUri(const std::string& uri) {
   while (!updatePrefixUri_.empty() && updatePrefixUri_.back() == '/') updatePrefixUri_.pop_back();
 }
 
-void ResourceComponent::Later(std::function<void()> f) { later_.emplace_back(Framework::FrameCount(), std::move(f)); }
+void ResourceComponent::Later(std::function<void()> f, bool atFrameEnd) {
+  if (atFrameEnd) net::EnsureFrameEndPolls();
+  later_.push_back({Framework::FrameCount(), atFrameEnd, std::move(f)});
+}
+
+void ResourceComponent::OnFrameEnd() {
+  if (isShutdown() || std::none_of(later_.begin(), later_.end(), [](auto& l) { return l.atFrameEnd; })) return;
+  std::vector<std::function<void()>> due;
+  std::erase_if(later_, [&](LaterCall& l) {
+    if (!l.atFrameEnd) return false;
+    due.push_back(std::move(l.f));
+    return true;
+  });
+  for (auto& f : due) {
+    f();
+    if (isShutdown()) return;
+  }
+}
 
 std::string ResourceComponent::RemoteUri(const std::string& remoteName) const {
   if (updatePrefixUri_.find("://") != std::string::npos) return updatePrefixUri_ + "/" + res::EscapePath(remoteName);
@@ -185,6 +206,7 @@ void ResourceComponent::UpdateVersionList(int32_t length, int32_t hashCode, int3
   info.path = readWritePath() + "/" + kStagingFolder + "/" + remote;
   info.uri = uri;
   info.expectedLength = zipLength;  // an answer longer than the list is cut off, not stored
+  info.reportAtFrameEnd = true;     // the version check goes on from it
   // Runs on the download thread: everything is checked before the list in use is replaced.
   info.finish = [length, hashCode, zipLength, zipHashCode, target, parsed = parsedLists_](const std::string& temp,
                                                                                          const std::string&) {
@@ -223,11 +245,13 @@ void ResourceComponent::UpdateVersionList(int32_t length, int32_t hashCode, int3
 
 // ---- resource check -------------------------------------------------------------------------------
 
-void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete) {
-  auto report = [this, &complete](int moved, int removed, int count, int64_t len, int64_t zipLen) {
-    Later([complete, moved, removed, count, len, zipLen] {
-      if (complete) complete(moved, removed, count, len, zipLen);
-    });
+void ResourceComponent::CheckResources(CheckResourcesCompleteCallback complete, bool reportAtFrameEnd) {
+  auto report = [this, &complete, reportAtFrameEnd](int moved, int removed, int count, int64_t len, int64_t zipLen) {
+    Later(
+        [complete, moved, removed, count, len, zipLen] {
+          if (complete) complete(moved, removed, count, len, zipLen);
+        },
+        reportAtFrameEnd);
   };
   if (!hasVersionList_ && !LoadVersionListFile()) {
     // Offline (no version check answered) the shipped and already downloaded files are used.
@@ -741,9 +765,9 @@ void ResourceComponent::OnFrameworkUpdate(float, float) {
   const int frame = Framework::FrameCount();
   if (!later_.empty()) {
     std::vector<std::function<void()>> due;
-    std::erase_if(later_, [&](auto& p) {
-      if (p.first >= frame) return false;
-      due.push_back(std::move(p.second));
+    std::erase_if(later_, [&](LaterCall& l) {
+      if (l.frame >= frame) return false;
+      due.push_back(std::move(l.f));
       return true;
     });
     for (auto& f : due) {

@@ -141,7 +141,9 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   /// Compares the version list with the read-only and read-write folders: counts files adopted
   /// into the read-write list (moved), files deleted as no longer listed (removed), and files to
   /// download with their total lengths. Also makes the read-write folder an asset root.
-  void CheckResources(CheckResourcesCompleteCallback complete);
+  /// The report comes in a later frame, or with `reportAtFrameEnd` at the end of the frame the
+  /// check ran in (never from inside the call): for a chain of steps that goes on from it.
+  void CheckResources(CheckResourcesCompleteCallback complete, bool reportAtFrameEnd = false);
   /// Starts hashing the shipped files on a worker thread for the CheckResources to come (a first
   /// start keeps no hashes of them yet); the check's results are the same with or without it.
   void HashShippedAhead();
@@ -250,7 +252,9 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
     bool failed = false;
   };
 
-  void Later(std::function<void()> f);
+  void Later(std::function<void()> f, bool atFrameEnd = false);
+  /// At the frame's end: the reports asked for then.
+  void OnFrameEnd();
   std::string RemoteUri(const std::string& remoteName) const;
   std::string LocalPath(const std::string& path) const;
   bool LoadVersionListFile();
@@ -303,7 +307,13 @@ class ResourceComponent : public FrameworkComponent, public IAssetLoader {
   std::map<std::string, Loading> loading_;  // key: type name + "|" + asset name
   std::vector<Ready> ready_;
   std::vector<Ready> readyNow_;
-  std::vector<std::pair<int, std::function<void()>>> later_;
+  struct LaterCall {
+    int frame = 0;
+    bool atFrameEnd = false;
+    std::function<void()> f;
+  };
+  std::vector<LaterCall> later_;
+  int frameEndPoll_ = 0;
   float autoReleaseInterval_ = 60.0f;
   double nextReleaseTime_ = -1;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "framework/event/event_component.h"
 #include "framework/event/framework_events.h"
+#include "framework/webrequest/frame_end_poll.h"
 #include "framework/webrequest/http_worker.h"
 
 namespace fw {
@@ -59,8 +60,11 @@ bool ValidHeaderPart(const std::string& s) {
 
 }  // namespace
 
-WebRequestComponent::WebRequestComponent() = default;
-WebRequestComponent::~WebRequestComponent() = default;
+WebRequestComponent::WebRequestComponent() {
+  frameEndPoll_ = net::AddFrameEndPoll([this] { OnFrameEnd(); });
+}
+
+WebRequestComponent::~WebRequestComponent() { net::RemoveFrameEndPoll(frameEndPoll_); }
 
 net::HttpWorker& WebRequestComponent::Worker() {
   // Started on first use so a game that makes no request runs no extra thread.
@@ -90,6 +94,8 @@ int WebRequestComponent::AddWebRequest(WebRequestInfo info) {
   p.onSuccess = std::move(info.onSuccess);
   p.onFailure = std::move(info.onFailure);
   p.addedFrame = Framework::FrameCount();
+  p.atFrameEnd = info.answerAtFrameEnd;
+  if (p.atFrameEnd) net::EnsureFrameEndPolls();
 
   if (info.uri.empty()) p.earlyError = "empty URI";
   for (auto& [k, v] : info.headers)
@@ -242,6 +248,28 @@ void WebRequestComponent::OnFrameworkUpdate(float, float) {
     if (isShutdown()) break;
   }
   finished_.clear();
+}
+
+void WebRequestComponent::OnFrameEnd() {
+  if (isShutdown() || !worker_) return;
+  if (std::none_of(pending_.begin(), pending_.end(), [](auto& kv) { return kv.second.atFrameEnd; })) return;
+  // The update put aside what came in the frame it was asked for; that comes first.
+  std::vector<std::unique_ptr<net::Transfer>> finished = std::move(deferred_);
+  deferred_.clear();
+  worker_->TakeFinished(finished);
+  for (auto& t : finished) {
+    if (!t) continue;
+    auto it = pending_.find(t->serial);
+    if (it == pending_.end() || t->cancelled || !it->second.atFrameEnd || !t->ok) {
+      // Everything else keeps its frame rule and its order: the next update takes it.
+      deferred_.push_back(std::move(t));
+      continue;
+    }
+    Pending p = std::move(it->second);
+    pending_.erase(it);
+    Deliver(t->serial, p, true, static_cast<MemoryTransfer*>(t.get())->body);
+    if (isShutdown()) break;
+  }
 }
 
 void WebRequestComponent::OnFrameworkShutdown() {

@@ -3,6 +3,9 @@
 // Each request gets a serial id and ends with exactly one success (serial, uri, body bytes, user
 // data) or one failure (serial, uri, error message, user data), always in a later frame than the
 // one that added it, unless it is removed first or the module shuts down (then nothing is called).
+// A request that asks for it (answerAtFrameEnd) may get its success at the end of the frame that
+// added it, after the frame's drawing, when the answer is there by then; never from inside
+// AddWebRequest or the modules' update. Its failure still comes in a later frame.
 // Results reach the request's own callbacks, then the module's listeners, then the event module
 // (WebRequestSuccessEventArgs / WebRequestFailureEventArgs).
 //
@@ -52,6 +55,9 @@ struct WebRequestInfo {
   /// Longest reply body kept; 0 or less uses the module's limit. For replies that are more than a
   /// configuration or a command's answer (pictures, clips).
   int64_t maxReplyBytes = 0;
+  /// A success that has come by the end of a frame is delivered then, not at the next frame's
+  /// update: for requests asked for one after the other, each waiting on the last one's answer.
+  bool answerAtFrameEnd = false;
   WebRequestSuccessCallback onSuccess;
   WebRequestFailureCallback onFailure;
 };
@@ -109,10 +115,13 @@ class WebRequestComponent : public FrameworkComponent {
     WebRequestSuccessCallback onSuccess;
     WebRequestFailureCallback onFailure;
     int addedFrame = 0;
+    bool atFrameEnd = false;
     std::string earlyError;  ///< refused before sending; reported next frame
   };
   net::HttpWorker& Worker();
   void Deliver(int serial, Pending& p, bool ok, const std::string& bytesOrError);
+  /// At the frame's end: the successes of requests that ask for them then.
+  void OnFrameEnd();
 
   std::unique_ptr<net::HttpWorker> worker_;
   std::map<int, Pending> pending_;
@@ -126,6 +135,7 @@ class WebRequestComponent : public FrameworkComponent {
   float timeout_ = 30.0f;
   int maxConcurrent_ = 8;
   int64_t maxReplyBytes_ = int64_t(4) << 20;
+  int frameEndPoll_ = 0;
 };
 
 }  // namespace fw

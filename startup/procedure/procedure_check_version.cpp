@@ -176,11 +176,13 @@ void ProcedureCheckVersion::Request(const std::string& url, bool isConfig) {
   if (!web) return;
   // The answer is taken up in the frame the request module reports it, not a frame later through
   // the event queue: the three requests depend on one another, so each queued frame was a frame
-  // of the start. Answers of an earlier visit are dropped.
+  // of the start. For the same reason a success is taken at the end of the frame it comes in.
+  // Answers of an earlier visit are dropped.
   fw::WebRequestInfo info;
   info.uri = url;
   info.userData = isConfig ? fw::UserData(std::string(kConfigUserData)) : fw::UserData(this);
   info.priority = 1;
+  info.answerAtFrameEnd = true;
   const int entry = m_Entry;
   info.onSuccess = [this, entry, isConfig](int, const std::string&, const std::string& bytes, const fw::UserData&) {
     if (entry != m_Entry || !m_Active) return;

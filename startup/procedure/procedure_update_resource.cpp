@@ -196,6 +196,7 @@ void ProcedureUpdateResource::OnEnter(fw::ProcedureOwner& owner) {
   m_RoundAt = -1;
   m_Active = true;
   ++m_Entry;
+  m_Owner = &owner;
   if (fw::EventComponent* events = VYQGameEntryBase::Event()) {
     using P = ProcedureUpdateResource;
     events->Subscribe(fw::ResourceUpdateStartEventArgs::EventId,
@@ -214,9 +215,12 @@ void ProcedureUpdateResource::OnEnter(fw::ProcedureOwner& owner) {
     return;
   }
   const int entry = m_Entry;
-  res->CheckResources([this, entry](int moved, int removed, int count, int64_t len, int64_t zipLen) {
-    if (entry == m_Entry && m_Active) OnCheckResourcesComplete(moved, removed, count, len, zipLen);
-  });
+  // The report is taken at the end of this frame: with nothing to fetch the preload starts there.
+  res->CheckResources(
+      [this, entry](int moved, int removed, int count, int64_t len, int64_t zipLen) {
+        if (entry == m_Entry && m_Active) OnCheckResourcesComplete(moved, removed, count, len, zipLen);
+      },
+      /*reportAtFrameEnd=*/true);
 }
 
 void ProcedureUpdateResource::OnUpdate(fw::ProcedureOwner& owner, float elapsed, float realElapsed) {
@@ -263,10 +267,13 @@ void ProcedureUpdateResource::OnCheckResourcesComplete(int, int, int updateCount
                   std::to_string(updateTotalLength) + "'.");
   m_UpdateCount = updateCount;
   m_UpdateTotalCompressedLength = updateTotalCompressedLength;
-  if (updateCount < 1)
+  if (updateCount < 1) {
     Complete();
-  else
+    // No file report to wait for: the preload starts now, not at the next update.
+    if (m_Active && m_Owner) ChangeProcedure(*m_Owner, "ProcedurePreload");
+  } else {
     StartUpdateResources();
+  }
 }
 
 void ProcedureUpdateResource::Complete() {

@@ -164,4 +164,5 @@ class ProcedureUpdateResource : public ProcedureBase {
   double m_RoundAt = -1;  // wall-clock time of a waiting automatic restart (fw::net::WallSeconds)
   bool m_Active = false;
   int m_Entry = 0;
+  fw::ProcedureOwner* m_Owner = nullptr;
 };

@@ -2,10 +2,15 @@
 // resume with a range, restart when the range is refused, checks, and refused paths.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "engine/core/paths.h"
+#include "engine/runtime/time.h"
+#include "engine/scene/component.h"
 #include "framework/download/download_component.h"
 #include "framework/event/framework_events.h"
 #include "tests/framework/webrequest_test_support.h"
@@ -79,6 +84,78 @@ TEST_F(DownloadTest, WritesTempThenRenamesAndReportsProgress) {
       last = rep.length;
     }
   EXPECT_EQ(last, int64_t(content.size()));
+  EXPECT_EQ(downloads->pendingCount(), 0);
+}
+
+TEST_F(DownloadTest, ASuccessReportedAtTheFrameEndComesThenAndEverythingElseAFrameLater) {
+  WriteText(serverRoot + "/list.gz", "list");
+  // Added in the middle of a frame; every answer is there well before the frame ends.
+  struct Frame : eng::Component {
+    std::function<void()> add;
+    int lateFrame = -1;
+    void Update() override {
+      if (add) add();
+      add = nullptr;
+    }
+    void LateUpdate() override {
+      lateFrame = eng::Time::frameCount();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  };
+  auto* frame = frameworkObject->AddComponent<Frame>();
+  struct Case {
+    const char* name;
+    std::string path;
+    bool atFrameEnd;
+    bool ok;
+    int frameAfterAdding;
+  };
+  const std::vector<Case> cases{
+      {"success reported at the frame end", "list.gz", true, true, 0},
+      {"failure of one reported at the frame end", "missing.gz", true, false, 1},
+      {"success of a plain download", "list.gz", false, true, 1},
+  };
+  struct Seen {
+    std::string kinds;
+    int frame = -1;
+    bool afterLateUpdate = false;
+  };
+  std::vector<Seen> seen(cases.size());
+  std::vector<int> serials(cases.size());
+  int addedFrame = -1;
+  frame->add = [&] {
+    addedFrame = eng::Time::frameCount();
+    for (size_t i = 0; i < cases.size(); ++i) {
+      fw::DownloadInfo info;
+      info.path = dir + "/" + std::to_string(i) + "/" + cases[i].path;
+      info.uri = Url(cases[i].path);
+      info.reportAtFrameEnd = cases[i].atFrameEnd;
+      auto note = [&, i](char kind) {
+        seen[i].kinds += kind;
+        seen[i].frame = eng::Time::frameCount();
+        seen[i].afterLateUpdate = frame->lateFrame == eng::Time::frameCount();
+      };
+      info.callbacks.onStart = [note](int, auto&, auto&, int64_t, auto&) { note('s'); };
+      info.callbacks.onUpdate = [note](int, auto&, auto&, int64_t, auto&) { note('u'); };
+      info.callbacks.onSuccess = [note](int, auto&, auto&, int64_t, auto&) { note('k'); };
+      info.callbacks.onFailure = [note](int, auto&, auto&, auto&, auto&) { note('f'); };
+      serials[i] = downloads->AddDownload(std::move(info));
+    }
+  };
+  engine->Tick();
+  for (size_t i = 0; i < cases.size(); ++i) ASSERT_TRUE(WaitFor(serials[i])) << cases[i].name;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(seen[i].kinds, cases[i].ok ? "suk" : "sf");
+    EXPECT_EQ(seen[i].frame, addedFrame + cases[i].frameAfterAdding);
+    if (cases[i].frameAfterAdding == 0) {
+      EXPECT_TRUE(seen[i].afterLateUpdate);
+    }
+    EXPECT_EQ(Kinds(serials[i]), seen[i].kinds) << "the listeners hear the same";
+    if (cases[i].ok) {
+      EXPECT_EQ(ReadText(dir + "/" + std::to_string(i) + "/" + cases[i].path), "list");
+    }
+  }
   EXPECT_EQ(downloads->pendingCount(), 0);
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -91,6 +94,100 @@ TEST_F(WebRequestTest, AnswerThatArrivesAtOnceStillWaitsForTheNextFrame) {
   EXPECT_EQ(Find(serial), nullptr);
   ASSERT_TRUE(WaitFor(serial));
   EXPECT_EQ(Find(serial)->frame, addedFrame + 1);
+}
+
+// Marks the frames whose LateUpdate ran: what comes after it in a frame comes at the frame's end.
+struct LateMark : eng::Component {
+  int frame = -1;
+  void LateUpdate() override { frame = eng::Time::frameCount(); }
+};
+
+TEST_F(WebRequestTest, ASuccessAskedForAtTheFrameEndComesThenAndEverythingElseAFrameLater) {
+  WriteText(serverRoot + "/a.txt", "x");
+  auto* late = frameworkObject->AddComponent<LateMark>();
+  struct Case {
+    const char* name;
+    std::string path;
+    bool atFrameEnd;
+    bool ok;
+    int frameAfterAdding;  // the frame of its answer, counted from the one that added it
+  };
+  const std::vector<Case> cases{
+      {"success asked for at the frame end", "a.txt", true, true, 0},
+      {"failure asked for at the frame end", "missing.txt", true, false, 1},
+      {"success of a plain request", "a.txt", false, true, 1},
+      {"failure of a plain request", "missing.txt", false, false, 1},
+  };
+  struct Answer {
+    bool ok = false;
+    int frame = -1;
+    bool afterLateUpdate = false;
+  };
+  std::vector<int> serials(cases.size());
+  std::vector<Answer> answers(cases.size());
+  int addedFrame = 0;
+  auto* adder = frameworkObject->AddComponent<RunOnce>();
+  adder->f = [&] {
+    addedFrame = eng::Time::frameCount();
+    for (size_t i = 0; i < cases.size(); ++i) {
+      fw::WebRequestInfo info;
+      info.uri = Url(cases[i].path);
+      info.answerAtFrameEnd = cases[i].atFrameEnd;
+      auto record = [&, i](bool ok) {
+        answers[i] = {ok, eng::Time::frameCount(), late->frame == eng::Time::frameCount()};
+      };
+      info.onSuccess = [record](int, auto&, auto&, auto&) { record(true); };
+      info.onFailure = [record](int, auto&, auto&, auto&) { record(false); };
+      serials[i] = web->AddWebRequest(std::move(info));
+    }
+    // Every answer is there before the module's update of this frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  engine->Tick();
+  for (size_t i = 0; i < cases.size(); ++i) ASSERT_TRUE(WaitFor(serials[i])) << cases[i].name;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(answers[i].ok, cases[i].ok);
+    EXPECT_EQ(answers[i].frame, addedFrame + cases[i].frameAfterAdding);
+    // Not from inside the update that would have taken it a frame later: after the frame's drawing.
+    if (cases[i].frameAfterAdding == 0) {
+      EXPECT_TRUE(answers[i].afterLateUpdate);
+    }
+    EXPECT_EQ(Find(serials[i])->frame, answers[i].frame) << "the listeners hear it at the same moment";
+  }
+  EXPECT_EQ(web->pendingCount(), 0);
+}
+
+TEST_F(WebRequestTest, AChainOfRequestsAskedForAtTheFrameEndTakesOneFrameForTwoLinks) {
+  // Each success asks for the next link. One asked for in an update is answered while the frame
+  // draws and taken at its end; one asked for at a frame's end is answered in the pause between
+  // frames and taken by the next update: two links a frame, where the frame rule alone gives one.
+  WriteText(serverRoot + "/a.txt", "x");
+  struct Drawing : eng::Component {
+    void LateUpdate() override { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+  };
+  frameworkObject->AddComponent<Drawing>();
+  std::vector<int> frames;
+  std::function<void()> ask = [&] {
+    fw::WebRequestInfo info;
+    info.uri = Url("a.txt");
+    info.answerAtFrameEnd = true;
+    info.onSuccess = [&](int, auto&, auto&, auto&) {
+      frames.push_back(eng::Time::frameCount());
+      if (frames.size() < 4) ask();
+    };
+    web->AddWebRequest(std::move(info));
+  };
+  auto* adder = frameworkObject->AddComponent<RunOnce>();
+  adder->f = ask;
+  for (int i = 0; i < 20 && frames.size() < 4; ++i) {
+    engine->Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[1], frames[0] + 1);
+  EXPECT_EQ(frames[2], frames[1]);
+  EXPECT_EQ(frames[3], frames[2] + 1);
 }
 
 TEST_F(WebRequestTest, HttpErrorsAndTransportErrorsAreFailures) {

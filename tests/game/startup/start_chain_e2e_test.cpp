@@ -99,24 +99,30 @@ struct StartRun : gametest::StartChainTest {
     return row;
   }
 
+  /// Starts the development server publishing the shipped assets as the current resource version,
+  /// as ./run does. Sets `content` to its address and `updateFolder` to the version's folder.
+  void ServeShippedAssets(std::string& content, std::string& updateFolder) {
+    const std::string root = std::string(std::getenv("SORVANE_TEST_TMP")) + "/start-server";
+    fs::create_directories(root);
+    server = std::make_unique<dev::DevServer>(dev::DevServer::Options{root, 0, "/"});
+    ASSERT_TRUE(server->Start());
+    content = server->BaseUrl();
+    dev::PublishOptions publish;
+    publish.contentDir = std::string(SORVANE_SOURCE_DIR) + "/assets";
+    publish.root = root;
+    publish.baseUrl = content;
+    const dev::PublishResult published = dev::PublishVersion(publish);
+    ASSERT_TRUE(published.ok) << published.error;
+    updateFolder = "/" + published.updateFolder + "/";
+  }
+
   /// From the entry object through the whole chain until level 1's board is ready to play.
   void RunToFirstLevel(bool withServer) {
     std::string content = "http://127.0.0.1:9/";  // nothing listens there
-    std::string root, updateFolder;
+    std::string updateFolder;
     if (withServer) {
-      root = std::string(std::getenv("SORVANE_TEST_TMP")) + "/start-server";
-      fs::create_directories(root);
-      server = std::make_unique<dev::DevServer>(dev::DevServer::Options{root, 0, "/"});
-      ASSERT_TRUE(server->Start());
-      content = server->BaseUrl();
-      // The server publishes the shipped assets as the current resource version, as ./run does.
-      dev::PublishOptions publish;
-      publish.contentDir = std::string(SORVANE_SOURCE_DIR) + "/assets";
-      publish.root = root;
-      publish.baseUrl = content;
-      const dev::PublishResult published = dev::PublishVersion(publish);
-      ASSERT_TRUE(published.ok) << published.error;
-      updateFolder = "/" + published.updateFolder + "/";
+      ServeShippedAssets(content, updateFolder);
+      if (HasFatalFailure()) return;
     }
     playtest::LogCapture log;
     setenv("SORVANE_COMMON_URL", withServer ? content.c_str() : "", 1);
@@ -180,6 +186,48 @@ TEST_F(StartRun, FromTheEntryObjectToLevelOneWithNoServer) { RunToFirstLevel(fal
 
 // Every row of the form table opens on the normal start, with its form logic: a class that only a
 // shortcut registers would open blank here ("unknown component type").
+// A new player against a server that answers at once, with frames drawn and paced as the game's:
+// the version check's three requests (the configuration, the version file, the version list) and
+// the resource check's report are each taken at the end of the frame they come in, so the chain is
+// in the main procedure in its third frame (six when every answer waited for the next frame's
+// update).
+TEST_F(StartRun, ANewPlayerIsInTheMainProcedureInTheThirdFrameWhenTheServerAnswersAtOnce) {
+  // A drawn frame's own time, in which an answer asked for in its update comes in.
+  struct Drawing : eng::Component {
+    int frames = 0;
+    void LateUpdate() override {
+      ++frames;
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+  };
+  std::string content, updateFolder;
+  ServeShippedAssets(content, updateFolder);
+  if (HasFatalFailure()) return;
+  setenv("SORVANE_COMMON_URL", content.c_str(), 1);
+  auto* drawing = eng::GameObject::Create("Drawing")->AddComponent<Drawing>();
+  Build({content, false});  // the first frame
+  int frames = 1;
+  while (!Current<ProcedureMain>() && frames < 20) {
+    // The paced wait between frames, in which an answer asked for at a frame's end comes in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    engine->RunFrames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(Current<ProcedureMain>());
+  EXPECT_EQ(drawing->frames, frames) << "every frame had its drawing time";
+  EXPECT_LE(frames, 3);
+  // The same requests as ever, each once.
+  int config = 0, version = 0, list = 0;
+  for (const dev::RequestRecord& r : server->Requests()) {
+    config += r.path == "/version.txt";
+    version += r.path.find("versioninfo") != std::string::npos;
+    list += r.path.find("versionlist") != std::string::npos;
+  }
+  EXPECT_EQ(config, 1);
+  EXPECT_EQ(version, 1);
+  EXPECT_EQ(list, 1);
+}
+
 TEST_F(StartRun, EveryFormOfTheFormTableOpensWithItsLogicOnTheNormalStart) {
   std::vector<int> ids;
   std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/assets/GameMain/VYQResources/DataTables/Txt/UIFormInfo.txt");
