@@ -67,6 +67,19 @@ T* At(eng::GameObject* root, const std::string& path) {
 void SetActive(const eng::Ref<eng::GameObject>& go, bool on) {
   if (eng::GameObject* g = go.get()) g->SetActive(on);
 }
+
+// The level picture the load form asked for ahead of this form, until a level start takes it.
+struct LevelImageAhead {
+  int asked = 0;  // bumped at every ask, so the answer of an ask given up on is dropped
+  bool pending = false;
+  bool shown = false;
+  bool isVideo = false;
+  int infoId = 0;
+  int level = 0;
+  eng::Ref<VYQCameraController> camera;  // the picture is on this camera's video
+  std::function<void(bool)> then;
+};
+LevelImageAhead gImageAhead;
 }  // namespace
 
 // ---- initialisation ---------------------------------------------------------------------------
@@ -644,7 +657,7 @@ void VYQGameForm::LoadLevel(bool animate) {
   // board stands on the camera's colour.
   VYQCameraController* cam = VYQCameraController::Instance();
   if (cam && mLevelData.GetImageInfo()) {
-    cam->ShowLevelImage(animate, onShown, mLevelData);
+    if (!TakeLevelImageAhead(animate, onShown)) cam->ShowLevelImage(animate, onShown, mLevelData);
   } else {
     if (cam) cam->HideImage();
     onShown(false);
@@ -652,6 +665,57 @@ void VYQGameForm::LoadLevel(bool animate) {
   // The layout loads while the picture comes; neither waits for the other.
   PreloadLayout(false);
   ResetHud();
+}
+
+void VYQGameForm::ShowLevelImageAhead(const VYQLevelData& level) {
+  VYQCameraController* cam = VYQCameraController::Instance();
+  if (!cam || !level.GetImageInfo()) return;
+  const int asked = ++gImageAhead.asked;
+  gImageAhead.pending = true;
+  gImageAhead.shown = false;
+  gImageAhead.infoId = level.InfoId;
+  gImageAhead.level = level.Level;
+  gImageAhead.camera = cam;
+  gImageAhead.then = nullptr;
+  cam->ShowLevelImage(
+      false,
+      [asked](bool isVideo) {
+        if (asked != gImageAhead.asked || !gImageAhead.pending) return;
+        gImageAhead.shown = true;
+        gImageAhead.isVideo = isVideo;
+        if (!gImageAhead.then) return;
+        gImageAhead.pending = false;
+        std::function<void(bool)> then = std::move(gImageAhead.then);
+        gImageAhead.then = nullptr;
+        then(isVideo);
+      },
+      level);
+}
+
+void VYQGameForm::DropLevelImageAhead() {
+  gImageAhead.pending = false;
+  gImageAhead.then = nullptr;
+  gImageAhead.camera = nullptr;
+  ++gImageAhead.asked;
+}
+
+bool VYQGameForm::TakeLevelImageAhead(bool animate, std::function<void(bool)> onShown) {
+  const bool same = !animate && gImageAhead.pending && gImageAhead.infoId == mLevelData.InfoId &&
+                    gImageAhead.level == mLevelData.Level && gImageAhead.camera.get() &&
+                    gImageAhead.camera.get() == VYQCameraController::Instance();
+  if (!same) {
+    // Another level's picture, or none asked for: this start asks for its own.
+    DropLevelImageAhead();
+    return false;
+  }
+  gImageAhead.camera = nullptr;
+  if (!gImageAhead.shown) {
+    gImageAhead.then = std::move(onShown);
+    return true;
+  }
+  gImageAhead.pending = false;
+  onShown(gImageAhead.isVideo);
+  return true;
 }
 
 void VYQGameForm::OnLevelShown(bool) {

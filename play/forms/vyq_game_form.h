@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ class VYQGameForm : public UGuiForm {
   /// Starts a level on this form (as an opening with the level record does).
   void OpenLevel(const VYQLevelData& level);
   void LoadLevel(bool animate);
+  /// Asks for the level's picture a frame before this form opens for it (the load form, as it
+  /// opens the form): the form's level start then takes that picture instead of asking again.
+  static void ShowLevelImageAhead(const VYQLevelData& level);
+  /// Gives up on a picture asked for ahead that no level start took (the load form closed first).
+  static void DropLevelImageAhead();
   /// Told by the board once its pieces are in. True when this form makes it ready itself: a board
   /// made under the load form waits for the level's picture and is ready as the form uncovers it.
   bool OnBoardMade(VYQMapEntity* board);
@@ -126,6 +132,7 @@ class VYQGameForm : public UGuiForm {
   void PreloadLayout(bool afterDownload);
   void OnLayoutLoaded(bool ok);
   void ContinueStart();
+  bool TakeLevelImageAhead(bool animate, std::function<void(bool)> onShown);
   void CloseLoadForm();
   void LevelCannotStart(const std::string& why);
   void PlayWinShow();
