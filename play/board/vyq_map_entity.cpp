@@ -103,11 +103,22 @@ void VYQMapEntity::OnShow(const fw::UserData& userData) {
   doors_.clear();
   gates_.clear();
   closedDoorCheckPending_ = false;
+  ready_ = false;
   StartCoroutine(ReadyNextFrame());
 }
 
 eng::Routine VYQMapEntity::ReadyNextFrame() {
+  // The pieces register in their Start, which runs at the next frame's start.
   co_await eng::NextFrame{};
+  // A board made while the load form still covers it waits for the form to uncover it.
+  VYQGameForm* form = VYQGameForm::Current();
+  if (form && form->OnBoardMade(this)) co_return;
+  BecomeReady();
+}
+
+void VYQMapEntity::BecomeReady() {
+  if (ready_) return;
+  ready_ = true;
   VYQJGameService::Instance()->SetGameStatus(GameEnumStatus::GameReady);
   if (VYQGameForm* form = VYQGameForm::Current()) form->ShowGuideFinger();
 }
@@ -119,6 +130,7 @@ void VYQMapEntity::OnHide(bool isShutdown, const fw::UserData& userData) {
     subscribed_ = false;
   }
   closedDoorCheckPending_ = false;
+  ready_ = false;
   if (s_current.get() == this) s_current = nullptr;
 }
 

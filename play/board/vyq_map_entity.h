@@ -48,6 +48,11 @@ class VYQMapEntity : public Entity {
   /// never need a door, so a board of dark blocks only is won, not lost).
   bool AnyDoorCanTakeABlock() const;
 
+  /// The board takes drags from here on (its status becomes ready, the guide finger starts). Once
+  /// per showing; the in-game form calls it when a board made under the load form is uncovered.
+  void BecomeReady();
+  bool IsReady() const { return ready_; }
+
   void OnInit(const fw::UserData& userData) override;
   void OnShow(const fw::UserData& userData) override;
   void OnHide(bool isShutdown, const fw::UserData& userData) override;
@@ -75,6 +80,7 @@ class VYQMapEntity : public Entity {
   std::vector<VYQGD*> gates_;
   bool subscribed_ = false;
   bool closedDoorCheckPending_ = false;
+  bool ready_ = false;
   static inline eng::Ref<VYQMapEntity> s_current;
 };
 

@@ -67,6 +67,19 @@ T* At(eng::GameObject* root, const std::string& path) {
 void SetActive(const eng::Ref<eng::GameObject>& go, bool on) {
   if (eng::GameObject* g = go.get()) g->SetActive(on);
 }
+
+// The level picture the load form asked for ahead of this form, until a level start takes it.
+struct LevelImageAhead {
+  int asked = 0;  // bumped at every ask, so the answer of an ask given up on is dropped
+  bool pending = false;
+  bool shown = false;
+  bool isVideo = false;
+  int infoId = 0;
+  int level = 0;
+  eng::Ref<VYQCameraController> camera;  // the picture is on this camera's video
+  std::function<void(bool)> then;
+};
+LevelImageAhead gImageAhead;
 }  // namespace
 
 // ---- initialisation ---------------------------------------------------------------------------
@@ -206,6 +219,7 @@ void VYQGameForm::OnClose(bool isShutdown, const fw::UserData& userData) {
   mGoldCovers.clear();
   if (VYQPropItem* gold = mGold.get()) gold->gameObject()->SetActive(true);
   ++mStart;
+  mBoardUnderCover = false;
   SetAreas({0, 0}, {0, 0});
   VYQAdService::Instance()->CloseAd(kBannerAdId);
   VYQNotification::RemoveNotification(kGameFlowChannel, fw::EventHandler::Of<&VYQGameForm::OnEventHandle>(this));
@@ -629,28 +643,86 @@ void VYQGameForm::LoadLevel(bool animate) {
   if (eng::Text* t = mTextTime.get()) t->gameObject()->SetActive(!mInfiniteTime);
   if (!animate) ShowTime(game->TimeLeft(), game->LevelTime());
   VYQDebug::Log("vyq-- 开始加载背景");
+  mAnimateStart = animate;
+  mDownloadRetries = 0;
+  mLevelShown = mLayoutLoaded = mBoardAsked = mBoardMade = false;
+  // Under the load form nothing of the board shows until the form goes, so the board is made while
+  // the picture comes. A board that grows in is only made once its picture is there, as before.
+  mBoardUnderCover = !animate && VYQGameLoadForm::Current();
   eng::Ref<VYQGameForm> life(this);
-  auto onShown = [this, life, start, animate](bool) {
-    if (life.get() && start == mStart) OnLevelShown(animate);
+  auto onShown = [this, life, start](bool) {
+    if (life.get() && start == mStart) OnLevelShown(mAnimateStart);
   };
   // A map level played on its own (the level jump, a map's load from home) has no picture: its
   // board stands on the camera's colour.
   VYQCameraController* cam = VYQCameraController::Instance();
   if (cam && mLevelData.GetImageInfo()) {
-    cam->ShowLevelImage(animate, onShown, mLevelData);
+    if (!TakeLevelImageAhead(animate, onShown)) cam->ShowLevelImage(animate, onShown, mLevelData);
   } else {
     if (cam) cam->HideImage();
     onShown(false);
   }
+  // The layout loads while the picture comes; neither waits for the other.
+  PreloadLayout(false);
   ResetHud();
 }
 
-void VYQGameForm::OnLevelShown(bool animate) {
+void VYQGameForm::ShowLevelImageAhead(const VYQLevelData& level) {
+  VYQCameraController* cam = VYQCameraController::Instance();
+  if (!cam || !level.GetImageInfo()) return;
+  const int asked = ++gImageAhead.asked;
+  gImageAhead.pending = true;
+  gImageAhead.shown = false;
+  gImageAhead.infoId = level.InfoId;
+  gImageAhead.level = level.Level;
+  gImageAhead.camera = cam;
+  gImageAhead.then = nullptr;
+  cam->ShowLevelImage(
+      false,
+      [asked](bool isVideo) {
+        if (asked != gImageAhead.asked || !gImageAhead.pending) return;
+        gImageAhead.shown = true;
+        gImageAhead.isVideo = isVideo;
+        if (!gImageAhead.then) return;
+        gImageAhead.pending = false;
+        std::function<void(bool)> then = std::move(gImageAhead.then);
+        gImageAhead.then = nullptr;
+        then(isVideo);
+      },
+      level);
+}
+
+void VYQGameForm::DropLevelImageAhead() {
+  gImageAhead.pending = false;
+  gImageAhead.then = nullptr;
+  gImageAhead.camera = nullptr;
+  ++gImageAhead.asked;
+}
+
+bool VYQGameForm::TakeLevelImageAhead(bool animate, std::function<void(bool)> onShown) {
+  const bool same = !animate && gImageAhead.pending && gImageAhead.infoId == mLevelData.InfoId &&
+                    gImageAhead.level == mLevelData.Level && gImageAhead.camera.get() &&
+                    gImageAhead.camera.get() == VYQCameraController::Instance();
+  if (!same) {
+    // Another level's picture, or none asked for: this start asks for its own.
+    DropLevelImageAhead();
+    return false;
+  }
+  gImageAhead.camera = nullptr;
+  if (!gImageAhead.shown) {
+    gImageAhead.then = std::move(onShown);
+    return true;
+  }
+  gImageAhead.pending = false;
+  onShown(gImageAhead.isVideo);
+  return true;
+}
+
+void VYQGameForm::OnLevelShown(bool) {
   if (VYQNodeEffect* fx = mNodeEffect.get()) fx->HideSpineEffects();
   SetActive(mNodeBtns, true);
-  mDownloadRetries = 0;
-  mAnimateStart = animate;
-  PreloadLayout(false);
+  mLevelShown = true;
+  ContinueStart();
 }
 
 void VYQGameForm::PreloadLayout(bool afterDownload) {
@@ -733,12 +805,38 @@ void VYQGameForm::OnLayoutLoaded(bool ok) {
     LevelCannotStart("its layout breaks the layout rules");
     return;
   }
+  mLayoutLoaded = true;
+  ContinueStart();
+}
+
+void VYQGameForm::ContinueStart() {
+  if (!mLayoutLoaded) return;
+  if (!mBoardAsked && (mLevelShown || mBoardUnderCover)) {
+    mBoardAsked = true;
+    if (!mBoardUnderCover) CloseLoadForm();
+    auto* game = VYQJGameService::Instance();
+    // A board already on show (none is made anew) has nothing to wait for.
+    if (!game->StartGame(mAnimateStart)) mBoardMade = true;
+    ShowTime(game->TimeLeft(), game->LevelTime());
+    if (!mBoardUnderCover) ShowPropUseGuides();
+  }
+  if (!mBoardUnderCover || !mLevelShown || !mBoardMade) return;
+  mBoardUnderCover = false;
+  CloseLoadForm();
+  ShowPropUseGuides();
+  if (VYQMapEntity* board = VYQMapEntity::Current()) board->BecomeReady();
+}
+
+bool VYQGameForm::OnBoardMade(VYQMapEntity*) {
+  if (!mBoardUnderCover) return false;
+  mBoardMade = true;
+  ContinueStart();
+  return true;
+}
+
+void VYQGameForm::CloseLoadForm() {
   if (fw::UIComponent* ui = VYQGameEntryBase::UI())
     if (UIExtension::HasUIForm(ui, VYQGameLoadForm::FormId)) UIExtension::CloseUIForm(ui, VYQGameLoadForm::FormId);
-  auto* game = VYQJGameService::Instance();
-  game->StartGame(mAnimateStart);
-  ShowTime(game->TimeLeft(), game->LevelTime());
-  ShowPropUseGuides();
 }
 
 void VYQGameForm::LevelCannotStart(const std::string& why) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class RectTransform;
 class VYQPropUseItem;
 class VYQPropItem;
 class VYQNodeEffect;
+class VYQMapEntity;
 
 /// What the star marks show.
 enum class StarProgressType : int32_t { None = 0, OneStar = 1, TwoStars = 2, ThreeStars = 3 };
@@ -74,6 +76,14 @@ class VYQGameForm : public UGuiForm {
   /// Starts a level on this form (as an opening with the level record does).
   void OpenLevel(const VYQLevelData& level);
   void LoadLevel(bool animate);
+  /// Asks for the level's picture a frame before this form opens for it (the load form, as it
+  /// opens the form): the form's level start then takes that picture instead of asking again.
+  static void ShowLevelImageAhead(const VYQLevelData& level);
+  /// Gives up on a picture asked for ahead that no level start took (the load form closed first).
+  static void DropLevelImageAhead();
+  /// Told by the board once its pieces are in. True when this form makes it ready itself: a board
+  /// made under the load form waits for the level's picture and is ready as the form uncovers it.
+  bool OnBoardMade(VYQMapEntity* board);
   void ReplayLevel();
   void ResetWinDisplay();
   void ResetHud();
@@ -121,6 +131,9 @@ class VYQGameForm : public UGuiForm {
   void OnLevelShown(bool animate);
   void PreloadLayout(bool afterDownload);
   void OnLayoutLoaded(bool ok);
+  void ContinueStart();
+  bool TakeLevelImageAhead(bool animate, std::function<void(bool)> onShown);
+  void CloseLoadForm();
   void LevelCannotStart(const std::string& why);
   void PlayWinShow();
   void ContinueVideoLevel();
@@ -159,6 +172,13 @@ class VYQGameForm : public UGuiForm {
   bool mFingerRunning = false;
   int mDownloadRetries = 0;
   bool mAnimateStart = false;
+  // The level start waits for two things at once, its picture and its layout; under the load form
+  // the board is made meanwhile and uncovered with the picture.
+  bool mLevelShown = false;
+  bool mLayoutLoaded = false;
+  bool mBoardAsked = false;
+  bool mBoardUnderCover = false;
+  bool mBoardMade = false;
   std::vector<std::string> mDownloadGroups;
   /// Bumped at every level start, so answers for an earlier start are dropped.
   int mStart = 0;

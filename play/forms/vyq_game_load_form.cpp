@@ -232,7 +232,10 @@ void VYQGameLoadForm::FinishLoading() {
       VYQDebug::Error("The in-game form did not open for level " + std::to_string(mLevelData.Level));
       mDone = false;
       ShowLoadFailed();
+      return;
     }
+    // The picture takes frames to come; the in-game form opens in the next one.
+    VYQGameForm::ShowLevelImageAhead(mLevelData);
     return;
   }
   std::function<void()> action = std::move(mCallBack);
@@ -248,6 +251,8 @@ void VYQGameLoadForm::OnClose(bool isShutdown, const fw::UserData& userData) {
   UGuiForm::OnClose(isShutdown, userData);
   if (s_current.get() == this) s_current = nullptr;
   ++mOpening;
+  // A picture asked for ahead of an in-game form that never took it is not kept for a later start.
+  VYQGameForm::DropLevelImageAhead();
   // The level it loaded is on: its music. Closed on the way home instead, home plays its own.
   fw::SoundComponent* sound = VYQGameEntryBase::Sound();
   if (sound && !isShutdown && VYQGameForm::Current()) SoundExtension::SwitchMusic(sound, PlaySounds::kLevelMusic);

@@ -437,7 +437,8 @@ void VYQJGameService::PreloadMapLayout(const VYQMapLevelInfo& row, std::function
       {});
 }
 
-void VYQJGameService::StartGame(bool animate) {
+bool VYQJGameService::StartGame(bool animate) {
+  bool asked = false;
   mWinCounted = false;
   CancelBombLoss();
   ReleaseUnusedGameEntities();
@@ -452,11 +453,13 @@ void VYQJGameService::StartGame(bool animate) {
         EnsureEntityGroup(entities, "Game");
         EntityExtension::ShowEntityByData<VYQMapEntity>(entities, "Game", 0,
                                                         std::make_shared<VYQMapEntityData>(id, id, animate));
+        asked = true;
         ShowWinEffect();
       }
     }
   }
   VYQNotification::Push(this, kGameChannel, "Game_Start");
+  return asked;
 }
 
 void VYQJGameService::RestartGame() {

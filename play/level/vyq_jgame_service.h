@@ -114,7 +114,9 @@ class VYQJGameService : public VYQInstance<VYQJGameService> {
   /// The same for a map level row directly.
   void PreloadMapLayout(const VYQLogic::VYQMapLevelInfo& row, std::function<void(bool)> onLoaded,
                         std::function<void(const std::string&)> onMissing);
-  void StartGame(bool animate);
+  /// Shows the board of the prepared map level; true when a board is on its way (false when one
+  /// is already shown or loading, or its layout was refused).
+  bool StartGame(bool animate);
   void RestartGame();
   void QuitGame();
   void ShowWinEffect();

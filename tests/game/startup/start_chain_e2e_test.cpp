@@ -31,6 +31,7 @@
 #include "home/level/vyq_level_service.h"
 #include "home/video/vyq_video_service.h"
 #include "play/level/vyq_jgame_service.h"
+#include "play/board/board_look.h"
 #include "play/board/vyq_block.h"
 #include "play/board/vyq_map_entity.h"
 #include "play/forms/vyq_game_form.h"
@@ -183,6 +184,42 @@ struct StartRun : gametest::StartChainTest {
 TEST_F(StartRun, FromTheEntryObjectToLevelOneWithTheDevelopmentServer) { RunToFirstLevel(true); }
 
 TEST_F(StartRun, FromTheEntryObjectToLevelOneWithNoServer) { RunToFirstLevel(false); }
+
+// Level 1's board is made while its load form is up: the frame the form goes, the board is there,
+// ready, and a press on its first block picks the block up (no frame of picture without a board).
+TEST_F(StartRun, LevelOnesLoadFormGoesInTheFrameItsBoardTakesADrag) {
+  setenv("SORVANE_COMMON_URL", "", 1);
+  Build({"http://127.0.0.1:9/", false});
+  ASSERT_TRUE(FramesUntil([] { return Current<ProcedureMain>(); }, 3000));
+  fw::UIComponent* ui = VYQGameEntryBase::UI();
+  auto covered = [ui] { return UIExtension::HasUIForm(ui, VYQGameLoadForm::FormId); };
+  ASSERT_TRUE(FramesUntil(covered, 60)) << "level 1 starts with its load form";
+  bool readyUnderTheForm = false;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        if (!covered()) return true;
+        readyUnderTheForm |= VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady;
+        return false;
+      },
+      3000))
+      << "the load form did not go";
+  EXPECT_FALSE(readyUnderTheForm) << "the board took drags under the load form";
+  VYQMapEntity* board = VYQMapEntity::Current();
+  ASSERT_NE(board, nullptr) << "the load form went before the board was there";
+  EXPECT_EQ(VYQJGameService::Instance()->Status(), GameEnumStatus::GameReady);
+  ASSERT_FALSE(board->Blocks().empty());
+  auto* block = dynamic_cast<VYQBlock*>(board->Blocks().front());
+  ASSERT_NE(block, nullptr);
+  eng::Vector3 top = block->transform()->position();
+  top.z = -BoardLook::kBlockHeight;
+  const eng::Vector3 at = eng::Camera::main()->WorldToScreenPoint(top);
+  eng::Input::Inject({eng::PointerAction::Down, {at.x, at.y}, 0});
+  engine->RunFrames(2);
+  EXPECT_TRUE(block->isDragging) << "the first press did not reach the board";
+  EXPECT_EQ(VYQJGameService::Instance()->Status(), GameEnumStatus::GamePlaying);
+  eng::Input::Inject({eng::PointerAction::Up, {at.x, at.y}, 0});
+  engine->RunFrames(2);
+}
 
 // Every row of the form table opens on the normal start, with its form logic: a class that only a
 // shortcut registers would open blank here ("unknown component type").

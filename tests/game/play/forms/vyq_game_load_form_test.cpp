@@ -10,6 +10,9 @@
 #include "tests/game/support/fast_media_retries.h"
 #include "tests/game/support/level_forms_fixture.h"
 #include "ui/forms/vyq_confirm_form.h"
+#include "ui/images/vyq_video_mask_node.h"
+#include "ui/images/vyq_video_node.h"
+#include "ui/lists/vyq_camera_controller.h"
 
 namespace playtest {
 namespace {
@@ -91,6 +94,40 @@ TEST_F(LevelForms, LoadFormRetriesLocalPicturesRunsActionsAndGoesHome) {
   }
   Frames(30);
   EXPECT_FALSE(Open(VYQGameLoadForm::FormId));
+}
+
+// The load form asks for the level's picture as it opens the in-game form. A start of another level
+// asks for its own: the camera ends on that level's clip, and the earlier answer starts nothing.
+TEST_F(LevelForms, APictureAskedForAheadIsTakenOnlyByItsOwnLevel) {
+  const VYQLevelData asked = PictureLevel(2, 9007, true);
+  const VYQLevelData started = PictureLevel(3, 9008, true);
+  VYQCameraController* cam = VYQCameraController::Instance();
+  ASSERT_NE(cam, nullptr);
+  VYQVideoNode* video = cam->mVideoMaskNode ? cam->mVideoMaskNode->MainVideo() : nullptr;
+  ASSERT_NE(video, nullptr);
+  const std::string askedClip = VYQVideoService::GetVideoCachePath(*asked.GetImageInfo());
+  const std::string startedClip = VYQVideoService::GetVideoCachePath(*started.GetImageInfo());
+  for (const int framesBetween : {0, 30}) {  // the start before and after the asked picture came
+    SCOPED_TRACE(framesBetween);
+    VYQGameForm::ShowLevelImageAhead(asked);
+    Frames(framesBetween);
+    ASSERT_TRUE(UIExtension::OpenUIForm(UI(), VYQGameForm::FormId, fw::UserData(started)).has_value());
+    ASSERT_TRUE(FramesOrSecondsUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
+    EXPECT_EQ(VYQGameForm::Current()->LevelData().InfoId, 9008);
+    EXPECT_EQ(video->LocalPath, startedClip) << "the start took the picture of " << askedClip;
+    VYQJGameService::Instance()->QuitGame();
+    VYQGameForm::Current()->Close(true);
+    Frames(2);
+  }
+
+  // Asked for and then started: the start takes it, and the camera shows that clip.
+  const VYQLevelData own = PictureLevel(4, 9009, true);
+  VYQGameLoadData data;
+  data.LevelData = own;
+  ASSERT_TRUE(VYQGameLoadForm::OpenGameLoad(data));
+  ASSERT_TRUE(FramesOrSecondsUntil([] { return VYQJGameService::Instance()->Status() == GameEnumStatus::GameReady; }, kLevelShown));
+  EXPECT_FALSE(Open(VYQGameLoadForm::FormId));
+  EXPECT_EQ(video->LocalPath, VYQVideoService::GetVideoCachePath(*own.GetImageInfo()));
 }
 
 TEST_F(LevelForms, TheWayHomeShowsTheLastLevelPassedAndFetchesNothing) {
