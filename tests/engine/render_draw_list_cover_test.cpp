@@ -186,3 +186,89 @@ TEST(DrawListCover, TheDriverDrawsTheSameFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Flat calls whose corners are all opaque are drawn without blending; one corner short of opaque,
+// or a texture, keeps the blend.
+TEST(DrawListOpaqueColours, OnlyCallsOfOpaqueCornersDropTheBlend) {
+  const Color32 solid{20, 90, 200, 255}, other{250, 10, 60, 255}, almost{20, 90, 200, 254};
+  struct Case {
+    const char* what;
+    Color32 a, b;
+    BlendMode blend;
+    BlendMode drawn;
+  };
+  const Case cases[] = {
+      {"one opaque colour", solid, solid, BlendMode::Alpha, BlendMode::Opaque},
+      {"two opaque colours interpolated", solid, other, BlendMode::Alpha, BlendMode::Opaque},
+      {"one corner of alpha 254", solid, almost, BlendMode::Alpha, BlendMode::Alpha},
+      {"additive stays additive", solid, solid, BlendMode::Additive, BlendMode::Additive},
+      {"multiply stays multiply", solid, solid, BlendMode::Multiply, BlendMode::Multiply},
+  };
+  for (const Case& c : cases) {
+    DrawList l;
+    Triangle(l, c.blend, {0, 0}, {100, 0}, {0, 100}, c.a);
+    Triangle(l, c.blend, {100, 0}, {100, 100}, {0, 100}, c.b);
+    ASSERT_EQ(l.commands().size(), 1u) << c.what;
+    EXPECT_EQ(l.DrawnBlend(l.commands()[0]), c.drawn) << c.what;
+  }
+}
+
+// The driver draws flat triangles of opaque corners (colours interpolated between them) over a
+// blended background to the same bytes whether it blends them or not.
+TEST(DrawListOpaqueColours, TheDriverDrawsTheSameFrameUnblended) {
+  EngineOptions o;
+  o.video = VideoMode::Offscreen;
+  o.deterministic = true;
+  o.loadPrefs = false;
+  o.width = 320;
+  o.height = 240;
+  Engine engine(o);
+  Graphics* g = engine.graphics();
+  if (!g) GTEST_SKIP() << "no offscreen renderer on this machine";
+  uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return uint8_t(seed >> 24);
+  };
+  DrawList back, board;
+  for (int t = 0; t < 40; ++t) {
+    const float x = float(next()), y = float(next() % 200);
+    Triangle(back, BlendMode::Alpha, {x, y}, {x + 90.5f, y + 10}, {x + 20, y + 70.25f},
+             {next(), next(), next(), uint8_t(60 + next() % 150)});
+  }
+  for (int t = 0; t < 60; ++t) {
+    int base;
+    DrawVertex* v = board.AllocVertices(3, base);
+    const float x = float(next()) + 0.3f, y = float(next() % 200) + 0.6f;
+    v[0] = V(x, y, {next(), next(), next(), 255});
+    v[1] = V(x + 61.7f, y + 5.2f, {next(), next(), next(), 255});
+    v[2] = V(x + 12.1f, y + 48.9f, {next(), next(), next(), 255});
+    const int idx[3] = {base, base + 1, base + 2};
+    board.AddIndices(nullptr, BlendMode::Alpha, idx, 3);
+  }
+  ASSERT_EQ(board.DrawnBlend(board.commands()[0]), BlendMode::Opaque);
+  bool blendByHand = false;
+  g->AddPass(0, [&] {
+    back.Flush(g->renderer());
+    if (!blendByHand) {
+      board.Flush(g->renderer());
+      return;
+    }
+    SDL_SetRenderDrawBlendMode(g->renderer(), SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(g->renderer(), nullptr, reinterpret_cast<const SDL_Vertex*>(board.vertices().data()),
+                       int(board.vertices().size()), board.indices().data(), int(board.indices().size()));
+  });
+  auto frame = [&] {
+    engine.Tick();
+    Bitmap img;
+    EXPECT_TRUE(g->ReadFrame(img));
+    return img.pixels;
+  };
+  const std::vector<uint8_t> unblended = frame();
+  blendByHand = true;
+  EXPECT_EQ(unblended, frame());
+}
+
+}  // namespace
