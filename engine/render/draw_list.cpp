@@ -267,14 +267,6 @@ void DrawList::AppendCovers(std::vector<SDL_Rect>& out) const {
     if (!c.handedIn) out.push_back({c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0});
 }
 
-BlendMode DrawList::DrawnBlend(const Command& c) const {
-  if (c.texture || c.blend != BlendMode::Alpha || c.indexCount == 0) return c.blend;
-  const int* idx = indices_.data() + c.firstIndex;
-  for (int k = 0; k < c.indexCount; ++k)
-    if (vertices_[size_t(idx[k])].color.a != 255) return c.blend;
-  return BlendMode::Opaque;
-}
-
 int DrawList::Flush(SDL_Renderer* r) const {
   if (!r || indices_.empty()) return 0;
   if (fill_stats::Recording()) fill_stats::CountList(r, *this);
@@ -287,7 +279,7 @@ int DrawList::Flush(SDL_Renderer* r) const {
     if (timed) fill_stats::BeginCall(r);
     SDL_Texture* tex = c.texture ? c.texture->GetSDLTexture() : nullptr;
     if (c.texture && !tex) continue;  // no device texture (failed upload): skip rather than draw white
-    SDL_BlendMode bm = ToSdlBlend(DrawnBlend(c));
+    SDL_BlendMode bm = ToSdlBlend(c.blend);
     if (tex) SDL_SetTextureBlendMode(tex, bm);
     else SDL_SetRenderDrawBlendMode(r, bm);
     if (c.clipped) {

@@ -72,11 +72,6 @@ class DrawList {
   /// added to `out`: what this list overwrites once it is drawn.
   void AppendCovers(std::vector<SDL_Rect>& out) const;
 
-  /// The blend a call is drawn with: an alpha-blended call of vertex colours alone whose every
-  /// corner is opaque is drawn without blending (each of its pixels overwrites the target with the
-  /// same value, and the rasteriser need not read the target).
-  BlendMode DrawnBlend(const Command& c) const;
-
   /// Draws everything into the renderer's current target. Textures must still be alive.
   /// Returns the number of draw calls made. The list is left as it was (call Clear to reuse).
   int Flush(SDL_Renderer* renderer) const;

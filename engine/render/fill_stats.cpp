@@ -156,7 +156,7 @@ void CountList(SDL_Renderer* r, const DrawList& list) {
   const auto& idx = list.indices();
   for (const DrawList::Command& c : list.commands()) {
     Call call{c.texture, c.texture ? c.texture->width() : 0, c.texture ? c.texture->height() : 0,
-              c.texture ? c.texture->path() : std::string(), list.DrawnBlend(c), c.clipped, c.indexCount / 3, 0, 0, 0};
+              c.texture ? c.texture->path() : std::string(), c.blend, c.clipped, c.indexCount / 3, 0, 0, 0};
     float x0 = 0, y0 = 0, x1 = float(tw), y1 = float(th);
     if (c.clipped) {
       x0 = std::max(x0, float(c.clip.x));
