@@ -13,6 +13,10 @@
 namespace eng {
 
 namespace {
+// Under a pass's opaque rectangles the camera's list leaves out small calls (the level video's quad,
+// panels); a board mesh of thousands of triangles is drawn whole.
+constexpr int kMostTrianglesLookedAt = 64;
+
 std::vector<Camera*>& CameraList() {
   static std::vector<Camera*> v;
   return v;
@@ -157,8 +161,13 @@ void Camera::Render() {
   SDL_Rect vp{int(std::lround(pr.x)), int(std::lround(th - pr.y - pr.height)), int(std::lround(pr.width)),
               int(std::lround(pr.height))};
   const bool full = vp.x == 0 && vp.y == 0 && vp.w == tw && vp.h == th;
+  // Into the frame, what a later pass overwrites with opaque pixels need not be drawn; a viewport
+  // wholly under it is still collected (what the renderers keep from frame to frame), not drawn.
+  const bool intoFrame = !targetTexture && tw == g->width() && th == g->height();
+  const std::vector<SDL_Rect>* later = intoFrame && !g->frameCovers().empty() ? &g->frameCovers() : nullptr;
+  const bool hidden = later && g->FrameCovered(vp);
 
-  if (clearFlags == CameraClearFlags::SolidColor || clearFlags == CameraClearFlags::Skybox) {
+  if (!hidden && (clearFlags == CameraClearFlags::SolidColor || clearFlags == CameraClearFlags::Skybox)) {
     Color32 c(backgroundColor);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     fill_stats::CountClear(long(vp.w) * vp.h);
@@ -195,7 +204,8 @@ void Camera::Render() {
     rd->Collect(ctx);
   }
   ctx.Finish();
-  dl.Flush(r);
+  if (later && !hidden) dl.LeaveOutCovered(later, kMostTrianglesLookedAt, &vp);
+  if (!hidden) dl.Flush(r);
   ctx.End();
   dl.Clear();
   g->CountCamera();

@@ -158,7 +158,7 @@ bool RectOf(const DrawVertex* v, const int* idx, float& x0, float& y0, float& x1
 
 }  // namespace
 
-void DrawList::LeaveOutCovered() {
+void DrawList::LeaveOutCovered(const std::vector<SDL_Rect>* later, int maxTestedTriangles, const SDL_Rect* target) {
   covers_.clear();
   for (size_t ci = 0; ci < commands_.size(); ++ci) {
     const Command& c = commands_[ci];
@@ -177,6 +177,11 @@ void DrawList::LeaveOutCovered() {
       k += 3;
     }
   }
+  // Drawn after every call of this list.
+  if (later)
+    for (const SDL_Rect& r : *later)
+      if (long(r.w) * long(r.h) >= kMinCover)
+        covers_.push_back({int(commands_.size()), r.x, r.y, r.x + r.w, r.y + r.h, true});
   if (covers_.empty()) return;
   auto areaOf = [](const Cover& c) { return long(c.x1 - c.x0) * long(c.y1 - c.y0); };
   std::stable_sort(covers_.begin(), covers_.end(),
@@ -191,7 +196,15 @@ void DrawList::LeaveOutCovered() {
     keptBoxes_.clear();
     out.firstIndex = int(keptIndices_.size());
     out.indexCount = 0;
-    const PixelBox clip = ClipBox(c);
+    if (c.indexCount / 3 > maxTestedTriangles) {
+      keptIndices_.insert(keptIndices_.end(), indices_.begin() + c.firstIndex,
+                          indices_.begin() + c.firstIndex + c.indexCount);
+      out.indexCount = c.indexCount;
+      keptCommands_.push_back(out);
+      continue;
+    }
+    PixelBox clip = ClipBox(c);
+    if (target) clip = Intersect(clip, {target->x, target->y, target->x + target->w, target->y + target->h});
     PixelBox drawn{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
     for (int k = c.firstIndex; k + 3 <= c.firstIndex + c.indexCount; k += 3) {
       const Vector2 a = vertices_[size_t(indices_[size_t(k)])].position;
@@ -247,6 +260,11 @@ void DrawList::LeaveOutCovered() {
   }
   indices_.swap(keptIndices_);
   commands_.swap(keptCommands_);
+}
+
+void DrawList::AppendCovers(std::vector<SDL_Rect>& out) const {
+  for (const Cover& c : covers_)
+    if (!c.handedIn) out.push_back({c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0});
 }
 
 int DrawList::Flush(SDL_Renderer* r) const {

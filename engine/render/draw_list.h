@@ -61,8 +61,16 @@ class DrawList {
   /// Leaves out what a later opaque rectangle hides: triangles wholly under one are dropped, and a
   /// large call partly under one is drawn through scissor bands around it (the same triangles, so
   /// every pixel still drawn comes out as before). Opaque rectangles are axis-aligned quads drawn
-  /// with BlendMode::Opaque, which overwrite every pixel whose centre they hold.
-  void LeaveOutCovered();
+  /// with BlendMode::Opaque, which overwrite every pixel whose centre they hold. `later` adds boxes
+  /// of the target that something drawn after the whole list overwrites with opaque pixels. Calls
+  /// of more than `maxTestedTriangles` triangles are kept whole, unlooked at (a mesh of thousands
+  /// would cost the main thread more than what it could leave out). `target`, when given, bounds
+  /// what is drawn at all (a picture overhanging the frame gets no bands outside it).
+  void LeaveOutCovered(const std::vector<SDL_Rect>* later = nullptr, int maxTestedTriangles = 1 << 30,
+                       const SDL_Rect* target = nullptr);
+  /// The opaque rectangles found by the last LeaveOutCovered (the largest, at most a few dozen),
+  /// added to `out`: what this list overwrites once it is drawn.
+  void AppendCovers(std::vector<SDL_Rect>& out) const;
 
   /// Draws everything into the renderer's current target. Textures must still be alive.
   /// Returns the number of draw calls made. The list is left as it was (call Clear to reuse).
@@ -80,6 +88,7 @@ class DrawList {
   struct Cover {
     int command;           // index of the call that draws it
     int x0, y0, x1, y1;    // pixels it overwrites, [x0, x1) x [y0, y1)
+    bool handedIn = false;  // drawn after the whole list, by someone else
   };
   std::vector<Cover> covers_;           // scratch of LeaveOutCovered
   std::vector<int> keptIndices_;        // scratch of LeaveOutCovered

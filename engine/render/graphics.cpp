@@ -211,10 +211,14 @@ void Graphics::RenderFrame() {
     if (cam->isActiveAndEnabled()) cameraOrder_.push_back(cam);
   StableOrder(cameraOrder_.begin(), cameraOrder_.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  // Skip our clear when the first camera clears the whole frame anyway (a full-frame fill is not free).
-  bool covered = false;
+  frameCovers_.clear();
+  for (auto& p : passes_)
+    if (p.prepare) p.prepare();
+  // Skip our clear when the first camera clears the whole frame anyway (a full-frame fill is not
+  // free), or when a pass overwrites all of it.
+  bool covered = FrameCovered({0, 0, width_, height_});
   for (Camera* cam : cameraOrder_) {
-    if (cam->targetTexture) continue;
+    if (covered || cam->targetTexture) continue;
     Rect r = cam->rect;
     covered = (cam->clearFlags == CameraClearFlags::SolidColor || cam->clearFlags == CameraClearFlags::Skybox) &&
               r.x <= 0 && r.y <= 0 && r.xMax() >= 1 && r.yMax() >= 1;
@@ -230,7 +234,14 @@ void Graphics::RenderFrame() {
   SDL_SetRenderTarget(renderer_, frame_);
   for (auto& p : passes_) p.draw();
   SDL_SetRenderTarget(renderer_, nullptr);
+  frameCovers_.clear();
   fill_stats::EndFrame(width_, height_);
+}
+
+bool Graphics::FrameCovered(const SDL_Rect& r) const {
+  for (const SDL_Rect& c : frameCovers_)
+    if (r.x >= c.x && r.y >= c.y && r.x + r.w <= c.x + c.w && r.y + r.h <= c.y + c.h) return true;
+  return false;
 }
 
 bool Graphics::BindTarget(Texture* target) {
@@ -319,9 +330,9 @@ Bitmap ResizeImage(const Bitmap& src, int w, int h) {
   return dst;
 }
 
-int Graphics::AddPass(int order, std::function<void()> draw) {
+int Graphics::AddPass(int order, std::function<void()> draw, std::function<void()> prepare) {
   int id = nextPass_++;
-  passes_.push_back({id, order, std::move(draw)});
+  passes_.push_back({id, order, std::move(draw), std::move(prepare)});
   std::stable_sort(passes_.begin(), passes_.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
   return id;
 }

@@ -86,8 +86,16 @@ class Graphics {
   bool SaveScreenshot(const std::string& path, int superSize = 1);
 
   /// Extra full-frame passes drawn after the cameras in ascending order (UI canvases, overlays).
-  int AddPass(int order, std::function<void()> draw);
+  /// `prepare`, when given, runs before the cameras draw: a pass that knows by then which pixels it
+  /// will overwrite with opaque ones says so with AddFrameCover.
+  int AddPass(int order, std::function<void()> draw, std::function<void()> prepare = nullptr);
   void RemovePass(int id);
+  /// During RenderFrame: frame pixels (top-left origin) that a pass overwrites with opaque pixels
+  /// after the cameras. What lies wholly under them is neither cleared nor drawn.
+  void AddFrameCover(const SDL_Rect& r) { frameCovers_.push_back(r); }
+  const std::vector<SDL_Rect>& frameCovers() const { return frameCovers_; }
+  /// Whether one frame cover holds all of `r`.
+  bool FrameCovered(const SDL_Rect& r) const;
 
   Color clearColor{0.1f, 0.1f, 0.12f, 1};
   Lighting lighting;
@@ -122,8 +130,9 @@ class Graphics {
   int width_ = 1080, height_ = 1920;
   struct Pass {
     int id, order;
-    std::function<void()> draw;
+    std::function<void()> draw, prepare;
   };
+  std::vector<SDL_Rect> frameCovers_;
   std::vector<Pass> passes_;
   int nextPass_ = 1;
   bool offscreen_ = true;

@@ -70,7 +70,8 @@ int ClipEdge(const ClipVertex* in, int n, ClipVertex* out, int axis, float bound
 }
 
 // How a triangle is drawn given the texels it samples (docs/rendering.md): not at all when they are
-// all transparent (alpha blending and additive leave the target as it was); from its colours alone
+// all transparent, a texture held as clear included (alpha blending and additive leave the target
+// as it was); from its colours alone
 // when they are all opaque white (the texture multiplies them by exactly one); from its colours
 // times the texels' colour when they are all of one opaque colour and its corners of one colour
 // (a bilinear sample of one colour is that colour, so only the product's rounding is left, and
@@ -81,6 +82,8 @@ enum class Drawn { Skip, AsIs, Recolored };
 Drawn Classify(Texture*& tex, BlendMode& blend, Vector2 uvMin, Vector2 uvMax, bool opaqueColors, bool oneColor,
                Color32& texelColor) {
   if (!tex || (blend != BlendMode::Alpha && blend != BlendMode::Additive)) return Drawn::AsIs;
+  // A target let go (or not painted yet) draws from the shared clear pixel: nothing to see.
+  if (tex->heldAsClear()) return Drawn::Skip;
   const AlphaCoverage* cov = tex->alphaCoverage();
   if (!cov) return Drawn::AsIs;
   const AlphaCoverage::Kind kind = cov->Sample(uvMin.x, uvMin.y, uvMax.x, uvMax.y, &texelColor);

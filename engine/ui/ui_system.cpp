@@ -40,7 +40,7 @@ void UISystem::EnsurePass() {
   Graphics* g = Graphics::Current();
   if (!g || g == passOwner_) return;
   passOwner_ = g;
-  passId_ = g->AddPass(kOverlayPassOrder, [this] { DrawOverlay(); });
+  passId_ = g->AddPass(kOverlayPassOrder, [this] { DrawOverlay(); }, [this] { BuildOverlay(); });
 }
 
 void UISystem::UpdateCanvases() {
@@ -72,7 +72,8 @@ void UISystem::PrepareForCamera(Canvas* c) {
   c->RefreshUnit(true);
 }
 
-void UISystem::DrawOverlay() {
+void UISystem::BuildOverlay() {
+  built_ = false;
   Graphics* g = Graphics::Current();
   if (!g || !g->renderer()) return;
   overlayOrder_.clear();
@@ -102,6 +103,18 @@ void UISystem::DrawOverlay() {
     c->EmitOverlay(list_, h);
   }
   list_.LeaveOutCovered();
+  // The overlay is drawn over every camera: its opaque rectangles hide what they drew there.
+  covers_.clear();
+  list_.AppendCovers(covers_);
+  for (const SDL_Rect& r : covers_) g->AddFrameCover(r);
+  built_ = true;
+}
+
+void UISystem::DrawOverlay() {
+  Graphics* g = Graphics::Current();
+  if (!g || !g->renderer()) return;
+  if (!built_) BuildOverlay();
+  built_ = false;
   list_.Flush(g->renderer());
   list_.Clear();
 }
