@@ -106,6 +106,17 @@ void AlphaCoverage::Build(const Bitmap& img) {
   colors_.shrink_to_fit();
 }
 
+void AlphaCoverage::BuildOpaque(int width, int height) {
+  notOpaque_.clear();
+  notClear_.clear();
+  breakLeft_.clear();
+  breakUp_.clear();
+  colors_.clear();
+  width_ = width > 0 && height > 0 ? width : 0;
+  height_ = width_ > 0 ? height : 0;
+  whole_ = Kind::Opaque;
+}
+
 int AlphaCoverage::Count(const std::vector<uint16_t>& s, int bx0, int by0, int bx1, int by1) const {
   const int sw = gridW_ + 1;
   const uint16_t v = uint16_t(s[size_t(by1) * sw + bx1] - s[size_t(by0) * sw + bx1] - s[size_t(by1) * sw + bx0] +

@@ -28,6 +28,9 @@ class AlphaCoverage {
 
   /// Reads the alpha of RGBA rows (top row first).
   void Build(const Bitmap& rgba);
+  /// A picture known to be all opaque without reading it (a video frame decoded from a format
+  /// without alpha).
+  void BuildOpaque(int width, int height);
   bool built() const { return width_ > 0; }
   int width() const { return width_; }
   int height() const { return height_; }

@@ -473,7 +473,7 @@ void Texture::MarkDirty(const RectInt& r) {
   dirtyRect_ = {x0, y0, x1 - x0, y1 - y0};
 }
 
-void Texture::UploadPixels(const uint8_t* rgba, int pitch) {
+void Texture::UploadPixels(const uint8_t* rgba, int pitch, bool opaque) {
   if (!rgba) return;
   clearUnmade_ = false;
   // The CPU copy would be stale; drop it so the device copy is never overwritten with it.
@@ -482,6 +482,10 @@ void Texture::UploadPixels(const uint8_t* rgba, int pitch) {
   released_ = false;
   remake_ = nullptr;
   ++version_;
+  if (opaque) {
+    coverage_.BuildOpaque(width_, height_);
+    coverageVersion_ = version_;
+  }
   SDL_Texture* t = GetSDLTexture();
   if (t) SDL_UpdateTexture(t, nullptr, rgba, pitch);
 }

@@ -88,7 +88,8 @@ class Texture : public Asset {
   /// Marks a region (top-left pixel rectangle) for upload at the next draw.
   void MarkDirty(const RectInt& topLeftRegion);
   /// Copies RGBA rows straight into the device texture (video frames); the CPU copy is not kept.
-  void UploadPixels(const uint8_t* rgba, int pitch);
+  /// `opaque`: the caller knows every texel has alpha 255, so draws of it need no blending.
+  void UploadPixels(const uint8_t* rgba, int pitch, bool opaque = false);
   /// Lets the device copy and the CPU pixels go: the texture draws as transparent black from the
   /// shared clear pixel (heldAsClear) until pixels are uploaded or written. For a target nobody
   /// sees for now (a pooled form's video). Render textures keep theirs.

@@ -77,6 +77,19 @@ AVPixelFormat PlainFormat(AVPixelFormat f, bool& fullRange) {
   }
 }
 
+// Formats the scaler turns into RGBA of alpha 255 (it writes opaque alpha when the source has none).
+// A list rather than the format's flags: anything not named is taken as possibly translucent.
+bool WithoutAlpha(AVPixelFormat f) {
+  switch (f) {
+    case AV_PIX_FMT_YUV420P: case AV_PIX_FMT_YUV422P: case AV_PIX_FMT_YUV444P: case AV_PIX_FMT_YUV440P:
+    case AV_PIX_FMT_YUV420P10LE: case AV_PIX_FMT_YUV422P10LE: case AV_PIX_FMT_YUV444P10LE:
+    case AV_PIX_FMT_NV12: case AV_PIX_FMT_NV21: case AV_PIX_FMT_GRAY8: case AV_PIX_FMT_RGB24: case AV_PIX_FMT_BGR24:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void FillBlack(uint8_t* rgba, int stridePixels, int x, int y, int w, int h) {
   static const uint8_t kBlack[4] = {0, 0, 0, 255};
   for (int r = 0; r < h; ++r) {
@@ -347,8 +360,10 @@ void VideoDecoder::Convert(uint8_t* rgba) {
                               nullptr, nullptr, nullptr);
   if (!sws_) {
     FillBlack(rgba, outW_, 0, 0, outW_, outH_);
+    opaque_ = true;
     return;
   }
+  opaque_ = WithoutAlpha(src);
   int cs = frame_->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
   const int key[4] = {frame_->width, frame_->height, dw, dh};
   if (sws_ != prev || std::memcmp(key, swsKey_, sizeof key) != 0 || src != swsSrcFormat_ || cs != swsColorspace_ ||

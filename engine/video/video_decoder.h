@@ -74,6 +74,8 @@ class VideoDecoder {
   /// drops the held frame.
   Result Decode(double& pts, int64_t& index, std::string& error);
   bool hasHeldFrame() const { return held_; }
+  /// The last converted picture has alpha 255 everywhere: its source format has no alpha.
+  bool lastPictureOpaque() const { return opaque_; }
   void ConvertHeld(uint8_t* rgba);
 
   /// Positions the stream so that the next frame Next returns is the first shown at or after
@@ -105,6 +107,7 @@ class VideoDecoder {
   bool flushed_ = false;    // end of file reached and the decoder drained
   int badPackets_ = 0;
   int64_t framesDecoded_ = 0;
+  bool opaque_ = false;
   bool held_ = false;  // frame_ holds a decoded frame not converted yet
   VideoInfo info_;
   int outW_ = 0, outH_ = 0;

@@ -58,6 +58,7 @@ struct VideoPlayer::Worker {
     int gen = 0;
     bool end = false;      // marker: the clip ends at `pts`
     bool wrapped = false;  // marker: the worker went on from the start (looping)
+    bool opaque = false;   // every texel of `pixels` has alpha 255
     std::vector<uint8_t> blurred;  // blurred copy, when asked for
     int blurW = 0, blurH = 0;
   };
@@ -176,6 +177,7 @@ void VideoPlayer::Worker::Run() {
       it.gen = gen;
       if (r == VideoDecoder::Result::Frame) {
         it.pixels.swap(work);
+        it.opaque = dec.lastPictureOpaque();
         it.pts = pts;
         it.index = index;
         it.end = false;
@@ -399,14 +401,15 @@ void VideoPlayer::RequestSeek(double seconds, int64_t frame) {
   clock_ = frame >= 0 ? double(frame) * dur : seconds;
 }
 
-void VideoPlayer::Upload(const uint8_t* rgba, int width, int height, Texture& target, const VideoPlayer* owner) {
+void VideoPlayer::Upload(const uint8_t* rgba, int width, int height, Texture& target, const VideoPlayer* owner,
+                         bool opaque) {
   if (!rgba || width <= 0 || height <= 0) return;
   if (target.width() != width || target.height() != height) {
     Log::Info("VideoPlayer: texture resized to " + std::to_string(width) + "x" + std::to_string(height),
               owner->gameObject());
     target.Reinitialize(width, height);
   }
-  target.UploadPixels(rgba, width * 4);
+  target.UploadPixels(rgba, width * 4, opaque);
 }
 
 // Play on awake waits for Start the first time, so fields set right after the component was added
@@ -481,6 +484,7 @@ void VideoPlayer::Update() {
           tookBlur = it.blurW > 0 && blurOn_;
         } else {
           image_.pixels.swap(it.pixels);
+          imageOpaque_ = it.opaque;
           image_.width = w.pictureW;
           image_.height = w.pictureH;
           if (it.blurW > 0 && blurOn_) {
@@ -504,7 +508,7 @@ void VideoPlayer::Update() {
         clock_ = std::min(clock_, shownPts_ + frameDur);
       popped = w.count < countBefore;
       if (due) {
-        Upload(due->pixels.data(), w.pictureW, w.pictureH, *target_, this);
+        Upload(due->pixels.data(), w.pictureW, w.pictureH, *target_, this, due->opaque);
         if (tookBlur && blurTarget_) Upload(due->blurred.data(), due->blurW, due->blurH, *blurTarget_, this);
       }
       if (opened_ && !prepared_ && !awaitFirst_) {
@@ -529,7 +533,7 @@ void VideoPlayer::Update() {
   if (tookPicture) {
     ++serial_;
     if (!direct) {
-      if (target_) Upload(image_.pixels.data(), image_.width, image_.height, *target_, this);
+      if (target_) Upload(image_.pixels.data(), image_.width, image_.height, *target_, this, imageOpaque_);
       if (tookBlur && blurTarget_) Upload(blurred_.pixels.data(), blurred_.width, blurred_.height, *blurTarget_, this);
     }
   }

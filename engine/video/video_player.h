@@ -223,7 +223,8 @@ class VideoPlayer : public Component {
 
  private:
   void StartWorker();
-  static void Upload(const uint8_t* rgba, int width, int height, Texture& target, const VideoPlayer* owner);
+  static void Upload(const uint8_t* rgba, int width, int height, Texture& target, const VideoPlayer* owner,
+                     bool opaque = false);
   void PushBlurToWorker();
   void JoinWorker();
   void RequestSeek(double seconds, int64_t frame);
@@ -246,6 +247,7 @@ class VideoPlayer : public Component {
   std::shared_ptr<Worker> worker_;
   VideoInfo info_;
   Bitmap image_;
+  bool imageOpaque_ = false;
   Bitmap blurred_;
   uint64_t serial_ = 0;
   int64_t shownIndex_ = -1;

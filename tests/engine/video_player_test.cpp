@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/alpha_coverage.h"
+#include "engine/render/texture.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
@@ -490,6 +492,42 @@ TEST_F(VideoFixture, PicturesGoIntoTheTargetTexture) {
   EXPECT_EQ(p->frameImage().height, 162);
   EXPECT_GE(tex->version() - v0, 4u) << "one upload per picture";
   EXPECT_EQ(tex->width(), 108);
+}
+
+// A picture decoded from a format without alpha is marked opaque at its upload, so the canvas can
+// draw it without blending and leave out what it covers; one with alpha never is.
+TEST_F(VideoFixture, TargetIsMarkedOpaqueOnlyForClipsWithoutAlpha) {
+  struct Case {
+    const char* name;
+    std::string clip;
+    bool opaque;
+  };
+  const Case cases[] = {
+      {"yuv420p", TestClip(), true},
+      {"rgba", MakeClip("half_red.mkv", "color=c=red@0.5:size=64x64:rate=10:duration=1,format=rgba",
+                        "-c:v png -pix_fmt rgba"),
+       false},
+      {"yuv420p again", TestClip(), true},
+  };
+  auto tex = Texture::Create(64, 64);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    REQUIRE_CLIP(c.clip);
+    VideoPlayer* p = NewPlayer(c.clip);
+    p->set_targetTexture(tex);
+    const uint32_t v0 = tex->version();
+    p->Play();
+    ASSERT_TRUE(TickUntil([&] { return p->frame() >= 1 && tex->version() != v0; }));
+    const AlphaCoverage* cov = tex->alphaCoverage();
+    if (c.opaque) {
+      ASSERT_NE(cov, nullptr);
+      EXPECT_EQ(cov->Sample(0, 0, 1, 1), AlphaCoverage::Kind::Opaque);
+      EXPECT_EQ(cov->width(), tex->width());
+    } else {
+      EXPECT_EQ(cov, nullptr) << "a translucent picture must keep its blending";
+    }
+    DestroyImmediate(p->gameObject());
+  }
 }
 
 TEST_F(VideoFixture, BlurredCopyMatchesTheShownPicture) {
