@@ -4,8 +4,8 @@
 // sheet shows its ramps.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,18 +23,35 @@ std::vector<fs::path> ShippedSvgs() {
   return files;
 }
 
+// Each gradient's opening tag, as written in the file.
+std::vector<std::string> GradientTags(const std::string& text) {
+  std::vector<std::string> tags;
+  for (const char* open : {"<linearGradient", "<radialGradient"}) {
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+      const size_t end = text.find('>', at);
+      if (end == std::string::npos) break;
+      tags.push_back(text.substr(at, end - at + 1));
+    }
+  }
+  return tags;
+}
+
 TEST(ShippedArtGradients, BoundingBoxCoordinatesAreGivenInPercent) {
-  const std::regex tag(R"(<(linear|radial)Gradient\b[^>]*>)");
-  const std::regex coord(R"re(\b(x1|y1|x2|y2|cx|cy|r|fx|fy)="([^"]*)")re");
   int gradients = 0;
   for (const fs::path& file : ShippedSvgs()) {
-    const std::string text = ReadFileText(file.string());
-    for (std::sregex_iterator t(text.begin(), text.end(), tag), end; t != end; ++t) {
-      const std::string g = t->str();
+    for (const std::string& g : GradientTags(ReadFileText(file.string()))) {
       if (g.find("userSpaceOnUse") != std::string::npos) continue;
       ++gradients;
-      for (std::sregex_iterator c(g.begin(), g.end(), coord); c != end; ++c)
-        EXPECT_EQ((*c)[2].str().back(), '%') << file.filename().string() << ": " << g;
+      for (const char* name : {"x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy"}) {
+        const std::string attr = std::string(name) + "=\"";
+        for (size_t at = g.find(attr); at != std::string::npos; at = g.find(attr, at + 1)) {
+          if (at == 0 || !std::isspace(static_cast<unsigned char>(g[at - 1]))) continue;  // "fr" is not "r"
+          const size_t from = at + attr.size(), to = g.find('"', from);
+          ASSERT_NE(to, std::string::npos) << file.filename().string() << ": " << g;
+          const std::string value = g.substr(from, to - from);
+          EXPECT_TRUE(!value.empty() && value.back() == '%') << file.filename().string() << ": " << g;
+        }
+      }
     }
   }
   EXPECT_GT(gradients, 50) << "the sheets' gradients were not found";
