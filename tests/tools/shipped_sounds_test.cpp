@@ -2,6 +2,10 @@
 // file that the audio loader reads, of the kind the call expects; every file sits on its loudness
 // target by ffmpeg's EBU R128 meter without clipping; effects start and end at rest, and music runs
 // from its end into its start without a click.
+// GCC 12 with the sanitizers reports std::function inside std::regex's automaton as maybe
+// uninitialized (in the library's own code, not this file's); nothing here reads one uninitialized.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
